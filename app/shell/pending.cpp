@@ -1,0 +1,85 @@
+#include "pending.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+
+// A context record for the desk until graphics contexts exist.
+struct VyrVgc {
+    int16_t device;
+};
+
+namespace {
+VyrVgc g_deskVgc{0};
+
+// An empty document window of a class: white, closes when asked.
+int32_t emptyDocumentCallback(VyrWindow *, int32_t event, intptr_t, intptr_t) {
+    switch (event) {
+    case evQueryClose: return 1;
+    case evQueryMenuState: return 8;
+    default: return 0;
+    }
+}
+
+// Untitled documents are numbered: the word for the kind and the window's number.
+VyrWindow *openEmptyDocument(int16_t classId, uint32_t untitledWord) {
+    char title[128];
+    std::snprintf(title, sizeof title, "%s %i", vyrGetString(untitledWord), vyrWinCount(1, classId, 0) + 1);
+    VyrWindow *w = vyrWinCreate(vyrWinDesk(), 0x1f, 1, classId, title, emptyDocumentCallback);
+    if (!w) return nullptr;
+    vyrWinSetTitle(w, title);
+    vyrWinOpen(w, nullptr);
+    return w;
+}
+}  // namespace
+
+VyrVgc *vyrVgcOpen(int16_t device, int16_t, void *, int32_t) { return device == 0 ? &g_deskVgc : nullptr; }
+int16_t vyrVgcClose(VyrVgc *) { return 1; }
+int32_t vyrDevSetParam(int16_t, int16_t, int32_t) { return 0; }
+
+int vyrHelpInit(const char *, const char *) { return 1; }
+void vyrHelpExit() {}
+void vyrHelpShow(int16_t) {}
+
+int16_t emptyDocumentChoice = 1;
+void setDefaultSettings() { emptyDocumentChoice = 1; }
+int readConfigFile() { return 0; }
+int writeConfigFile() { return 1; }
+
+int16_t desktopCommand(int16_t commandId) {
+    if (commandId == 41) {
+        vyrAppQuit();
+        return 1;
+    }
+    return 0;
+}
+
+int16_t desktopMenuState(int16_t commandId) { return commandId == 41 ? 1 : 0; }
+void aboutBox() {}
+void registerRexxFunctions() {}
+int vyrRexxRun(const char *, VyrWindow *) { return 0; }
+
+int init_graf() { return 1; }
+int exitGraf() { return 1; }
+void destroyObjectClipboard() {}
+void loadPalette() {}
+
+VyrWindow *openDrawing(const char *fileName, int16_t, int16_t, int16_t) {
+    if (fileName && *fileName) return nullptr;
+    return openEmptyDocument(7, 0x16950003);
+}
+
+int openDrawingFile(const char *path) { return openDrawing(path, 0, 0, 1) != nullptr; }
+
+void enableSceneRecording() {}
+
+VyrWindow *openTableDocument(const char *fileName, int16_t) {
+    if (fileName && *fileName) return nullptr;
+    return openEmptyDocument(2, 0x04D2001B);
+}
+
+void initTableClipboard() {}
+void termTableClipboard() {}

@@ -1,0 +1,47 @@
+#pragma once
+// Start-up and shut-down steps whose modules are not in the program yet. Each
+// keeps the name and the contract its module will have, and does the least
+// that start-up needs; the module that arrives takes its function out of here.
+#include <cstdint>
+
+struct VyrWindow;
+struct VyrVgc;
+
+// Graphics contexts and devices.
+VyrVgc *vyrVgcOpen(int16_t device, int16_t flags, void *target, int32_t param);
+int16_t vyrVgcClose(VyrVgc *vgc);
+int32_t vyrDevSetParam(int16_t device, int16_t what, int32_t value);
+
+// Help.
+int vyrHelpInit(const char *title, const char *fileName);
+void vyrHelpExit();
+void vyrHelpShow(int16_t panel);
+
+// Settings and the configuration file.
+void setDefaultSettings();
+int readConfigFile();
+int writeConfigFile();
+extern int16_t emptyDocumentChoice;  // 1 an empty worksheet at start-up, 0 an empty drawing
+
+// Desktop commands, About box, REXX.
+int16_t desktopCommand(int16_t commandId);
+int16_t desktopMenuState(int16_t commandId);
+void aboutBox();
+void registerRexxFunctions();
+int vyrRexxRun(const char *fileName, VyrWindow *window);
+
+// Drawing module.
+int init_graf();
+int exitGraf();
+void destroyObjectClipboard();
+void loadPalette();
+VyrWindow *openDrawing(const char *fileName, int16_t importFlag, int16_t newFlag, int16_t showFlag);
+int openDrawingFile(const char *path);
+
+// Chart core.
+void enableSceneRecording();
+
+// Worksheet.
+VyrWindow *openTableDocument(const char *fileName, int16_t importDialog);
+void initTableClipboard();
+void termTableClipboard();

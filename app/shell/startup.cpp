@@ -1,0 +1,172 @@
+#include "startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrrect.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "pending.h"
+
+namespace {
+char g_startDirectory[kStartDirectoryMax];
+VyrVgc *g_deskVgc = nullptr;
+
+constexpr int16_t kHelpGeneral = 10001;
+
+struct CommandHelp {
+    int16_t command;
+    int16_t panel;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    // File
+    {23, 11001}, {24, 11002}, {25, 11003}, {27, 11004}, {28, 11005}, {29, 11006}, {30, 11012},
+    {32, 11007}, {33, 11008}, {34, 11009}, {36, 11018}, {38, 11010}, {39, 11011}, {41, 11013},
+    // Edit
+    {43, 11101}, {44, 11102}, {45, 11103}, {46, 11104}, {57, 11105}, {58, 11106}, {59, 11107},
+    {61, 11113}, {62, 11114},
+    // Worksheet lines and columns
+    {48, 11151}, {49, 11152}, {51, 11153}, {52, 11154}, {54, 11155}, {55, 11156},
+    // Worksheet data
+    {69, 11201}, {70, 11202}, {64, 11203}, {65, 11204}, {71, 11205}, {73, 11206}, {74, 11207},
+    {76, 11208}, {77, 11209}, {67, 11210},
+    // View
+    {79, 11301}, {81, 11302}, {82, 11303}, {83, 11304}, {84, 11305}, {85, 11306}, {87, 11309},
+    {88, 11310},
+    // Arrange
+    {90, 11401}, {91, 11402}, {93, 11403}, {94, 11404}, {96, 11405}, {97, 11406}, {99, 11407},
+    {100, 11408}, {103, 11409}, {105, 11412}, {106, 11413},
+    // Attributes and paths
+    {108, 11501}, {109, 11502}, {111, 11503}, {110, 11504}, {113, 11505}, {114, 11506}, {116, 11507},
+    {117, 11508}, {118, 11509},
+    // Charts
+    {120, 11601}, {121, 11602}, {123, 11603}, {124, 11604}, {125, 11605}, {126, 11606}, {128, 11607},
+    {129, 11608}, {130, 11609}, {132, 11610}, {133, 11611}, {131, 11612}, {135, 11613}, {136, 11614},
+    {137, 11615}, {138, 11616},
+};
+
+// Fills in the untitled desk title and the first empty document.
+void ensureFirstDocument() {
+    if (vyrWinCount(1, -1, 1) != 0) return;
+    if (emptyDocumentChoice) openTableDocument("", 1);
+    else openDrawing("", 0, 1, 1);
+}
+}  // namespace
+
+void rememberStartDirectory() { vyrDirGet(g_startDirectory); }
+
+void getStartDirectory(char *buffer) {
+    if (buffer) std::memcpy(buffer, g_startDirectory, sizeof g_startDirectory);
+}
+
+VyrVgc *deskGraphicsContext() { return g_deskVgc; }
+
+int16_t helpIdForCommand(int16_t commandId) {
+    for (const auto &e : kCommandHelp)
+        if (e.command == commandId) return e.panel;
+    return kHelpGeneral;
+}
+
+int processCommandLine(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        char path[kStartDirectoryMax];
+        // A name too long for a path buffer cannot be one of ours: skip it whole, never cut it.
+        if (std::strlen(argv[i]) >= sizeof path) continue;
+        std::snprintf(path, sizeof path, "%s", argv[i]);
+        if (!vyrFileExists(path)) continue;
+        switch (vyrFileType(path)) {
+        case 1:
+        case 2:
+        case 3: openDrawingFile(path); break;
+        case 15: vyrRexxRun(path, nullptr); break;
+        default: openTableDocument(path, 1); break;
+        }
+    }
+    return 1;
+}
+
+int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t) {
+    switch (event) {
+    case evCommand: return desktopCommand(static_cast<int16_t>(p1));
+    case evPaint: return 1;
+    case evQueryMenuState: return desktopMenuState(static_cast<int16_t>(p1));
+    case evHelp: vyrHelpShow(window->helpPanel); return 1;
+    case evDestroy:
+        if (g_deskVgc) vyrVgcClose(g_deskVgc);
+        g_deskVgc = nullptr;
+        return 1;
+    case evWindowMenuBase: aboutBox(); return 1;
+    case evMacroStart: registerRexxFunctions(); return 1;
+    default: return 1;
+    }
+}
+
+namespace {
+// The layer's start-up makes the program's directory current; names the user
+// typed relative to where the program was started must still find their files.
+std::vector<std::string> absoluteArguments(int argc, char **argv) {
+    std::vector<std::string> out;
+    char cwd[kStartDirectoryMax];
+    vyrDirGet(cwd);
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i] ? argv[i] : "";
+        if (i > 0 && !a.empty() && a[0] != '/') a = std::string(cwd) + (std::strcmp(cwd, "/") ? "/" : "") + a;
+        out.push_back(a);
+    }
+    return out;
+}
+}  // namespace
+
+int zelkMain(int argc, char **argv) {
+    std::vector<std::string> args = absoluteArguments(argc, argv);
+    std::vector<char *> argp;
+    for (auto &a : args) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    if (!vyrAppInit("Zelk")) return 0;
+    rememberStartDirectory();
+    if (!vyrRsrcOpen("ZELK.LIB")) {
+        vyrAppExit();
+        return 0;
+    }
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+    if (!desk) {
+        vyrRsrcClose();
+        vyrAppExit();
+        return 0;
+    }
+    if (!vyrHelpInit("Zelk", "ZELKOS2.HLP")) vyrDebug("no help available");
+    desk->helpIdCallback = helpIdForCommand;
+    desk->helpPanel = kHelpGeneral;
+    g_deskVgc = vyrVgcOpen(0, 5, desk, 0);
+    if (!g_deskVgc) vyrDebug("cannot open desk vgc");
+    vyrWinSetTitle(desk, vyrGetString(0x15370039));
+    vyrWinOpen(desk, nullptr);
+    vyrAppStartHook();
+    setDefaultSettings();
+    vyrDevSetParam(0, 1, 80);
+    if (!init_graf()) vyrDebug("init_graf failed");
+    initTableClipboard();
+    loadPalette();
+    enableSceneRecording();
+    readConfigFile();
+    processCommandLine(argc, argp.data());
+    ensureFirstDocument();
+
+    vyrAppRun();
+
+    writeConfigFile();
+    exitGraf();
+    vyrHelpExit();
+    vyrWinDelete(desk);
+    termTableClipboard();
+    destroyObjectClipboard();
+    vyrRsrcClose();
+    vyrAppExit();
+    return 0;
+}

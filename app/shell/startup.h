@@ -1,0 +1,19 @@
+#pragma once
+// Start-up and shut-down of the application, the desk window's callback and
+// the help panels of the menu commands.
+#include <cstdint>
+
+struct VyrWindow;
+struct VyrVgc;
+
+constexpr int kStartDirectoryMax = 256;
+
+void rememberStartDirectory();
+void getStartDirectory(char *buffer);
+int processCommandLine(int argc, char **argv);
+int16_t helpIdForCommand(int16_t commandId);
+int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
+VyrVgc *deskGraphicsContext();
+
+// The whole run of the program; main returns what it returns.
+int zelkMain(int argc, char **argv);

@@ -1,0 +1,105 @@
+#include "vyrapp.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pf_system.h"
+#include "pf_text.h"
+#include "pf_window.h"
+#include "vyrarray.h"
+#include "vyrfile.h"
+#include "vyrhooks.h"
+#include "vyrmem.h"
+#include "vyrthread.h"
+#include "vyrwin.h"
+
+namespace {
+char g_name[21];
+VyrArray g_windows{nullptr, sizeof(void *), 0};
+VyrArray g_documents{nullptr, sizeof(void *), 0};
+bool g_closing = false;
+}
+
+const char *vyrAppName() { return g_name; }
+VyrArray *vyrWindowList() { return &g_windows; }
+VyrArray *vyrDocumentList() { return &g_documents; }
+
+void vyrCopyTrimmed(char *dest, const char *src, int n) {
+    if (!dest || n < 0) return;
+    if (!src) src = "";
+    size_t len = std::strlen(src);
+    if (len <= static_cast<size_t>(n)) {
+        std::memcpy(dest, src, len + 1);
+        return;
+    }
+    int keep = n > 3 ? n - 3 : 0;
+    std::memcpy(dest, src, static_cast<size_t>(keep));
+    std::memcpy(dest + keep, "...", static_cast<size_t>(n - keep));
+    dest[n] = '\0';
+}
+
+void vyrFatalInit(const char *reason) {
+    char text[200];
+    std::snprintf(text, sizeof text, "System initialization error:\r%s\r\rPlease contact Korvel customer support.",
+                  reason ? reason : "");
+    // The system's line breaks for the box.
+    for (char *c = text; *c; ++c)
+        if (*c == '\r') *c = '\n';
+    pfMessageBox("", text, PfIcon::Error, {"Cancel"}, 0);
+}
+
+int vyrAppInit(const char *name) {
+    // Relative names of the layer and the application resolve against the
+    // program's own directory, wherever the program was started from.
+    std::string dir = pfProgramDir();
+    vyrDirSet(dir.c_str());
+    vyrThreadRecordGui();
+    vyrCopyTrimmed(g_name, name, 20);
+    vyrArrayInit(&g_windows, sizeof(void *));
+    vyrArrayInit(&g_documents, sizeof(void *));
+    if (!pfGuiStart(g_name)) return 0;
+    pfSetCharset(vyrCharsetUnicodeTable());
+    return 1;
+}
+
+void vyrAppRun() { pfRunLoop(); }
+
+void vyrAppQuit() {
+    // Deleting the last window inside the close request needs no second request.
+    if (g_closing) return;
+    VyrWindow *desk = vyrWinDesk();
+    if (desk) pfPost(desk->clientWindow, pmClose, 0, 0);
+    else pfPostQuit();
+}
+
+void vyrAppCloseRequest() {
+    struct Guard {
+        Guard() { g_closing = true; }
+        ~Guard() { g_closing = false; }
+    } guard;
+    for (;;) {
+        VyrWindow *doc = nullptr;
+        for (int32_t i = 0; i < g_windows.count; ++i) {
+            auto *w = static_cast<VyrWindow *>(vyrArrayPtr(&g_windows, i));
+            if (w->kind == 1) {
+                doc = w;
+                break;
+            }
+        }
+        if (!doc) break;
+        // One refusal abandons the quit; the rest stays as it is.
+        if (!vyrWinDelete(doc)) return;
+    }
+    // Only now is the end certain: a clipboard owner may let go of its data.
+    vyrClipNotify(4);
+    pfPostQuit();
+}
+
+int vyrAppStartHook() { return 1; }
+
+void vyrAppExit() {
+    pfGuiStop();
+    vyrArrayFree(&g_documents);
+    vyrArrayFree(&g_windows);
+}

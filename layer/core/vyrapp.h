@@ -1,0 +1,29 @@
+#pragma once
+// Application frame: start-up and end of the layer, the message loop and the
+// quit protocol shared by both programs.
+
+#include <cstdint>
+
+struct VyrArray;
+struct VyrWindow;
+
+int vyrAppInit(const char *name);
+void vyrAppRun();
+void vyrAppQuit();
+void vyrAppExit();
+int vyrAppStartHook();
+
+// The start-up failure box: needs nothing of the resource library.
+void vyrFatalInit(const char *reason);
+
+// Copies source into a destination of n + 1 bytes; a longer source is cut to
+// n - 3 characters and "...".
+void vyrCopyTrimmed(char *dest, const char *src, int n);
+
+// Process-wide state of the layer.
+const char *vyrAppName();
+VyrArray *vyrWindowList();
+VyrArray *vyrDocumentList();
+
+// The desk's close request: closes every document window, or none if one refuses.
+void vyrAppCloseRequest();

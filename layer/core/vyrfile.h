@@ -1,0 +1,138 @@
+#pragma once
+// Binary files with explicit byte order, and the file-system services of the
+// layer: existence, size, directory search, file-system roots ("drives"), the
+// current directory, directory creation and removal, free space, file copy.
+#include <cstdint>
+#include <cstdio>
+
+#include "vyrarray.h"
+#include "vyrrect.h"
+
+// Codes of VyrFile::error.
+constexpr uint8_t kVyrFileOk = 0;
+constexpr uint8_t kVyrFileWriteFailed = 2;
+constexpr uint8_t kVyrFileReadFailed = 3;
+constexpr uint8_t kVyrFileOpenFailed = 4;
+constexpr uint8_t kVyrFileSeekFailed = 7;
+
+// Kept by value by its user; owns its stream between open and close.
+struct VyrFile {
+    uint8_t error;        // outcome of the last primitive (codes above)
+    std::FILE *stream;    // null when closed
+    int16_t open;         // 1 while the stream is open
+};
+
+// Opening and closing; 1 on success, 0 on failure.
+// Mode 'w'/'W': read and update an existing file; 'a'/'A': text append;
+// anything else (normally 'r'): binary read.
+int vyrFileOpen(VyrFile *file, const char *path, char mode);
+// Creates or truncates for binary writing and reading.
+int vyrFileCreate(VyrFile *file, const char *path);
+int vyrFileClose(VyrFile *file);
+int vyrFileDelete(const char *path);
+// Origin 0 start, 1 current position, 2 end.
+int vyrFileSeek(VyrFile *file, int16_t origin, int32_t offset);
+// Current position; -1 when it cannot be told or does not fit 32 bits.
+int32_t vyrFileTell(VyrFile *file);
+
+// Raw transfer. A read of 0 bytes fails; a write of 0 bytes succeeds.
+int vyrFileWrite(VyrFile *file, const void *bytes, int32_t count);
+int vyrFileRead(VyrFile *file, void *buffer, int32_t count);
+// Copies count bytes from the source's position to the target's position.
+int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count);
+
+// Byte-order primitives: the name fixes the bytes on disk. BE = most
+// significant byte first; otherwise least significant byte first. Readers
+// store into the caller's variable only on success (doubles excepted).
+int vyrFileWriteWordBE(VyrFile *file, uint16_t value);
+int vyrFileReadWordBE(VyrFile *file, uint16_t *value);
+int vyrFileReadWordBE(VyrFile *file, int16_t *value);
+int vyrFileWriteWord(VyrFile *file, uint16_t value);
+int vyrFileReadWord(VyrFile *file, uint16_t *value);
+int vyrFileReadWord(VyrFile *file, int16_t *value);
+int vyrFileWriteLongBE(VyrFile *file, uint32_t value);
+int vyrFileReadLongBE(VyrFile *file, uint32_t *value);
+int vyrFileReadLongBE(VyrFile *file, int32_t *value);
+int vyrFileWriteLong(VyrFile *file, uint32_t value);
+int vyrFileReadLong(VyrFile *file, uint32_t *value);
+int vyrFileReadLong(VyrFile *file, int32_t *value);
+// IEEE 754 binary64. The readers store the 8 bytes read even when the read
+// failed; the result tells.
+int vyrFileWriteDouble(VyrFile *file, double value);
+int vyrFileReadDouble(VyrFile *file, double *value);
+int vyrFileReadDoubleBE(VyrFile *file, double *value);
+// Four 16-bit big-endian values in field order; stops at the first failure.
+int vyrFileWriteRectBE(VyrFile *file, const VyrRect *rect);
+int vyrFileWriteRectBE(VyrFile *file, const VyrBox *box);
+int vyrFileReadRectBE(VyrFile *file, VyrRect *rect);
+int vyrFileReadRectBE(VyrFile *file, VyrBox *box);
+
+// The characters and a zero byte; null writes an empty string.
+int vyrFileWriteStrZ(VyrFile *file, const char *text);
+// The characters without a terminator.
+int vyrFileWriteStr(VyrFile *file, const char *text);
+// Reads up to and including a zero byte into a buffer of `size` bytes. A
+// string that does not fit fails (error 3) with the buffer holding its first
+// size - 1 characters, terminated; the file then stands after the size
+// characters read.
+int vyrFileReadStrZ(VyrFile *file, char *buffer, int32_t size);
+// One line of at most size - 1 characters, its line end kept; 0 at the end
+// of the file or on an error. Leaves the error field alone.
+int vyrFileGets(VyrFile *file, char *buffer, int32_t size);
+
+// One entry of a directory search.
+struct VyrFindData {
+    char name[258];       // zero-terminated, at most 255 characters
+    uint32_t size;        // bytes; 0xFFFFFFFF for anything larger
+    uint32_t dateTime;    // packed as vyrPackFileTime, local time of last write
+    uint16_t directory;   // kVyrFindDirectory for a directory, else 0
+};
+constexpr uint16_t kVyrFindDirectory = 0x10;
+constexpr int16_t kVyrFindWithDirs = 2;  // vyrDirFind flag: include directories
+
+// 1 for a regular file that can be opened for reading; 0 for a directory or
+// a missing file.
+int vyrFileExists(const char *path);
+// Size and packed last-write time of a file or directory; directory flag 0.
+int vyrFileInfo(const char *path, VyrFindData *record);
+int vyrFileSize(const char *path, uint32_t *size);
+// One search at a time, process-wide. `first` nonzero starts a search for the
+// pattern (a folder part, then a name with * ? [ ] wildcards matched without
+// regard to case; "*.*" means every name); 0 continues it. At the end the
+// search is closed and the record's size and date-time are 0.
+int vyrDirFind(VyrFindData *find, const char *pattern, int16_t flags, int16_t first);
+
+// There are no drive letters: "drives" are the file-system roots, numbered
+// from 0: the root "/", then the mounted real file systems, then the user's
+// home (at most 32). The current drive is the root that holds the current
+// directory.
+int16_t vyrDriveGet();
+// Makes the root with that number the current directory.
+int vyrDriveSet(int16_t drive);
+// Bit n set for each existing root n.
+uint32_t vyrDriveMap();
+// The folder of root `drive`; "" and 0 when there is no such root or it
+// does not fit the buffer.
+int vyrDrivePath(int16_t drive, char *buffer, int32_t size);
+
+// The current directory, absolute, without a trailing "/" except for the
+// root itself. A directory that does not fit the buffer gives "" and 0.
+int vyrDirGet(char *buffer, int32_t size = kVyrPathMax);
+// A path beginning with "/" is made current as it stands; any other is
+// resolved against the current directory first.
+int vyrDirSet(const char *path);
+int vyrDirCreate(const char *path);
+int vyrDirDelete(const char *path);
+// The label of the root that holds `path`: the last component of its folder
+// ("" for "/"), at most 11 characters. `label` holds at least 12 bytes.
+int vyrVolumeLabel(const char *path, char *label);
+// Free bytes for the user on root `drive` - 1, or on the current directory's
+// file system for 0; 0 when it cannot be asked.
+uint64_t vyrDiskFree(int16_t drive);
+// Copies a whole file, replacing the target only when the copy is complete.
+// Failures are shown as alerts naming the path at fault.
+int vyrFileCopy(const char *source, const char *target);
+
+// date: day | month << 5 | (year - 1980) << 9;
+// time: seconds / 2 | minutes << 5 | hours << 11. Result: date | time << 16.
+uint32_t vyrPackFileTime(uint16_t date, uint16_t time);

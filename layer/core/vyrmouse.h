@@ -1,0 +1,7 @@
+#pragma once
+// Mouse pointer shapes: 0 arrow, 1 wait, 2 text, 3 size, 4 move, 5-8 size
+// directions, 9 and 10 the program's own pointers; any other shape is the wait pointer.
+#include <cstdint>
+
+void vyrMouseShape(int16_t shape);
+void vyrMouseRestore();

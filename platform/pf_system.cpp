@@ -1,0 +1,120 @@
+#include "pf_system.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+#include <climits>
+
+#include "pf_text_qt.h"
+
+namespace {
+int g_argc = 1;
+char g_arg0[] = "zelk";
+char *g_argv[] = {g_arg0, nullptr};
+std::unique_ptr<QApplication> g_app;
+PfMessageBoxHook g_boxHook = nullptr;
+bool g_cursorOverridden = false;
+}
+
+bool pfGuiStart(const char *applicationName) {
+    if (g_app) return true;
+    if (QCoreApplication::instance()) return true;  // someone else owns it (tests)
+    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    if (applicationName) QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Qt adopts the user's locale; files must always see "1.5".
+    std::setlocale(LC_NUMERIC, "C");
+    return true;
+}
+
+void pfGuiStop() {
+    if (g_cursorOverridden) {
+        QGuiApplication::restoreOverrideCursor();
+        g_cursorOverridden = false;
+    }
+    g_app.reset();
+}
+
+bool pfGuiRunning() { return QCoreApplication::instance() != nullptr; }
+
+bool pfIsGuiThread() {
+    auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+std::string pfProgramDir() {
+    char buf[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    std::string path(buf);
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void pfSetMessageBoxHook(PfMessageBoxHook hook) { g_boxHook = hook; }
+
+int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
+                 const std::vector<std::string> &buttons, int defaultButton) {
+    if (g_boxHook) return g_boxHook(title, text, buttons, defaultButton);
+    const char *mode = std::getenv("ZELK_MESSAGES");
+    if ((mode && std::string(mode) == "stderr") || !pfGuiRunning() || !pfIsGuiThread()) {
+        std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ",
+                     pfCharsetToUtf8(text.data(), text.size()).c_str());
+        return defaultButton;
+    }
+    QMessageBox box;
+    box.setWindowTitle(pfToQString(title.c_str()));
+    box.setText(pfToQString(text.c_str()));
+    switch (icon) {
+    case PfIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PfIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PfIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case PfIcon::None: break;
+    }
+    std::vector<QPushButton *> made;
+    for (const auto &label : buttons) made.push_back(box.addButton(pfToQString(label.c_str()), QMessageBox::AcceptRole));
+    if (defaultButton >= 0 && defaultButton < static_cast<int>(made.size())) box.setDefaultButton(made[defaultButton]);
+    if (!made.empty()) box.setEscapeButton(made.back());
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i]) return static_cast<int>(i);
+    return defaultButton;
+}
+
+void pfBeep(int, int) {
+    // Qt has no tone of a chosen pitch; the system bell stands in.
+    if (pfGuiRunning()) QApplication::beep();
+}
+
+void pfSetCursor(PfCursor shape) {
+    if (!pfGuiRunning()) return;
+    Qt::CursorShape q = Qt::ArrowCursor;
+    switch (shape) {
+    case PfCursor::Arrow: q = Qt::ArrowCursor; break;
+    case PfCursor::Wait: q = Qt::WaitCursor; break;
+    case PfCursor::Text: q = Qt::IBeamCursor; break;
+    case PfCursor::Size: q = Qt::SizeAllCursor; break;
+    case PfCursor::Move: q = Qt::SizeAllCursor; break;
+    case PfCursor::SizeNwse: q = Qt::SizeFDiagCursor; break;
+    case PfCursor::SizeNesw: q = Qt::SizeBDiagCursor; break;
+    case PfCursor::SizeWe: q = Qt::SizeHorCursor; break;
+    case PfCursor::SizeNs: q = Qt::SizeVerCursor; break;
+    case PfCursor::Cross: q = Qt::CrossCursor; break;
+    case PfCursor::Hand: q = Qt::PointingHandCursor; break;
+    }
+    if (g_cursorOverridden) QGuiApplication::changeOverrideCursor(QCursor(q));
+    else QGuiApplication::setOverrideCursor(QCursor(q));
+    g_cursorOverridden = true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Process-level services of the platform: the GUI session, the program's own
+// directory, message boxes, the beep and the wait cursor.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts the window system for this process (idempotent while running).
+// Returns false when no connection to a display can be made.
+bool pfGuiStart(const char *applicationName);
+void pfGuiStop();
+bool pfGuiRunning();
+bool pfIsGuiThread();
+
+// Directory of the running executable, absolute, without a trailing "/".
+std::string pfProgramDir();
+
+// Message boxes owned by the desktop. `buttons` are the labels in order; the
+// result is the index of the chosen button, or `defaultButton` when the box
+// cannot be shown.
+enum class PfIcon { None, Information, Warning, Error };
+int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
+                 const std::vector<std::string> &buttons, int defaultButton);
+
+// Tests and batch runs answer message boxes without a person: the hook sees
+// each box and returns the chosen index. With ZELK_MESSAGES=stderr in the
+// environment, boxes are written to standard error and answered with their
+// default button.
+using PfMessageBoxHook = int (*)(const std::string &title, const std::string &text,
+                                 const std::vector<std::string> &buttons, int defaultButton);
+void pfSetMessageBoxHook(PfMessageBoxHook hook);
+
+void pfBeep(int frequencyHz, int milliseconds);
+
+// Pointer shapes the layer asks for.
+enum class PfCursor { Arrow, Wait, Text, Size, Move, SizeNwse, SizeNesw, SizeWe, SizeNs, Cross, Hand };
+void pfSetCursor(PfCursor shape);

@@ -1,0 +1,141 @@
+#include "pf_text.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "pf_text_qt.h"
+
+namespace {
+
+struct Charset {
+    std::array<uint16_t, 256> toUnicode{};
+    std::array<int16_t, 65536> fromUnicode{};  // -1: not in the set
+
+    explicit Charset(const uint16_t *table) {
+        fromUnicode.fill(-1);
+        for (int b = 0; b < 256; ++b) {
+            toUnicode[b] = table ? table[b] : static_cast<uint16_t>(b);
+            fromUnicode[toUnicode[b]] = static_cast<int16_t>(b);
+        }
+    }
+
+    char byteFor(uint32_t code) const {
+        if (code > 0xFFFF || fromUnicode[code] < 0) return '?';
+        return static_cast<char>(fromUnicode[code]);
+    }
+};
+
+std::mutex g_mutex;
+std::shared_ptr<const Charset> g_charset;
+
+// Conversions may run on any thread while the table is replaced.
+std::shared_ptr<const Charset> current() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_charset) g_charset = std::make_shared<const Charset>(nullptr);
+    return g_charset;
+}
+
+void appendUtf8(std::string &out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Decodes one code point at s[i], advancing i; invalid input yields
+// 0xFFFFFFFF and advances by one byte.
+uint32_t decodeUtf8(const std::string &s, size_t &i) {
+    constexpr uint32_t kBad = 0xFFFFFFFF;
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    int extra;
+    uint32_t code, minimum;
+    if ((lead & 0xE0) == 0xC0) extra = 1, code = lead & 0x1F, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0) extra = 2, code = lead & 0x0F, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0) extra = 3, code = lead & 0x07, minimum = 0x10000;
+    else {
+        ++i;
+        return kBad;
+    }
+    if (s.size() - i <= static_cast<size_t>(extra)) {
+        ++i;
+        return kBad;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return kBad;
+        }
+        code = (code << 6) | (c & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++i;
+        return kBad;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return code;
+}
+
+}  // namespace
+
+void pfSetCharset(const uint16_t table[256]) {
+    auto charset = std::make_shared<const Charset>(table);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_charset = std::move(charset);
+}
+
+std::string pfCharsetToUtf8(const char *text, size_t length) {
+    std::string out;
+    if (!text) return out;
+    const auto charset = current();
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        appendUtf8(out, charset->toUnicode[static_cast<unsigned char>(text[i])]);
+    return out;
+}
+
+std::string pfUtf8ToCharset(const std::string &utf8) {
+    const auto charset = current();
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) out += charset->byteFor(decodeUtf8(utf8, i));
+    return out;
+}
+
+QString pfToQString(const char *text) { return pfToQString(text, -1); }
+
+QString pfToQString(const char *text, int length) {
+    if (!text) return QString();
+    const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    const auto charset = current();
+    QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+    QChar *chars = out.data();
+    for (size_t i = 0; i < n; ++i) chars[i] = QChar(charset->toUnicode[static_cast<unsigned char>(text[i])]);
+    return out;
+}
+
+std::string pfFromQString(const QString &s) {
+    const auto charset = current();
+    std::string out;
+    out.reserve(static_cast<size_t>(s.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        // A surrogate pair is one character outside the set: one '?'.
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ++i;
+        out += c.isSurrogate() ? '?' : charset->byteFor(c.unicode());
+    }
+    return out;
+}

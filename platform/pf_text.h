@@ -1,0 +1,16 @@
+#pragma once
+// Conversion of the layer's 8-bit text to and from Unicode at the platform's
+// edge, through one 256-entry table of code points.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Installs the table: table[b] is the code point of byte b. Until a table is
+// installed, bytes are Latin-1. Where several bytes show the same character,
+// that character converts back to the highest of them; characters the table
+// does not hold convert to '?'.
+void pfSetCharset(const uint16_t table[256]);
+
+std::string pfCharsetToUtf8(const char *text, size_t length);
+// Malformed UTF-8 gives one '?' for each byte that cannot be decoded.
+std::string pfUtf8ToCharset(const std::string &utf8);

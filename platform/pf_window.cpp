@@ -1,0 +1,426 @@
+#include "pf_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "pf_text_qt.h"
+#include "pf_window_qt.h"
+
+namespace {
+const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::User + 17);
+
+class PostedEvent : public QEvent {
+public:
+    PostedEvent(int c, intptr_t a, intptr_t b, const void *d) : QEvent(kPostedType), code(c), p1(a), p2(b), data(d) {}
+    int code;
+    intptr_t p1, p2;
+    const void *data;
+};
+
+int modifiersOf(Qt::KeyboardModifiers m) {
+    int r = 0;
+    if (m & Qt::ShiftModifier) r |= pfShift;
+    if (m & Qt::ControlModifier) r |= pfControl;
+    if (m & Qt::AltModifier) r |= pfAlt;
+    return r;
+}
+
+PfKey keyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return: return PfKey::NewLine;
+    case Qt::Key_Enter: return PfKey::Enter;
+    case Qt::Key_F1: return PfKey::F1;
+    case Qt::Key_F2: return PfKey::F2;
+    case Qt::Key_F3: return PfKey::F3;
+    case Qt::Key_F4: return PfKey::F4;
+    case Qt::Key_F5: return PfKey::F5;
+    case Qt::Key_F6: return PfKey::F6;
+    case Qt::Key_F7: return PfKey::F7;
+    case Qt::Key_F8: return PfKey::F8;
+    case Qt::Key_F9: return PfKey::F9;
+    case Qt::Key_F10: return PfKey::F10;
+    case Qt::Key_F11: return PfKey::F11;
+    case Qt::Key_F12: return PfKey::F12;
+    case Qt::Key_Up: return PfKey::Up;
+    case Qt::Key_Down: return PfKey::Down;
+    case Qt::Key_Left: return PfKey::Left;
+    case Qt::Key_Right: return PfKey::Right;
+    case Qt::Key_Tab: return PfKey::Tab;
+    case Qt::Key_Backtab: return PfKey::BackTab;
+    case Qt::Key_Escape: return PfKey::Escape;
+    case Qt::Key_Insert: return PfKey::Insert;
+    case Qt::Key_Delete: return PfKey::Delete;
+    case Qt::Key_Backspace: return PfKey::Backspace;
+    case Qt::Key_Home: return PfKey::Home;
+    case Qt::Key_End: return PfKey::End;
+    case Qt::Key_PageUp: return PfKey::PageUp;
+    case Qt::Key_PageDown: return PfKey::PageDown;
+    case Qt::Key_Space: return PfKey::Space;
+    default: return PfKey::None;
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+PfClientWidget::PfClientWidget(PfWindow *self, QWidget *parent) : QWidget(parent), self_(self) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void PfClientWidget::ensureImage() {
+    QSize want = size().expandedTo(QSize(1, 1));
+    if (image_.size() == want) return;
+    QImage next(want, QImage::Format_RGB32);
+    next.fill(Qt::white);
+    if (!image_.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = next;
+}
+
+QImage &PfClientWidget::backingImage() {
+    ensureImage();
+    return image_;
+}
+
+void PfClientWidget::invalidate(const QRegion &r) {
+    invalid_ += r.intersected(rect());
+    update(r.boundingRect());
+}
+
+void PfClientWidget::paintEvent(QPaintEvent *e) {
+    ensureImage();
+    QRegion todo = invalid_.intersected(e->region());
+    if (!todo.isEmpty()) {
+        invalid_ -= todo;
+        PfPaintInfo info;
+        for (const QRect &r : todo) info.rects.push_back(PfRect{r.x(), r.y(), r.width(), r.height()});
+        if (self_) self_->deliver(pmPaint, 0, 0, &info);
+    }
+    QPainter p(this);
+    for (const QRect &r : e->region()) p.drawImage(r.topLeft(), image_, r);
+}
+
+void PfClientWidget::resizeEvent(QResizeEvent *) {
+    ensureImage();
+    invalid_ = QRegion(rect());
+    if (self_ && width() > 0 && height() > 0) self_->deliver(pmSize, width(), height(), nullptr);
+}
+
+void PfClientWidget::keyEvent(QKeyEvent *e, bool release) {
+    if (!self_) return;
+    PfKeyInfo k{};
+    k.key = keyOf(e->key());
+    k.release = release;
+    k.modifiers = modifiersOf(e->modifiers());
+    QString t = e->text();
+    if (!t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7F) {
+        std::string bytes = pfFromQString(t.left(1));
+        if (!bytes.empty()) {
+            k.hasCharacter = true;
+            k.character = static_cast<uint8_t>(bytes[0]);
+        }
+    } else if (k.key == PfKey::Enter || k.key == PfKey::NewLine) {
+        k.hasCharacter = true;
+        k.character = '\r';
+    }
+    if (k.key == PfKey::None && e->key() != 0 && !k.hasCharacter) k.key = PfKey::Other;
+    if (k.key == PfKey::F1 && !release) {
+        self_->deliver(pmHelp, 0, 0, nullptr);
+        return;
+    }
+    if (!self_->deliver(pmChar, 0, 0, &k)) e->ignore();
+}
+
+void PfClientWidget::keyPressEvent(QKeyEvent *e) { keyEvent(e, false); }
+void PfClientWidget::keyReleaseEvent(QKeyEvent *e) { keyEvent(e, true); }
+
+bool PfClientWidget::event(QEvent *e) {
+    if (e->type() == kPostedType) {
+        auto *pe = static_cast<PostedEvent *>(e);
+        if (self_) self_->deliver(pe->code, pe->p1, pe->p2, pe->data);
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        // Tab belongs to the window, not to Qt's focus chain.
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            keyPressEvent(ke);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void PfClientWidget::mouseEvent(QMouseEvent *e, PfMouseAction action) {
+    if (!self_) return;
+    PfMouseInfo m{};
+    switch (e->button()) {
+    case Qt::LeftButton: m.button = 1; break;
+    case Qt::RightButton: m.button = 2; break;
+    case Qt::MiddleButton: m.button = 3; break;
+    default: m.button = 0; break;
+    }
+    m.action = action;
+    QPoint pos = e->position().toPoint();
+    m.x = pos.x();
+    m.y = height() - 1 - pos.y();
+    m.modifiers = modifiersOf(e->modifiers());
+    self_->deliver(action == PfMouseAction::Move ? pmMouseMove : pmButton, 0, 0, &m);
+}
+
+void PfClientWidget::mousePressEvent(QMouseEvent *e) { mouseEvent(e, PfMouseAction::Down); }
+void PfClientWidget::mouseReleaseEvent(QMouseEvent *e) { mouseEvent(e, PfMouseAction::Up); }
+void PfClientWidget::mouseDoubleClickEvent(QMouseEvent *e) { mouseEvent(e, PfMouseAction::DoubleClick); }
+void PfClientWidget::mouseMoveEvent(QMouseEvent *e) { mouseEvent(e, PfMouseAction::Move); }
+
+// ---------------------------------------------------------------------------
+
+PfFrameWidget::PfFrameWidget(PfWindow *self) : QWidget(nullptr), self_(self) {}
+
+void PfFrameWidget::closeEvent(QCloseEvent *e) {
+    // The layer decides whether and how a window closes.
+    e->ignore();
+    if (self_ && self_->client) self_->client->deliver(pmClose, 0, 0, nullptr);
+}
+
+void PfFrameWidget::moveEvent(QMoveEvent *) {
+    if (self_ && self_->client) self_->client->deliver(pmMove, 0, 0, nullptr);
+}
+
+bool PfFrameWidget::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
+        bool on = e->type() == QEvent::WindowActivate;
+        if (self_ && self_->client && on != self_->activeSent) {
+            self_->activeSent = on;
+            self_->client->deliver(pmActivate, on ? 1 : 0, 0, nullptr);
+        }
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------------------
+
+intptr_t PfWindow::deliver(int code, intptr_t p1, intptr_t p2, const void *data) {
+    if (!proc) return 0;
+    PfMessage m{code, p1, p2, data};
+    return proc(this, m);
+}
+
+PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *clientData, PfWindow **clientOut) {
+    if (!QApplication::instance()) return nullptr;
+    auto *frame = new PfWindow;
+    auto *client = new PfWindow;
+    frame->isFrame = true;
+    frame->client = client;
+    client->frame = frame;
+    client->proc = clientProc;
+    client->data = clientData;
+    frame->spec = spec;
+
+    auto *fw = new PfFrameWidget(frame);
+    frame->widget = fw;
+    Qt::WindowFlags flags = Qt::Window;
+    if (!spec.controls) flags = Qt::Tool | Qt::FramelessWindowHint;
+    fw->setWindowFlags(flags);
+    fw->setWindowTitle(pfToQString(spec.title.c_str()));
+
+    auto *grid = new QGridLayout(fw);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto *cw = new PfClientWidget(client, fw);
+    client->widget = cw;
+    grid->addWidget(cw, 0, 0);
+    if (spec.vScroll) {
+        frame->vbar = new QScrollBar(Qt::Vertical, fw);
+        grid->addWidget(frame->vbar, 0, 1);
+    }
+    if (spec.hScroll) {
+        frame->hbar = new QScrollBar(Qt::Horizontal, fw);
+        grid->addWidget(frame->hbar, 1, 0);
+    }
+    if (!spec.sizeable && spec.controls) fw->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    if (spec.controls) {
+        QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1024, 768);
+        fw->resize(avail.width() * 2 / 3, avail.height() * 2 / 3);
+    }
+    if (clientOut) *clientOut = client;
+    client->deliver(pmCreate, 0, 0, nullptr);
+    return frame;
+}
+
+void pfFrameDestroy(PfWindow *frame) {
+    if (!frame) return;
+    PfWindow *client = frame->client;
+    if (client) {
+        client->deliver(pmDestroy, 0, 0, nullptr);
+        client->proc = nullptr;
+    }
+    frame->proc = nullptr;
+    // Widgets may be inside one of their own event handlers: let Qt delete them,
+    // cut loose from the records that go now.
+    if (client && client->widget) {
+        static_cast<PfClientWidget *>(client->widget)->detach();
+        QCoreApplication::removePostedEvents(client->widget);
+    }
+    if (frame->widget) {
+        static_cast<PfFrameWidget *>(frame->widget)->detach();
+        frame->widget->hide();
+        frame->widget->deleteLater();
+    }
+    delete client;
+    delete frame;
+}
+
+void pfWindowSetData(PfWindow *w, void *data) { if (w) w->data = data; }
+void *pfWindowData(PfWindow *w) { return w ? w->data : nullptr; }
+PfWindow *pfFrameOf(PfWindow *client) { return client ? (client->isFrame ? client : client->frame) : nullptr; }
+PfWindow *pfClientOf(PfWindow *frame) { return frame ? (frame->isFrame ? frame->client : frame) : nullptr; }
+
+void pfWindowSetTitle(PfWindow *frame, const char *title) {
+    frame = pfFrameOf(frame);
+    if (frame && frame->widget) frame->widget->setWindowTitle(pfToQString(title ? title : ""));
+}
+
+std::string pfWindowTitle(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    return frame && frame->widget ? pfFromQString(frame->widget->windowTitle()) : std::string();
+}
+
+void pfWindowShow(PfWindow *frame, bool visible) {
+    frame = pfFrameOf(frame);
+    if (frame && frame->widget) frame->widget->setVisible(visible);
+}
+
+bool pfWindowVisible(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    return frame && frame->widget && frame->widget->isVisible();
+}
+
+void pfWindowActivate(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget) return;
+    frame->widget->raise();
+    frame->widget->activateWindow();
+}
+
+bool pfWindowIsActive(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    return frame && frame->widget && frame->widget->isActiveWindow();
+}
+
+bool pfWindowHasHScroll(PfWindow *frame) { frame = pfFrameOf(frame); return frame && frame->hbar; }
+bool pfWindowHasVScroll(PfWindow *frame) { frame = pfFrameOf(frame); return frame && frame->vbar; }
+bool pfWindowSizeable(PfWindow *frame) { frame = pfFrameOf(frame); return frame && frame->spec.controls && frame->spec.sizeable; }
+
+PfRect pfClientScreenRect(PfWindow *client) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return PfRect{0, 0, 0, 0};
+    QPoint tl = client->widget->mapToGlobal(QPoint(0, 0));
+    return PfRect{tl.x(), tl.y(), client->widget->width(), client->widget->height()};
+}
+
+void pfClientSetScreenRect(PfWindow *client, const PfRect &r) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    QWidget *fw = client->frame->widget;
+    // The frame's own decorations are the window manager's: place the frame so
+    // that the client lands where asked, as far as the system allows.
+    QPoint offset = client->widget->mapTo(fw, QPoint(0, 0));
+    QSize extra = fw->size() - client->widget->size();
+    fw->move(r.x - offset.x(), r.y - offset.y());
+    fw->resize(r.w + extra.width(), r.h + extra.height());
+}
+
+int pfClientWidth(PfWindow *client) { client = pfClientOf(client); return client && client->widget ? client->widget->width() : 0; }
+int pfClientHeight(PfWindow *client) { client = pfClientOf(client); return client && client->widget ? client->widget->height() : 0; }
+
+void pfInvalidate(PfWindow *client, const PfRect *r) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    auto *cw = static_cast<PfClientWidget *>(client->widget);
+    cw->invalidate(r ? QRegion(r->x, r->y, r->w, r->h) : QRegion(cw->rect()));
+}
+
+void pfFillRect(PfWindow *client, const PfRect &r, uint32_t rgb) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    auto *cw = static_cast<PfClientWidget *>(client->widget);
+    QPainter p(&cw->backingImage());
+    p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(rgb));
+    p.end();
+    cw->update(QRect(r.x, r.y, r.w, r.h));
+}
+
+uint32_t pfPixel(PfWindow *client, int x, int y) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return 0;
+    auto *cw = static_cast<PfClientWidget *>(client->widget);
+    QImage &img = cw->backingImage();
+    if (!img.valid(x, y)) return 0;
+    return img.pixel(x, y) & 0xFFFFFFu;
+}
+
+void pfSetFocus(PfWindow *client) {
+    client = pfClientOf(client);
+    if (client && client->widget) client->widget->setFocus(Qt::MouseFocusReason);
+}
+
+bool pfHasFocus(PfWindow *client) {
+    client = pfClientOf(client);
+    return client && client->widget && client->widget->hasFocus();
+}
+
+void pfCapture(PfWindow *client, bool on) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    if (on) client->widget->grabMouse();
+    else client->widget->releaseMouse();
+}
+
+bool pfPostWithData(PfWindow *w, int code, intptr_t p1, intptr_t p2, const void *data) {
+    w = pfClientOf(w);
+    if (!w || !w->widget || !QCoreApplication::instance()) return false;
+    QCoreApplication::postEvent(w->widget, new PostedEvent(code, p1, p2, data));
+    return true;
+}
+
+bool pfPost(PfWindow *w, int code, intptr_t p1, intptr_t p2) { return pfPostWithData(w, code, p1, p2, nullptr); }
+
+intptr_t pfSend(PfWindow *w, int code, intptr_t p1, intptr_t p2, const void *data) {
+    if (!w) return 0;
+    return w->deliver(code, p1, p2, data);
+}
+
+int pfRunLoop() {
+    if (!QCoreApplication::instance()) return -1;
+    return QCoreApplication::exec();
+}
+
+void pfPostQuit() {
+    if (auto *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void pfProcessEvents() {
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// System windows for the layer: a frame with its client, window procedures,
+// numbered messages posted and sent, and the message loop. No Qt type shows here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PfWindow;  // a frame or a client window
+
+struct PfRect {
+    int x, y, w, h;  // top-left origin
+};
+
+// System messages a window procedure receives. Numbers from pmFirstUser up are
+// the layer's own, posted or sent with pfPost / pfSend.
+enum PfMsgCode : int {
+    pmCreate = 1,
+    pmDestroy,
+    pmClose,       // the user asked to close the frame
+    pmPaint,       // data: const PfPaintInfo *
+    pmChar,        // data: const PfKeyInfo *
+    pmButton,      // data: const PfMouseInfo *
+    pmMouseMove,   // data: const PfMouseInfo *
+    pmMove,        // the frame moved
+    pmSize,        // p1, p2: new client width and height
+    pmActivate,    // p1: 1 activated, 0 deactivated
+    pmTimer,       // p1: timer id
+    pmHelp,        // F1
+    pmCommand,     // p1: command id
+    pmHScroll,     // p1: PfScrollCmd, p2: track position
+    pmVScroll,
+    pmFirstUser = 4096
+};
+
+enum PfScrollCmd : int { scLineUp = 1, scLineDown, scPageUp, scPageDown, scTrack, scEndTrack };
+
+// Virtual keys the layer translates; everything else arrives as a character.
+enum class PfKey : int {
+    None = 0, Enter, NewLine, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Up, Down, Left, Right, Tab, BackTab, Escape, Insert, Delete, Backspace,
+    Home, End, PageUp, PageDown, Space, Other
+};
+enum PfModifier : int { pfShift = 1, pfControl = 2, pfAlt = 4 };
+
+struct PfKeyInfo {
+    PfKey key;          // the virtual key, None for a plain character
+    bool hasCharacter;  // a character came with the key
+    uint8_t character;  // in the layer's character set
+    bool release;
+    int modifiers;      // PfModifier bits
+};
+
+enum class PfMouseAction : int { Down, Up, DoubleClick, Move };
+struct PfMouseInfo {
+    int button;  // 1 left, 2 right, 3 middle; 0 for moves
+    PfMouseAction action;
+    int x, y;    // bottom-up: the lowest pixel row of the client is y = 0
+    int modifiers;
+};
+
+struct PfPaintInfo {
+    std::vector<PfRect> rects;  // the update region, top to bottom, left to right
+};
+
+struct PfMessage {
+    int code;
+    intptr_t p1;
+    intptr_t p2;
+    const void *data;
+};
+
+using PfWinProc = intptr_t (*)(PfWindow *window, const PfMessage &message);
+
+struct PfFrameSpec {
+    bool controls = true;      // title bar, system menu, border; false for an invisible frame
+    bool sizeable = true;
+    bool hScroll = false;
+    bool vScroll = false;
+    bool systemPlaced = true;  // let the window system choose position and size
+    std::string title;         // layer character set
+};
+
+// Creates a hidden frame and its client. The client's procedure receives
+// pmCreate before this returns. Returns the frame; *client gets the client.
+PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *clientData, PfWindow **client);
+// Destroys a frame and its client: the client's procedure receives pmDestroy first.
+void pfFrameDestroy(PfWindow *frame);
+
+void pfWindowSetData(PfWindow *window, void *data);
+void *pfWindowData(PfWindow *window);
+PfWindow *pfFrameOf(PfWindow *client);
+PfWindow *pfClientOf(PfWindow *frame);
+
+void pfWindowSetTitle(PfWindow *frame, const char *title);
+std::string pfWindowTitle(PfWindow *frame);
+void pfWindowShow(PfWindow *frame, bool visible);
+bool pfWindowVisible(PfWindow *frame);
+void pfWindowActivate(PfWindow *frame);
+bool pfWindowIsActive(PfWindow *frame);
+bool pfWindowHasHScroll(PfWindow *frame);
+bool pfWindowHasVScroll(PfWindow *frame);
+bool pfWindowSizeable(PfWindow *frame);
+
+// Geometry: the client's rectangle in screen coordinates (top-left origin).
+PfRect pfClientScreenRect(PfWindow *client);
+void pfClientSetScreenRect(PfWindow *client, const PfRect &rect);
+int pfClientWidth(PfWindow *client);
+int pfClientHeight(PfWindow *client);
+
+// Marks part of a client (client coordinates, top-left) for repainting; null rect = all.
+void pfInvalidate(PfWindow *client, const PfRect *rect);
+// Fills a rectangle of the client's backing image with a colour (0xRRGGBB) and shows it.
+void pfFillRect(PfWindow *client, const PfRect &rect, uint32_t rgb);
+// The colour of one pixel of the client's backing image (tests, screenshots).
+uint32_t pfPixel(PfWindow *client, int x, int y);
+
+void pfSetFocus(PfWindow *client);
+bool pfHasFocus(PfWindow *client);
+void pfCapture(PfWindow *client, bool on);
+
+// Messages. pfPost may be called from any thread; pfSend only on the GUI thread.
+bool pfPost(PfWindow *window, int code, intptr_t p1, intptr_t p2);
+// The same with a pointer that the message carries as its data.
+bool pfPostWithData(PfWindow *window, int code, intptr_t p1, intptr_t p2, const void *data);
+intptr_t pfSend(PfWindow *window, int code, intptr_t p1, intptr_t p2, const void *data = nullptr);
+
+// The message loop: runs until pfPostQuit's quit is taken. Nested loops for
+// modal work run on the same queue; a quit ends them all.
+int pfRunLoop();
+void pfPostQuit();
+// Delivers what is queued now, then returns (tests and long work).
+void pfProcessEvents();

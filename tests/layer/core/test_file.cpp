@@ -1,0 +1,692 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pf_system.h"
+#include "test_paths.h"
+#include "vyrfile.h"
+#include "vyrrsrc.h"
+
+namespace fs = std::filesystem;
+using testpaths::readFile;
+using testpaths::scratchDir;
+using testpaths::writeFile;
+
+namespace {
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+
+// Writes through the primitives into a fresh file and answers its bytes.
+template <typename Write>
+std::string written(Write write) {
+    std::string path = scratchDir() + "/out.bin";
+    VyrFile f{};
+    EXPECT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+    EXPECT_EQ(write(&f), 1);
+    EXPECT_EQ(f.error, kVyrFileOk);
+    EXPECT_EQ(vyrFileClose(&f), 1);
+    return readFile(path);
+}
+
+// Opens a file holding the given bytes for reading.
+struct ReadFile {
+    explicit ReadFile(const std::string &content) {
+        path = scratchDir() + "/in.bin";
+        writeFile(path, content);
+        EXPECT_EQ(vyrFileOpen(&file, path.c_str(), 'r'), 1);
+    }
+    ~ReadFile() { vyrFileClose(&file); }
+    std::string path;
+    VyrFile file{};
+};
+
+// Keeps the process's current directory across a test.
+class CurrentDir : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = fs::current_path(); }
+    void TearDown() override { fs::current_path(saved_); }
+    static std::string current() {
+        char buffer[kVyrPathMax];
+        EXPECT_EQ(vyrDirGet(buffer), 1);
+        return buffer;
+    }
+    fs::path saved_;
+};
+
+}  // namespace
+
+TEST(FileByteOrder, PrimitivesWriteTheirBytes) {
+    VyrRect rect{1, -2, 300, 4};
+    VyrBox box{-1, 2, 3, 0x7FFF};
+    struct Case {
+        const char *name;
+        int (*write)(VyrFile *, const void *);
+        const void *arg;
+        std::string expected;
+    } cases[] = {
+        {"word BE 258", [](VyrFile *f, const void *) { return vyrFileWriteWordBE(f, 258); }, nullptr, bytes({1, 2})},
+        {"word LE 258", [](VyrFile *f, const void *) { return vyrFileWriteWord(f, 258); }, nullptr, bytes({2, 1})},
+        {"long BE 258", [](VyrFile *f, const void *) { return vyrFileWriteLongBE(f, 258); }, nullptr,
+         bytes({0, 0, 1, 2})},
+        {"long LE", [](VyrFile *f, const void *) { return vyrFileWriteLong(f, 0x01020304); }, nullptr,
+         bytes({4, 3, 2, 1})},
+        {"long BE high bit", [](VyrFile *f, const void *) { return vyrFileWriteLongBE(f, 0xFFFFFFFE); }, nullptr,
+         bytes({0xFF, 0xFF, 0xFF, 0xFE})},
+        {"double 1.0 LE", [](VyrFile *f, const void *) { return vyrFileWriteDouble(f, 1.0); }, nullptr,
+         bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
+        {"double -2.5 LE", [](VyrFile *f, const void *) { return vyrFileWriteDouble(f, -2.5); }, nullptr,
+         bytes({0, 0, 0, 0, 0, 0, 0x04, 0xC0})},
+        {"rect BE", [](VyrFile *f, const void *a) { return vyrFileWriteRectBE(f, static_cast<const VyrRect *>(a)); },
+         &rect, bytes({0, 1, 0xFF, 0xFE, 1, 0x2C, 0, 4})},
+        {"box BE", [](VyrFile *f, const void *a) { return vyrFileWriteRectBE(f, static_cast<const VyrBox *>(a)); },
+         &box, bytes({0xFF, 0xFF, 0, 2, 0, 3, 0x7F, 0xFF})},
+        {"strz", [](VyrFile *f, const void *) { return vyrFileWriteStrZ(f, "ab"); }, nullptr, bytes({'a', 'b', 0})},
+        {"strz null", [](VyrFile *f, const void *) { return vyrFileWriteStrZ(f, nullptr); }, nullptr, bytes({0})},
+        {"str", [](VyrFile *f, const void *) { return vyrFileWriteStr(f, "ab"); }, nullptr, "ab"},
+        {"write 0 bytes", [](VyrFile *f, const void *) { return vyrFileWrite(f, "x", 0); }, nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written([&](VyrFile *f) { return c.write(f, c.arg); }), c.expected);
+    }
+}
+
+TEST(FileByteOrder, ReadersAssembleTheirBytes) {
+    ReadFile in(bytes({1, 2, 1, 2, 0xFF, 0xFE, 0xFE, 0xFF, 0, 0, 1, 2, 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFE, 0xFE,
+                       0xFF, 0xFF, 0xFF}));
+    VyrFile *f = &in.file;
+    uint16_t u16 = 0;
+    int16_t s16 = 0;
+    EXPECT_EQ(vyrFileReadWordBE(f, &u16), 1);
+    EXPECT_EQ(u16, 258);
+    EXPECT_EQ(vyrFileReadWord(f, &u16), 1);
+    EXPECT_EQ(u16, 513);
+    EXPECT_EQ(vyrFileReadWordBE(f, &s16), 1);
+    EXPECT_EQ(s16, -2);
+    EXPECT_EQ(vyrFileReadWord(f, &s16), 1);
+    EXPECT_EQ(s16, -2);
+    uint32_t u32 = 0;
+    int32_t s32 = 0;
+    EXPECT_EQ(vyrFileReadLongBE(f, &u32), 1);
+    EXPECT_EQ(u32, 258u);
+    EXPECT_EQ(vyrFileReadLong(f, &u32), 1);
+    EXPECT_EQ(u32, 0x01020304u);
+    EXPECT_EQ(vyrFileReadLongBE(f, &s32), 1);
+    EXPECT_EQ(s32, -2);
+    EXPECT_EQ(vyrFileReadLong(f, &s32), 1);
+    EXPECT_EQ(s32, -2);
+}
+
+TEST(FileByteOrder, DoublesBothWays) {
+    ReadFile in(bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18}));
+    double d = 0;
+    EXPECT_EQ(vyrFileReadDouble(&in.file, &d), 1);
+    EXPECT_EQ(d, 1.0);
+    EXPECT_EQ(vyrFileReadDoubleBE(&in.file, &d), 1);
+    EXPECT_EQ(d, 3.141592653589793);
+}
+
+TEST(FileByteOrder, RectsReadBack) {
+    VyrRect rect{-300, 2, 0, -1};
+    VyrBox box{7, -7, 32767, -32768};
+    std::string content = written([&](VyrFile *f) { return vyrFileWriteRectBE(f, &rect) && vyrFileWriteRectBE(f, &box); });
+    ReadFile in(content);
+    VyrRect r{};
+    VyrBox b{};
+    ASSERT_EQ(vyrFileReadRectBE(&in.file, &r), 1);
+    ASSERT_EQ(vyrFileReadRectBE(&in.file, &b), 1);
+    EXPECT_EQ(r.x, -300);
+    EXPECT_EQ(r.y, 2);
+    EXPECT_EQ(r.w, 0);
+    EXPECT_EQ(r.h, -1);
+    EXPECT_EQ(b.x1, 7);
+    EXPECT_EQ(b.y1, -7);
+    EXPECT_EQ(b.x2, 32767);
+    EXPECT_EQ(b.y2, -32768);
+}
+
+TEST(FileRead, ShortReadFailsAndLeavesTargetAlone) {
+    ReadFile in(bytes({9}));
+    uint16_t u16 = 4242;
+    EXPECT_EQ(vyrFileReadWordBE(&in.file, &u16), 0);
+    EXPECT_EQ(in.file.error, kVyrFileReadFailed);
+    EXPECT_EQ(u16, 4242);
+    uint32_t u32 = 77;
+    EXPECT_EQ(vyrFileReadLong(&in.file, &u32), 0);
+    EXPECT_EQ(u32, 77u);
+    VyrRect r{1, 2, 3, 4};
+    EXPECT_EQ(vyrFileReadRectBE(&in.file, &r), 0);
+    EXPECT_EQ(r.x, 1);
+}
+
+TEST(FileRead, ZeroCountFailsButZeroWriteSucceeds) {
+    ReadFile in("abc");
+    char buffer[4];
+    EXPECT_EQ(vyrFileRead(&in.file, buffer, 0), 0);
+    EXPECT_EQ(in.file.error, kVyrFileReadFailed);
+    EXPECT_EQ(vyrFileRead(&in.file, buffer, 3), 1);
+    EXPECT_EQ(in.file.error, kVyrFileOk);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(vyrFileRead(&in.file, buffer, -1), 0);
+}
+
+TEST(FileRead, StrZRoundTripAndEmpty) {
+    std::string content = written([](VyrFile *f) {
+        return vyrFileWriteStrZ(f, "hello") && vyrFileWriteStrZ(f, nullptr) && vyrFileWriteStrZ(f, "x");
+    });
+    ReadFile in(content);
+    char buffer[16];
+    ASSERT_EQ(vyrFileReadStrZ(&in.file, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "hello");
+    ASSERT_EQ(vyrFileReadStrZ(&in.file, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "");
+    ASSERT_EQ(vyrFileReadStrZ(&in.file, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "x");
+    EXPECT_EQ(vyrFileReadStrZ(&in.file, buffer, sizeof buffer), 0);
+    EXPECT_EQ(in.file.error, kVyrFileReadFailed);
+}
+
+TEST(FileRead, StrZLongerThanBufferFailsWithoutOverflow) {
+    ReadFile in(std::string("abcdef\0gh", 9));
+    // A guard byte after the caller's four catches any overflow.
+    char buffer[5] = {'?', '?', '?', '?', '#'};
+    EXPECT_EQ(vyrFileReadStrZ(&in.file, buffer, 4), 0);
+    EXPECT_EQ(in.file.error, kVyrFileReadFailed);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(buffer[4], '#');
+    EXPECT_EQ(vyrFileTell(&in.file), 4);  // after the character that did not fit
+
+    // A string that just fits is read whole.
+    ReadFile exact(std::string("abc\0", 4));
+    EXPECT_EQ(vyrFileReadStrZ(&exact.file, buffer, 4), 1);
+    EXPECT_STREQ(buffer, "abc");
+}
+
+TEST(FileRead, StrZCutByEndOfFileKeepsWhatWasRead) {
+    ReadFile in("ab");
+    char buffer[8];
+    std::memset(buffer, '?', sizeof buffer);
+    EXPECT_EQ(vyrFileReadStrZ(&in.file, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "ab");
+}
+
+TEST(FileRead, GetsKeepsLineEndsAndSplitsLongLines) {
+    ReadFile in("one\r\ntwo\nlonger line\nlast");
+    char buffer[8];
+    in.file.error = 99;  // untouched by line reads
+    std::vector<std::string> lines;
+    while (vyrFileGets(&in.file, buffer, sizeof buffer)) lines.push_back(buffer);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\r\n", "two\n", "longer ", "line\n", "last"}));
+    EXPECT_EQ(in.file.error, 99);
+    EXPECT_EQ(vyrFileGets(&in.file, buffer, sizeof buffer), 0);
+
+    // A line that starts with a zero byte was still read.
+    ReadFile zero(std::string("\0x\nend", 6));
+    EXPECT_EQ(vyrFileGets(&zero.file, buffer, sizeof buffer), 1);
+    EXPECT_EQ(vyrFileGets(&zero.file, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "end");
+    EXPECT_EQ(vyrFileGets(&zero.file, buffer, 1), 0);  // no room for a character
+}
+
+TEST(FileCopyBytes, CopiesAcrossBlocksAndStopsOnShortSource) {
+    std::string source;
+    for (int i = 0; i < 10000; ++i) source += static_cast<char>(i * 7 + i / 256);
+    ReadFile in(source + "tail");
+    std::string path = scratchDir() + "/copy.bin";
+    VyrFile out{};
+    ASSERT_EQ(vyrFileCreate(&out, path.c_str()), 1);
+    ASSERT_EQ(vyrFileWriteStr(&out, "head"), 1);
+    EXPECT_EQ(vyrFileCopyBytes(&out, &in.file, 10000), 1);
+    EXPECT_EQ(vyrFileTell(&in.file), 10000);
+    EXPECT_EQ(vyrFileTell(&out), 10004);
+    EXPECT_EQ(vyrFileCopyBytes(&out, &in.file, 0), 1);
+    EXPECT_EQ(vyrFileCopyBytes(&out, &in.file, -5), 1);
+    // Only four bytes remain: the read fails and the source says so.
+    EXPECT_EQ(vyrFileCopyBytes(&out, &in.file, 5), 0);
+    EXPECT_EQ(in.file.error, kVyrFileReadFailed);
+    EXPECT_EQ(out.error, kVyrFileOk);
+    ASSERT_EQ(vyrFileClose(&out), 1);
+    EXPECT_EQ(readFile(path), "head" + source);
+}
+
+TEST(FileOpen, ModesAndFailures) {
+    std::string dir = scratchDir();
+    std::string path = dir + "/f.bin";
+    VyrFile f{};
+    EXPECT_EQ(vyrFileOpen(&f, path.c_str(), 'r'), 0);
+    EXPECT_EQ(f.error, kVyrFileOpenFailed);
+    EXPECT_EQ(f.open, 0);
+    EXPECT_EQ(vyrFileOpen(&f, dir.c_str(), 'r'), 0);  // a folder is no file
+    EXPECT_EQ(f.error, kVyrFileOpenFailed);
+    EXPECT_EQ(vyrFileOpen(&f, path.c_str(), 'w'), 0);  // update needs an existing file
+    EXPECT_EQ(vyrFileCreate(&f, (dir + "/missing/x").c_str()), 0);
+    EXPECT_EQ(f.error, kVyrFileOpenFailed);
+
+    writeFile(path, "abcdef");
+    ASSERT_EQ(vyrFileOpen(&f, path.c_str(), 'W'), 1);
+    EXPECT_EQ(f.open, 1);
+    ASSERT_EQ(vyrFileSeek(&f, 0, 2), 1);
+    ASSERT_EQ(vyrFileWriteStr(&f, "XY"), 1);
+    ASSERT_EQ(vyrFileSeek(&f, 0, 0), 1);
+    char buffer[3];
+    ASSERT_EQ(vyrFileRead(&f, buffer, 3), 1);  // update mode reads too
+    EXPECT_EQ(std::string(buffer, 3), "abX");
+    ASSERT_EQ(vyrFileClose(&f), 1);
+    EXPECT_EQ(readFile(path), "abXYef");
+
+    ASSERT_EQ(vyrFileOpen(&f, path.c_str(), 'a'), 1);
+    ASSERT_EQ(vyrFileWriteStr(&f, "\n+"), 1);
+    ASSERT_EQ(vyrFileClose(&f), 1);
+    EXPECT_EQ(readFile(path), "abXYef\n+");
+
+    ASSERT_EQ(vyrFileCreate(&f, path.c_str()), 1);  // truncates
+    ASSERT_EQ(vyrFileClose(&f), 1);
+    EXPECT_EQ(readFile(path), "");
+}
+
+TEST(FileOpen, CloseResetsAndTwiceIsHarmless) {
+    ReadFile in("x");
+    in.file.error = kVyrFileReadFailed;
+    EXPECT_EQ(vyrFileClose(&in.file), 1);
+    EXPECT_EQ(in.file.open, 0);
+    EXPECT_EQ(in.file.stream, nullptr);
+    EXPECT_EQ(in.file.error, kVyrFileOk);
+    EXPECT_EQ(vyrFileClose(&in.file), 1);
+}
+
+TEST(FileOpen, CloseReportsALostFlush) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    VyrFile f{};
+    ASSERT_EQ(vyrFileCreate(&f, "/dev/full"), 1);
+    ASSERT_EQ(vyrFileWriteStr(&f, "buffered bytes the device cannot take"), 1);
+    EXPECT_EQ(vyrFileClose(&f), 0);
+    EXPECT_EQ(f.error, kVyrFileWriteFailed);
+    EXPECT_EQ(f.open, 0);
+    EXPECT_EQ(f.stream, nullptr);
+}
+
+TEST(FileOpen, PrimitivesOnAClosedFileFail) {
+    VyrFile f{};
+    char c;
+    uint16_t u16 = 5;
+    EXPECT_EQ(vyrFileRead(&f, &c, 1), 0);
+    EXPECT_EQ(f.error, kVyrFileReadFailed);
+    EXPECT_EQ(vyrFileWrite(&f, "a", 1), 0);
+    EXPECT_EQ(f.error, kVyrFileWriteFailed);
+    EXPECT_EQ(vyrFileSeek(&f, 0, 0), 0);
+    EXPECT_EQ(f.error, kVyrFileSeekFailed);
+    EXPECT_EQ(vyrFileTell(&f), -1);
+    EXPECT_EQ(vyrFileReadWordBE(&f, &u16), 0);
+    EXPECT_EQ(u16, 5);
+    EXPECT_EQ(vyrFileGets(&f, &c, 1), 0);
+}
+
+TEST(FileSeek, OriginsAndFailures) {
+    ReadFile in("0123456789");
+    VyrFile *f = &in.file;
+    EXPECT_EQ(vyrFileSeek(f, 0, 4), 1);
+    EXPECT_EQ(vyrFileTell(f), 4);
+    EXPECT_EQ(vyrFileSeek(f, 1, -2), 1);
+    EXPECT_EQ(vyrFileTell(f), 2);
+    EXPECT_EQ(vyrFileSeek(f, 2, -1), 1);
+    EXPECT_EQ(vyrFileTell(f), 9);
+    EXPECT_EQ(f->error, kVyrFileOk);
+    EXPECT_EQ(vyrFileSeek(f, 0, -1), 0);
+    EXPECT_EQ(f->error, kVyrFileSeekFailed);
+    EXPECT_EQ(vyrFileSeek(f, 3, 0), 0);
+    EXPECT_EQ(f->error, kVyrFileSeekFailed);
+}
+
+TEST(FileSystem, ExistsAnswersForRegularFilesOnly) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/file.txt", "x");
+    EXPECT_EQ(vyrFileExists((dir + "/file.txt").c_str()), 1);
+    EXPECT_EQ(vyrFileExists(dir.c_str()), 0);
+    EXPECT_EQ(vyrFileExists((dir + "/none.txt").c_str()), 0);
+    EXPECT_EQ(vyrFileExists(""), 0);
+}
+
+TEST(FileSystem, PackFileTimeLayout) {
+    uint16_t date = static_cast<uint16_t>(15 | 3 << 5 | (2024 - 1980) << 9);
+    uint16_t time = static_cast<uint16_t>(30 / 2 | 45 << 5 | 13 << 11);
+    uint32_t packed = vyrPackFileTime(date, time);
+    EXPECT_EQ(packed & 31, 15u);
+    EXPECT_EQ(packed >> 5 & 15, 3u);
+    EXPECT_EQ((packed >> 9 & 127) + 1980, 2024u);
+    EXPECT_EQ(packed >> 16 & 31, 15u);
+    EXPECT_EQ(packed >> 21 & 63, 45u);
+    EXPECT_EQ(packed >> 27, 13u);
+}
+
+TEST(FileSystem, InfoGivesSizeAndLocalWriteTime) {
+    std::string dir = scratchDir();
+    std::string path = dir + "/dated.bin";
+    writeFile(path, std::string(1234, 'z'));
+    // 2001-02-03 04:05:06 UTC, shown in local time as the user sees it.
+    const std::time_t when = 981173106;
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
+    std::tm local{};
+    local = *std::localtime(&when);
+    uint16_t date = static_cast<uint16_t>(local.tm_mday | (local.tm_mon + 1) << 5 | (local.tm_year + 1900 - 1980) << 9);
+    uint16_t time = static_cast<uint16_t>(local.tm_sec / 2 | local.tm_min << 5 | local.tm_hour << 11);
+
+    VyrFindData info{};
+    info.directory = 7;
+    ASSERT_EQ(vyrFileInfo(path.c_str(), &info), 1);
+    EXPECT_EQ(info.size, 1234u);
+    EXPECT_EQ(info.dateTime, vyrPackFileTime(date, time));
+    EXPECT_EQ(info.directory, 0);
+
+    uint32_t size = 0;
+    EXPECT_EQ(vyrFileSize(path.c_str(), &size), 1);
+    EXPECT_EQ(size, 1234u);
+    EXPECT_EQ(vyrFileSize((dir + "/none").c_str(), &size), 0);
+    ASSERT_EQ(vyrFileInfo(dir.c_str(), &info), 1);  // folders match too
+    EXPECT_EQ(info.directory, 0);
+    ASSERT_EQ(vyrFileInfo((dir + "/*.BIN").c_str(), &info), 1);
+    EXPECT_EQ(info.size, 1234u);
+}
+
+namespace {
+
+std::set<std::string> findAll(const std::string &pattern, int16_t flags, std::set<std::string> *dirs = nullptr) {
+    std::set<std::string> names;
+    VyrFindData find{};
+    for (int first = 1; vyrDirFind(&find, pattern.c_str(), flags, static_cast<int16_t>(first)); first = 0) {
+        names.insert(find.name);
+        if (dirs && find.directory == kVyrFindDirectory) dirs->insert(find.name);
+        if (find.directory) {
+            EXPECT_EQ(find.directory, kVyrFindDirectory);
+        }
+    }
+    EXPECT_EQ(find.size, 0u);
+    EXPECT_EQ(find.dateTime, 0u);
+    return names;
+}
+
+}  // namespace
+
+TEST(FileSystem, DirFindMatchesWithoutCaseAndHonoursFlags) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/a.txt", "1");
+    writeFile(dir + "/B.TXT", "22");
+    writeFile(dir + "/c.dat", "333");
+    writeFile(dir + "/README", "");
+    fs::create_directory(dir + "/sub.txt");
+
+    EXPECT_EQ(findAll(dir + "/*.txt", 0), (std::set<std::string>{"a.txt", "B.TXT"}));
+    EXPECT_EQ(findAll(dir + "/*.TXT", kVyrFindWithDirs), (std::set<std::string>{"a.txt", "B.TXT", "sub.txt"}));
+    EXPECT_EQ(findAll(dir + "/*.*", 1), (std::set<std::string>{"a.txt", "B.TXT", "c.dat", "README"}));
+    std::set<std::string> dirs;
+    std::set<std::string> all = findAll(dir + "/*.*", 3, &dirs);
+    EXPECT_EQ(dirs, (std::set<std::string>{".", "..", "sub.txt"}));
+    EXPECT_EQ(all.size(), 7u);
+    EXPECT_EQ(findAll(dir + "/?.dat", 0), (std::set<std::string>{"c.dat"}));
+    EXPECT_TRUE(findAll(dir + "/missing/*.*", 2).empty());
+}
+
+TEST(FileSystem, DirFindEntryFieldsAndEnd) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/only.bin", std::string(77, 'q'));
+    VyrFindData find{};
+    ASSERT_EQ(vyrDirFind(&find, (dir + "/*.bin").c_str(), 0, 1), 1);
+    EXPECT_STREQ(find.name, "only.bin");
+    EXPECT_EQ(find.size, 77u);
+    EXPECT_EQ(find.directory, 0);
+    VyrFindData info{};
+    ASSERT_EQ(vyrFileInfo((dir + "/only.bin").c_str(), &info), 1);
+    EXPECT_EQ(find.dateTime, info.dateTime);
+    EXPECT_NE(find.dateTime, 0u);
+    EXPECT_EQ(vyrDirFind(&find, nullptr, 0, 0), 0);
+    EXPECT_EQ(find.size, 0u);
+    EXPECT_EQ(find.dateTime, 0u);
+    EXPECT_EQ(vyrDirFind(&find, nullptr, 0, 0), 0);  // the search stays closed
+}
+
+TEST(FileSystem, DirFindNewSearchAbandonsTheOld) {
+    std::string one = scratchDir(), two = scratchDir();
+    writeFile(one + "/x1", "");
+    writeFile(one + "/x2", "");
+    writeFile(two + "/y1", "");
+    VyrFindData find{};
+    ASSERT_EQ(vyrDirFind(&find, (one + "/x*").c_str(), 0, 1), 1);
+    ASSERT_EQ(vyrDirFind(&find, (two + "/y*").c_str(), 0, 1), 1);
+    EXPECT_STREQ(find.name, "y1");
+    EXPECT_EQ(vyrDirFind(&find, nullptr, 0, 0), 0);
+}
+
+TEST_F(CurrentDir, GetAndSetAbsoluteAndRelative) {
+    std::string dir = fs::canonical(scratchDir()).string();
+    fs::create_directories(dir + "/sub/deeper");
+    ASSERT_EQ(vyrDirSet(dir.c_str()), 1);
+    EXPECT_EQ(current(), dir);
+    ASSERT_EQ(vyrDirSet("sub/deeper"), 1);
+    EXPECT_EQ(current(), dir + "/sub/deeper");
+    ASSERT_EQ(vyrDirSet(".."), 1);
+    EXPECT_EQ(current(), dir + "/sub");
+    ASSERT_EQ(vyrDirSet("./deeper/../.."), 1);
+    EXPECT_EQ(current(), dir);
+    EXPECT_EQ(vyrDirSet("missing"), 0);
+    EXPECT_EQ(current(), dir);
+    EXPECT_EQ(vyrDirSet(""), 0);
+
+    ASSERT_EQ(vyrDirSet("/"), 1);
+    EXPECT_EQ(current(), "/");
+    ASSERT_EQ(vyrDirSet(".."), 1);
+    EXPECT_EQ(current(), "/");
+}
+
+TEST_F(CurrentDir, GetNeverWritesPastTheBuffer) {
+    std::string dir = fs::canonical(scratchDir()).string();
+    ASSERT_EQ(vyrDirSet(dir.c_str()), 1);
+    std::vector<char> buffer(dir.size() + 2, '#');
+    // One byte short of the directory and its terminator.
+    EXPECT_EQ(vyrDirGet(buffer.data(), static_cast<int32_t>(dir.size())), 0);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[dir.size()], '#');
+    EXPECT_EQ(vyrDirGet(buffer.data(), static_cast<int32_t>(dir.size() + 1)), 1);
+    EXPECT_EQ(std::string(buffer.data()), dir);
+}
+
+TEST_F(CurrentDir, DirectoriesDeeperThanAPathBuffer) {
+    std::string dir = fs::canonical(scratchDir()).string();
+    std::string deep = dir;
+    const std::string part(60, 'd');
+    for (int i = 0; i < 6; ++i) deep += "/" + part;
+    fs::create_directories(deep + "/leaf");
+    ASSERT_GT(deep.size(), static_cast<size_t>(kVyrPathMax));
+    ASSERT_EQ(vyrDirSet(deep.c_str()), 1);
+    char buffer[kVyrPathMax + 1];
+    buffer[kVyrPathMax] = '#';
+    EXPECT_EQ(vyrDirGet(buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(buffer[kVyrPathMax], '#');
+    // Relative changes still work where the current directory outgrows the buffer.
+    ASSERT_EQ(vyrDirSet("leaf"), 1);
+    EXPECT_EQ(fs::current_path().string(), deep + "/leaf");
+    ASSERT_EQ(vyrDirSet(".."), 1);
+    EXPECT_EQ(fs::current_path().string(), deep);
+}
+
+TEST(FileSystem, DirCreateAndDelete) {
+    std::string dir = scratchDir() + "/made";
+    EXPECT_EQ(vyrDirCreate(dir.c_str()), 1);
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(vyrDirCreate(dir.c_str()), 0);  // exists already
+    writeFile(dir + "/f", "");
+    EXPECT_EQ(vyrDirDelete(dir.c_str()), 0);  // not empty
+    EXPECT_EQ(vyrFileDelete((dir + "/f").c_str()), 1);
+    EXPECT_EQ(vyrFileDelete((dir + "/f").c_str()), 0);
+    EXPECT_EQ(vyrFileDelete(dir.c_str()), 0);  // a folder is not deleted as a file
+    EXPECT_EQ(vyrDirDelete(dir.c_str()), 1);
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+namespace {
+
+// Makes a scratch folder the user's home for the test, so it is the last root.
+class HomeRoot : public CurrentDir {
+protected:
+    void SetUp() override {
+        CurrentDir::SetUp();
+        const char *home = std::getenv("HOME");
+        hadHome_ = home != nullptr;
+        if (home) savedHome_ = home;
+        home_ = fs::canonical(scratchDir()).string() + "/HomeFolderWithALongName";
+        fs::create_directory(home_);
+        setenv("HOME", home_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadHome_) setenv("HOME", savedHome_.c_str(), 1);
+        else unsetenv("HOME");
+        CurrentDir::TearDown();
+    }
+    std::string home_, savedHome_;
+    bool hadHome_ = false;
+};
+
+int lastDrive() {
+    uint32_t map = vyrDriveMap();
+    int last = -1;
+    for (int i = 0; i < 32; ++i)
+        if (map & (uint32_t{1} << i)) last = i;
+    return last;
+}
+
+}  // namespace
+
+TEST_F(HomeRoot, DrivesAreTheFileSystemRoots) {
+    uint32_t map = vyrDriveMap();
+    ASSERT_TRUE(map & 1);
+    EXPECT_EQ(map & (map + 1), 0u) << "roots are numbered without gaps";
+    char path[kVyrPathMax];
+    ASSERT_EQ(vyrDrivePath(0, path, sizeof path), 1);
+    EXPECT_STREQ(path, "/");
+    int home = lastDrive();
+    ASSERT_GT(home, 0);
+    ASSERT_EQ(vyrDrivePath(static_cast<int16_t>(home), path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), home_);
+    EXPECT_EQ(vyrDrivePath(static_cast<int16_t>(home + 1), path, sizeof path), 0);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(vyrDrivePath(-1, path, sizeof path), 0);
+
+    ASSERT_EQ(vyrDriveSet(static_cast<int16_t>(home)), 1);
+    EXPECT_EQ(current(), home_);
+    EXPECT_EQ(vyrDriveGet(), home);
+    fs::create_directory(home_ + "/inner");
+    ASSERT_EQ(vyrDirSet("inner"), 1);
+    EXPECT_EQ(vyrDriveGet(), home);
+
+    ASSERT_EQ(vyrDriveSet(0), 1);
+    EXPECT_EQ(current(), "/");
+    EXPECT_EQ(vyrDriveGet(), 0);
+    EXPECT_EQ(vyrDriveSet(static_cast<int16_t>(home + 1)), 0);
+    EXPECT_EQ(current(), "/");
+}
+
+TEST_F(HomeRoot, VolumeLabelIsTheRootsName) {
+    char label[12 + 1];
+    label[12] = '#';
+    fs::create_directory(home_ + "/inner");
+    ASSERT_EQ(vyrVolumeLabel((home_ + "/inner").c_str(), label), 1);
+    EXPECT_STREQ(label, "HomeFolderW");  // cut to 11 characters
+    EXPECT_EQ(label[12], '#');
+    ASSERT_EQ(vyrVolumeLabel("/", label), 1);
+    EXPECT_STREQ(label, "");
+    EXPECT_EQ(vyrVolumeLabel((home_ + "/none").c_str(), label), 0);
+}
+
+TEST_F(HomeRoot, DiskFreeBySixtyFourBits) {
+    ASSERT_EQ(vyrDriveSet(static_cast<int16_t>(lastDrive())), 1);
+    // Others may write meanwhile: agreement within a margin, well past 32 bits.
+    const double available = static_cast<double>(fs::space(home_).available);
+    EXPECT_NEAR(static_cast<double>(vyrDiskFree(0)), available, 1 << 28);
+    EXPECT_NEAR(static_cast<double>(vyrDiskFree(static_cast<int16_t>(lastDrive() + 1))), available, 1 << 28);
+    EXPECT_GT(vyrDiskFree(1), 0u);
+    EXPECT_EQ(vyrDiskFree(static_cast<int16_t>(lastDrive() + 2)), 0u);
+    EXPECT_EQ(vyrDiskFree(-1), 0u);
+}
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &, int defaultButton) {
+    g_boxes.push_back(title + "\n" + text);
+    return defaultButton;
+}
+
+std::vector<std::string> folderNames(const std::string &dir) {
+    std::vector<std::string> names;
+    for (auto &entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// With the program's library loaded, the alerts carry their texts and paths.
+class FileCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        library_ = vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()) == 1;
+        g_boxes.clear();
+    }
+    void TearDown() override {
+        if (library_) vyrRsrcClose();
+        pfSetMessageBoxHook(nullptr);
+    }
+    bool library_ = false;
+};
+
+}  // namespace
+
+TEST_F(FileCopy, ReplacesTheTargetWhole) {
+    std::string dir = scratchDir();
+    std::string content;
+    for (int i = 0; i < 200000; ++i) content += static_cast<char>(i % 251);
+    writeFile(dir + "/src.bin", content);
+    writeFile(dir + "/dst.bin", "old and longer than nothing");
+    EXPECT_EQ(vyrFileCopy((dir + "/src.bin").c_str(), (dir + "/dst.bin").c_str()), 1);
+    EXPECT_EQ(readFile(dir + "/dst.bin"), content);
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(FileCopy, FailuresAlertAndLeaveNoHalfTarget) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/src.bin", "data");
+    writeFile(dir + "/dst.bin", "keep");
+    const std::string longName(300, 'n');
+    // Source name, target path: a missing source, a missing target folder,
+    // a target name too long for the file system, a folder as the target.
+    const std::string sources[] = {"/missing.bin", "/src.bin", "/src.bin", "/src.bin"};
+    const std::string targets[] = {dir + "/dst.bin", dir + "/nofolder/dst.bin", dir + "/" + longName, dir};
+    const bool namesSource[] = {true, false, false, false};
+    if (fs::exists(testpaths::binDir() + "/ZELK.LIB")) {
+        EXPECT_TRUE(library_);
+    }
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        SCOPED_TRACE(i);
+        g_boxes.clear();
+        std::string source = dir + sources[i];
+        EXPECT_EQ(vyrFileCopy(source.c_str(), targets[i].c_str()), 0);
+        ASSERT_EQ(g_boxes.size(), 1u) << "a failed copy shows one alert";
+        if (library_) {
+            const std::string &named = namesSource[i] ? source : targets[i];
+            EXPECT_NE(g_boxes[0].find(named), std::string::npos) << g_boxes[0];
+        }
+    }
+    EXPECT_EQ(readFile(dir + "/dst.bin"), "keep");
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
+}

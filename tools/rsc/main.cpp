@@ -1,0 +1,23 @@
+// zelkrsc -o OUT.LIB source.rsc ...: compiles the sources of one resource library.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rsc_compiler.h"
+
+int main(int argc, char **argv) {
+    std::string out;
+    std::vector<std::string> sources;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) out = argv[++i];
+        else sources.push_back(argv[i]);
+    }
+    if (out.empty() || sources.empty()) {
+        std::fprintf(stderr, "usage: zelkrsc -o OUT.LIB source.rsc ...\n");
+        return 2;
+    }
+    rsc::Result r = rsc::compileFiles(sources, out);
+    for (auto &e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return r.ok ? 0 : 1;
+}

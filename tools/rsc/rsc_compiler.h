@@ -1,0 +1,25 @@
+#pragma once
+// The resource compiler: text sources in, one library file's bytes out.
+#include <string>
+#include <vector>
+
+namespace rsc {
+
+struct Source {
+    std::string name;  // shown in messages as "name:line: ..."
+    std::string text;
+};
+
+struct Result {
+    bool ok = false;
+    std::string bytes;                // the library file when ok
+    std::vector<std::string> errors;  // "file:line: message", in source order
+};
+
+Result compile(const std::vector<Source> &sources);
+
+// Reads the files, compiles them and writes the library to outPath (through a
+// temporary file, so a failed run leaves no half-written library).
+Result compileFiles(const std::vector<std::string> &paths, const std::string &outPath);
+
+}  // namespace rsc

@@ -118,3 +118,11 @@ void pfSetCursor(PfCursor shape) {
     else QGuiApplication::setOverrideCursor(QCursor(q));
     g_cursorOverridden = true;
 }
+
+int pfCursorBlinkMs() {
+    // Qt gives the full on-and-off cycle.
+    int cycle = pfGuiRunning() ? QApplication::cursorFlashTime() : 1000;
+    return cycle > 1 ? cycle / 2 : 500;
+}
+
+int pfScrollRepeatMs() { return 50; }

@@ -35,3 +35,7 @@ void pfBeep(int frequencyHz, int milliseconds);
 // Pointer shapes the layer asks for.
 enum class PfCursor { Arrow, Wait, Text, Size, Move, SizeNwse, SizeNesw, SizeWe, SizeNs, Cross, Hand };
 void pfSetCursor(PfCursor shape);
+
+// Timing of the caret's blink (one on or off phase) and of scroll-bar repeats, in milliseconds.
+int pfCursorBlinkMs();
+int pfScrollRepeatMs();

@@ -32,3 +32,13 @@ void vyrMouseShape(int16_t shape) {
 }
 
 void vyrMouseRestore() { vyrMouseShape(g_previous); }
+
+int16_t vyrSysMetric(int16_t item) {
+    switch (item) {
+    // Dialogs keep the 8 x 16 pixel character grid of their boxes.
+    case 2: return 16;
+    case 3: return static_cast<int16_t>(1000 / pfCursorBlinkMs());
+    case 4: return static_cast<int16_t>(1000 / pfScrollRepeatMs());
+    default: return 0;
+    }
+}

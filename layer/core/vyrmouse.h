@@ -5,3 +5,7 @@
 
 void vyrMouseShape(int16_t shape);
 void vyrMouseRestore();
+
+// System values: 2 the pixel height of 8 vertical dialog units, 3 caret blinks
+// a second, 4 scroll repeats a second; 0 for any other item.
+int16_t vyrSysMetric(int16_t item);

@@ -14,9 +14,8 @@
 
 namespace {
 
-// Pixel height of eight vertical dialog units: boxes keep the grid of cells
-// 8 pixels wide and 16 high.
-int16_t dialogFontHeight() { return 16; }
+// Pixel height of eight vertical dialog units, the height of one cell.
+int16_t dialogFontHeight() { return vyrSysMetric(2); }
 
 const char kDefective[] = "The lib file is either missing or defective.";
 const char kOutOfMemory[] = "Out of memory!";
@@ -72,12 +71,16 @@ Library g_library;
 
 bool isStringTable(const VyrLibEntry &e) { return std::strcmp(e.name, kStringName) == 0; }
 
+// The entry's block goes back to an owner that frees it.
 void freeEntryBlock(VyrLibEntry &e) {
     if (!e.block) return;
-    if (isStringTable(e)) std::unique_ptr<StringTable>(static_cast<StringTable *>(e.block));
-    else std::unique_ptr<TreeBlock>(static_cast<TreeBlock *>(e.block));
+    if (isStringTable(e)) {
+        std::unique_ptr<StringTable> table(static_cast<StringTable *>(e.block));
+    } else {
+        std::unique_ptr<TreeBlock> block(static_cast<TreeBlock *>(e.block));
+        e.trees = nullptr;
+    }
     e.block = nullptr;
-    if (!isStringTable(e)) e.trees = nullptr;
 }
 
 void freeLibrary() {
@@ -214,13 +217,13 @@ public:
         int16_t fontHeight = dialogFontHeight();
         for (uint32_t i = 0; i < h_.objectCount(); ++i) {
             fixUp(i);
-            vyrRsrcConvertBoxScaled(&b_.objects[i], fontHeight);
+            convertBox(&b_.objects[i], fontHeight);
         }
         attachRecords();
     }
 
-    // Shared with vyrRsrcConvertBox.
-    static void vyrRsrcConvertBoxScaled(VyrObject *o, int16_t fontHeight);
+    // The box rule, for vyrRsrcConvertBox too.
+    static void convertBox(VyrObject *o, int16_t fontHeight);
 
 private:
     const Bytes &file_;
@@ -502,7 +505,7 @@ private:
     }
 };
 
-void TreeLoader::vyrRsrcConvertBoxScaled(VyrObject *o, int16_t fontHeight) {
+void TreeLoader::convertBox(VyrObject *o, int16_t fontHeight) {
     auto halfCells = [](int16_t stored, int unit) {
         uint16_t v = static_cast<uint16_t>(stored);
         int cells = v & 0xFF;
@@ -613,7 +616,7 @@ bool isLibraryBlock(const void *block) {
 
 void vyrRsrcConvertBox(VyrObject *object) {
     if (!object) return;
-    TreeLoader::vyrRsrcConvertBoxScaled(object, dialogFontHeight());
+    TreeLoader::convertBox(object, dialogFontHeight());
 }
 
 int vyrRsrcOpen(const char *fileName) {

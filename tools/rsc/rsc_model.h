@@ -64,6 +64,11 @@ struct Library {
     std::vector<Block> blocks;
 };
 
+// Types whose spec is a text-object record, a plain text, or a stored value.
+inline bool hasTextRecord(uint8_t type) { return type == 21 || type == 22 || type == 29 || type == 30; }
+inline bool hasPlainText(uint8_t type) { return type == 26 || type == 28 || type == 32; }
+inline bool hasValue(uint8_t type) { return type == 20 || type == 25 || type == 27; }
+
 // Encodes cells and a signed pixel offset as the library stores a box value.
 inline uint16_t cellValue(int cells, int pixels) {
     return static_cast<uint16_t>((cells & 0xFF) | ((pixels & 0xFF) << 8));

@@ -66,9 +66,6 @@ bool isAttribute(const std::string &word) {
                         [&](const char *a) { return word == a; }) != std::end(kAttributes);
 }
 
-bool hasTextRecord(uint8_t type) { return type == 21 || type == 22 || type == 29 || type == 30; }
-bool hasPlainText(uint8_t type) { return type == 26 || type == 28 || type == 32; }
-bool hasValue(uint8_t type) { return type == 20 || type == 25 || type == 27; }
 
 std::string hex32(uint32_t v) {
     char buf[16];

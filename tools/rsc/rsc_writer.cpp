@@ -60,8 +60,6 @@ void flatten(const Object &o, int treeStart, std::vector<Flat> &out) {
     }
 }
 
-bool hasTextRecord(uint8_t type) { return type == 21 || type == 22 || type == 29 || type == 30; }
-bool hasPlainText(uint8_t type) { return type == 26 || type == 28 || type == 32; }
 
 std::string where(const Where &w) { return w.file + ":" + std::to_string(w.line) + ": "; }
 

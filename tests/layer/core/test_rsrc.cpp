@@ -181,6 +181,22 @@ TEST_F(Rsrc, TreesAreFixedUpWithTheirRecords) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
+// Two objects naming one record or one text: each is fixed up once, and the
+// characters adapted twice stay as adapted once.
+TEST_F(Rsrc, SharedRecordsAndTextsLoad) {
+    std::string b = libraryBytes();
+    put32(b, objectAt(b, 4) + 12, u32(b, objectAt(b, 3) + 12));  // the text uses the edit field's record
+    put32(b, objectAt(b, 2) + 12, u32(b, objectAt(b, 1) + 12));  // the check box uses the button's text
+    ASSERT_EQ(open(b), 1);
+    VyrObject *root = vyrRsrcTree("TEST", 0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root[4].spec.textRecord->text, "ab");
+    EXPECT_STREQ(root[4].spec.textRecord->validation, "XXXXX");
+    EXPECT_STREQ(root[3].spec.edit->buffer, "ab");
+    EXPECT_EQ(root[1].spec.text, root[2].spec.text);
+    EXPECT_STREQ(root[2].spec.text, "A\xE1\x18\x19\x1A\x1B");
+}
+
 TEST_F(Rsrc, UnknownBlocksAndTreeIndices) {
     ASSERT_EQ(open(libraryBytes()), 1);
     EXPECT_EQ(vyrRsrcTree("NOPE", 0), nullptr);

@@ -15,6 +15,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
 
 #include "pf_text_qt.h"
 #include "pf_window_qt.h"
@@ -204,6 +207,15 @@ void PfFrameWidget::moveEvent(QMoveEvent *) {
     if (self_ && self_->client) self_->client->deliver(pmMove, 0, 0, nullptr);
 }
 
+void PfFrameWidget::changeEvent(QEvent *e) {
+    if (e->type() == QEvent::WindowStateChange && self_ && self_->client) {
+        bool minimized = windowState() & Qt::WindowMinimized;
+        bool was = static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized;
+        if (minimized != was) self_->client->deliver(pmMinimize, minimized ? 1 : 0, 0, nullptr);
+    }
+    QWidget::changeEvent(e);
+}
+
 bool PfFrameWidget::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
         bool on = e->type() == QEvent::WindowActivate;
@@ -247,12 +259,45 @@ PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *cli
     auto *cw = new PfClientWidget(client, fw);
     client->widget = cw;
     grid->addWidget(cw, 0, 0);
+    auto makeBar = [frame, client, fw](bool vertical) {
+        auto *bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, fw);
+        bar->setRange(0, 0);
+        bar->setPageStep(1000);
+        int msg = vertical ? pmVScroll : pmHScroll;
+        // The window decides where it scrolls to: a request goes to its
+        // procedure and the bar is set from the answer.
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, fw, [frame, client, bar, msg, vertical](int action) {
+            if (frame->settingBars) return;
+            int thumb = vertical ? frame->vThumb : frame->hThumb;
+            int span = 1000 - thumb;
+            int value = span > 0 ? bar->sliderPosition() * 1000 / span : 0;
+            int cmd = 0;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: cmd = scLineUp; break;
+            case QAbstractSlider::SliderSingleStepAdd: cmd = scLineDown; break;
+            case QAbstractSlider::SliderPageStepSub: cmd = scPageUp; break;
+            case QAbstractSlider::SliderPageStepAdd: cmd = scPageDown; break;
+            case QAbstractSlider::SliderMove: cmd = scTrack; break;
+            default: return;
+            }
+            client->deliver(msg, cmd, value, nullptr);
+            // Qt applies the action after this signal: let it apply the value the window set.
+            if (cmd != scTrack) bar->setSliderPosition(bar->value());
+        });
+        QObject::connect(bar, &QAbstractSlider::sliderReleased, fw, [frame, client, bar, msg, vertical] {
+            int thumb = vertical ? frame->vThumb : frame->hThumb;
+            int span = 1000 - thumb;
+            int value = span > 0 ? bar->sliderPosition() * 1000 / span : 0;
+            client->deliver(msg, scSliderReleased, value, nullptr);
+        });
+        return bar;
+    };
     if (spec.vScroll) {
-        frame->vbar = new QScrollBar(Qt::Vertical, fw);
+        frame->vbar = makeBar(true);
         grid->addWidget(frame->vbar, 0, 1);
     }
     if (spec.hScroll) {
-        frame->hbar = new QScrollBar(Qt::Horizontal, fw);
+        frame->hbar = makeBar(false);
         grid->addWidget(frame->hbar, 1, 0);
     }
     if (!spec.sizeable && spec.controls) fw->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
@@ -261,6 +306,8 @@ PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *cli
                                                        : QRect(0, 0, 1024, 768);
         fw->resize(avail.width() * 2 / 3, avail.height() * 2 / 3);
     }
+    // The client has its real size from the start, shown or not.
+    grid->activate();
     if (clientOut) *clientOut = client;
     client->deliver(pmCreate, 0, 0, nullptr);
     return frame;
@@ -351,6 +398,85 @@ void pfClientSetScreenRect(PfWindow *client, const PfRect &r) {
 
 int pfClientWidth(PfWindow *client) { client = pfClientOf(client); return client && client->widget ? client->widget->width() : 0; }
 int pfClientHeight(PfWindow *client) { client = pfClientOf(client); return client && client->widget ? client->widget->height() : 0; }
+
+void pfScrollBarSet(PfWindow *frame, bool vertical, int value, int thumb) {
+    frame = pfFrameOf(frame);
+    if (!frame) return;
+    QScrollBar *bar = vertical ? frame->vbar : frame->hbar;
+    if (!bar) return;
+    thumb = std::clamp(thumb, 1, 1000);
+    value = std::clamp(value, 0, 1000);
+    (vertical ? frame->vThumb : frame->hThumb) = thumb;
+    frame->settingBars = true;
+    bar->setRange(0, 1000 - thumb);
+    bar->setPageStep(thumb);
+    bar->setValue(value * (1000 - thumb) / 1000);
+    frame->settingBars = false;
+}
+
+void pfScrollBarGet(PfWindow *frame, bool vertical, int *value, int *thumb) {
+    frame = pfFrameOf(frame);
+    QScrollBar *bar = frame ? (vertical ? frame->vbar : frame->hbar) : nullptr;
+    int t = frame ? (vertical ? frame->vThumb : frame->hThumb) : 1000;
+    int span = 1000 - t;
+    if (value) *value = bar && span > 0 ? bar->value() * 1000 / span : 0;
+    if (thumb) *thumb = t;
+}
+
+void pfScrollPixels(PfWindow *client, const PfRect &area, int dx, int dy) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    auto *cw = static_cast<PfClientWidget *>(client->widget);
+    QImage &img = cw->backingImage();
+    QRect a = QRect(area.x, area.y, area.w, area.h).intersected(img.rect());
+    if (a.isEmpty()) return;
+    QRect src = a.translated(-dx, -dy).intersected(a);
+    QImage moved = img.copy(src);
+    {
+        QPainter p(&img);
+        p.drawImage(src.topLeft() + QPoint(dx, dy), moved);
+    }
+    QRegion uncovered = QRegion(a) - QRegion(src.translated(dx, dy));
+    cw->invalidate(uncovered);
+    cw->update(a);
+}
+
+int pfFrameExtraWidth(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget || !frame->client->widget) return 0;
+    return frame->widget->width() - frame->client->widget->width();
+}
+
+int pfFrameExtraHeight(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget || !frame->client->widget) return 0;
+    return frame->widget->height() - frame->client->widget->height();
+}
+
+void pfClientResize(PfWindow *client, int width, int height) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    QWidget *fw = client->frame->widget;
+    fw->resize(width + pfFrameExtraWidth(client->frame), height + pfFrameExtraHeight(client->frame));
+}
+
+bool pfWindowMinimized(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    return frame && frame->widget && frame->widget->isMinimized();
+}
+
+void pfWindowMinimize(PfWindow *frame, bool minimized) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget) return;
+    if (minimized) frame->widget->showMinimized();
+    else frame->widget->showNormal();
+}
+
+PfRect pfScreenRect() {
+    QScreen *s = QGuiApplication::primaryScreen();
+    QRect r = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    return PfRect{r.x(), r.y(), r.width(), r.height()};
+}
 
 void pfInvalidate(PfWindow *client, const PfRect *r) {
     client = pfClientOf(client);

@@ -29,10 +29,12 @@ enum PfMsgCode : int {
     pmCommand,     // p1: command id
     pmHScroll,     // p1: PfScrollCmd, p2: track position
     pmVScroll,
+    pmMinimize,    // p1: 1 the frame was minimised, 0 restored
     pmFirstUser = 4096
 };
 
-enum PfScrollCmd : int { scLineUp = 1, scLineDown, scPageUp, scPageDown, scTrack, scEndTrack };
+// Scroll requests; positions travel on a fixed scale of 0 to 1000.
+enum PfScrollCmd : int { scLineUp = 1, scLineDown, scPageUp, scPageDown, scTrack, scSliderReleased, scEndScroll };
 
 // Virtual keys the layer translates; everything else arrives as a character.
 enum class PfKey : int {
@@ -106,6 +108,21 @@ PfRect pfClientScreenRect(PfWindow *client);
 void pfClientSetScreenRect(PfWindow *client, const PfRect &rect);
 int pfClientWidth(PfWindow *client);
 int pfClientHeight(PfWindow *client);
+
+// A frame's scroll bar shows value 0..1000 with a thumb covering `thumb` of 1000.
+void pfScrollBarSet(PfWindow *frame, bool vertical, int value, int thumb);
+void pfScrollBarGet(PfWindow *frame, bool vertical, int *value, int *thumb);
+// Moves the contents of a client rectangle by dx, dy pixels (positive: right, down)
+// and marks the uncovered part for repainting.
+void pfScrollPixels(PfWindow *client, const PfRect &area, int dx, int dy);
+// The size the client of a frame takes when the frame gets a given size, and back.
+int pfFrameExtraWidth(PfWindow *frame);
+int pfFrameExtraHeight(PfWindow *frame);
+// Resizes the frame so that its client gets this size (the frame's position stays).
+void pfClientResize(PfWindow *client, int width, int height);
+bool pfWindowMinimized(PfWindow *frame);
+void pfWindowMinimize(PfWindow *frame, bool minimized);
+PfRect pfScreenRect();
 
 // Marks part of a client (client coordinates, top-left) for repainting; null rect = all.
 void pfInvalidate(PfWindow *client, const PfRect *rect);

@@ -21,6 +21,8 @@ struct PfWindow {
     QScrollBar *hbar = nullptr;
     QScrollBar *vbar = nullptr;
     bool activeSent = false;
+    int hThumb = 1000, vThumb = 1000;
+    bool settingBars = false;  // our own updates of a bar are no requests
 
     intptr_t deliver(int code, intptr_t p1, intptr_t p2, const void *data);
 };
@@ -62,6 +64,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool event(QEvent *e) override;
 
 private:

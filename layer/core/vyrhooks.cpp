@@ -22,30 +22,6 @@ void vyrMenuDeskCommand(int16_t id) {
 
 void vyrHelpSetActive(VyrWindow *) {}
 
-void vyrWinPlaceClient(VyrWindow *window, const VyrRect *r) {
-    if (!window || !r) return;
-    pfClientSetScreenRect(window->clientWindow, PfRect{r->x, r->y, r->w, r->h});
-    window->clientArea = *r;
-}
-
-void vyrWinUpdateScrollBars(VyrWindow *) {}
-
-void vyrWinSized(VyrWindow *window, int16_t width, int16_t height) {
-    if (!window) return;
-    window->clientArea.w = width;
-    window->clientArea.h = height;
-    vyrWinSendEvent(window, evSize, width, height);
-}
-
-void vyrWinMoved(VyrWindow *window) {
-    if (!window) return;
-    PfRect r = pfClientScreenRect(window->clientWindow);
-    window->clientArea.x = static_cast<int16_t>(r.x);
-    window->clientArea.y = static_cast<int16_t>(r.y);
-}
-
-void vyrWinScrollRequest(VyrWindow *, int, int, int) {}
-
 namespace {
 VyrClipRenderCallback g_render = nullptr;
 }

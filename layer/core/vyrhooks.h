@@ -18,12 +18,6 @@ void vyrMenuDeskCommand(int16_t id);
 // Help: the window the help manager treats as active.
 void vyrHelpSetActive(VyrWindow *window);
 
-// Geometry: a client rectangle to the frame, the scroll bars, size and move.
-void vyrWinPlaceClient(VyrWindow *window, const VyrRect *clientRect);
-void vyrWinUpdateScrollBars(VyrWindow *window);
-void vyrWinSized(VyrWindow *window, int16_t width, int16_t height);
-void vyrWinMoved(VyrWindow *window);
-void vyrWinScrollRequest(VyrWindow *window, int vertical, int command, int position);
 
 // Clipboard: the render callback of the current owner, if any.
 using VyrClipRenderCallback = void (*)(int16_t code, const char *formatName);

@@ -9,6 +9,7 @@
 #include "vyrhooks.h"
 #include "vyrmem.h"
 #include "vyrthread.h"
+#include "vyrwingeom.h"
 
 namespace {
 // One cross-thread send: the reply travels with its message, so an answer can
@@ -200,14 +201,21 @@ VyrWindow *vyrWinCreate(VyrWindow *, int16_t flags, int16_t kind, int16_t classI
     }
     pfWindowSetData(frame, w);
     pfWindowSetData(client, w);
+    PfRect cr = pfClientScreenRect(client);
+    w->clientArea = VyrRect{static_cast<int16_t>(cr.x), static_cast<int16_t>(cr.y), static_cast<int16_t>(cr.w),
+                            static_cast<int16_t>(cr.h)};
     vyrWinSendEvent(w, evCreate, 0, 0);
     return w;
 }
 
 int vyrWinOpen(VyrWindow *w, const VyrRect *rect) {
     if (!w || w->kind == 0) return 1;
-    if (rect) vyrWinPlaceClient(w, rect);
-    vyrWinUpdateScrollBars(w);
+    if (rect) {
+        vyrWinSetRect(w, rect);
+        w->clientArea = *rect;
+    }
+    int16_t bars = static_cast<int16_t>(((w->createFlags & kWinVScroll) ? 1 : 0) | ((w->createFlags & kWinHScroll) ? 2 : 0));
+    if (bars) vyrWinUpdateScrollBars(w, bars, 3);
     vyrWinSendEvent(w, evOpened, 0, 0);
     w->isOpen = 1;
     pfWindowShow(w->frameWindow, true);
@@ -410,6 +418,9 @@ intptr_t vyrDocProc(PfWindow *client, const PfMessage &m) {
         return 0;
     case pmSize:
         vyrWinSized(w, static_cast<int16_t>(m.p1), static_cast<int16_t>(m.p2));
+        return 0;
+    case pmMinimize:
+        vyrWinMinimized(w, static_cast<int>(m.p1));
         return 0;
     case pmHScroll:
     case pmVScroll:

@@ -1,0 +1,164 @@
+// Scrolling in units, scroll bars, resizing that snaps, and minimised titles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrwin.h"
+#include "layer/core/vyrwingeom.h"
+#include "pf_system.h"
+#include "pf_window.h"
+
+namespace {
+std::vector<std::pair<intptr_t, intptr_t>> g_scrolls;
+std::vector<std::pair<intptr_t, intptr_t>> g_sizes;
+
+int32_t callback(VyrWindow *, int32_t event, intptr_t p1, intptr_t p2) {
+    if (event == evScroll) g_scrolls.emplace_back(p1, p2);
+    if (event == evSize) g_sizes.emplace_back(p1, p2);
+    return 1;
+}
+
+int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
+
+class GeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(silentBox);
+        g_scrolls.clear();
+        g_sizes.clear();
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        desk = vyrWinCreate(nullptr, 0, 0, 0, "", callback);
+        keep = vyrWinCreate(desk, 0x1f, 1, 2, "keep", callback);  // the program must not quit under us
+        w = vyrWinCreate(desk, 0x1f, 1, 2, "doc", callback);
+        ASSERT_NE(w, nullptr);
+        VyrRect r{100, 100, 400, 300};
+        vyrWinOpen(keep, nullptr);
+        vyrWinOpen(w, &r);
+        pfProcessEvents();
+        // A sheet of 10-pixel units that fills the whole client.
+        w->unitWidth = 10;
+        w->unitHeight = 10;
+        w->workArea = VyrRect{0, 0, w->clientArea.w, w->clientArea.h};
+        w->hScrollArea = w->workArea;
+        w->vScrollArea = w->workArea;
+    }
+    void TearDown() override {
+        vyrWinDelete(w);
+        vyrWinDelete(keep);
+        vyrWinDelete(desk);
+        pfProcessEvents();
+        vyrAppExit();
+    }
+    VyrWindow *desk = nullptr, *keep = nullptr, *w = nullptr;
+};
+}  // namespace
+
+TEST(ScrollMaximum, FollowsUnitsExtentAndWork) {
+    EXPECT_EQ(vyrWinMaxScroll(10, 100, 200), 80);
+    EXPECT_EQ(vyrWinMaxScroll(10, 5, 200), 0);
+    EXPECT_EQ(vyrWinMaxScroll(0, 100, 200), 0);
+    EXPECT_EQ(vyrWinMaxScroll(16, 1000000, 160), 999990);
+}
+
+TEST_F(GeometryTest, PageDownStopsAtTheMaximum) {
+    w->extentY = 100;
+    w->workArea.h = 200;
+    w->vScrollArea.h = 200;
+    w->scrollY = 75;
+    vyrWinScrollRequest(w, 1, scPageDown, 0);
+    EXPECT_EQ(w->scrollY, 80);
+    ASSERT_EQ(g_scrolls.size(), 1u);
+    EXPECT_EQ(g_scrolls[0].second, 80);
+}
+
+TEST_F(GeometryTest, LineUpAtZeroStillReportsTheScroll) {
+    w->extentY = 100;
+    vyrWinScrollRequest(w, 1, scLineUp, 0);
+    EXPECT_EQ(w->scrollY, 0);
+    ASSERT_EQ(g_scrolls.size(), 1u);
+    EXPECT_EQ(g_scrolls[0], (std::pair<intptr_t, intptr_t>{0, 0}));
+}
+
+TEST_F(GeometryTest, SliderReleasedMapsOntoTheMaximum) {
+    w->workArea.h = 190;
+    w->extentY = 100;  // 19 visible: the maximum is 81
+    vyrWinScrollRequest(w, 1, scSliderReleased, 500);
+    EXPECT_EQ(w->scrollY, 40);
+}
+
+TEST_F(GeometryTest, ShortContentShowsAFullThumb) {
+    w->extentX = 3;
+    w->extentY = 2;
+    vyrWinUpdateScrollBars(w, 3, 3);
+    int value, thumb;
+    pfScrollBarGet(w->frameWindow, true, &value, &thumb);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(thumb, 1000);
+    for (int cmd : {scLineDown, scPageDown}) vyrWinScrollRequest(w, 1, cmd, 0);
+    vyrWinScrollRequest(w, 0, scSliderReleased, 1000);
+    EXPECT_EQ(w->scrollX, 0);
+    EXPECT_EQ(w->scrollY, 0);
+}
+
+TEST_F(GeometryTest, BarsShowPositionAndThumbOnTheThousandScale) {
+    w->workArea.h = 200;
+    w->extentY = 100;  // 20 visible of 100, 80 to go
+    w->scrollY = 40;
+    vyrWinUpdateScrollBars(w, 1, 3);
+    int value, thumb;
+    pfScrollBarGet(w->frameWindow, true, &value, &thumb);
+    EXPECT_EQ(thumb, 200);
+    EXPECT_EQ(value, 500);
+}
+
+TEST_F(GeometryTest, SmallScrollsMovePixelsLargeOnesRepaint) {
+    w->extentY = 1000;
+    int h = w->vScrollArea.h;
+    ASSERT_GT(h, 40);
+    PfRect top{0, 0, 20, 10};
+    pfFillRect(w->clientWindow, top, 0x00FF00);
+    PfRect row2{0, 10, 20, 10};
+    pfFillRect(w->clientWindow, row2, 0x0000FF);
+    vyrWinScroll(w, 0, 1);  // one unit down: row 2 moves to the top
+    EXPECT_EQ(pfPixel(w->clientWindow, 5, 5), 0x0000FFu);
+    vyrWinScroll(w, 0, h);  // past the whole area: nothing is moved
+    EXPECT_EQ(w->scrollY, 1 + h);
+    EXPECT_EQ(pfPixel(w->clientWindow, 5, 5), 0x0000FFu);
+}
+
+TEST_F(GeometryTest, GrowingWhenScrolledToTheEndPullsBack) {
+    w->extentY = 50;
+    w->scrollY = vyrWinMaxScroll(10, 50, w->workArea.h);
+    ASSERT_GT(w->scrollY, 0);
+    int16_t cw = w->clientArea.w, ch = w->clientArea.h;
+    vyrWinSized(w, cw, static_cast<int16_t>(ch + 100));
+    EXPECT_EQ(w->workArea.h, ch + 100);
+    EXPECT_EQ(w->scrollY, 50 - (ch + 100) / 10 > 0 ? 50 - (ch + 100) / 10 : 0);
+    ASSERT_FALSE(g_sizes.empty());
+}
+
+TEST_F(GeometryTest, ResizingSnapsToUnitsAndTheMinimum) {
+    w->minClientWidth = 150;
+    w->minClientHeight = 100;
+    pfClientResize(w->clientWindow, 333, 207);
+    pfProcessEvents();
+    EXPECT_EQ(w->clientArea.w % 10, 0);
+    EXPECT_EQ(w->clientArea.h % 10, 0);
+    EXPECT_EQ(w->clientArea.w, 330);
+    EXPECT_EQ(w->clientArea.h, 210);
+    pfClientResize(w->clientWindow, 40, 30);
+    pfProcessEvents();
+    EXPECT_GE(w->clientArea.w, 150);
+    EXPECT_GE(w->clientArea.h, 100);
+    EXPECT_EQ(w->workArea.w, w->clientArea.w);
+}
+
+TEST_F(GeometryTest, MinimisedTitleIsTheBareFileName) {
+    vyrWinSetTitle(w, "/home/ada/results/run7.ztf");
+    vyrWinMinimized(w, 1);
+    EXPECT_EQ(pfWindowTitle(w->frameWindow), "run7.ztf");
+    vyrWinMinimized(w, 0);
+    EXPECT_EQ(pfWindowTitle(w->frameWindow), "Zelk - /home/ada/results/run7.ztf");
+}

@@ -4,9 +4,17 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <map>
+#include <vector>
+
+#include "pf_menu.h"
 #include "pf_window.h"
 
 class QScrollBar;
+class QMenuBar;
+class QMenu;
+class QAction;
+class QShortcut;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -23,6 +31,11 @@ struct PfWindow {
     bool activeSent = false;
     int hThumb = 1000, vThumb = 1000;
     bool settingBars = false;  // our own updates of a bar are no requests
+    QMenuBar *menuBar = nullptr;
+    std::map<int, QAction *> actions;  // menu items by command id
+    std::map<int, QMenu *> dropDowns;  // drop-downs by title id
+    std::vector<QShortcut *> shortcuts;
+    std::vector<PfAccel> accels;
 
     intptr_t deliver(int code, intptr_t p1, intptr_t p2, const void *data);
 };

@@ -5,22 +5,9 @@
 #include "vyrwin.h"
 #include "pf_window.h"
 
-void vyrMenuRebuildWindowMenus() {}
-
-void vyrMenuRefreshState(VyrWindow *) {}
-
-void vyrMenuCommand(VyrWindow *window, int16_t commandId) {
-    if (window && (vyrWinSendEvent(window, evCommand, commandId, 0) & 0xFFFF) != 0) return;
-    VyrWindow *desk = vyrWinDesk();
-    if (desk && desk != window) vyrWinSendEvent(desk, evCommand, commandId, 0);
-}
-
-void vyrMenuDeskCommand(int16_t id) {
-    VyrWindow *desk = vyrWinDesk();
-    if (id == 2 && desk) vyrWinSendEvent(desk, evHelp, 0, 0);
-}
-
 void vyrHelpSetActive(VyrWindow *) {}
+void vyrHelpIndex() {}
+void vyrHelpContents() {}
 
 namespace {
 VyrClipRenderCallback g_render = nullptr;

@@ -7,16 +7,10 @@
 struct VyrWindow;
 struct VyrRect;
 
-// Menus: rebuild every window menu from the document list; refresh one
-// window's menu states; route a command (to the window, else the desk).
-void vyrMenuRebuildWindowMenus();
-void vyrMenuRefreshState(VyrWindow *window);
-void vyrMenuCommand(VyrWindow *window, int16_t commandId);
-// The desk's window-menu items: help, next window, tile, cascade, documents.
-void vyrMenuDeskCommand(int16_t id);
-
-// Help: the window the help manager treats as active.
+// Help: the window the help manager treats as active, its index and contents.
 void vyrHelpSetActive(VyrWindow *window);
+void vyrHelpIndex();
+void vyrHelpContents();
 
 
 // Clipboard: the render callback of the current owner, if any.

@@ -8,6 +8,7 @@
 #include "vyrapp.h"
 #include "vyrhooks.h"
 #include "vyrmem.h"
+#include "vyrmenu.h"
 #include "vyrthread.h"
 #include "vyrwingeom.h"
 
@@ -54,7 +55,7 @@ void activation(VyrWindow *w, bool on) {
         VyrArray *list = vyrWindowList();
         int i = indexIn(list, w);
         if (i >= 0) vyrArrayMove(list, i, list->count - 1);
-        vyrMenuRefreshState(w);
+        vyrWinUpdateMenu(w);
         if (w->kind == 1) vyrHelpSetActive(w);
     }
     deliver(w, evActivate, on ? 1 : 0, 0);
@@ -233,7 +234,7 @@ int vyrWinClose(VyrWindow *w) {
         w->isOpen = 0;
         removeFrom(vyrDocumentList(), w);
         vyrMenuRebuildWindowMenus();
-        vyrMenuRefreshState(w);
+        vyrWinUpdateMenu(w);
     }
     return 1;
 }
@@ -248,6 +249,9 @@ int vyrWinDelete(VyrWindow *w) {
     }
     int16_t kind = w->kind;
     pfFrameDestroy(w->frameWindow);
+    w->menuBar = nullptr;
+    w->accelTable = nullptr;
+    vyrWinFreeMenu(w);
     vyrArrayFree(&w->graphicsContexts);
     vyrArrayFree(&w->children);
     vyrArrayFree(&w->menuItemIds);
@@ -427,7 +431,7 @@ intptr_t vyrDocProc(PfWindow *client, const PfMessage &m) {
         vyrWinScrollRequest(w, m.code == pmVScroll, static_cast<int>(m.p1), static_cast<int>(m.p2));
         return 1;
     case pmCommand:
-        vyrMenuCommand(w, static_cast<int16_t>(m.p1));
+        vyrMenuClientCommand(w, static_cast<int16_t>(m.p1));
         return 1;
     case pmClose:
         vyrWinDelete(w);

@@ -9,7 +9,7 @@
 #include "pf_window.h"
 #include "vyrarray.h"
 #include "vyrfile.h"
-#include "vyrhooks.h"
+#include "vyrclip.h"
 #include "vyrmem.h"
 #include "vyrthread.h"
 #include "vyrwin.h"
@@ -99,6 +99,7 @@ void vyrAppCloseRequest() {
 int vyrAppStartHook() { return 1; }
 
 void vyrAppExit() {
+    vyrClipTerm();
     pfGuiStop();
     vyrArrayFree(&g_documents);
     vyrArrayFree(&g_windows);

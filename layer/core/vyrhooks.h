@@ -12,8 +12,3 @@ void vyrHelpSetActive(VyrWindow *window);
 void vyrHelpIndex();
 void vyrHelpContents();
 
-
-// Clipboard: the render callback of the current owner, if any.
-using VyrClipRenderCallback = void (*)(int16_t code, const char *formatName);
-int vyrClipSetOwner(VyrClipRenderCallback callback, int16_t formatFlags);
-void vyrClipNotify(int16_t code);

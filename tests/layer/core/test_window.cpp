@@ -10,7 +10,7 @@
 
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrfile.h"
-#include "layer/core/vyrhooks.h"
+#include "layer/core/vyrclip.h"
 #include "layer/core/vyrwin.h"
 #include "pf_system.h"
 #include "pf_window.h"

@@ -36,6 +36,7 @@ QAction *addItem(PfWindow *frame, QMenu *menu, const PfMenuEntry &e) {
         return a;
     }
     QAction *a = menu->addAction(menuText(e.text));
+    a->setData(e.id);
     int id = e.id;
     QObject::connect(a, &QAction::triggered, frame->widget, [frame, id] { sendCommand(frame, id); });
     frame->actions[id] = a;

@@ -40,9 +40,6 @@ VyrVgc *vyrVgcOpen(int16_t device, int16_t, void *, int32_t) { return device == 
 int16_t vyrVgcClose(VyrVgc *) { return 1; }
 int32_t vyrDevSetParam(int16_t, int16_t, int32_t) { return 0; }
 
-int vyrHelpInit(const char *, const char *) { return 1; }
-void vyrHelpExit() {}
-void vyrHelpShow(int16_t) {}
 
 int16_t emptyDocumentChoice = 1;
 void setDefaultSettings() { emptyDocumentChoice = 1; }

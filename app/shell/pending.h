@@ -12,11 +12,6 @@ VyrVgc *vyrVgcOpen(int16_t device, int16_t flags, void *target, int32_t param);
 int16_t vyrVgcClose(VyrVgc *vgc);
 int32_t vyrDevSetParam(int16_t device, int16_t what, int32_t value);
 
-// Help.
-int vyrHelpInit(const char *title, const char *fileName);
-void vyrHelpExit();
-void vyrHelpShow(int16_t panel);
-
 // Settings and the configuration file.
 void setDefaultSettings();
 int readConfigFile();

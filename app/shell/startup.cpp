@@ -8,6 +8,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrhelp.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
@@ -140,7 +141,7 @@ int zelkMain(int argc, char **argv) {
         vyrAppExit();
         return 0;
     }
-    if (!vyrHelpInit("Zelk", "ZELKOS2.HLP")) vyrDebug("no help available");
+    if (!vyrHelpInit(desk, "Zelk", "ZELKOS2.HLP")) vyrDebug("no help available");
     desk->helpIdCallback = helpIdForCommand;
     desk->helpPanel = kHelpGeneral;
     g_deskVgc = vyrVgcOpen(0, 5, desk, 0);
@@ -162,7 +163,7 @@ int zelkMain(int argc, char **argv) {
 
     writeConfigFile();
     exitGraf();
-    vyrHelpExit();
+    vyrHelpExit(desk);
     vyrWinDelete(desk);
     termTableClipboard();
     destroyObjectClipboard();

@@ -10,7 +10,7 @@
 #include "vyralert.h"
 #include "vyrarray.h"
 #include "vyrapp.h"
-#include "vyrhooks.h"
+#include "vyrhelp.h"
 #include "vyrmem.h"
 #include "vyrobject.h"
 #include "vyrrsrc.h"

@@ -6,7 +6,7 @@
 #include "pf_window.h"
 #include "vyralert.h"
 #include "vyrapp.h"
-#include "vyrhooks.h"
+#include "vyrhelp.h"
 #include "vyrmem.h"
 #include "vyrmenu.h"
 #include "vyrthread.h"

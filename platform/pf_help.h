@@ -1,0 +1,25 @@
+#pragma once
+// The help window: panels of one help file, by id, with an index and contents.
+#include <cstdint>
+#include <string>
+
+// Opens the help file; false when it is missing or damaged.
+bool pfHelpOpen(const char *title, const char *fileName);
+void pfHelpClose();
+bool pfHelpIsOpen();
+// Shows a panel; false when the file has no panel of that id.
+bool pfHelpShow(int panel);
+void pfHelpShowIndex();
+void pfHelpShowContents();
+// What the help window shows now (tests): its panel id, -1 for the index, -2 the contents, 0 nothing.
+int pfHelpShownPanel();
+std::string pfHelpShownText();
+// The window help windows belong to.
+void pfHelpSetOwner(struct PfWindow *frame);
+
+// F1 on a highlighted menu item: the hook gets the item's id and answers
+// true when it showed help for it.
+using PfMenuHelpHook = bool (*)(int itemId);
+void pfMenuSetHelpHook(PfMenuHelpHook hook);
+// Simulates F1 on a menu item of a frame (tests).
+bool pfMenuHelpKey(struct PfWindow *frame, int itemId);

@@ -6,7 +6,9 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
@@ -83,6 +85,33 @@ PfClientWidget::PfClientWidget(PfWindow *self, QWidget *parent) : QWidget(parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
+}
+
+bool PfClientWidget::dropInfo(const QDropEvent *e, PfDropInfo *info) const {
+    const QMimeData *m = e->mimeData();
+    if (!m || !m->hasUrls()) return false;
+    for (const QUrl &u : m->urls()) {
+        if (!u.isLocalFile()) return false;
+        info->paths.push_back(pfFromQString(u.toLocalFile()));
+    }
+    info->modifiers = modifiersOf(e->modifiers());
+    return !info->paths.empty();
+}
+
+void PfClientWidget::dragEnterEvent(QDragEnterEvent *e) { dragMoveEvent(e); }
+
+void PfClientWidget::dragMoveEvent(QDragMoveEvent *e) {
+    PfDropInfo info;
+    if (self_ && dropInfo(e, &info) && self_->deliver(pmDragOver, 0, 0, &info)) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void PfClientWidget::dropEvent(QDropEvent *e) {
+    PfDropInfo info;
+    if (!self_ || !dropInfo(e, &info)) return;
+    e->acceptProposedAction();
+    self_->deliver(pmDrop, 0, 0, &info);
 }
 
 void PfClientWidget::ensureImage() {
@@ -529,6 +558,11 @@ bool pfPostWithData(PfWindow *w, int code, intptr_t p1, intptr_t p2, const void 
 }
 
 bool pfPost(PfWindow *w, int code, intptr_t p1, intptr_t p2) { return pfPostWithData(w, code, p1, p2, nullptr); }
+
+intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop) {
+    client = pfClientOf(client);
+    return client ? client->deliver(drop ? pmDrop : pmDragOver, 0, 0, &info) : 0;
+}
 
 intptr_t pfSend(PfWindow *w, int code, intptr_t p1, intptr_t p2, const void *data) {
     if (!w) return 0;

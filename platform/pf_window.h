@@ -30,6 +30,8 @@ enum PfMsgCode : int {
     pmHScroll,     // p1: PfScrollCmd, p2: track position
     pmVScroll,
     pmMinimize,    // p1: 1 the frame was minimised, 0 restored
+    pmDragOver,    // data: const PfDropInfo *; answer 1 accepts
+    pmDrop,        // data: const PfDropInfo *
     pmFirstUser = 4096
 };
 
@@ -62,6 +64,12 @@ struct PfMouseInfo {
 
 struct PfPaintInfo {
     std::vector<PfRect> rects;  // the update region, top to bottom, left to right
+};
+
+// Files dragged over or dropped on a client.
+struct PfDropInfo {
+    std::vector<std::string> paths;  // absolute, in the layer's character set
+    int modifiers;                   // keys held: any of them asks for another operation than the default
 };
 
 struct PfMessage {
@@ -134,6 +142,9 @@ uint32_t pfPixel(PfWindow *client, int x, int y);
 void pfSetFocus(PfWindow *client);
 bool pfHasFocus(PfWindow *client);
 void pfCapture(PfWindow *client, bool on);
+
+// Simulates files dragged over and dropped on a client (tests): the answer of pmDragOver, or of pmDrop.
+intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop);
 
 // Messages. pfPost may be called from any thread; pfSend only on the GUI thread.
 bool pfPost(PfWindow *window, int code, intptr_t p1, intptr_t p2);

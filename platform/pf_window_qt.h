@@ -59,8 +59,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     bool event(QEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
+    bool dropInfo(const QDropEvent *e, PfDropInfo *info) const;
     void ensureImage();
     void keyEvent(QKeyEvent *e, bool release);
     void mouseEvent(QMouseEvent *e, PfMouseAction action);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pf_window.h"
 #include "vyralert.h"
@@ -423,6 +424,24 @@ intptr_t vyrDocProc(PfWindow *client, const PfMessage &m) {
     case pmSize:
         vyrWinSized(w, static_cast<int16_t>(m.p1), static_cast<int16_t>(m.p2));
         return 0;
+    case pmDragOver: {
+        // Only the default operation: a held key asks for copy, move or link.
+        const auto *d = static_cast<const PfDropInfo *>(m.data);
+        if (!d || d->modifiers) return 0;
+        for (const std::string &path : d->paths)
+            if ((deliver(w, evDragOver, vyrFileType(path.c_str()), 0) & 0xFFFF) == 0) return 0;
+        return 1;
+    }
+    case pmDrop: {
+        const auto *d = static_cast<const PfDropInfo *>(m.data);
+        if (!d) return 0;
+        for (const std::string &path : d->paths) {
+            char full[kVyrFileNameMax];
+            std::snprintf(full, sizeof full, "%s", path.c_str());
+            if ((deliver(w, evDrop, reinterpret_cast<intptr_t>(full), vyrFileType(full)) & 0xFFFF) == 0) break;
+        }
+        return 1;
+    }
     case pmMinimize:
         vyrWinMinimized(w, static_cast<int>(m.p1));
         return 0;

@@ -403,3 +403,44 @@ TEST_F(WindowTest, RedrawRequestsFromAWorkerArrive) {
     worker.join();
     EXPECT_EQ(countEvents(w, 301), 1);
 }
+
+TEST_F(WindowTest, DraggedFilesAskTheWindowByType) {
+    VyrWindow *w = openDocument();
+    PfDropInfo two{{"/data/a.ztf", "/data/b.zgf"}, 0};
+    g_events.clear();
+    // The recording callback accepts everything: both types are asked.
+    EXPECT_EQ(pfSimulateDrag(w->clientWindow, two, false), 1);
+    std::vector<intptr_t> types;
+    for (auto &r : g_events)
+        if (r.event == evDragOver) types.push_back(r.p1);
+    EXPECT_EQ(types, (std::vector<intptr_t>{5, 1}));
+    // With a key held the window is not asked at all.
+    g_events.clear();
+    PfDropInfo copy{{"/data/a.ztf"}, pfControl};
+    EXPECT_EQ(pfSimulateDrag(w->clientWindow, copy, false), 0);
+    EXPECT_EQ(countEvents(w, evDragOver), 0);
+}
+
+namespace {
+std::vector<std::string> g_dropped;
+int32_t dropTwoOnly(VyrWindow *, int32_t event, intptr_t p1, intptr_t) {
+    if (event == evDragOver) return p1 == 5 ? 1 : 0;
+    if (event == evDrop) {
+        g_dropped.emplace_back(reinterpret_cast<const char *>(p1));
+        return g_dropped.size() < 2 ? 1 : 0;
+    }
+    return 1;
+}
+}
+
+TEST_F(WindowTest, DropStopsWhenTheWindowSaysSo) {
+    VyrWindow *w = vyrWinCreate(desk, 0x1f, 1, 2, "doc", dropTwoOnly);
+    vyrWinOpen(w, nullptr);
+    PfDropInfo mixed{{"/data/a.ztf", "/data/b.zgf"}, 0};
+    EXPECT_EQ(pfSimulateDrag(w->clientWindow, mixed, false), 0) << "one refused type refuses the drag";
+    g_dropped.clear();
+    PfDropInfo three{{"/d/1.ztf", "/d/2.ztf", "/d/3.ztf"}, 0};
+    pfSimulateDrag(w->clientWindow, three, true);
+    EXPECT_EQ(g_dropped, (std::vector<std::string>{"/d/1.ztf", "/d/2.ztf"}));
+    w->callback = recordingCallback;
+}

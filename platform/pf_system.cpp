@@ -126,3 +126,8 @@ int pfCursorBlinkMs() {
 }
 
 int pfScrollRepeatMs() { return 50; }
+
+uint32_t pfDialogBackground() {
+    if (!pfGuiRunning()) return 0xEFEFEF;
+    return QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
+}

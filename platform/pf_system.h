@@ -39,3 +39,6 @@ void pfSetCursor(PfCursor shape);
 // Timing of the caret's blink (one on or off phase) and of scroll-bar repeats, in milliseconds.
 int pfCursorBlinkMs();
 int pfScrollRepeatMs();
+
+// The system's dialog background colour as 0xRRGGBB.
+uint32_t pfDialogBackground();

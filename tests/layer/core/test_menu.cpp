@@ -234,3 +234,37 @@ TEST_F(MenuTest, PopupReturnsTheChosenIdOrMinusOne) {
     pfSetPopupHook(nullptr);
     vyrPopupDelete(p);
 }
+
+TEST_F(MenuTest, CascadeStepsFromTheMostRecentWindow) {
+    VyrWindow *keep = openWithMenu("keep");  // the program must not quit between rounds
+    pfProcessEvents();
+    PfRect alone = pfClientScreenRect(keep->clientWindow);
+    vyrWinCommand(keep, static_cast<int16_t>(keep->windowMenuBase + 8));
+    pfProcessEvents();
+    EXPECT_EQ(pfClientScreenRect(keep->clientWindow).x, alone.x) << "one window stays where it is";
+    for (int n = 1; n <= 6; ++n) {
+        std::vector<VyrWindow *> w{keep};
+        for (int i = 0; i < n; ++i) w.push_back(openWithMenu("c"));
+        pfProcessEvents();
+        vyrWinCommand(w[0], static_cast<int16_t>(w[0]->windowMenuBase + 8));
+        pfProcessEvents();
+        std::vector<int> xs;
+        for (VyrWindow *x : w) xs.push_back(pfClientScreenRect(x->clientWindow).x);
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k < xs.size(); ++k) EXPECT_EQ(xs[k], 8 + 16 * static_cast<int>(k)) << w.size() << " windows";
+        for (size_t i = 1; i < w.size(); ++i) vyrWinDelete(w[i]);
+    }
+}
+
+TEST_F(MenuTest, ManyDocumentsKeepTheWindowMenuRight) {
+    std::vector<VyrWindow *> w;
+    for (int i = 0; i < 15; ++i) w.push_back(openWithMenu(("/d/doc" + std::to_string(i) + ".ztf").c_str()));
+    int base = w[0]->windowMenuBase;
+    EXPECT_EQ(pfMenuItemText(w[0]->frameWindow, base + 10 + 14), "doc14.ztf");
+    for (int i = 0; i < 10; ++i) vyrWinDelete(w[static_cast<size_t>(i)]);
+    VyrWindow *left = w[10];
+    EXPECT_EQ(pfMenuItemText(left->frameWindow, base + 10), "doc10.ztf");
+    EXPECT_EQ(pfMenuItemText(left->frameWindow, base + 14), "doc14.ztf");
+    EXPECT_FALSE(pfMenuItemExists(left->frameWindow, base + 15));
+    EXPECT_FALSE(pfMenuItemExists(left->frameWindow, base + 24));
+}

@@ -162,3 +162,17 @@ TEST_F(GeometryTest, MinimisedTitleIsTheBareFileName) {
     vyrWinMinimized(w, 0);
     EXPECT_EQ(pfWindowTitle(w->frameWindow), "Zelk - /home/ada/results/run7.ztf");
 }
+
+TEST_F(GeometryTest, UnitsNeverSetDoNotDivideByZero) {
+    w->unitWidth = 0;
+    w->unitHeight = 0;
+    w->extentX = w->extentY = 50;
+    for (int cmd : {scLineDown, scPageDown, scPageUp, scSliderReleased}) {
+        vyrWinScrollRequest(w, 1, cmd, 700);
+        vyrWinScrollRequest(w, 0, cmd, 700);
+    }
+    vyrWinSized(w, static_cast<int16_t>(w->clientArea.w + 30), static_cast<int16_t>(w->clientArea.h + 30));
+    vyrWinUpdateScrollBars(w, 3, 3);
+    EXPECT_EQ(w->scrollX, 0);
+    EXPECT_EQ(w->scrollY, 0);
+}

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QPainter>
+#include <QTimerEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
@@ -97,6 +98,24 @@ bool PfClientWidget::dropInfo(const QDropEvent *e, PfDropInfo *info) const {
     }
     info->modifiers = modifiersOf(e->modifiers());
     return !info->paths.empty();
+}
+
+void PfClientWidget::setTimer(int id, int periodMs) {
+    auto it = timers_.find(id);
+    if (it != timers_.end()) {
+        killTimer(it->second);
+        timers_.erase(it);
+    }
+    if (periodMs > 0) timers_[id] = startTimer(periodMs);
+}
+
+void PfClientWidget::timerEvent(QTimerEvent *e) {
+    for (auto &[id, qtId] : timers_)
+        if (qtId == e->timerId()) {
+            if (self_) self_->deliver(pmTimer, id, 0, nullptr);
+            return;
+        }
+    QWidget::timerEvent(e);
 }
 
 void PfClientWidget::dragEnterEvent(QDragEnterEvent *e) { dragMoveEvent(e); }
@@ -558,6 +577,11 @@ bool pfPostWithData(PfWindow *w, int code, intptr_t p1, intptr_t p2, const void 
 }
 
 bool pfPost(PfWindow *w, int code, intptr_t p1, intptr_t p2) { return pfPostWithData(w, code, p1, p2, nullptr); }
+
+void pfTimerSet(PfWindow *client, int id, int periodMs) {
+    client = pfClientOf(client);
+    if (client && client->widget) static_cast<PfClientWidget *>(client->widget)->setTimer(id, periodMs);
+}
 
 intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop) {
     client = pfClientOf(client);

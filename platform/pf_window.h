@@ -146,6 +146,10 @@ void pfCapture(PfWindow *client, bool on);
 // Simulates files dragged over and dropped on a client (tests): the answer of pmDragOver, or of pmDrop.
 intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop);
 
+// The client's timer of an id: a period above 0 starts (or restarts) it, 0 stops it.
+// Each tick arrives as pmTimer with the id.
+void pfTimerSet(PfWindow *client, int id, int periodMs);
+
 // Messages. pfPost may be called from any thread; pfSend only on the GUI thread.
 bool pfPost(PfWindow *window, int code, intptr_t p1, intptr_t p2);
 // The same with a pointer that the message carries as its data.

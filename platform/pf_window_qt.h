@@ -48,6 +48,7 @@ public:
     QImage &backingImage();
     void invalidate(const QRegion &r);
     void detach() { self_ = nullptr; }
+    void setTimer(int id, int periodMs);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -59,6 +60,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     bool event(QEvent *e) override;
+    void timerEvent(QTimerEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
@@ -71,6 +73,7 @@ private:
     PfWindow *self_;
     QImage image_;
     QRegion invalid_;
+    std::map<int, int> timers_;  // our id -> Qt's timer id
 };
 
 class PfFrameWidget : public QWidget {

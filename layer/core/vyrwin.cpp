@@ -385,6 +385,10 @@ void vyrWinSetNoPaint(VyrWindow *w, int16_t flag) {
 
 int16_t vyrWinGetNoPaint(VyrWindow *w) { return w ? w->noPaint : 0; }
 
+void vyrWinSetTimer(VyrWindow *w, int32_t periodMs) {
+    if (w && w->kind == 1) pfTimerSet(w->clientWindow, 35, periodMs > 0 ? periodMs : 0);
+}
+
 intptr_t vyrDocProc(PfWindow *client, const PfMessage &m) {
     VyrWindow *w = recordOf(client);
     if (!w) return 0;

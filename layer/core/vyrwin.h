@@ -128,6 +128,8 @@ int32_t vyrWinSendEvent(VyrWindow *window, int32_t event, intptr_t p1, intptr_t 
 void vyrWinPostEvent(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
 void vyrWinPostRedraw(VyrWindow *window, const VyrRect *rect);
 void vyrWinSetNoPaint(VyrWindow *window, int16_t flag);
+// The window's one timer (id 35): a period above 0 starts or restarts it, 0 or less stops it.
+void vyrWinSetTimer(VyrWindow *window, int32_t periodMs);
 int16_t vyrWinGetNoPaint(VyrWindow *window);
 
 // Window messages of the layer's own.

@@ -444,3 +444,19 @@ TEST_F(WindowTest, DropStopsWhenTheWindowSaysSo) {
     EXPECT_EQ(g_dropped, (std::vector<std::string>{"/d/1.ztf", "/d/2.ztf"}));
     w->callback = recordingCallback;
 }
+
+TEST_F(WindowTest, TimerTicksUntilStopped) {
+    VyrWindow *w = openDocument();
+    vyrWinSetTimer(w, 5);
+    for (int i = 0; i < 100 && countEvents(w, evTimer) < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pfProcessEvents();
+    }
+    EXPECT_GE(countEvents(w, evTimer), 3);
+    vyrWinSetTimer(w, 0);
+    pfProcessEvents();
+    int ticks = countEvents(w, evTimer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pfProcessEvents();
+    EXPECT_EQ(countEvents(w, evTimer), ticks);
+}

@@ -1,0 +1,124 @@
+#include "vyrrexx.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pf_rexx.h"
+#include "pf_system.h"
+#include "vyralert.h"
+#include "vyrapp.h"
+#include "vyrarray.h"
+#include "vyrfile.h"
+#include "vyrwin.h"
+
+namespace {
+constexpr StringId kAlertNotRegistered = 0x07B4000D;
+constexpr StringId kAlertBadCall = 0x07B4000E;
+
+const RexxFunctionEntry *g_table = nullptr;
+int16_t g_count = 0;
+VyrRexxInputForm g_inputForm = nullptr;
+
+int dispatch(const std::string &name, const std::vector<std::string> &args, std::string *result) {
+    const RexxFunctionEntry *entry = nullptr;
+    for (int16_t i = 0; i < g_count; ++i)
+        if (g_table[i].name && name == g_table[i].name) entry = &g_table[i];
+    if (!entry) {
+        vyrAlert(kAlertNotRegistered, 1, name.c_str());
+        return 40;
+    }
+    int count = static_cast<int>(args.size());
+    if (count < entry->minArgs || count > entry->maxArgs) {
+        vyrAlert(kAlertBadCall, 1, name.c_str());
+        return 40;
+    }
+    RexxFunctionCall call{};
+    size_t first = 0;
+    if (entry->flags & kRexxWindowArgument) {
+        char *end = nullptr;
+        long number = args.empty() ? 0 : std::strtol(args[0].c_str(), &end, 10);
+        call.window = (args.empty() || !end || *end) ? nullptr : vyrRexxWindowByNumber(number);
+        if (!call.window) {
+            vyrAlert(kAlertBadCall, 1, name.c_str());
+            return 40;
+        }
+        first = 1;
+    }
+    if (args.size() - first > static_cast<size_t>(kRexxMaxArgs)) {
+        vyrAlert(kAlertBadCall, 1, name.c_str());
+        return 40;
+    }
+    for (size_t i = first; i < args.size(); ++i) call.arguments[i - first] = args[i].c_str();
+    call.argumentCount = static_cast<int16_t>(args.size() - first);
+    if (!entry->function(&call)) {
+        vyrAlert(kAlertBadCall, 1, name.c_str());
+        return 40;
+    }
+    call.result[kRexxResultMax - 1] = '\0';
+    *result = (entry->flags & kRexxReturnsText) ? std::string(call.result) : std::string("0");
+    return 0;
+}
+
+void say(const std::string &line) { pfMessageBox("REXX SAY:", line, PfIcon::None, {"OK"}, 0); }
+void trace(const std::string &line) { pfMessageBox("REXX ERROR:", line, PfIcon::Error, {"OK"}, 0); }
+bool pull(std::string *line) {
+    if (!g_inputForm) return false;
+    char buffer[256] = "";
+    if (!g_inputForm(buffer, sizeof buffer)) return false;
+    *line = buffer;
+    return true;
+}
+}  // namespace
+
+// A window's number is its record's identity; only a window that exists is found by it.
+long vyrRexxWindowNumber(VyrWindow *window) { return static_cast<long>(reinterpret_cast<intptr_t>(window)); }
+
+namespace {
+int sameNumber(VyrWindow *w, void *number) { return vyrRexxWindowNumber(w) == *static_cast<long *>(number); }
+}
+
+VyrWindow *vyrRexxWindowByNumber(long number) { return number ? vyrWinFind(sameNumber, &number) : nullptr; }
+
+void vyrRexxSetInputForm(VyrRexxInputForm form) { g_inputForm = form; }
+
+int vyrRexxRegister(const RexxFunctionEntry *table, int16_t count) {
+    g_table = table;
+    g_count = count;
+    for (int16_t i = 0; i < count; ++i)
+        if (table[i].name) pfRexxRegisterFunction(table[i].name, dispatch);
+    return 1;
+}
+
+int vyrRexxRun(VyrWindow *window, const char *fileName) {
+    if (!fileName || !vyrFileExists(fileName)) {
+        vyrAlert(kAlertNoFile, 1, fileName ? fileName : "");
+        return 0;
+    }
+    char argument[32];
+    std::snprintf(argument, sizeof argument, "%ld", vyrRexxWindowNumber(window));
+    if (VyrWindow *desk = vyrWinDesk()) vyrWinSendEvent(desk, evMacroStart, 0, 0);
+    PfRexxIo io;
+    io.say = say;
+    io.trace = trace;
+    io.pull = pull;
+    std::string returned;
+    int started = pfRexxRun(fileName, argument, "ZELK_EXIT", io, &returned);
+    if (!returned.empty()) pfMessageBox("REXX Makro:", returned, PfIcon::None, {"OK"}, 0);
+    for (int16_t i = 0; i < g_count; ++i)
+        if (g_table[i].name) pfRexxDeregisterFunction(g_table[i].name);
+    g_table = nullptr;
+    g_count = 0;
+    // Each window hears of the end; a window may go away while it does.
+    std::vector<VyrWindow *> windows;
+    VyrArray *list = vyrWindowList();
+    for (int32_t i = 0; i < list->count; ++i) windows.push_back(static_cast<VyrWindow *>(vyrArrayPtr(list, i)));
+    for (VyrWindow *w : windows) {
+        bool alive = false;
+        for (int32_t i = 0; i < list->count; ++i) alive = alive || vyrArrayPtr(list, i) == w;
+        if (alive) vyrWinSendEvent(w, evMacroEnd, 0, 0);
+    }
+    return started == 0 ? 1 : 0;
+}

@@ -1,0 +1,140 @@
+// REXX macros through the program's dispatcher and system exit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrrexx.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "pf_system.h"
+#include "pf_window.h"
+#include "test_paths.h"
+
+namespace {
+std::vector<std::string> g_boxes;
+std::vector<int32_t> g_events;
+VyrWindow *g_seen = nullptr;
+
+int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &, int def) {
+    g_boxes.push_back(title + "|" + text);
+    return def;
+}
+
+int addNumbers(RexxFunctionCall *call) {
+    long sum = 0;
+    for (int i = 0; i < call->argumentCount; ++i) sum += std::strtol(call->arguments[i], nullptr, 10);
+    std::snprintf(call->result, sizeof call->result, "%ld", sum);
+    return 1;
+}
+
+int touchWindow(RexxFunctionCall *call) {
+    g_seen = call->window;
+    std::snprintf(call->result, sizeof call->result, "ignored");
+    return 1;
+}
+
+int failing(RexxFunctionCall *) { return 0; }
+
+const RexxFunctionEntry kTable[] = {
+    {kRexxReturnsText, 1, 3, "ZT_ADD", addNumbers},
+    {kRexxWindowArgument, 1, 1, "ZT_TOUCH", touchWindow},
+    {0, 0, 0, "ZT_FAIL", failing},
+};
+
+int32_t deskCallback(VyrWindow *, int32_t event, intptr_t, intptr_t) {
+    g_events.push_back(event);
+    if (event == evMacroStart) vyrRexxRegister(kTable, 3);
+    return 1;
+}
+
+class RexxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        g_events.clear();
+        g_seen = nullptr;
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+        dir = testpaths::scratchDir();
+        g_events.clear();
+    }
+    void TearDown() override {
+        vyrWinDelete(desk);
+        pfProcessEvents();
+        vyrRsrcClose();
+        vyrAppExit();
+    }
+    std::string macro(const std::string &body) {
+        std::string path = dir + "/m" + std::to_string(++n) + ".zcd";
+        testpaths::writeFile(path, "/* test */\n" + body);
+        return path;
+    }
+    bool sawBox(const std::string &start) const {
+        for (auto &b : g_boxes)
+            if (b.rfind(start, 0) == 0) return true;
+        return false;
+    }
+    VyrWindow *desk = nullptr;
+    std::string dir;
+    int n = 0;
+};
+}  // namespace
+
+TEST_F(RexxTest, FunctionsAnswerAndSayIsShown) {
+    std::string ok = macro("say ZT_ADD(1, 2, 39)\nexit\n");
+    EXPECT_EQ(vyrRexxRun(nullptr, ok.c_str()), 1);
+    EXPECT_TRUE(sawBox("REXX SAY:|42")) << (g_boxes.empty() ? "" : g_boxes.front());
+    ASSERT_GE(g_events.size(), 2u);
+    EXPECT_EQ(g_events.front(), evMacroStart);
+    EXPECT_EQ(g_events.back(), evMacroEnd);
+}
+
+TEST_F(RexxTest, MacroGetsItsWindowAndFunctionsFindIt) {
+    VyrWindow *w = vyrWinCreate(desk, 0x1f, 1, 2, "w", deskCallback);
+    std::string m = macro("parse arg win\nx = ZT_TOUCH(win)\nsay x\nexit\n");
+    EXPECT_EQ(vyrRexxRun(w, m.c_str()), 1);
+    EXPECT_EQ(g_seen, w);
+    EXPECT_TRUE(sawBox("REXX SAY:|0")) << "a function without the text flag answers 0";
+    vyrWinDelete(w);
+}
+
+TEST_F(RexxTest, CommandLineMacroGetsZero) {
+    std::string m = macro("parse arg a\nsay '['a']'\nexit\n");
+    vyrRexxRun(nullptr, m.c_str());
+    EXPECT_TRUE(sawBox("REXX SAY:|[0]"));
+}
+
+TEST_F(RexxTest, BadCallsStopTheMacroWithTheAlert) {
+    struct Case {
+        const char *body;
+    } cases[] = {
+        {"x = ZT_ADD(1, 2, 3, 4)\nsay 'after'\n"},  // one argument too many
+        {"x = ZT_TOUCH(12345)\nsay 'after'\n"},     // no window with that number
+        {"x = ZT_FAIL()\nsay 'after'\n"},           // the function failed
+    };
+    for (const auto &c : cases) {
+        g_boxes.clear();
+        vyrRexxRun(nullptr, macro(c.body).c_str());
+        EXPECT_FALSE(sawBox("REXX SAY:|after")) << c.body;
+        bool alerted = false;
+        for (auto &b : g_boxes) alerted = alerted || b.find("ZT_") != std::string::npos;
+        EXPECT_TRUE(alerted) << c.body;
+    }
+}
+
+TEST_F(RexxTest, ReturnedTextIsShownAfterTheMacro) {
+    vyrRexxRun(nullptr, macro("return 'all done'\n").c_str());
+    EXPECT_TRUE(sawBox("REXX Makro:|all done"));
+}
+
+TEST_F(RexxTest, MissingFileIsReported) {
+    EXPECT_EQ(vyrRexxRun(nullptr, (dir + "/none.zcd").c_str()), 0);
+    EXPECT_FALSE(g_boxes.empty());
+    EXPECT_TRUE(g_events.empty()) << "nothing starts for a missing file";
+}

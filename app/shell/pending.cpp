@@ -57,7 +57,6 @@ int16_t desktopCommand(int16_t commandId) {
 int16_t desktopMenuState(int16_t commandId) { return commandId == 41 ? 1 : 0; }
 void aboutBox() {}
 void registerRexxFunctions() {}
-int vyrRexxRun(const char *, VyrWindow *) { return 0; }
 
 int init_graf() { return 1; }
 int exitGraf() { return 1; }

@@ -23,7 +23,6 @@ int16_t desktopCommand(int16_t commandId);
 int16_t desktopMenuState(int16_t commandId);
 void aboutBox();
 void registerRexxFunctions();
-int vyrRexxRun(const char *fileName, VyrWindow *window);
 
 // Drawing module.
 int init_graf();

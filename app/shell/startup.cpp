@@ -10,6 +10,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "pending.h"
@@ -85,7 +86,7 @@ int processCommandLine(int argc, char **argv) {
         case 1:
         case 2:
         case 3: openDrawingFile(path); break;
-        case 15: vyrRexxRun(path, nullptr); break;
+        case 15: vyrRexxRun(nullptr, path); break;
         default: openTableDocument(path, 1); break;
         }
     }

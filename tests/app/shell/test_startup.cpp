@@ -85,3 +85,15 @@ TEST(Startup, MissingLibraryShowsTheStartupBoxAndEnds) {
     EXPECT_NE(err.find("System initialization error:"), std::string::npos) << err;
     EXPECT_NE(err.find("The lib file is either missing or defective."), std::string::npos) << err;
 }
+
+TEST(Startup, CommandFileRunsFirstWithArgumentZero) {
+    pfSetMessageBoxHook(recordBox);
+    g_boxes.clear();
+    std::string dir = testpaths::scratchDir();
+    testpaths::writeFile(dir + "/hello.zcd", "/* */\nparse arg a\nsay 'hello' a\n");
+    bool saw = false;
+    EXPECT_EQ(runProgramAndExit({"zelk", dir + "/hello.zcd"}, &saw), 0);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.front(), "REXX SAY:|hello 0");
+    EXPECT_TRUE(saw) << "the empty document still opens after a macro that opened none";
+}

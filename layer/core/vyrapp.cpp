@@ -9,6 +9,7 @@
 #include "pf_window.h"
 #include "vyrarray.h"
 #include "vyrfile.h"
+#include "vyrform.h"
 #include "vyrclip.h"
 #include "vyrmem.h"
 #include "vyrthread.h"
@@ -60,6 +61,10 @@ int vyrAppInit(const char *name) {
     vyrArrayInit(&g_documents, sizeof(void *));
     if (!pfGuiStart(g_name)) return 0;
     pfSetCharset(vyrCharsetUnicodeTable());
+    if (!vyrFormRegister()) {
+        pfGuiStop();
+        return 0;
+    }
     return 1;
 }
 
@@ -99,6 +104,7 @@ void vyrAppCloseRequest() {
 int vyrAppStartHook() { return 1; }
 
 void vyrAppExit() {
+    vyrFormTerm();
     vyrClipTerm();
     pfGuiStop();
     vyrArrayFree(&g_documents);

@@ -1,0 +1,242 @@
+#include "vyrnum.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum class Mode { Value, Strict, Test };
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The grammar shared by every reader: blanks, sign, blanks, digits, a point or
+// comma and more digits, blanks, an exponent with blanks around its sign.
+int parse(const char *s, double *out, Mode mode) {
+    double value = 0;
+    bool negative = false;
+    auto result = [&](int r) {
+        if (out) *out = negative ? -value : value;
+        return r;
+    };
+    if (!s) return result(0);
+    auto blanks = [&] {
+        while (*s == ' ') ++s;
+    };
+    blanks();
+    if (*s == '+' || *s == '-') {
+        negative = *s == '-';
+        ++s;
+        blanks();
+    }
+    bool integerDigits = false;
+    while (isDigit(*s)) {
+        if (mode == Mode::Test) return 1;
+        value = value * 10 + (*s - '0');
+        integerDigits = true;
+        ++s;
+    }
+    if (*s == '.' || *s == ',') {
+        ++s;
+        if (!integerDigits && !isDigit(*s)) return result(0);
+        // Each digit at its own place value, however long the fraction.
+        for (int k = 1; isDigit(*s); ++k, ++s) {
+            if (mode == Mode::Test) return 1;
+            value += (*s - '0') * std::pow(10.0, -k);
+        }
+    } else if (!integerDigits) {
+        return result(0);
+    }
+    if (negative) {
+        value = -value;
+        negative = false;
+    }
+    blanks();
+    if (*s == 'e' || *s == 'E') {
+        ++s;
+        blanks();
+        bool down = false;
+        if (*s == '+' || *s == '-') {
+            down = *s == '-';
+            ++s;
+        }
+        blanks();
+        if (!isDigit(*s)) return result(0);
+        int exponent = 0;
+        while (isDigit(*s) && exponent < 999) {
+            exponent = exponent * 10 + (*s - '0');
+            ++s;
+        }
+        double scale = std::pow(10.0, exponent);
+        value = down ? value / scale : value * scale;
+    }
+    if (mode == Mode::Strict) {
+        blanks();
+        if (*s) return result(0);
+    }
+    return result(1);
+}
+
+void trimZeros(std::string &kept, size_t fractionStart) {
+    while (kept.size() > fractionStart && kept.back() == '0') kept.pop_back();
+    if (kept.size() == fractionStart && fractionStart > 0) kept.pop_back();  // the bare separator
+}
+
+void normalise(std::string &s, int p, bool round, bool pad, bool comma, bool trim) {
+    if (p + static_cast<long>(s.size()) > 250) return;
+    const char sep = comma ? ',' : '.';
+    for (char &c : s)
+        if (c == '.' || c == ',') c = sep;
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n && s[i] == ' ') ++i;
+    if (i == n) return;
+    if (s[i] == '+' || s[i] == '-') {
+        ++i;
+        while (i < n && s[i] == ' ') ++i;
+        if (i == n) return;
+    }
+    while (i < n && isDigit(s[i])) ++i;
+    const size_t integerEnd = i;
+    if (i >= n || s[i] != sep) {
+        // Only a number is padded: a text without digits ("inf") stays as it is.
+        if (pad && p > 0 && integerEnd > 0 && isDigit(s[integerEnd - 1])) s.insert(i, std::string(1, sep) + std::string(static_cast<size_t>(p), '0'));
+        return;
+    }
+    size_t fractionStart = i + 1, j = fractionStart;
+    while (j < n && isDigit(s[j])) ++j;
+    const size_t fractionEnd = j;
+    const std::string tail = s.substr(fractionEnd);
+    const size_t digits = fractionEnd - fractionStart;
+
+    if (p > 0 && digits < static_cast<size_t>(p)) {
+        std::string kept = s.substr(0, fractionEnd);
+        if (pad) kept.append(static_cast<size_t>(p) - digits, '0');
+        else if (trim) trimZeros(kept, fractionStart);
+        s = kept + tail;
+        return;
+    }
+    const size_t keptEnd = p <= 0 ? integerEnd : fractionStart + static_cast<size_t>(p);
+    std::string kept = s.substr(0, keptEnd);
+    const size_t decider = p <= 0 ? fractionStart : keptEnd;
+    if (round && decider < fractionEnd && s[decider] >= '5') {
+        long k = static_cast<long>(kept.size()) - 1;
+        bool carry = true;
+        while (carry && k >= 0) {
+            char c = kept[static_cast<size_t>(k)];
+            if (c == sep) {
+                --k;
+                continue;
+            }
+            if (!isDigit(c)) break;
+            if (c == '9') {
+                kept[static_cast<size_t>(k)] = '0';
+                --k;
+            } else {
+                kept[static_cast<size_t>(k)] = static_cast<char>(c + 1);
+                carry = false;
+            }
+        }
+        if (carry) {
+            kept.insert(static_cast<size_t>(k + 1), "1");
+            ++fractionStart;
+        }
+    }
+    if (trim && p > 0) trimZeros(kept, fractionStart);
+    s = kept + tail;
+}
+
+std::string printed(double value, int precision, bool exponent) {
+    int n = exponent ? std::snprintf(nullptr, 0, "%.*E", precision, value)
+                     : std::snprintf(nullptr, 0, "%.*f", precision, value);
+    if (n <= 0) return std::string();
+    std::string s(static_cast<size_t>(n), '\0');
+    if (exponent) std::snprintf(s.data(), s.size() + 1, "%.*E", precision, value);
+    else std::snprintf(s.data(), s.size() + 1, "%.*f", precision, value);
+    return s;
+}
+
+std::string formatted(double value, int precision, bool comma, bool exponent) {
+    std::string s = printed(value, precision, exponent);
+    normalise(s, precision, true, false, comma, true);
+    return s;
+}
+
+void copyBounded(char *buffer, size_t size, const std::string &s) {
+    if (!buffer || size == 0) return;
+    size_t n = s.size() < size ? s.size() : size - 1;
+    std::memcpy(buffer, s.data(), n);
+    buffer[n] = '\0';
+}
+
+// round(32767 * sin k) for k = 0 ... 90 degrees.
+constexpr int16_t kSine[91] = {
+    0,     572,   1144,  1715,  2286,  2856,  3425,  3993,  4560,  5126,  5690,  6252,  6813,  7371,
+    7927,  8481,  9032,  9580,  10126, 10668, 11207, 11743, 12275, 12803, 13328, 13848, 14364, 14876,
+    15383, 15886, 16384, 16876, 17364, 17846, 18323, 18794, 19260, 19720, 20173, 20621, 21062, 21497,
+    21925, 22347, 22762, 23170, 23571, 23964, 24351, 24730, 25101, 25465, 25821, 26169, 26509, 26841,
+    27165, 27481, 27788, 28087, 28377, 28659, 28932, 29196, 29451, 29697, 29934, 30162, 30381, 30591,
+    30791, 30982, 31163, 31335, 31498, 31650, 31794, 31927, 32051, 32165, 32269, 32364, 32448, 32523,
+    32587, 32642, 32687, 32722, 32747, 32762, 32767};
+
+int16_t sineOf(int degrees) {
+    // Negative angles turn the other way round.
+    int a = degrees % 360;
+    if (a < 0) a += 360;
+    if (a < 90) return kSine[a];
+    if (a < 180) return kSine[180 - a];
+    if (a < 270) return static_cast<int16_t>(-kSine[a - 180]);
+    return static_cast<int16_t>(-kSine[360 - a]);
+}
+
+}  // namespace
+
+int vyrIsNumber(const char *text) { return parse(text, nullptr, Mode::Test); }
+
+int vyrIsNumberOnly(const char *text) { return parse(text, nullptr, Mode::Strict); }
+
+int vyrStrToReal(const char *text, double *out) {
+    double v = 0;
+    int r = parse(text, &v, Mode::Value);
+    if (out) *out = v;
+    return r;
+}
+
+double vyrAtof(const char *text) {
+    double v = 0;
+    return parse(text, &v, Mode::Value) ? v : 0.0;
+}
+
+void vyrNumFormat(char *buffer, size_t size, int16_t precision, int16_t round, int16_t pad, int16_t comma,
+                  int16_t trim) {
+    if (!buffer || size == 0) return;
+    size_t length = strnlen(buffer, size);
+    if (length == size) return;  // not a terminated text within its buffer
+    std::string s(buffer, length);
+    normalise(s, precision, round != 0, pad != 0, comma != 0, trim != 0);
+    if (s.size() < size) std::memcpy(buffer, s.c_str(), s.size() + 1);
+}
+
+void vyrRealToStr(char *buffer, size_t size, double value, int16_t precision, int16_t comma, int16_t exponent) {
+    if (!buffer || size == 0) return;
+    std::string s = formatted(value, precision, comma != 0, exponent != 0);
+    if (s.size() >= size && !exponent) s = formatted(value, precision, comma != 0, true);
+    copyBounded(buffer, size, s);
+}
+
+void vyrRealToStrAuto(char *buffer, size_t size, double value, int16_t comma, int16_t exponent) {
+    double magnitude = std::fabs(value);
+    bool useExponent = exponent || (value != 0 && std::fabs(std::log10(magnitude)) > 6);
+    vyrRealToStr(buffer, size, value, magnitude < 1 ? 11 : 4, comma, useExponent ? 1 : 0);
+}
+
+double vyrFactorial(int16_t n) {
+    double r = 1;
+    for (int k = 2; k <= n; ++k) r *= k;
+    return r;
+}
+
+int16_t vyrISin(int16_t degrees) { return sineOf(degrees); }
+
+int16_t vyrICos(int16_t degrees) { return sineOf(static_cast<int>(degrees) + 90); }

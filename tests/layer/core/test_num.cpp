@@ -1,0 +1,227 @@
+// Numbers as text: the parser with both decimal separators, the normaliser
+// and the formatters, which never write past their buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "layer/core/vyrnum.h"
+
+namespace {
+
+TEST(Num, NumberTests) {
+    struct Case {
+        const char *text;
+        int number;  // vyrIsNumber
+        int only;    // vyrIsNumberOnly
+    } cases[] = {
+        {"12abc", 1, 0},   {".5x", 1, 0},        {" - 5", 1, 1},      {".", 0, 0},
+        {"-", 0, 0},       {"", 0, 0},           {"e5", 0, 0},        {" 1,5 E 3 ", 1, 1},
+        {"1e", 1, 0},      {"1e1000", 1, 1},     {"1e10000", 1, 0},   {"5.", 1, 1},
+        {",25", 1, 1},     {"+ 1 . 5", 1, 0},    {"1.5e-3 x", 1, 0},  {"  3  ", 1, 1},
+        {"1.2.3", 1, 0},   {"--1", 0, 0},        {"\t1", 0, 0},       {"1 e +2", 1, 1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(vyrIsNumber(c.text), c.number) << '"' << c.text << '"';
+        EXPECT_EQ(vyrIsNumberOnly(c.text), c.only) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(vyrIsNumber(nullptr), 0);
+    EXPECT_EQ(vyrIsNumberOnly(nullptr), 0);
+}
+
+TEST(Num, Parsing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *text;
+        int ok;
+        double value;  // what vyrStrToReal leaves
+        double atof;
+    } cases[] = {
+        {"1,25", 1, 1.25, 1.25},
+        {"1.25", 1, 1.25, 1.25},
+        {"abc", 0, 0, 0},
+        {"1.5e", 0, 1.5, 0},        // the exponent has no digits
+        {" - 2,5 E - 2xyz", 1, -0.025, -0.025},
+        {"-7 abc", 1, -7, -7},
+        {"1 ,5", 1, 1, 1},          // a blank ends the number before the separator
+        {"1e1000", 1, inf, inf},
+        {"-1e1000", 1, -inf, -inf},
+        {"1e-1000", 1, 0, 0},
+        {"1e10000", 1, inf, inf},   // reading stops at 1000; the last digit stays
+        {"2E+3", 1, 2000, 2000},
+        {"0.000", 1, 0, 0},
+        {"-", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        double v = -99;
+        EXPECT_EQ(vyrStrToReal(c.text, &v), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(vyrAtof(c.text), c.atof) << c.text;
+    }
+    // A long fraction: every digit at its own place value.
+    const char *forty = "0.1234567890123456789012345678901234567890";
+    EXPECT_NEAR(vyrAtof(forty), 0.12345678901234567890, 1e-16);
+    EXPECT_NEAR(vyrAtof("0,0000000000000000000000000000000000000007"), 7e-40, 1e-52);
+    // A text much longer than any buffer of the layer is read to its end.
+    std::string digits(5000, '1');
+    EXPECT_EQ(vyrIsNumberOnly(digits.c_str()), 1);
+    EXPECT_TRUE(std::isinf(vyrAtof(digits.c_str())));
+    EXPECT_EQ(vyrAtof(nullptr), 0.0);
+}
+
+// Normalising a printed number in place.
+TEST(Num, NumFormat) {
+    struct Case {
+        const char *in;
+        int p, round, pad, comma, trim;
+        const char *out;
+    } cases[] = {
+        {"3.14159", 2, 1, 0, 0, 1, "3.14"},
+        {"2.50000", 3, 1, 0, 0, 1, "2.5"},
+        {"1.5", 3, 0, 1, 0, 0, "1.500"},
+        {"12", 2, 0, 1, 1, 0, "12,00"},
+        {"1.23456E+007", 2, 1, 0, 0, 0, "1.23E+007"},
+        {"0.999", 2, 1, 0, 0, 0, "1.00"},
+        {"99.96", 1, 1, 0, 0, 0, "100.0"},
+        {"-99.96", 1, 1, 0, 0, 1, "-100"},
+        {" - 9.5", 0, 1, 0, 0, 0, " - 10"},
+        {"3.7", 0, 1, 0, 0, 0, "4"},
+        {"3.7", 0, 0, 0, 0, 0, "3"},
+        {"1,250", 2, 0, 0, 0, 1, "1.25"},
+        {"1.20", 4, 0, 0, 0, 1, "1.2"},
+        {"1.000", 4, 0, 0, 0, 1, "1"},
+        {"1.20", 4, 0, 0, 1, 0, "1,20"},
+        {"12E5", 2, 0, 1, 0, 0, "12.00E5"},
+        {"", 2, 1, 1, 0, 1, ""},
+        {"   ", 2, 1, 1, 0, 1, "   "},
+        {"-", 2, 1, 1, 0, 1, "-"},
+        {"inf", 2, 1, 1, 0, 1, "inf"},
+        {".5", 0, 1, 0, 0, 0, "1"},
+    };
+    for (const Case &c : cases) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s", c.in);
+        vyrNumFormat(buf, sizeof buf, static_cast<int16_t>(c.p), static_cast<int16_t>(c.round),
+                     static_cast<int16_t>(c.pad), static_cast<int16_t>(c.comma), static_cast<int16_t>(c.trim));
+        EXPECT_STREQ(buf, c.out) << '"' << c.in << "\" p " << c.p;
+    }
+}
+
+TEST(Num, NumFormatAtItsLimits) {
+    // p + length above 250: unchanged.
+    std::string t250 = "1." + std::string(248, '5');
+    char big[300];
+    std::snprintf(big, sizeof big, "%s", t250.c_str());
+    vyrNumFormat(big, sizeof big, 1, 1, 0, 0, 1);
+    EXPECT_EQ(std::string(big), t250);
+    std::string t249 = "1." + std::string(247, '5');
+    std::snprintf(big, sizeof big, "%s", t249.c_str());
+    vyrNumFormat(big, sizeof big, 1, 1, 0, 0, 1);
+    EXPECT_STREQ(big, "1.6");
+
+    // A result that would not fit its buffer leaves the buffer as it was.
+    char exact[6] = "99.96";
+    vyrNumFormat(exact, sizeof exact, 1, 1, 0, 0, 0);  // "100.0" fits in 6
+    EXPECT_STREQ(exact, "100.0");
+    char tight[5] = "9.96";
+    vyrNumFormat(tight, sizeof tight, 1, 1, 0, 0, 0);  // "10.0" fits in 5
+    EXPECT_STREQ(tight, "10.0");
+    char padded[8] = "12";
+    vyrNumFormat(padded, sizeof padded, 6, 0, 1, 0, 0);  // "12.000000" needs 10
+    EXPECT_STREQ(padded, "12");
+    char unterminated[4] = {'1', '.', '5', '5'};
+    vyrNumFormat(unterminated, sizeof unterminated, 1, 1, 0, 0, 0);
+    EXPECT_EQ(std::memcmp(unterminated, "1.55", 4), 0);
+}
+
+TEST(Num, Formatters) {
+    struct Case {
+        double v;
+        int p, comma, exponent;
+        const char *out;
+    } cases[] = {
+        {3.14159, 2, 0, 0, "3.14"},
+        {2.5, 3, 1, 0, "2,5"},
+        {-0.0004, 3, 0, 0, "-0"},
+        {1234.5, 2, 0, 1, "1.23E+03"},
+        {100, 0, 0, 0, "100"},
+        {0.125, 2, 0, 0, "0.12"},  // printf rounds the binary value
+    };
+    for (const Case &c : cases) {
+        char buf[64];
+        vyrRealToStr(buf, sizeof buf, c.v, static_cast<int16_t>(c.p), static_cast<int16_t>(c.comma),
+                     static_cast<int16_t>(c.exponent));
+        EXPECT_STREQ(buf, c.out) << c.v;
+    }
+    struct AutoCase {
+        double v;
+        int comma, exponent;
+        const char *out;
+    } autos[] = {
+        {0, 0, 0, "0"},
+        {1234567.0, 0, 0, "1.2346E+06"},
+        {0.5, 0, 0, "0.5"},
+        {123.456, 0, 0, "123.456"},
+        {123.456, 1, 0, "123,456"},
+        {1000000.0, 0, 0, "1000000"},
+        {0.0000001, 0, 0, "1E-07"},
+        {-2.0, 0, 1, "-2E+00"},
+    };
+    for (const AutoCase &c : autos) {
+        char buf[64];
+        vyrRealToStrAuto(buf, sizeof buf, c.v, static_cast<int16_t>(c.comma), static_cast<int16_t>(c.exponent));
+        EXPECT_STREQ(buf, c.out) << c.v;
+    }
+}
+
+TEST(Num, FormattersStayInsideTheirBuffer) {
+    // A huge value in the fixed form does not fit: the exponent form does.
+    char buf[16];
+    std::memset(buf, '#', sizeof buf);
+    vyrRealToStr(buf, sizeof buf, 1e300, 4, 0, 0);
+    EXPECT_STREQ(buf, "1E+300");
+    // Even the exponent form is too long for this buffer: cut, still terminated.
+    char tiny[4];
+    vyrRealToStr(tiny, sizeof tiny, -1.5e300, 4, 0, 0);
+    EXPECT_EQ(std::strlen(tiny), 3u);
+    char one[1] = {'x'};
+    vyrRealToStr(one, sizeof one, 5, 2, 0, 0);
+    EXPECT_EQ(one[0], '\0');
+    vyrRealToStr(nullptr, 10, 5, 2, 0, 0);
+    // Many decimals: the printed text is longer than the normaliser takes.
+    char wide[512];
+    vyrRealToStr(wide, sizeof wide, 1.0 / 3, 300, 0, 0);
+    EXPECT_EQ(std::strncmp(wide, "0.3333", 6), 0);
+    EXPECT_LT(std::strlen(wide), sizeof wide);
+    char guarded[24];
+    std::memset(guarded, '#', sizeof guarded);
+    vyrRealToStrAuto(guarded, 8, -1.0 / 3, 0, 0);
+    EXPECT_EQ(std::strlen(guarded), 7u);
+    EXPECT_EQ(guarded[8], '#');
+}
+
+TEST(Num, FactorialAndIntegerSine) {
+    EXPECT_EQ(vyrFactorial(0), 1.0);
+    EXPECT_EQ(vyrFactorial(1), 1.0);
+    EXPECT_EQ(vyrFactorial(-5), 1.0);
+    EXPECT_EQ(vyrFactorial(5), 120.0);
+    EXPECT_TRUE(std::isfinite(vyrFactorial(170)));
+    EXPECT_TRUE(std::isinf(vyrFactorial(171)));
+    struct Case {
+        int16_t degrees, sine;
+    } sines[] = {{0, 0},       {30, 16384},   {90, 32767},  {150, 16384}, {180, 0},
+                 {210, -16384}, {270, -32767}, {330, -16384}, {360, 0},    {450, 32767},
+                 {32767, 3993}, {-90, -32767}};
+    for (const Case &c : sines) EXPECT_EQ(vyrISin(c.degrees), c.sine) << c.degrees;
+    EXPECT_EQ(vyrICos(0), 32767);
+    EXPECT_EQ(vyrICos(90), 0);
+    EXPECT_EQ(vyrICos(180), -32767);
+    EXPECT_EQ(vyrICos(32767), vyrISin(32767 % 360 + 90));
+    for (int k = 0; k <= 90; ++k)
+        EXPECT_EQ(vyrISin(static_cast<int16_t>(k)), static_cast<int16_t>(std::lround(32767 * std::sin(k * M_PI / 180) + 1e-9)))
+            << k;
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The platform's form windows and controls on the offscreen platform: texts
+// with mnemonics, lists, check states, notebook pages and the modal loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pf_form.h"
+#include "pf_system.h"
+#include "pf_window.h"
+
+namespace {
+
+struct Heard {
+    int code;
+    intptr_t p1, p2;
+    int value;
+};
+std::vector<Heard> g_heard;
+
+intptr_t recordingProc(PfWindow *, const PfMessage &m) {
+    if (m.code == pmControl || m.code == pmCommand) {
+        int value = m.code == pmControl ? static_cast<const PfControlEvent *>(m.data)->value : 0;
+        g_heard.push_back(Heard{m.code, m.p1, m.p2, value});
+    }
+    return 0;
+}
+
+class PfFormTest : public ::testing::Test {
+protected:
+    PfWindow *frame = nullptr;
+    PfWindow *client = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(pfGuiStart("test"));
+        g_heard.clear();
+        PfFormSpec spec;
+        spec.title = "Form";
+        spec.clientWidth = 300;
+        spec.clientHeight = 200;
+        frame = pfFormCreate(spec, recordingProc, nullptr, &client);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        pfFormDestroy(frame);
+        pfProcessEvents();
+        pfGuiStop();  // the session must not outlive the test program's main
+    }
+    void add(PfControlKind kind, int id, const char *text = "") {
+        PfControlSpec s;
+        s.kind = kind;
+        s.id = id;
+        s.box = PfRect{10, 10 + 30 * (id % 6), 120, 24};
+        s.text = text;
+        ASSERT_TRUE(pfFormAddControl(client, s));
+    }
+};
+
+TEST_F(PfFormTest, TextsKeepTheirMnemonicMarks) {
+    add(PfControlKind::PushButton, 1, "~OK");
+    add(PfControlKind::CheckBox, 2, "Fish & chips");
+    add(PfControlKind::Static, 3, "~tilde & amp");
+    add(PfControlKind::GroupBox, 4, "~Group");
+    EXPECT_EQ(pfCtlText(client, 1), "~OK");
+    EXPECT_EQ(pfCtlText(client, 2), "Fish & chips");
+    EXPECT_EQ(pfCtlText(client, 3), "~tilde & amp");  // static texts show what they are given
+    EXPECT_EQ(pfCtlText(client, 4), "~Group");
+    pfCtlSetText(client, 1, "A~B & C");
+    EXPECT_EQ(pfCtlText(client, 1), "A~B & C");
+    PfControlSpec again;
+    again.id = 1;
+    EXPECT_FALSE(pfFormAddControl(client, again)) << "ids are unique";
+    EXPECT_FALSE(pfCtlExists(client, 99));
+    EXPECT_EQ(pfCtlText(client, 99), "");
+    pfCtlSetText(client, 99, "x");
+    pfCtlClick(client, 99);
+    EXPECT_EQ(pfCtlFocused(client), -1);
+}
+
+TEST_F(PfFormTest, ListsAndDropDowns) {
+    add(PfControlKind::ListBox, 1);
+    add(PfControlKind::DropDown, 2);
+    for (int id : {1, 2}) {
+        EXPECT_EQ(pfListInsert(client, id, 0, "b"), 0);
+        EXPECT_EQ(pfListInsert(client, id, 0, "a"), 0);
+        EXPECT_EQ(pfListInsert(client, id, 7, "d"), 2);
+        EXPECT_EQ(pfListInsert(client, id, 2, "c"), 2);
+        EXPECT_EQ(pfListCount(client, id), 4);
+        EXPECT_EQ(pfListText(client, id, 3), "d");
+        EXPECT_EQ(pfListText(client, id, 4), "");
+        EXPECT_EQ(pfListSelection(client, id), -1) << "filling selects nothing";
+        pfListSelect(client, id, 2, true);
+        EXPECT_EQ(pfListSelection(client, id), 2);
+        EXPECT_EQ(pfCtlText(client, id), "c");
+        pfListSelect(client, id, 1, false);  // not the selected one
+        EXPECT_EQ(pfListSelection(client, id), 2);
+        pfListSelect(client, id, 2, false);
+        EXPECT_EQ(pfListSelection(client, id), -1);
+        pfListDelete(client, id, 0);
+        pfListDelete(client, id, 10);
+        EXPECT_EQ(pfListCount(client, id), 3);
+        EXPECT_EQ(pfListText(client, id, 0), "b");
+        pfListLock(client, id, true);
+        pfListClear(client, id);
+        pfListLock(client, id, false);
+        EXPECT_EQ(pfListCount(client, id), 0);
+    }
+    // Selections made by the program are told too, once per change.
+    int selections = 0;
+    for (const Heard &h : g_heard)
+        if (h.code == pmControl && h.p2 == nfSelChanged) ++selections;
+    EXPECT_GE(selections, 4);
+}
+
+TEST_F(PfFormTest, ClicksAndCheckStates) {
+    add(PfControlKind::Radio, 1, "Radio");
+    add(PfControlKind::TriStateBox, 2, "Three");
+    add(PfControlKind::CheckBox, 3, "Two");
+    add(PfControlKind::PushButton, 4, "Push");
+    pfWindowShow(frame, true);
+    for (int i = 0; i < 3; ++i) {
+        pfTestPostClick(client, 1, 6, 12);
+        pfTestPostClick(client, 2, 6, 12);
+        pfTestPostClick(client, 3, 6, 12);
+    }
+    pfTestPostClick(client, 4);
+    pfProcessEvents();
+    EXPECT_EQ(pfCtlCheck(client, 1), 0) << "a radio button waits for the layer";
+    EXPECT_EQ(pfCtlCheck(client, 2), 0) << "off, on, third state, off";
+    EXPECT_EQ(pfCtlCheck(client, 3), 1);
+    pfCtlSetCheck(client, 2, 2);
+    EXPECT_EQ(pfCtlCheck(client, 2), 2);
+    pfCtlSetCheck(client, 3, 2);  // a two-state box has no third state
+    EXPECT_EQ(pfCtlCheck(client, 3), 1);
+    ASSERT_EQ(g_heard.size(), 10u);
+    EXPECT_EQ(g_heard[0].code, pmControl);
+    EXPECT_EQ(g_heard[0].p1, 1);
+    EXPECT_EQ(g_heard[0].p2, nfClicked);
+    EXPECT_EQ(g_heard[9].code, pmCommand);
+    EXPECT_EQ(g_heard[9].p1, 4);
+    pfWindowShow(frame, false);
+}
+
+void endLoop(void *client) { pfFormEndModal(static_cast<PfWindow *>(client)); }
+void quit(void *) { pfPostQuit(); }
+
+TEST_F(PfFormTest, ModalLoopEndsOnRequestOrOnQuit) {
+    pfWindowShow(frame, true);
+    EXPECT_FALSE(pfFormInModal(client));
+    pfTestPostCall(endLoop, client);
+    EXPECT_EQ(pfFormRunModal(client), 1);
+    pfTestPostCall(quit, nullptr);
+    EXPECT_EQ(pfFormRunModal(client), 0);
+    EXPECT_EQ(pfFormRunModal(client), 0) << "a quit stays until the outer loop takes it";
+    pfPostQuit();
+    pfRunLoop();
+    pfTestPostCall(endLoop, client);
+    EXPECT_EQ(pfFormRunModal(client), 1);
+}
+
+TEST_F(PfFormTest, NotebookPagesGoBackHomeWhenRemoved) {
+    add(PfControlKind::Notebook, 1);
+    PfFormSpec spec;
+    spec.clientWidth = 100;
+    spec.clientHeight = 80;
+    PfWindow *pageClient = nullptr;
+    PfWindow *pageFrame = pfFormCreate(spec, recordingProc, nullptr, &pageClient);
+    PfWindow *otherClient = nullptr;
+    PfWindow *otherFrame = pfFormCreate(spec, recordingProc, nullptr, &otherClient);
+    int a = pfNotebookAddPage(client, 1, pageClient, "First");
+    int b = pfNotebookAddPage(client, 1, otherClient, "Second");
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    EXPECT_EQ(pfNotebookAddPage(client, 2, otherClient, "x"), 0);  // no notebook there
+    EXPECT_EQ(pfNotebookPageCount(client, 1), 2);
+    g_heard.clear();
+    pfNotebookTurnTo(client, 1, b);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].p2, nfPageSelected);
+    EXPECT_EQ(g_heard[0].value, b);
+    g_heard.clear();
+    pfNotebookDeleteAll(client, 1);
+    EXPECT_EQ(pfNotebookPageCount(client, 1), 0);
+    ASSERT_EQ(g_heard.size(), 2u);
+    EXPECT_EQ(g_heard[0].p2, nfPageDeleted);
+    EXPECT_EQ(g_heard[0].value, a);
+    // A page still attached when its notebook goes is given back first.
+    EXPECT_GT(pfNotebookAddPage(client, 1, pageClient, "Again"), 0);
+    pfFormDestroy(frame);
+    frame = nullptr;
+    pfProcessEvents();
+    EXPECT_EQ(pfClientWidth(pageClient), 100);
+    pfFormDestroy(pageFrame);
+    pfFormDestroy(otherFrame);
+}
+
+}  // namespace

@@ -478,6 +478,15 @@ bool pfFormAddControl(PfWindow *client, const PfControlSpec &s) {
     return true;
 }
 
+void pfFormSetRect(PfWindow *frame, const PfRect &r) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget) return;
+    int w = r.w > 0 ? r.w : 1, h = r.h > 0 ? r.h : 1;
+    frame->widget->setFixedSize(w, h);
+    frame->widget->move(r.x, r.y);
+    if (frame->client && frame->client->widget) frame->client->widget->setGeometry(0, 0, w, h);
+}
+
 void pfFormSetOwner(PfWindow *frame, PfWindow *owner) {
     frame = pfFrameOf(frame);
     owner = pfFrameOf(owner);

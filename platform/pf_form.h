@@ -84,6 +84,8 @@ bool pfFormAddControl(PfWindow *client, const PfControlSpec &spec);
 
 // The window whose frame shows above `owner` (null: none).
 void pfFormSetOwner(PfWindow *frame, PfWindow *owner);
+// Moves and sizes a form window, its client filling it (an embedded form: in the parent's client).
+void pfFormSetRect(PfWindow *frame, const PfRect &rect);
 // Enables or disables a frame and everything in it (any platform window).
 void pfFormEnableWindow(PfWindow *frame, bool enabled);
 bool pfFormWindowEnabled(PfWindow *frame);

@@ -37,6 +37,8 @@ bool pfGuiStart(const char *applicationName) {
 }
 
 void pfGuiStop() {
+    // Widgets handed to Qt for deletion go now, not with the process.
+    if (g_app) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (g_cursorOverridden) {
         QGuiApplication::restoreOverrideCursor();
         g_cursorOverridden = false;

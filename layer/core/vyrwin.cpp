@@ -7,6 +7,7 @@
 #include "pf_window.h"
 #include "vyralert.h"
 #include "vyrapp.h"
+#include "vyrform.h"
 #include "vyrhelp.h"
 #include "vyrmem.h"
 #include "vyrmenu.h"
@@ -332,11 +333,11 @@ void vyrWinCapture(VyrWindow *w, int16_t on) {
 }
 
 int vyrWinAddChild(VyrWindow *w, VyrForm *form, int16_t dockingMode) {
-    (void)dockingMode;  // kept by the form itself once forms exist
     if (!w || !vyrArrayInsert(&w->children, w->children.count, &form)) {
         vyrAlertBeep(kAlertOutOfMemory);
         return 0;
     }
+    if (form) form->dockingMode = dockingMode;
     return 1;
 }
 

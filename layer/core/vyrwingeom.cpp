@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pf_form.h"
 #include "pf_window.h"
+#include "vyrarray.h"
+#include "vyrform.h"
+#include "vyrobject.h"
 #include "vyrwin.h"
 
 namespace {
 VyrWinHeightHook g_heightHook = nullptr;
-VyrWinDockHook g_dockHook = nullptr;
 bool g_snapping = false;
 
 int32_t maxX(VyrWindow *w) { return vyrWinMaxScroll(w->unitWidth, w->extentX, w->workArea.w); }
@@ -54,7 +57,26 @@ int32_t vyrWinMaxScroll(int32_t unit, int32_t extent, int32_t workSize) {
 }
 
 void vyrWinSetHeightHook(VyrWinHeightHook hook) { g_heightHook = hook; }
-void vyrWinSetDockHook(VyrWinDockHook hook) { g_dockHook = hook; }
+void vyrWinDockChildren(VyrWindow *w) {
+    if (!w) return;
+    for (int32_t i = 0; i < w->children.count; ++i) {
+        auto *form = static_cast<VyrForm *>(vyrArrayPtr(&w->children, i));
+        if (!form || !form->tree || !form->frameWindow) continue;
+        const VyrObject &root = form->tree[0];
+        int mode = form->dockingMode;
+        PfRect r{root.x, root.y, root.w, root.h};
+        if ((mode & 0xFF) == 4) {
+            r.x = 0;
+            r.y = w->clientArea.h - root.h;
+        }
+        if (mode & 0x100) r.w = w->clientArea.w;
+        if (mode & 0x200) {
+            // Down to the bottom edge.
+            r.h = w->clientArea.h - r.y;
+        }
+        pfFormSetRect(form->frameWindow, r);
+    }
+}
 
 void vyrWinScroll(VyrWindow *w, int32_t dx, int32_t dy) {
     if (!w) return;
@@ -165,7 +187,7 @@ void vyrWinSized(VyrWindow *w, int16_t width, int16_t height) {
     w->clientArea.w = width;
     w->clientArea.h = height;
     updateContexts(w);
-    if (g_dockHook) g_dockHook(w);
+    vyrWinDockChildren(w);
     vyrWinSendEvent(w, evSize, width, height);
     vyrWinUpdateScrollBars(w, 3, 3);
     int32_t cx = 0, cy = 0;

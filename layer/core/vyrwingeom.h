@@ -18,9 +18,8 @@ int32_t vyrWinMaxScroll(int32_t unit, int32_t extent, int32_t workSize);
 // installs what that means for its contexts.
 using VyrWinHeightHook = void (*)(VyrWindow *window, int16_t clientHeight);
 void vyrWinSetHeightHook(VyrWinHeightHook hook);
-// Embedded forms follow the client's edges; the forms install how they move.
-using VyrWinDockHook = void (*)(VyrWindow *window);
-void vyrWinSetDockHook(VyrWinDockHook hook);
+// Places the embedded forms of a window by their docking modes.
+void vyrWinDockChildren(VyrWindow *window);
 
 // Called by the window procedure.
 void vyrWinMoved(VyrWindow *window);

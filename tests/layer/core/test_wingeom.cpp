@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "layer/core/vyrapp.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "pf_system.h"
 #include "pf_window.h"
+#include "test_paths.h"
 
 namespace {
 std::vector<std::pair<intptr_t, intptr_t>> g_scrolls;
@@ -175,4 +180,39 @@ TEST_F(GeometryTest, UnitsNeverSetDoNotDivideByZero) {
     vyrWinUpdateScrollBars(w, 3, 3);
     EXPECT_EQ(w->scrollX, 0);
     EXPECT_EQ(w->scrollY, 0);
+}
+
+namespace {
+std::string formsLibrary() {
+    std::string out = testpaths::scratchDir() + "/FORMS.LIB";
+    std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::dataDir() + "/forms/forms.rsc";
+    return std::system(cmd.c_str()) == 0 ? out : std::string();
+}
+}  // namespace
+
+TEST_F(GeometryTest, DockedFormsFollowTheClientEdges) {
+    static const std::string lib = formsLibrary();
+    ASSERT_FALSE(lib.empty());
+    ASSERT_EQ(vyrRsrcOpen(lib.c_str()), 1);
+    VyrForm bar{}, side{};
+    ASSERT_EQ(vyrFormInit(&bar, vyrRsrcTree("TESTFORM", 2), nullptr, w), 1);
+    ASSERT_EQ(vyrFormInit(&side, vyrRsrcTree("TESTFORM", 1), nullptr, w), 1);
+    ASSERT_EQ(vyrWinAddChild(w, &bar, 4 | 0x100), 1);  // along the bottom, as wide as the client
+    ASSERT_EQ(vyrWinAddChild(w, &side, 0x200), 1);     // where its tree says, down to the bottom
+    vyrFormOpen(&bar);
+    vyrFormOpen(&side);
+    int16_t cw = static_cast<int16_t>(w->clientArea.w + 40), ch = static_cast<int16_t>(w->clientArea.h + 20);
+    vyrWinSized(w, cw, ch);
+    pfProcessEvents();
+    PfRect b = pfClientScreenRect(bar.clientWindow), c = pfClientScreenRect(w->clientWindow);
+    EXPECT_EQ(b.x, c.x);
+    EXPECT_EQ(b.w, cw);
+    EXPECT_EQ(b.y + b.h, c.y + ch);
+    PfRect s = pfClientScreenRect(side.clientWindow);
+    EXPECT_EQ(s.y + s.h, c.y + ch);
+    vyrWinRemoveChild(w, &bar);
+    vyrWinRemoveChild(w, &side);
+    vyrFormFree(&bar);
+    vyrFormFree(&side);
+    vyrRsrcClose();
 }

@@ -1,0 +1,46 @@
+#pragma once
+// The application's one in-place sort, and the worksheet's line sort.
+#include <cstdint>
+
+#include "layer/core/vyralert.h"
+
+struct VyrWindow;
+struct TableDoc;
+
+// Negative when a belongs before b, 0 when equal, positive when after.
+using SortCompare = int16_t (*)(const void *a, const void *b);
+// Exchanges the elements at a and b and whatever the caller keeps beside
+// them; the count and the user data are the caller's.
+using SortExchange = void (*)(int32_t count, void *a, void *b, void *userData);
+
+void swapWords(int32_t count, void *a, void *b, void *userData);  // count 16-bit words
+void swapBytes(int32_t count, void *a, void *b, void *userData);  // count bytes
+
+// Sorts count elements of 1 to 65535 bytes in place; not stable. Without an
+// exchange, elements are swapped as words (even sizes) or bytes (odd sizes).
+// Allocates nothing.
+void sortArray(void *base, int32_t count, int32_t elementSize, SortCompare compare, SortExchange exchange,
+               int32_t exchangeCount, void *userData);
+void sortArraySimple(void *base, int32_t count, int32_t elementSize, SortCompare compare);
+// Most pending segments the last sortArray of this thread held at once.
+int32_t sortPendingPeak();
+
+// For arrays of doubles: the greater value first.
+int16_t compareDoublesDescending(const void *a, const void *b);
+
+// Sort settings, kept until the program ends.
+extern int16_t sortNumericSetting;    // 1 numeric (default), 0 text
+extern int16_t sortAscendingSetting;  // 1 ascending (default), 0 descending
+
+// Sorts lines 1 to L (L the last line holding data) by one column; each line
+// keeps its texts and its flag together. 1, or 0 after an alert.
+int sortTableByColumn(VyrWindow *window, int16_t ascending, int16_t numeric, int32_t column);
+int sortDocByColumn(TableDoc *doc, int16_t ascending, int16_t numeric, int32_t column);
+
+constexpr StringId kAlertSortNoColumn = 0x04D20029;
+
+// Menu command 71.
+void sortCmd(VyrWindow *window);
+// The sort form; 1 when confirmed, with the three values stored. Not wired to
+// a form yet: it answers "cancelled" until forms exist.
+int sortPanel(int16_t *numeric, int16_t *ascending, int32_t *column);

@@ -1,0 +1,582 @@
+#include "tabledoc.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrwin.h"
+#include "tablecells.h"
+#include "tablepending.h"
+
+namespace {
+// Handles alone take 4 bytes a cell: beyond this many cells a table would
+// claim gigabytes before its first text, so such a size is refused as
+// memory the machine cannot give rather than left to the system's OOM killer.
+constexpr int64_t kTableMaxCells = int64_t{1} << 30;
+
+constexpr int16_t kDefaultPrecision = 2;
+
+int32_t clampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+void outOfMemory() { vyrAlertBeep(kAlertTableOutOfMemory); }
+
+// Resizes a block kept at the capacity of its count. Null only on failure
+// (a capacity of 0 frees the block and sets it to null, which is success).
+template <typename T>
+bool resizeBlock(T **block, int32_t oldCount, int32_t newCount) {
+    int32_t oldCap = tableCapacityFor(oldCount), newCap = tableCapacityFor(newCount);
+    if (oldCap == newCap && (*block || newCap == 0)) return true;
+    if (newCap == 0) {
+        vyrFree(*block);
+        *block = nullptr;
+        return true;
+    }
+    int64_t bytes = int64_t{newCap} * static_cast<int64_t>(sizeof(T));
+    if (bytes > INT32_MAX) return false;
+    int64_t oldBytes = *block ? int64_t{oldCap} * static_cast<int64_t>(sizeof(T)) : 0;
+    void *grown = vyrRealloc(*block, static_cast<int32_t>(bytes), static_cast<int32_t>(std::min<int64_t>(oldBytes, INT32_MAX)));
+    if (!grown) return false;
+    *block = static_cast<T *>(grown);
+    return true;
+}
+
+// Shrinking a block never loses data; a refused shrink keeps the larger block.
+template <typename T>
+void shrinkBlock(T **block, int32_t oldCount, int32_t newCount) {
+    if (tableCapacityFor(newCount) >= tableCapacityFor(oldCount)) return;
+    T *kept = *block;
+    if (!resizeBlock(block, oldCount, newCount)) *block = kept;
+}
+
+bool validCell(const TableDoc *doc, int32_t line, int32_t column) {
+    return doc && line >= 0 && column >= 0 && line < doc->lineCount && column < doc->columnCount;
+}
+
+void initColumnRecord(TableDoc *doc, int32_t c) {
+    TableColumn &col = doc->columns[c];
+    std::memset(&col, 0, sizeof col);
+    int64_t left = c == 0 ? 0 : doc->columns[c - 1].rightEdge;
+    col.rightEdge = clampToInt32(left + doc->defaultColumnWidth);
+    resetColumnFormula(doc, c);
+}
+
+void copyRecordButEdge(TableColumn &to, const TableColumn &from) {
+    int32_t edge = to.rightEdge;
+    to = from;
+    to.rightEdge = edge;
+}
+
+// Frees a column's texts and leaves it with an all-empty handle array.
+void emptyColumn(TableCellColumn &store, int32_t lines) {
+    uint32_t *handles = store.handles;
+    store.handles = nullptr;
+    cellColumnFree(store);
+    store.handles = handles;
+    if (handles && lines > 0) std::memset(handles, 0, sizeof(uint32_t) * static_cast<size_t>(lines));
+}
+
+int32_t cellTextLength(const char *text) {
+    return static_cast<int32_t>(strnlen(text, kCellTextMax + 1));
+}
+
+// Steps 1 to 3 of a cell write: cut, grow, store.
+int storeCell(TableDoc *doc, int32_t line, int32_t column, const char *text, int32_t *storedLength) {
+    if (!doc || line < 0 || column < 0) return 0;
+    if (!text) text = "";
+    int32_t len = cellTextLength(text);
+    if (len > kCellTextMax) {
+        vyrAlert(kAlertCellTooLong, 1, kCellTextMax);
+        len = kCellTextMax;
+    }
+    if (line >= doc->lineCount || column >= doc->columnCount) {
+        int32_t lines = clampToInt32(std::max<int64_t>(doc->lineCount, int64_t{line} + 1));
+        int32_t columns = clampToInt32(std::max<int64_t>(doc->columnCount, int64_t{column} + 1));
+        if (!resizeTable(doc, lines, columns)) return 0;
+    }
+    TableCellColumn &store = doc->cells[column];
+    if (!cellStoreText(store, &store.handles[line], text, len)) {
+        outOfMemory();
+        return 0;
+    }
+    *storedLength = len;
+    return 1;
+}
+
+bool cellEmpty(const TableDoc *doc, int32_t line, int32_t column) {
+    return !validCell(doc, line, column) || doc->cells[column].handles[line] == 0;
+}
+
+int writeTitle(VyrWindow *window, int32_t line, int32_t column, StringId word, int32_t number, int16_t redraw) {
+    char wordText[kCellTextMax + 1];
+    vyrGetStringCopy(word, wordText, sizeof wordText);
+    char title[kCellTextMax + 16];
+    std::snprintf(title, sizeof title, "%s %i", wordText, static_cast<int>(number));
+    title[kCellTextMax] = '\0';  // a long word is cut without an alert
+    if (!setCell(window, line, column, title, redraw)) return 0;
+    if (redraw) redrawTableCell(window, line, column);
+    return 1;
+}
+
+int32_t textAdvance(const TableDoc *doc, const char *text) {
+    int32_t w = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) w += doc->charMetrics[*p][0];
+    return w;
+}
+
+void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *text, int16_t redraw) {
+    int32_t unit = window->unitWidth > 0 ? window->unitWidth : doc->lineHeight > 0 ? doc->lineHeight : 1;
+    int64_t w = textAdvance(doc, text);
+    int64_t fitted = (w + 4 + unit - 1) / unit * unit;
+    fitted = std::min<int64_t>(std::max<int64_t>(fitted, doc->minColumnWidth), INT16_MAX);
+    TableColumn &col = doc->columns[column];
+    if (col.minWidth >= fitted) return;
+    if (redraw) setCaretBlinking(window, 0);
+    col.minWidth = static_cast<int16_t>(fitted);
+    setColumnWidth(window, column, static_cast<int32_t>(fitted), redraw);
+    if (redraw) setCaretBlinking(window, 1);
+}
+
+bool inRange(int32_t v, int32_t a, int32_t b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+int32_t spanCount(int32_t a, int32_t b) {
+    int64_t d = int64_t{b} - a;
+    return clampToInt32((d < 0 ? -d : d) + 1);
+}
+}  // namespace
+
+int16_t columnRole(const TableColumn &column) {
+    if (column.type == 0 || !(column.side & 1)) return column.type;
+    return static_cast<int16_t>(column.type + 6);
+}
+
+TableDoc *tableDocOf(VyrWindow *window) { return window ? static_cast<TableDoc *>(window->clientRecord) : nullptr; }
+
+TableDoc *allocTableDocument() {
+    auto *doc = static_cast<TableDoc *>(vyrMalloc(sizeof(TableDoc)));
+    if (!doc) {
+        outOfMemory();
+        return nullptr;
+    }
+    resetTableDocument(doc);
+    return doc;
+}
+
+void resetTableDocument(TableDoc *doc) {
+    if (!doc) return;
+    freeTableContents(doc);
+    vyrArrayFree(&doc->description);
+    doc->measure = 1;
+    for (auto &t : doc->titles) t[0] = '\0';
+    vyrArrayInit(&doc->description, 1);
+}
+
+int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
+    if (!doc || lines < 0 || columns < 0) return 0;
+    if (lines > kTableMaxLines || columns > kTableMaxColumns) {
+        vyrAlertBeep(kAlertTableTooLarge);
+        return 0;
+    }
+    if (int64_t{lines} * columns > kTableMaxCells) {
+        outOfMemory();
+        return 0;
+    }
+    const int32_t oldLines = doc->lineCount, oldColumns = doc->columnCount;
+    if (lines == oldLines && columns == oldColumns) return 1;
+    const int32_t kept = std::min(oldColumns, columns);
+
+    // Everything that can fail comes first; until the counts change, larger
+    // blocks are harmless, so a failure leaves the table as it was.
+    if (columns > oldColumns &&
+        (!resizeBlock(&doc->columns, oldColumns, columns) || !resizeBlock(&doc->cells, oldColumns, columns))) {
+        outOfMemory();
+        return 0;
+    }
+    if (lines > oldLines) {
+        if (!resizeBlock(&doc->lineFlags, oldLines, lines)) {
+            outOfMemory();
+            return 0;
+        }
+        for (int32_t c = 0; c < kept; ++c)
+            if (!resizeBlock(&doc->cells[c].handles, oldLines, lines)) {
+                outOfMemory();
+                return 0;
+            }
+    }
+    for (int32_t c = oldColumns; c < columns; ++c) {
+        doc->cells[c] = TableCellColumn{};
+        if (!resizeBlock(&doc->cells[c].handles, 0, lines)) {
+            for (int32_t u = oldColumns; u < c; ++u) cellColumnFree(doc->cells[u]);
+            outOfMemory();
+            return 0;
+        }
+    }
+
+    // The columns: free those removed, set up those added.
+    for (int32_t c = columns; c < oldColumns; ++c) cellColumnFree(doc->cells[c]);
+    if (columns < oldColumns) {
+        shrinkBlock(&doc->columns, oldColumns, columns);
+        shrinkBlock(&doc->cells, oldColumns, columns);
+    }
+    doc->columnCount = columns;
+    for (int32_t c = oldColumns; c < columns; ++c) {
+        if (lines > 0) std::memset(doc->cells[c].handles, 0, sizeof(uint32_t) * static_cast<size_t>(lines));
+        initColumnRecord(doc, c);
+    }
+
+    // The lines of the columns kept.
+    if (lines < oldLines) {
+        for (int32_t c = 0; c < kept; ++c) {
+            TableCellColumn &store = doc->cells[c];
+            for (int32_t l = lines; l < oldLines; ++l) cellFreeHandle(store, store.handles[l]);
+            shrinkBlock(&store.handles, oldLines, lines);
+        }
+        shrinkBlock(&doc->lineFlags, oldLines, lines);
+    } else {
+        for (int32_t c = 0; c < kept; ++c)
+            std::memset(doc->cells[c].handles + oldLines, 0, sizeof(uint32_t) * static_cast<size_t>(lines - oldLines));
+        for (int32_t l = oldLines; l < lines; ++l) doc->lineFlags[l] = 1;
+    }
+    doc->lineCount = lines;
+    return 1;
+}
+
+int resizeTableView(VyrWindow *window, int32_t lines, int32_t columns) {
+    int r = resizeTable(tableDocOf(window), lines, columns);
+    updateTableExtent(window);
+    return r;
+}
+
+void freeTableContents(TableDoc *doc) {
+    if (!doc) return;
+    vyrMouseShape(1);
+    for (int32_t c = 0; c < doc->columnCount; ++c) cellColumnFree(doc->cells[c]);
+    vyrFree(doc->cells);
+    vyrFree(doc->columns);
+    vyrFree(doc->lineFlags);
+    doc->cells = nullptr;
+    doc->columns = nullptr;
+    doc->lineFlags = nullptr;
+    doc->lineCount = 0;
+    doc->columnCount = 0;
+    vyrMouseRestore();
+}
+
+void freeTableDocument(TableDoc *doc) {
+    if (!doc) return;
+    freeTableContents(doc);
+    vyrArrayFree(&doc->description);
+    vyrFree(doc);
+}
+
+VyrWindow *newTableDocument(int16_t placementFlags, int32_t lines, int32_t columns) {
+    TableDoc *doc = allocTableDocument();
+    if (!doc) return nullptr;
+    if (!resizeTable(doc, lines, columns)) {
+        freeTableDocument(doc);
+        return nullptr;
+    }
+    VyrWindow *window = createTableWindow(doc, placementFlags);
+    if (!window) {
+        freeTableDocument(doc);
+        return nullptr;
+    }
+    window->scrollX = 0;
+    window->scrollY = 0;
+    doc->fontId = worksheetFontId;
+    doc->fontSize = worksheetFontSize;
+    computeTableMetrics(window);
+
+    char corner[kCellTextMax + 1];
+    vyrGetStringCopy(kStrCornerText, corner, sizeof corner);
+    setCell(window, 0, 0, corner, 0);
+    normaliseColumnEdges(window);
+    updateTableExtent(window);
+
+    setCaretBlinking(window, 0);
+    doc->anchorLine = 1;
+    doc->anchorColumn = 1;
+    setTableSelection(window, 1, 1, 1, 1, 0, 0, 0, 0);
+
+    doc->titled = 0;
+    doc->modified = 0;
+    doc->openedByScript = 0;
+    doc->windowNumber = 0;
+    int16_t number = 1;
+    for (bool taken = true; taken && number < INT16_MAX;) {
+        taken = false;
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i) {
+            auto *other = static_cast<TableDoc *>(w->clientRecord);
+            if (w != window && w->classId == kTableWindowClass && other && other->windowNumber == number) {
+                taken = true;
+                ++number;
+                break;
+            }
+        }
+    }
+    doc->windowNumber = number;
+    char word[kTableNameSize];
+    vyrGetStringCopy(kStrUntitledName, word, sizeof word);
+    std::snprintf(doc->name, sizeof doc->name, "%.240s %i", word, static_cast<int>(number));
+    vyrWinSetTitle(window, doc->name);
+    return window;
+}
+
+const char *tableDocCell(const TableDoc *doc, int32_t line, int32_t column) {
+    if (!validCell(doc, line, column)) return "";
+    const TableCellColumn &store = doc->cells[column];
+    return cellHandleText(store, store.handles[line]);
+}
+
+const char *getCell(VyrWindow *window, int32_t line, int32_t column) {
+    return tableDocCell(tableDocOf(window), line, column);
+}
+
+int setDocCell(TableDoc *doc, int32_t line, int32_t column, const char *text) {
+    int32_t len = 0;
+    return storeCell(doc, line, column, text, &len);
+}
+
+int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, int16_t redraw) {
+    TableDoc *doc = tableDocOf(window);
+    int32_t len = 0;
+    if (!storeCell(doc, line, column, text, &len)) return 0;
+    if (doc->measure) measureCell(window, doc, column, tableDocCell(doc, line, column), redraw);
+    if (autoTitlesSetting && line >= 1 && column >= 1 && len > 0) {
+        if (cellEmpty(doc, line, 0) && !writeTitle(window, line, 0, kStrLineTitleWord, line, redraw)) return 0;
+        if (cellEmpty(doc, 0, column) && !writeTitle(window, 0, column, kStrColumnTitleWord, column, redraw))
+            return 0;
+    }
+    return 1;
+}
+
+int copyCell(VyrWindow *destination, VyrWindow *source, int32_t destinationLine, int32_t destinationColumn,
+             int32_t sourceLine, int32_t sourceColumn, int16_t redraw) {
+    char text[kCellTextMax + 1];
+    std::snprintf(text, sizeof text, "%s", getCell(source, sourceLine, sourceColumn));
+    return setCell(destination, destinationLine, destinationColumn, text, redraw);
+}
+
+int clearCell(VyrWindow *window, int32_t line, int32_t column) { return setCell(window, line, column, "", 0); }
+
+void setColumnRoleFields(TableDoc *doc, int32_t column, int32_t dataSet, int16_t type, int16_t side) {
+    if (!doc || column < 0 || column >= doc->columnCount) return;
+    TableColumn &col = doc->columns[column];
+    col.dataSet = dataSet;
+    col.type = static_cast<uint8_t>(type);
+    if (side != -1) col.side = static_cast<uint8_t>(side ? (col.side | 1) : (col.side & ~1));
+}
+
+void clearColumnRole(TableDoc *doc, int32_t column) { setColumnRoleFields(doc, column, 0, 0, 0); }
+
+int16_t getColumnType(const TableDoc *doc, int32_t column) {
+    if (!doc || column < 0 || column >= doc->columnCount) return 0;
+    return doc->columns[column].type;
+}
+
+void copyColumnAttributes(TableDoc *doc, int32_t from, int32_t to) {
+    if (!doc || from < 0 || to < 0 || from >= doc->columnCount || to >= doc->columnCount || from == to) return;
+    copyRecordButEdge(doc->columns[to], doc->columns[from]);
+}
+
+void resetColumnFormula(TableDoc *doc, int32_t column) {
+    if (!doc || column < 0 || column >= doc->columnCount) return;
+    TableColumn &col = doc->columns[column];
+    col.formula[0] = '\0';
+    col.precision = kDefaultPrecision;
+    col.computeFlags = static_cast<uint8_t>(col.computeFlags & ~1);
+}
+
+int16_t getLineFlag(const TableDoc *doc, int32_t line) {
+    if (!doc || line < 0 || line >= doc->lineCount) return 0;
+    return doc->lineFlags[line];
+}
+
+void setLineFlag(TableDoc *doc, int32_t line, int16_t value) {
+    if (!doc || line < 0 || line >= doc->lineCount || value == -1) return;
+    doc->lineFlags[line] = value;
+}
+
+void activateLine(TableDoc *doc, int32_t line) { setLineFlag(doc, line, 1); }
+
+int docCellNonBlank(const TableDoc *doc, int32_t line, int32_t column) {
+    for (const char *p = tableDocCell(doc, line, column); *p; ++p)
+        if (*p != ' ') return 1;
+    return 0;
+}
+
+int docLineHasData(const TableDoc *doc, int32_t line) {
+    if (!doc || line < 0 || line >= doc->lineCount) return 0;
+    for (int32_t c = 0; c < doc->columnCount; ++c)
+        if (doc->cells[c].handles[line] && docCellNonBlank(doc, line, c)) return 1;
+    return 0;
+}
+
+int docColumnHasData(const TableDoc *doc, int32_t column) {
+    if (!doc || column < 0 || column >= doc->columnCount) return 0;
+    const uint32_t *handles = doc->cells[column].handles;
+    for (int32_t l = 0; l < doc->lineCount; ++l)
+        if (handles[l] && docCellNonBlank(doc, l, column)) return 1;
+    return 0;
+}
+
+int cellNonBlank(VyrWindow *window, int32_t line, int32_t column) {
+    return docCellNonBlank(tableDocOf(window), line, column);
+}
+
+int lineHasData(VyrWindow *window, int32_t line) { return docLineHasData(tableDocOf(window), line); }
+
+int columnHasData(VyrWindow *window, int32_t column) { return docColumnHasData(tableDocOf(window), column); }
+
+int32_t countUsedColumns(VyrWindow *window) {
+    TableDoc *doc = tableDocOf(window);
+    int32_t n = 0;
+    for (int32_t c = 0; doc && c < doc->columnCount; ++c) n += docColumnHasData(doc, c);
+    return n;
+}
+
+int32_t countUsedLines(VyrWindow *window) {
+    TableDoc *doc = tableDocOf(window);
+    int32_t n = 0;
+    for (int32_t l = 0; doc && l < doc->lineCount; ++l) n += docLineHasData(doc, l);
+    return n;
+}
+
+int columnSelected(const TableDoc *doc, int32_t column) {
+    return doc && column >= 0 && column < doc->columnCount && doc->editPos == -1 &&
+           inRange(column, doc->anchorColumn, doc->extentColumn);
+}
+
+int definedColumnSelected(const TableDoc *doc, int32_t column) {
+    return columnSelected(doc, column) && doc->columns[column].type != 0;
+}
+
+int lineSelected(const TableDoc *doc, int32_t line) {
+    return doc && line >= 0 && line < doc->lineCount && doc->editPos == -1 &&
+           inRange(line, doc->anchorLine, doc->extentLine);
+}
+
+int flaggedLineSelected(const TableDoc *doc, int32_t line) {
+    return lineSelected(doc, line) && doc->lineFlags[line] != 0;
+}
+
+int32_t selectedLineCount(const TableDoc *doc) {
+    if (!doc || doc->editPos != -1) return 0;
+    return spanCount(doc->anchorLine, doc->extentLine);
+}
+
+int32_t selectedColumnCount(const TableDoc *doc) {
+    if (!doc || doc->editPos != -1) return 0;
+    return spanCount(doc->anchorColumn, doc->extentColumn);
+}
+
+int32_t findColumnByType(VyrWindow *window, int16_t role, int32_t dataSet, int32_t from, int32_t to) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc || role < 1 || role > 12) return -1;
+    const bool second = role > 6;
+    const int type = second ? role - 6 : role;
+    from = std::max(from, 0);
+    to = std::min(to, doc->columnCount - 1);
+    for (int32_t c = from; c <= to; ++c) {
+        const TableColumn &col = doc->columns[c];
+        if (col.type == type && ((col.side & 1) != 0) == second && col.dataSet == dataSet &&
+            docColumnHasData(doc, c))
+            return c;
+    }
+    return -1;
+}
+
+void maxTitleLengths(VyrWindow *window, int16_t *longestLineTitle, int16_t *longestColumnTitle) {
+    TableDoc *doc = tableDocOf(window);
+    size_t lineTitle = 0, columnTitle = 0;
+    for (int32_t l = 0; doc && doc->columnCount > 0 && l < doc->lineCount; ++l)
+        lineTitle = std::max(lineTitle, std::strlen(tableDocCell(doc, l, 0)));
+    for (int32_t c = 0; doc && doc->lineCount > 0 && c < doc->columnCount; ++c)
+        columnTitle = std::max(columnTitle, std::strlen(tableDocCell(doc, 0, c)));
+    if (longestLineTitle) *longestLineTitle = static_cast<int16_t>(lineTitle);
+    if (longestColumnTitle) *longestColumnTitle = static_cast<int16_t>(columnTitle);
+}
+
+void normaliseDocColumnEdges(TableDoc *doc) {
+    if (!doc) return;
+    // 64-bit sum: a million wide columns would overflow the 32-bit edges.
+    int64_t sum = 0;
+    for (int32_t c = 0; c < doc->columnCount; ++c) {
+        TableColumn &col = doc->columns[c];
+        int64_t width = col.rightEdge - sum;
+        if (width <= 0) width = doc->defaultColumnWidth;
+        if (width < col.minWidth) width = col.minWidth;
+        sum = std::min<int64_t>(sum + width, INT32_MAX);
+        col.rightEdge = static_cast<int32_t>(sum);
+    }
+}
+
+void normaliseColumnEdges(VyrWindow *window) { normaliseDocColumnEdges(tableDocOf(window)); }
+
+int tableInsertLine(TableDoc *doc, int32_t line, int32_t column) {
+    if (!doc || line < 0 || line >= doc->lineCount || column < -1 || column >= doc->columnCount) return 0;
+    // A table that cannot grow keeps every line: nothing moves.
+    if (!resizeTable(doc, doc->lineCount + 1, doc->columnCount)) return 0;
+    const int32_t last = doc->lineCount - 1;
+    const size_t moved = static_cast<size_t>(last - line);
+    const int32_t first = column < 0 ? 0 : column, end = column < 0 ? doc->columnCount : column + 1;
+    for (int32_t c = first; c < end; ++c) {
+        uint32_t *h = doc->cells[c].handles;
+        std::memmove(h + line + 1, h + line, moved * sizeof *h);
+        h[line] = 0;
+    }
+    if (column < 0) {
+        std::memmove(doc->lineFlags + line + 1, doc->lineFlags + line, moved * sizeof *doc->lineFlags);
+        doc->lineFlags[line] = 1;
+    }
+    return 1;
+}
+
+int tableDeleteLine(TableDoc *doc, int32_t line, int32_t column) {
+    if (!doc || line < 0 || line >= doc->lineCount || column < -1 || column >= doc->columnCount) return 0;
+    const int32_t last = doc->lineCount - 1;
+    const size_t moved = static_cast<size_t>(last - line);
+    const int32_t first = column < 0 ? 0 : column, end = column < 0 ? doc->columnCount : column + 1;
+    for (int32_t c = first; c < end; ++c) {
+        TableCellColumn &store = doc->cells[c];
+        uint32_t *h = store.handles;
+        cellFreeHandle(store, h[line]);
+        std::memmove(h + line, h + line + 1, moved * sizeof *h);
+        h[last] = 0;
+    }
+    if (column < 0 && last > 0) {
+        std::memmove(doc->lineFlags + line, doc->lineFlags + line + 1, moved * sizeof *doc->lineFlags);
+        doc->lineFlags[last] = 1;
+    }
+    return 1;
+}
+
+int tableInsertColumn(TableDoc *doc, int32_t column) {
+    if (!doc || column < 0 || column >= doc->columnCount) return 0;
+    if (!resizeTable(doc, doc->lineCount, doc->columnCount + 1)) return 0;
+    const int32_t last = doc->columnCount - 1;
+    // The new, empty store at the end takes the anchor's place.
+    TableCellColumn fresh = doc->cells[last];
+    std::memmove(doc->cells + column + 1, doc->cells + column, static_cast<size_t>(last - column) * sizeof *doc->cells);
+    doc->cells[column] = fresh;
+    for (int32_t c = last; c > column; --c) copyRecordButEdge(doc->columns[c], doc->columns[c - 1]);
+    clearColumnRole(doc, column);
+    resetColumnFormula(doc, column);
+    return 1;
+}
+
+int tableDeleteColumn(TableDoc *doc, int32_t column) {
+    if (!doc || column < 0 || column >= doc->columnCount) return 0;
+    const int32_t last = doc->columnCount - 1;
+    TableCellColumn removed = doc->cells[column];
+    emptyColumn(removed, doc->lineCount);
+    std::memmove(doc->cells + column, doc->cells + column + 1, static_cast<size_t>(last - column) * sizeof *doc->cells);
+    doc->cells[last] = removed;
+    for (int32_t c = column; c < last; ++c) copyRecordButEdge(doc->columns[c], doc->columns[c + 1]);
+    clearColumnRole(doc, last);
+    resetColumnFormula(doc, last);
+    return 1;
+}

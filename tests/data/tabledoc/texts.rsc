@@ -1,0 +1,35 @@
+# Texts of the worksheet document and of sorting, for their tests.
+# The same ids and wording are meant for the application's library.
+
+string 0x04D20016 "Column"
+string 0x04D20017 "Line"
+string 0x04D20019 "Line/Column"
+string 0x04D2001B "Worksheet"
+
+alert 0x04D20004 {
+  icon 3
+  text "A worksheet has at most 1,000,000 lines and 1,000,000 columns."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D2003E {
+  icon 2
+  text "A cell holds at most %i characters.|The text was cut."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20029 {
+  icon 2
+  text "The worksheet has no column of that number."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370001 {
+  icon 3
+  text "There is not enough memory to complete this operation.|Close some windows and try again."
+  buttons "OK"
+  default 0
+}

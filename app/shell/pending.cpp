@@ -7,14 +7,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 
-// A context record for the desk until graphics contexts exist.
-struct VyrVgc {
-    int16_t device;
-};
-
 namespace {
-VyrVgc g_deskVgc{0};
-
 // An empty document window of a class: white, closes when asked.
 int32_t emptyDocumentCallback(VyrWindow *, int32_t event, intptr_t, intptr_t) {
     switch (event) {
@@ -36,9 +29,6 @@ VyrWindow *openEmptyDocument(int16_t classId, uint32_t untitledWord) {
 }
 }  // namespace
 
-VyrVgc *vyrVgcOpen(int16_t device, int16_t, void *, int32_t) { return device == 0 ? &g_deskVgc : nullptr; }
-int16_t vyrVgcClose(VyrVgc *) { return 1; }
-int32_t vyrDevSetParam(int16_t, int16_t, int32_t) { return 0; }
 
 
 int16_t emptyDocumentChoice = 1;

@@ -5,12 +5,6 @@
 #include <cstdint>
 
 struct VyrWindow;
-struct VyrVgc;
-
-// Graphics contexts and devices.
-VyrVgc *vyrVgcOpen(int16_t device, int16_t flags, void *target, int32_t param);
-int16_t vyrVgcClose(VyrVgc *vgc);
-int32_t vyrDevSetParam(int16_t device, int16_t what, int32_t value);
 
 // Settings and the configuration file.
 void setDefaultSettings();

@@ -13,6 +13,7 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrvgc.h"
 #include "pending.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "vyrarray.h"
 #include "vyrfile.h"
 #include "vyrform.h"
+#include "layer/graphics/vyrvgc.h"
 #include "vyrclip.h"
 #include "vyrmem.h"
 #include "vyrthread.h"
@@ -65,6 +66,7 @@ int vyrAppInit(const char *name) {
         pfGuiStop();
         return 0;
     }
+    vyrDevInit();
     return 1;
 }
 

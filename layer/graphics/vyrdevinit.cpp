@@ -1,0 +1,26 @@
+// Kept apart from the table itself so that only a program that installs the
+// standard devices links their driver records.
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrwin.h"
+#include "layer/core/vyrwingeom.h"
+#include "vyrscreen.h"
+#include "vyrvgc.h"
+
+namespace {
+// A window's contexts draw bottom-up from its client's height.
+void followClientHeight(VyrWindow *window, int16_t height) {
+    for (int32_t i = 0; i < window->graphicsContexts.count; ++i) {
+        auto *vgc = static_cast<VyrVgc *>(vyrArrayPtr(&window->graphicsContexts, i));
+        if (!vgc) continue;
+        vgc->deviceHeight = height;
+        vgc->flipY = 1;
+    }
+}
+}  // namespace
+
+int vyrDevInit() {
+    for (int16_t i = 0; i < kVyrDeviceCount; ++i) vyrDevInstall(i, nullptr);
+    vyrDevInstall(kVyrDevScreen, &vyrScreenDriver);
+    vyrWinSetHeightHook(followClientHeight);
+    return 1;
+}

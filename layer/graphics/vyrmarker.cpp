@@ -1,0 +1,137 @@
+#include "layer/graphics/vyrmarker.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "layer/graphics/vyrvgc.h"
+
+namespace {
+
+struct Shape {
+    VyrPoint pts[5];
+    int16_t count;
+};
+
+enum class Kind { Lines, Polygon, TwoTriangles, Circle };
+
+struct Symbol {
+    Kind kind = Kind::Polygon;
+    Shape shapes[4] = {};
+    int16_t shapeCount = 0;
+    bool open = false;  // filled white, then outlined
+};
+
+VyrPoint pt(int32_t x, int32_t y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+
+// The geometry of a symbol; false for a type outside 1-15.
+bool symbolOf(int16_t type, int32_t x, int32_t y, int32_t s, Symbol *out) {
+    const int32_t f = s / 2, g = (3 * s + 3) / 7, h = s / 3, q = s / 4;
+    Symbol sym;
+    auto add = [&sym](std::initializer_list<VyrPoint> points) {
+        Shape &shape = sym.shapes[sym.shapeCount++];
+        shape.count = 0;
+        for (VyrPoint p : points) shape.pts[shape.count++] = p;
+    };
+    switch (type) {
+    case 1:
+        sym.kind = Kind::Lines;
+        add({pt(x - f, y), pt(x + f, y), pt(x, y), pt(x, y + f), pt(x, y - f)});
+        break;
+    case 2:
+    case 13:
+        add({pt(x, y + f), pt(x + h, y), pt(x, y - f), pt(x - h, y), pt(x, y + f)});
+        sym.open = type == 2;
+        break;
+    case 3:
+    case 4:
+        add({pt(x - f, y - f), pt(x + f, y - f), pt(x + f, y + f), pt(x - f, y + f), pt(x - f, y - f)});
+        sym.open = type == 4;
+        break;
+    case 5:
+    case 6:
+        sym.kind = Kind::Circle;
+        sym.open = type == 6;
+        break;
+    case 7:
+    case 8:
+        add({pt(x, y - g), pt(x + f, y + g), pt(x - f, y + g), pt(x, y - g)});
+        sym.open = type == 8;
+        break;
+    case 9:
+    case 10:
+        add({pt(x, y + g), pt(x + f, y - g), pt(x - f, y - g), pt(x, y + g)});
+        sym.open = type == 10;
+        break;
+    case 11:
+        sym.kind = Kind::Lines;
+        add({pt(x - f, y), pt(x + f, y)});
+        add({pt(x, y + f), pt(x, y - f)});
+        add({pt(x - h, y + h), pt(x + h, y - h)});
+        add({pt(x + h, y + h), pt(x - h, y - h)});
+        break;
+    case 12:
+        sym.kind = Kind::TwoTriangles;
+        add({pt(x - f, y - f), pt(x + f, y - f), pt(x, y), pt(x - f, y - f)});
+        add({pt(x - f, y + f), pt(x + f, y + f), pt(x, y), pt(x - f, y + f)});
+        break;
+    case 14:
+        add({pt(x - f, y), pt(x, y - f), pt(x + f, y), pt(x, y + f), pt(x - f, y)});
+        break;
+    case 15:
+        sym.kind = Kind::TwoTriangles;
+        add({pt(x, y - f), pt(x + g, y + f - q), pt(x - g, y + f - q), pt(x, y - f)});
+        add({pt(x, y + f), pt(x + g, y - f + q), pt(x - g, y - f + q), pt(x, y + f)});
+        break;
+    default:
+        return false;
+    }
+    *out = sym;
+    return true;
+}
+
+void drawOutline(VyrVgc *vgc, const Symbol &sym, int16_t x, int16_t y, int16_t f) {
+    if (sym.kind == Kind::Circle) {
+        vyrVgcArc(vgc, x, y, f, f, 0, 3600);
+        return;
+    }
+    for (int k = 0; k < sym.shapeCount; ++k) vyrVgcPolyline(vgc, sym.shapes[k].count, sym.shapes[k].pts);
+}
+
+void drawFilled(VyrVgc *vgc, const Symbol &sym, int16_t x, int16_t y, int16_t f) {
+    if (sym.kind == Kind::Circle) {
+        vyrVgcPie(vgc, x, y, f, f, 0, 3600);
+        return;
+    }
+    // The triangles of the two-triangle symbols are three-point polygons.
+    const int16_t drop = sym.kind == Kind::TwoTriangles ? 1 : 0;
+    for (int k = 0; k < sym.shapeCount; ++k)
+        vyrVgcPolygon(vgc, static_cast<int16_t>(sym.shapes[k].count - drop), sym.shapes[k].pts);
+}
+
+}  // namespace
+
+void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {
+    if (!vgc || size == 0) return;
+    Symbol sym;
+    if (!symbolOf(type, x, y, size, &sym)) return;
+    const auto f = static_cast<int16_t>(size / 2);
+    if (sym.kind == Kind::Lines || vgc->outlineOnly) {
+        drawOutline(vgc, sym, x, y, f);
+        return;
+    }
+    // The white of open symbols and the perimeter flag are for this symbol
+    // only: the caller's fill is put back.
+    const VyrFillAttr saved = vgc->fill;
+    vgc->fill.perimeter = sym.open ? 1 : 0;
+    if (sym.open) vgc->fill.rgb = vyrRgbWhite;
+    drawFilled(vgc, sym, x, y, f);
+    if (sym.open) drawOutline(vgc, sym, x, y, f);
+    vgc->fill = saved;
+}
+
+void vyrDrawMarkerOutline(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {
+    if (!vgc || size == 0) return;
+    Symbol sym;
+    if (!symbolOf(type, x, y, size, &sym)) return;
+    drawOutline(vgc, sym, x, y, static_cast<int16_t>(size / 2));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The screen device: contexts of windows (and of given presentation spaces)
+// drawn in pels, PM orientation. Its drawing code over a presentation space
+// (attribute caches, logical fonts, lines, areas, paths, boxes, text) is
+// shared with the other devices that draw through the platform, and text of
+// every device is measured here.
+#include <cstdint>
+
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrrect.h"
+#include "layer/graphics/vyrvgc.h"
+
+struct VyrWindow;
+
+// The private record of a context drawn through a presentation space. Each
+// cache holds what was last applied to the space; a valid flag of 0 makes
+// the next call apply everything.
+struct VyrGpiState {
+    int16_t cachedMix;  // -1: none yet
+    uint32_t areaColour;
+    int16_t areaValid;
+    uint32_t lineColour;
+    int16_t lineWidth, startEnd, endEnd, linePattern;
+    int16_t lineValid;
+    uint32_t textColour;
+    int16_t fontIndex, textAngle;
+    int32_t cellSize;  // 16.16 fixed, pels
+    int16_t charValid;
+    double pointsToPels;
+    int16_t fontIdsRecycle;   // 1: logical font ids are reused round-robin
+    int16_t highestFontSlot;  // ids 1 .. highestFontSlot + 1
+    int16_t fontIdCounter;
+    VyrArray fontIds;  // int16: entry n is the font index bound to id n + 1
+    // What the space draws with: the font of the current id, the character
+    // cell in pels and the baseline direction (times 10000).
+    int16_t appliedFont;
+    double appliedCell;
+    int16_t directionX, directionY;
+    uint16_t appliedLinePattern;
+    int16_t appliedLineType;
+};
+
+// The screen's record adds the space it shares between the contexts of one window.
+struct VyrScreenState {
+    VyrGpiState gpi;  // first, so that the shared drawing code can take either
+    PfGfx *space;
+    int16_t useCount;
+    VyrRect appliedClip;  // x, y, w, h as last applied; initially 0, 0, -1, -1
+    VyrWindow *window;    // the window whose space this is, or null
+    int16_t ownsSpace;    // 0 for a space the caller handed in
+};
+
+extern VyrDriver vyrScreenDriver;
+
+// Process-wide settings: the resolution in dots per inch (80) and the
+// display-quality flag (0).
+int16_t vyrScreenResolution();
+int16_t vyrScreenQuality();
+
+// Entry points the layer calls for screen contexts.
+void screenSetClip(VyrVgc *vgc, const VyrRect *rect);
+// points: target corner 1, target corner 2, source corner (device pels).
+void screenBlit(VyrVgc *vgc, const VyrPoint points[3]);
+void screenImage(VyrVgc *vgc, const VyrBox boxes[2], int16_t mode, const VyrMonoImage *image, int32_t unused,
+                 VyrRgb foreground, VyrRgb background);
+// Metrics in world units of the context's text attributes; gap and left may be null.
+void screenCharBox(VyrVgc *vgc, uint8_t character, int16_t *advance, int16_t *leftEdge, int16_t *rightGap);
+void screenFontMetrics(VyrVgc *vgc, int16_t out[5]);
+// The same in two steps, for measuring many characters of one size: the
+// world units per cached unit of the context at a size (0 when nothing can
+// be measured), then a character of a font at that scale.
+double screenCharScale(const VyrVgc *vgc, int16_t size);
+void screenCharBoxScaled(int16_t font, double scale, uint8_t character, int16_t *advance, int16_t *leftEdge,
+                         int16_t *rightGap);
+
+// The shared drawing code over a presentation space (vgc->ps).
+void gpiStateInit(VyrGpiState *state, int16_t recycle, int16_t highestSlot, double pointsToPels);
+void gpiStateFree(VyrGpiState *state);
+// The line type the space draws for a context's line type and pattern word.
+int gpiLineType(int16_t type, uint16_t pattern);
+// The baseline direction for an angle in tenths of a degree, times 10000.
+void gpiCharDirection(int16_t angle, int16_t *dx, int16_t *dy);
+// The character cell for a size in points: 16.16 fixed pels.
+int32_t gpiCellSize(const VyrVgc *vgc, const VyrGpiState *state, int16_t size);
+void gpiSetMix(VyrVgc *vgc, VyrGpiState *state);
+void gpiSetAreaAttrs(VyrVgc *vgc, VyrGpiState *state);
+void gpiSetLineAttrs(VyrVgc *vgc, VyrGpiState *state, int16_t width);
+// 1, or 0 when no logical font could be had (nothing applied).
+int gpiSetCharAttrs(VyrVgc *vgc, VyrGpiState *state);
+int16_t gpiFontId(VyrVgc *vgc, VyrGpiState *state, int16_t font);
+void gpiClipPath(VyrVgc *vgc, VyrGpiState *state, int16_t n, const uint8_t *flags, const VyrPoint *points);
+void gpiPath(VyrVgc *vgc, VyrGpiState *state, int16_t n, const uint8_t *flags, const VyrPoint *points,
+             int16_t filled);
+void gpiPolyline(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *points);
+void gpiPolygon(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *points);
+void gpiBox(VyrVgc *vgc, VyrGpiState *state, const VyrBox *corners);
+void gpiText(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text);
+// offsets: one per character, each one's distance from (x, y) along the baseline.
+void gpiTextAdvances(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text,
+                     const int16_t *offsets);

@@ -1,0 +1,468 @@
+#include "pf_gfx.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QMetaObject>
+#include <QObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pf_gfx_qt.h"
+#include "pf_window_qt.h"
+
+namespace {
+
+// What the painter's pen and brush are set up for.
+enum class Setup { None, Line, Fill };
+
+class WindowWatch;
+
+}  // namespace
+
+struct PfGfx {
+    // Window spaces: the client widget whose backing image is drawn on.
+    QPointer<QWidget> widget;
+    std::unique_ptr<WindowWatch> watch;
+    // Image spaces: the image itself.
+    QImage own;
+
+    QPainter painter;
+    QImage *target = nullptr;  // the image the painter is active on
+    Setup setup = Setup::None;
+
+    int mix = kPfMixOverpaint;
+    QColor fillColour = Qt::black;
+    QColor lineColour = Qt::black;
+    int lineWidth = 1;
+    PfLineType lineType = pfLineSolid;
+    bool roundEnds = false;
+    bool clipRectOn = false;
+    int16_t clipRect[4] = {0, 0, 0, 0};
+    bool clipPathOn = false;
+    std::vector<uint8_t> clipFlags;
+    std::vector<PfGfxPoint> clipPoints;
+
+    QRect dirty;
+    bool flushPosted = false;
+
+    bool isWindow() const { return watch != nullptr; }
+};
+
+namespace {
+
+// Ends a window space's painter before the widget replaces or shows its
+// backing image, and shows what was drawn once control is back in the loop.
+class WindowWatch : public QObject {
+public:
+    explicit WindowWatch(PfGfx *gfx) : gfx_(gfx) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Paint || e->type() == QEvent::Hide) pfGfxFlush(gfx_);
+        return false;
+    }
+
+private:
+    PfGfx *gfx_;
+};
+
+QImage *imageOf(PfGfx *gfx) {
+    if (!gfx) return nullptr;
+    if (gfx->isWindow()) {
+        if (!gfx->widget) return nullptr;
+        return &static_cast<PfClientWidget *>(gfx->widget.data())->backingImage();
+    }
+    return &gfx->own;
+}
+
+int heightOf(PfGfx *gfx) {
+    if (gfx->target) return gfx->target->height();
+    QImage *img = imageOf(gfx);
+    return img ? img->height() : 0;
+}
+
+int rowOf(PfGfx *gfx, int y) { return heightOf(gfx) - 1 - y; }
+
+// The centre of the pel: wide lines then lie evenly about their points.
+QPointF imagePoint(PfGfx *gfx, int h, const PfGfxPoint &p) {
+    (void)gfx;
+    return QPointF(p.x + 0.5, h - 1 - p.y + 0.5);
+}
+
+QVector<qreal> dashesOf(PfLineType type) {
+    switch (type) {
+    case pfLineLongDash: return {9, 3};
+    case pfLineDot: return {1, 2};
+    case pfLineDashDot: return {6, 2, 1, 2};
+    case pfLineShortDash: return {4, 4};
+    case pfLineDashDoubleDot: return {6, 2, 1, 2, 1, 2};
+    case pfLineAlternate: return {1, 1};
+    default: return {};
+    }
+}
+
+// A path from flagged points, in image coordinates.
+QPainterPath pathOf(PfGfx *gfx, int h, int n, const uint8_t *flags, const PfGfxPoint *points) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    if (n <= 0 || !points) return path;
+    path.moveTo(imagePoint(gfx, h, points[0]));
+    int i = 0;
+    while (i < n - 1) {
+        if (flags && (flags[i] & kPfPathBezier) && i + 3 < n) {
+            path.cubicTo(imagePoint(gfx, h, points[i + 1]), imagePoint(gfx, h, points[i + 2]),
+                         imagePoint(gfx, h, points[i + 3]));
+            i += 3;
+            continue;
+        }
+        ++i;
+        if (flags && (flags[i] & kPfPathMove))
+            path.moveTo(imagePoint(gfx, h, points[i]));
+        else
+            path.lineTo(imagePoint(gfx, h, points[i]));
+    }
+    return path;
+}
+
+void applyMix(PfGfx *gfx) {
+    gfx->painter.setCompositionMode(gfx->mix == kPfMixXor ? QPainter::RasterOp_SourceXorDestination
+                                                          : QPainter::CompositionMode_SourceOver);
+}
+
+void applyClip(PfGfx *gfx) {
+    QPainter &p = gfx->painter;
+    const int h = gfx->target->height();
+    p.setClipping(false);
+    if (gfx->clipRectOn) {
+        const int16_t *r = gfx->clipRect;
+        // x, y is the lower left pel: its row is the rectangle's bottom row.
+        p.setClipRect(QRect(r[0], h - r[1] - r[3], r[2], r[3]), Qt::ReplaceClip);
+    }
+    if (gfx->clipPathOn) {
+        QPainterPath path =
+            pathOf(gfx, h, static_cast<int>(gfx->clipPoints.size()), gfx->clipFlags.data(), gfx->clipPoints.data());
+        path.closeSubpath();
+        p.setClipPath(path, gfx->clipRectOn ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+}
+
+// The painter, active on the space's current image with its state applied.
+QPainter *begin(PfGfx *gfx) {
+    if (!gfx) return nullptr;
+    if (gfx->painter.isActive()) return &gfx->painter;
+    QImage *img = imageOf(gfx);
+    if (!img || img->isNull() || !gfx->painter.begin(img)) return nullptr;
+    gfx->target = img;
+    gfx->painter.setRenderHint(QPainter::Antialiasing, false);
+    gfx->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    gfx->setup = Setup::None;
+    applyMix(gfx);
+    applyClip(gfx);
+    return &gfx->painter;
+}
+
+void end(PfGfx *gfx) {
+    if (gfx->painter.isActive()) gfx->painter.end();
+    gfx->target = nullptr;
+}
+
+void touched(PfGfx *gfx, const QRect &r) {
+    if (!gfx->isWindow()) return;
+    // A hidden widget takes its resize later and may replace the image at any
+    // call: its painter is not kept between operations.
+    if (gfx->widget && !gfx->widget->isVisible()) end(gfx);
+    gfx->dirty |= r;
+    if (gfx->flushPosted) return;
+    gfx->flushPosted = true;
+    QMetaObject::invokeMethod(gfx->watch.get(), [gfx] { pfGfxFlush(gfx); }, Qt::QueuedConnection);
+}
+
+void useLine(PfGfx *gfx) {
+    if (gfx->setup == Setup::Line) return;
+    QPen pen(gfx->lineColour);
+    if (gfx->lineWidth <= 1) {
+        // A thin line covers both of its end points.
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::SquareCap);
+    } else {
+        pen.setWidth(gfx->lineWidth);
+        pen.setCapStyle(gfx->roundEnds ? Qt::RoundCap : Qt::FlatCap);
+    }
+    pen.setJoinStyle(Qt::RoundJoin);
+    if (gfx->lineType != pfLineSolid) pen.setDashPattern(dashesOf(gfx->lineType));
+    gfx->painter.setPen(pen);
+    gfx->painter.setBrush(Qt::NoBrush);
+    gfx->setup = Setup::Line;
+}
+
+void useFill(PfGfx *gfx) {
+    if (gfx->setup == Setup::Fill) return;
+    gfx->painter.setPen(Qt::NoPen);
+    gfx->painter.setBrush(gfx->fillColour);
+    gfx->setup = Setup::Fill;
+}
+
+QRect boundsOf(const QPolygonF &poly, int margin) {
+    return poly.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin + 1, margin + 1);
+}
+
+// The rectangle of two inclusive corners in any order.
+QRect cornersRect(int x1, int y1, int x2, int y2) {
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+}
+
+QColor colourOf(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu)); }
+
+}  // namespace
+
+PfGfx *pfGfxOpenWindow(PfWindow *client) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return nullptr;
+    auto gfx = std::make_unique<PfGfx>();
+    gfx->widget = client->widget;
+    gfx->watch = std::make_unique<WindowWatch>(gfx.get());
+    client->widget->installEventFilter(gfx->watch.get());
+    return gfx.release();
+}
+
+PfGfx *pfGfxOpenImage(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    auto gfx = std::make_unique<PfGfx>();
+    gfx->own = QImage(width, height, QImage::Format_RGB32);
+    if (gfx->own.isNull()) return nullptr;
+    gfx->own.fill(Qt::white);
+    return gfx.release();
+}
+
+void pfGfxClose(PfGfx *gfx) {
+    if (!gfx) return;
+    pfGfxFlush(gfx);
+    end(gfx);
+    if (gfx->widget && gfx->watch) gfx->widget->removeEventFilter(gfx->watch.get());
+    std::unique_ptr<PfGfx> owner(gfx);
+}
+
+int pfGfxWidth(PfGfx *gfx) {
+    QImage *img = gfx && gfx->target ? gfx->target : imageOf(gfx);
+    return img ? img->width() : 0;
+}
+
+int pfGfxHeight(PfGfx *gfx) { return gfx ? heightOf(gfx) : 0; }
+
+void pfGfxFlush(PfGfx *gfx) {
+    if (!gfx) return;
+    gfx->flushPosted = false;
+    if (!gfx->isWindow()) return;
+    end(gfx);
+    if (gfx->widget && !gfx->dirty.isEmpty()) gfx->widget->update(gfx->dirty);
+    gfx->dirty = QRect();
+}
+
+void pfGfxSetMix(PfGfx *gfx, int mix) {
+    if (!gfx) return;
+    gfx->mix = mix == kPfMixXor || mix == kPfMixTransparent ? mix : kPfMixOverpaint;
+    if (gfx->painter.isActive()) applyMix(gfx);
+}
+
+void pfGfxSetFillColour(PfGfx *gfx, uint32_t rgb) {
+    if (!gfx) return;
+    gfx->fillColour = colourOf(rgb);
+    if (gfx->setup == Setup::Fill) gfx->setup = Setup::None;
+}
+
+void pfGfxSetLine(PfGfx *gfx, uint32_t rgb, int width, PfLineType type, bool roundEnds) {
+    if (!gfx) return;
+    gfx->lineColour = colourOf(rgb);
+    gfx->lineWidth = width;
+    gfx->lineType = type;
+    gfx->roundEnds = roundEnds;
+    if (gfx->setup == Setup::Line) gfx->setup = Setup::None;
+}
+
+void pfGfxSetClipRect(PfGfx *gfx, const int16_t *xywh) {
+    if (!gfx) return;
+    gfx->clipRectOn = xywh != nullptr;
+    if (xywh)
+        for (int i = 0; i < 4; ++i) gfx->clipRect[i] = xywh[i];
+    if (gfx->painter.isActive()) applyClip(gfx);
+}
+
+void pfGfxSetClipPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points) {
+    if (!gfx) return;
+    gfx->clipPathOn = n > 0 && points;
+    gfx->clipFlags.clear();
+    gfx->clipPoints.clear();
+    if (gfx->clipPathOn) {
+        gfx->clipPoints.assign(points, points + n);
+        if (flags)
+            gfx->clipFlags.assign(flags, flags + n);
+        else
+            gfx->clipFlags.assign(static_cast<size_t>(n), 0);
+    }
+    if (gfx->painter.isActive()) applyClip(gfx);
+}
+
+void pfGfxPolyline(PfGfx *gfx, int n, const PfGfxPoint *points) {
+    if (n < 2 || !points) return;
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    useLine(gfx);
+    const int h = gfx->target->height();
+    QPolygonF poly;
+    poly.reserve(n);
+    for (int i = 0; i < n; ++i) poly << imagePoint(gfx, h, points[i]);
+    p->drawPolyline(poly);
+    touched(gfx, boundsOf(poly, gfx->lineWidth));
+}
+
+void pfGfxPolygon(PfGfx *gfx, int n, const PfGfxPoint *points) {
+    if (n < 3 || !points) return;
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    useFill(gfx);
+    const int h = gfx->target->height();
+    QPolygonF poly;
+    poly.reserve(n);
+    for (int i = 0; i < n; ++i) poly << imagePoint(gfx, h, points[i]);
+    p->drawPolygon(poly, Qt::OddEvenFill);
+    touched(gfx, boundsOf(poly, 1));
+}
+
+void pfGfxPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points, bool filled) {
+    if (n < 2 || !points) return;
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    const QPainterPath path = pathOf(gfx, gfx->target->height(), n, flags, points);
+    if (filled) {
+        useFill(gfx);
+        p->fillPath(path, gfx->fillColour);
+    } else {
+        useLine(gfx);
+        p->strokePath(path, p->pen());
+    }
+    touched(gfx, path.boundingRect().toAlignedRect().adjusted(-gfx->lineWidth, -gfx->lineWidth,
+                                                                gfx->lineWidth + 1, gfx->lineWidth + 1));
+}
+
+void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2) {
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    const int h = gfx->target->height();
+    const QRect r = cornersRect(x1, h - 1 - y1, x2, h - 1 - y2);
+    p->fillRect(r, gfx->fillColour);
+    touched(gfx, r);
+}
+
+void pfGfxPixels(PfGfx *gfx, int n, const PfGfxPoint *points) {
+    if (n <= 0 || !points) return;
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    const int h = gfx->target->height();
+    QRect all;
+    for (int i = 0; i < n; ++i) {
+        const QRect r(points[i].x, h - 1 - points[i].y, 1, 1);
+        p->fillRect(r, gfx->lineColour);
+        all |= r;
+    }
+    touched(gfx, all);
+}
+
+void pfGfxBitmap(PfGfx *gfx, int x, int y, int bitsPerPixel, int bytesPerLine, int lines, const uint8_t *palette,
+                 const uint8_t *bits) {
+    if (!palette || !bits || lines <= 0 || bytesPerLine <= 0) return;
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8) return;
+    const int width = bytesPerLine * 8 / bitsPerPixel;
+    QImage img(width, lines, QImage::Format_RGB32);
+    if (img.isNull()) return;
+    const int entries = 1 << bitsPerPixel;
+    QRgb colours[256];
+    for (int i = 0; i < entries; ++i) colours[i] = qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]);
+    const int mask = entries - 1;
+    for (int row = 0; row < lines; ++row) {
+        const uint8_t *line = bits + static_cast<size_t>(row) * bytesPerLine;
+        auto *out = reinterpret_cast<QRgb *>(img.scanLine(row));
+        for (int col = 0; col < width; ++col) {
+            const int bit = col * bitsPerPixel;
+            const int shift = 8 - bitsPerPixel - bit % 8;
+            out[col] = colours[(line[bit / 8] >> shift) & mask];
+        }
+    }
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    const QPoint topLeft(x, rowOf(gfx, y));
+    p->drawImage(topLeft, img);
+    touched(gfx, QRect(topLeft, img.size()));
+}
+
+void pfGfxMonoImage(PfGfx *gfx, const int16_t target[4], const int16_t source[4], const uint8_t *bits,
+                    int bytesPerRow, int rows, bool transparent, uint32_t foreground, uint32_t background) {
+    if (!target || !source || !bits || bytesPerRow <= 0 || rows <= 0) return;
+    QImage img(bytesPerRow * 8, rows, QImage::Format_Mono);
+    if (img.isNull()) return;
+    img.setColorTable({transparent ? qRgba(0, 0, 0, 0) : colourOf(background).rgb(), colourOf(foreground).rgb()});
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(img.scanLine(row), bits + static_cast<size_t>(row) * bytesPerRow, static_cast<size_t>(bytesPerRow));
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    const int h = gfx->target->height();
+    const QRect to = cornersRect(target[0], h - 1 - target[1], target[2], h - 1 - target[3]);
+    const QRect from = cornersRect(source[0], source[1], source[2], source[3]);
+    p->drawImage(to, img, from);
+    touched(gfx, to);
+}
+
+void pfGfxBlit(PfGfx *gfx, int x1, int y1, int x2, int y2, int sx, int sy) {
+    const int w = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int hgt = y2 > y1 ? y2 - y1 : y1 - y2;
+    if (w <= 0 || hgt <= 0) return;
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    const int h = gfx->target->height();
+    const int left = x1 < x2 ? x1 : x2;
+    const int bottom = y1 < y2 ? y1 : y2;
+    const QImage piece = gfx->target->copy(QRect(sx, h - sy - hgt, w, hgt));
+    const QRect to(left, h - bottom - hgt, w, hgt);
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(to.topLeft(), piece);
+    p->setCompositionMode(mode);
+    touched(gfx, to);
+}
+
+uint32_t pfGfxPixel(PfGfx *gfx, int x, int y) {
+    QImage *img = gfx && gfx->target ? gfx->target : imageOf(gfx);
+    if (!img) return 0;
+    const int row = img->height() - 1 - y;
+    if (!img->valid(x, row)) return 0;
+    return img->pixel(x, row) & 0xFFFFFFu;
+}
+
+void pfGfxClear(PfGfx *gfx, uint32_t rgb) {
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    p->save();
+    p->setClipping(false);
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->fillRect(gfx->target->rect(), colourOf(rgb));
+    p->restore();
+    touched(gfx, gfx->target->rect());
+}
+
+QPainter *pfGfxPainter(PfGfx *gfx) {
+    QPainter *p = begin(gfx);
+    if (p) gfx->setup = Setup::None;
+    return p;
+}
+
+int pfGfxImageY(PfGfx *gfx, int y) { return gfx ? rowOf(gfx, y) : 0; }
+
+void pfGfxTouched(PfGfx *gfx, const QRect &imageRect) {
+    if (gfx) touched(gfx, imageRect);
+}
+
+QImage *pfGfxImage(PfGfx *gfx) { return gfx && gfx->target ? gfx->target : imageOf(gfx); }

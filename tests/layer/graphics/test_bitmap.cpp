@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include "layer/core/vyrmem.h"
+#include "layer/graphics/vyrbitmap.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrtext.h"
+#include "layer/graphics/vyrtiff.h"
+#include "layer/graphics/vyrvgc.h"
+#include "test_bitmap_support.h"
+
+using namespace bmptest;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF, kBlack = 0;
+
+VyrRgb4 rgb4(uint32_t c) {
+    return VyrRgb4{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
+}
+
+class BitmapDevice : public AlertTest {
+protected:
+    void SetUp() override {
+        AlertTest::SetUp();
+        ASSERT_TRUE(pfGuiStart("Zelk"));
+        vyrDevInit();
+    }
+    void TearDown() override {
+        for (VyrVgc *v : contexts_) vyrVgcClose(v);
+        contexts_.clear();
+        pfGuiStop();
+        AlertTest::TearDown();
+    }
+
+    // A device-8 context mapping world units one to one onto pels, world y
+    // growing downwards, with a bitmap of w × h pels of a kind.
+    VyrVgc *open(int16_t w, int16_t h, int16_t kind, int32_t resolution = 96) {
+        VyrVgc *v = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+        EXPECT_NE(v, nullptr);
+        if (!v) return nullptr;
+        contexts_.push_back(v);
+        v->deviceHeight = h;
+        const VyrRect rect{0, 0, w, h};
+        EXPECT_EQ(vyrBmpOpen(v, &rect, kind, resolution), 1);
+        return v;
+    }
+
+    int16_t close(VyrVgc *v) {
+        std::erase(contexts_, v);
+        return vyrVgcClose(v);
+    }
+
+    // A picture with something of every kind: boxes of pure colours, a
+    // polyline, a filled polygon and a wide line.
+    static void drawScene(VyrVgc *v) {
+        v->fill.rgb = rgb4(kRed);
+        VyrBox box{2, 3, 20, 12};
+        vyrVgcBar(v, &box);
+        v->fill.rgb = rgb4(kBlue);
+        box = VyrBox{40, 20, 70, 38};
+        vyrVgcBar(v, &box);
+        v->fill.rgb = rgb4(kBlack);
+        const VyrPoint triangle[] = {{80, 5}, {95, 30}, {65, 30}};
+        vyrVgcPolygon(v, 3, triangle);
+        v->line = vyrLineSolid;
+        v->line.rgb = rgb4(kGreen);
+        const VyrPoint zigzag[] = {{5, 35}, {30, 20}, {35, 38}};
+        vyrVgcPolyline(v, 3, zigzag);
+        v->line.width = 3;
+        const VyrPoint wide[] = {{10, 44}, {90, 44}};
+        vyrVgcPolyline(v, 2, wide);
+    }
+
+    std::vector<VyrVgc *> contexts_;
+};
+
+}  // namespace
+
+TEST_F(BitmapDevice, KindsGiveDepthsAndWidthsRoundUpTo32Pels) {
+    struct Case {
+        int16_t kind, w;
+        int16_t bits;
+        int32_t width;
+    };
+    const Case cases[] = {{0, 64, 1, 64}, {1, 64, 4, 64}, {2, 33, 8, 64}, {3, 50, 1, 64}, {4, 32, 24, 32},
+                          {7, 1, 1, 32}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        VyrVgc *v = open(c.w, 10, c.kind, 120);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->flipY, 1);
+        VyrBmpImage image;
+        ASSERT_EQ(vyrBmpReadBack(v, &image), 1);
+        EXPECT_EQ(image.bitsPerPixel, c.bits);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, 10);
+        EXPECT_EQ(image.resolution, 120);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < image.width; ++x) ASSERT_EQ(colourAt(image, x, y), kWhite) << "cleared white";
+        EXPECT_EQ(close(v), 1);
+    }
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BitmapDevice, DriverRecordOfTheMemoryDevice) {
+    VyrVgc *v = open(32, 8, 0);
+    ASSERT_NE(v, nullptr);
+    const VyrDriver *d = v->driver;
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d, &vyrMemoryDriver) << "each context has its own copy";
+    EXPECT_EQ(d->version, 1);
+    EXPECT_EQ(d->maxLineWidth, 1);
+    EXPECT_EQ(d->wideLines, 1);
+    EXPECT_EQ(d->wideDashedLines | d->lineEnds | d->gradientFill | d->hatchFill, 0);
+    EXPECT_TRUE(d->clipPath && d->fillPath && d->strokePath && d->polyline && d->polygon && d->box && d->drawText);
+    EXPECT_FALSE(d->open || d->setParam || d->queryParam || d->roundBox || d->fillRoundBox || d->arcPie ||
+                 d->textAdvances || d->markedText || d->marker || d->bitmap || d->polymarker || d->pixels ||
+                 d->devQuery || d->devSetParam || d->curveQuality || d->gradientSteps);
+    EXPECT_EQ(vyrMemoryDriver.close, nullptr) << "the shared record keeps no device's close";
+}
+
+TEST_F(BitmapDevice, NothingOneContextChangesInItsDriverReachesAnother) {
+    VyrVgc *a = open(32, 8, 0);
+    VyrVgc *b = open(32, 8, 0);
+    ASSERT_TRUE(a && b);
+    a->driver->maxLineWidth = 12;  // as a metafile device would set it
+    EXPECT_EQ(b->driver->maxLineWidth, 1);
+    EXPECT_EQ(vyrMemoryDriver.maxLineWidth, 1);
+    // A bitmap opened again on the same context starts from the shared record.
+    const VyrRect rect{0, 0, 32, 8};
+    ASSERT_EQ(vyrBmpOpen(a, &rect, 0, 96), 1);
+    EXPECT_EQ(a->driver->maxLineWidth, 1);
+}
+
+TEST_F(BitmapDevice, ShapesLandWhereTheWorldPutsThem) {
+    VyrVgc *v = open(96, 48, 4);
+    ASSERT_NE(v, nullptr);
+    drawScene(v);
+    VyrBmpImage image;
+    ASSERT_EQ(vyrBmpReadBack(v, &image), 1);
+    EXPECT_EQ(colourAt(image, 2, 3), kRed) << "world (0, 0) is the top left pel";
+    EXPECT_EQ(colourAt(image, 20, 12), kRed);
+    EXPECT_EQ(colourAt(image, 21, 12), kWhite);
+    EXPECT_EQ(colourAt(image, 20, 13), kWhite);
+    EXPECT_EQ(colourAt(image, 1, 3), kWhite);
+    EXPECT_EQ(colourAt(image, 55, 30), kBlue);
+    EXPECT_EQ(colourAt(image, 80, 25), kBlack);
+    EXPECT_EQ(colourAt(image, 5, 35), kGreen);
+    // A line of one pel is a thin line; wider ones are stroked at their width.
+    int thin = 0, wide = 0;
+    for (int y = 0; y < 40; ++y) thin += colourAt(image, 15, y) == kGreen;
+    for (int y = 40; y < 48; ++y) wide += colourAt(image, 50, y) == kGreen;
+    EXPECT_EQ(thin, 1);
+    EXPECT_EQ(wide, 3);
+}
+
+TEST_F(BitmapDevice, TextIsDrawnInTheBitmap) {
+    ASSERT_EQ(screenEnumFonts(), 1);
+    VyrVgc *v = open(128, 40, 4, 72);
+    ASSERT_NE(v, nullptr);
+    v->text = vyrTextDefault;
+    v->text.size = 20;
+    v->text.rgb = rgb4(kBlue);
+    vyrVgcText(v, 4, 30, "Hello");
+    VyrBmpImage image;
+    ASSERT_EQ(vyrBmpReadBack(v, &image), 1);
+    int inked = 0, above = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 128; ++x) {
+            if (colourAt(image, x, y) == kWhite) continue;
+            ++inked;
+            above += y <= 30;
+        }
+    EXPECT_GT(inked, 40);
+    EXPECT_GT(above, inked * 8 / 10) << "mostly above the baseline";
+}
+
+TEST_F(BitmapDevice, EveryWriterSavesWhatWasDrawn) {
+    ASSERT_TRUE(haveTool("/usr/bin/convert")) << "imagemagick (scripts/install-deps)";
+    struct Case {
+        const char *name;
+        int16_t kind;
+        std::function<int(VyrVgc *, VyrFile *, const char *)> save;
+    };
+    auto bmp = [](VyrVgc *v, VyrFile *f, const char *n) { return vyrBmpSave(v, f, n, 0); };
+    auto pcx = [](VyrVgc *v, VyrFile *f, const char *n) { return vyrBmpSavePcx(v, f, n); };
+    auto tif = [](VyrVgc *v, VyrFile *f, const char *n) { return vyrBmpSaveTiff(v, f, n, nullptr); };
+    const Case cases[] = {
+        {"s1.bmp", 0, bmp}, {"s4.bmp", 1, bmp}, {"s8.bmp", 2, bmp}, {"s24.bmp", 4, bmp}, {"s1.pcx", 0, pcx},
+        {"s8.pcx", 2, pcx}, {"s1.tif", 0, tif}, {"s4.tif", 1, tif}, {"s8.tif", 2, tif}, {"s24.tif", 4, tif},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same scene twice: one read back for comparison, one written.
+        VyrVgc *reference = open(96, 48, c.kind);
+        VyrVgc *v = open(96, 48, c.kind);
+        ASSERT_TRUE(reference && v);
+        drawScene(reference);
+        drawScene(v);
+        VyrBmpImage expected;
+        ASSERT_EQ(vyrBmpReadBack(reference, &expected), 1);
+        int result = 0;
+        writeWith(path(c.name), [&](VyrFile *f) { return c.save(v, f, c.name); }, &result);
+        ASSERT_EQ(result, 1);
+        EXPECT_EQ(v->ps, nullptr) << "the writer released the bitmap";
+        std::string said;
+        const Decoded d = decodeWithMagick(path(c.name), dir_, &said);
+        EXPECT_EQ(complaintsBeyondBitmapLength(said), "");
+        ASSERT_EQ(d.width, 96);
+        ASSERT_EQ(d.height, 48);
+        const std::string name = c.name;
+        const bool monoPcx = c.kind == 0 && name.ends_with(".pcx");
+        // ImageMagick misreads the palettes of this bitmap file header (see
+        // the writer's tests): there the stored palette and lines are compared.
+        if (name.ends_with(".bmp") && c.kind != 4) {
+            const std::string b = testpaths::readFile(path(c.name));
+            const size_t paletteBytes = expected.palette.size();
+            ASSERT_EQ(b.size(), 78 + paletteBytes + expected.bits.size());
+            EXPECT_EQ(b.substr(78, paletteBytes), std::string(expected.palette.begin(), expected.palette.end()));
+            EXPECT_EQ(b.substr(78 + paletteBytes), std::string(expected.bits.begin(), expected.bits.end()));
+        } else {
+            auto shown = [&](uint32_t rgb) { return monoPcx ? asMagickShowsMonoPcx(rgb) : rgb; };
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 96; ++x)
+                    ASSERT_EQ(d.at(x, y), shown(colourAt(expected, x, y))) << x << "," << y;
+            // Pure colours of the palettes come through as drawn.
+            EXPECT_EQ(d.at(10, 8), shown(c.kind == 0 ? kBlack : kRed));
+            EXPECT_EQ(d.at(55, 30), shown(c.kind == 0 ? kBlack : kBlue));
+            EXPECT_EQ(d.at(0, 0), shown(kWhite));
+        }
+        EXPECT_EQ(close(v), 1);
+        EXPECT_EQ(close(reference), 1);
+    }
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BitmapDevice, PreviewBlockFromTheDevice) {
+    VyrVgc *reference = open(96, 48, 1);
+    VyrVgc *v = open(96, 48, 1);
+    ASSERT_TRUE(reference && v);
+    drawScene(reference);
+    drawScene(v);
+    VyrBmpImage expected;
+    ASSERT_EQ(vyrBmpReadBack(reference, &expected), 1);
+    int result = 0;
+    const std::string b =
+        writeWith(path("p.blk"), [&](VyrFile *f) { return vyrBmpSaveBlock(v, f, "p.blk"); }, &result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(le32(b, 0), b.size() - 4);
+    int32_t size = 0;
+    uint8_t *record =
+        vyrBitmapExpand(reinterpret_cast<const uint8_t *>(b.data()) + 4, static_cast<int32_t>(b.size() - 4), &size);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(le16(b, 4 + 6), 4u);
+    EXPECT_EQ(le16(b, 4 + 10), 48u) << "bytes per line";
+    for (int top = 0; top < 48; ++top)
+        for (int x = 0; x < 96; ++x) {
+            const uint8_t *line = record + 16 + 64 + top * 48;
+            const int index = line[x / 2] >> (x % 2 ? 0 : 4) & 15;
+            const uint8_t *p = record + 16 + 4 * index;
+            ASSERT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], colourAt(expected, x, top));
+        }
+    vyrFree(record);
+}
+
+TEST_F(BitmapDevice, AContextIsWrittenOnceAndDrawsNothingAfterwards) {
+    VyrVgc *v = open(64, 16, 0);
+    ASSERT_NE(v, nullptr);
+    int result = 0;
+    writeWith(path("once.pcx"), [&](VyrFile *f) { return vyrBmpSavePcx(v, f, "once.pcx"); }, &result);
+    ASSERT_EQ(result, 1);
+    drawScene(v);  // harmless: there is no bitmap any more
+    const std::string before = testpaths::readFile(path("once.pcx"));
+    writeWith(path("twice.bmp"), [&](VyrFile *f) { return vyrBmpSave(v, f, "twice.bmp", 0); }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(testpaths::readFile(path("twice.bmp")), "");
+    EXPECT_EQ(close(v), 1);
+}
+
+TEST_F(BitmapDevice, ClosedWithoutAWriterTheBitmapIsReleased) {
+    // Under the sanitizers, a bitmap or record left behind is reported as a leak.
+    VyrVgc *v = open(64, 16, 2);
+    ASSERT_NE(v, nullptr);
+    drawScene(v);
+    EXPECT_EQ(close(v), 1);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BitmapDevice, PcxOfOtherDepthsReleasesTheBitmapSilently) {
+    for (int16_t kind : {1, 4}) {
+        VyrVgc *v = open(64, 16, kind);
+        ASSERT_NE(v, nullptr);
+        int result = 1;
+        writeWith(path("x.pcx"), [&](VyrFile *f) { return vyrBmpSavePcx(v, f, "x.pcx"); }, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(v->ps, nullptr);
+        EXPECT_EQ(close(v), 1);
+    }
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BitmapDevice, TheClipboardIsNotPretendedTo) {
+    VyrVgc *v = open(64, 16, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(vyrBmpSave(v, nullptr, "clipboard", 1), 0);
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(v->ps, nullptr);
+    EXPECT_EQ(close(v), 1);
+}
+
+TEST_F(BitmapDevice, OpenFailuresAlertAndLeaveNoDevice) {
+    struct Case {
+        const char *what;
+        int16_t w, h;
+        bool noMemory;
+    };
+    const Case cases[] = {
+        {"no memory for the record", 64, 16, true},
+        {"a bitmap too wide once rounded", 32767, 2, false},
+        {"no lines", 64, 0, false},
+        {"a negative width", -5, 10, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts().clear();
+        VyrVgc *v = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+        ASSERT_NE(v, nullptr);
+        const VyrRect rect{0, 0, c.w, c.h};
+        if (c.noMemory) vyrMemFailNext();
+        EXPECT_EQ(vyrBmpOpen(v, &rect, 0, 96), 0);
+        EXPECT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(v->driverState, nullptr);
+        EXPECT_EQ(v->ps, nullptr);
+        drawScene(v);
+        VyrBmpImage image;
+        EXPECT_EQ(vyrBmpReadBack(v, &image), 0);
+        EXPECT_EQ(vyrVgcClose(v), 1);
+    }
+}
+
+TEST_F(BitmapDevice, ViewingLimitsOfARectangleOffTheOrigin) {
+    VyrVgc *v = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+    ASSERT_NE(v, nullptr);
+    contexts_.push_back(v);
+    v->deviceHeight = 16;
+    const VyrRect rect{8, 4, 32, 16};
+    ASSERT_EQ(vyrBmpOpen(v, &rect, 4, 96), 1);
+    v->fill.rgb = rgb4(kRed);
+    const VyrBox all{0, 0, 31, 15};
+    vyrVgcBar(v, &all);
+    VyrBmpImage image;
+    ASSERT_EQ(vyrBmpReadBack(v, &image), 1);
+    // Pels (8, 4) to (31, 15) in device terms (y upwards) take the drawing.
+    EXPECT_EQ(colourAt(image, 8, 11), kRed);
+    EXPECT_EQ(colourAt(image, 31, 0), kRed);
+    EXPECT_EQ(colourAt(image, 7, 5), kWhite);
+    EXPECT_EQ(colourAt(image, 20, 12), kWhite);
+}

@@ -1,0 +1,339 @@
+// Presentation spaces: orientation, areas, clipping, images and exclusive-or.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "pf_gfx.h"
+#include "pf_system.h"
+#include "pf_window.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+
+class Gfx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pfGuiStart("gfx test"));
+        gfx = pfGfxOpenImage(64, 48);
+        ASSERT_NE(gfx, nullptr);
+    }
+    void TearDown() override {
+        pfGfxClose(gfx);
+        pfGuiStop();  // the session must not outlive the test program's main
+    }
+
+    std::vector<uint32_t> snapshot() const {
+        std::vector<uint32_t> v;
+        for (int y = 0; y < pfGfxHeight(gfx); ++y)
+            for (int x = 0; x < pfGfxWidth(gfx); ++x) v.push_back(pfGfxPixel(gfx, x, y));
+        return v;
+    }
+    int countColour(uint32_t rgb) const {
+        int n = 0;
+        for (uint32_t p : snapshot()) n += p == rgb;
+        return n;
+    }
+    // Something to combine with: stripes of colours.
+    void paintBackground() {
+        const uint32_t colours[] = {0x123456, 0xFEDCBA, 0x00FF00, 0x808080, 0xA0B0C0};
+        for (int i = 0; i < 16; ++i) {
+            pfGfxSetFillColour(gfx, colours[i % 5]);
+            pfGfxBox(gfx, i * 4, 0, i * 4 + 3, 47);
+        }
+    }
+
+    PfGfx *gfx = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Gfx, ANewImageIsWhiteAndYGrowsUpwards) {
+    EXPECT_EQ(pfGfxWidth(gfx), 64);
+    EXPECT_EQ(pfGfxHeight(gfx), 48);
+    EXPECT_EQ(countColour(kWhite), 64 * 48);
+    const PfGfxPoint p{0, 0};
+    pfGfxSetLine(gfx, kRed, 1, pfLineSolid, false);
+    pfGfxPixels(gfx, 1, &p);
+    EXPECT_EQ(pfGfxPixel(gfx, 0, 0), kRed);
+    EXPECT_EQ(countColour(kRed), 1);
+    EXPECT_EQ(pfGfxPixel(gfx, -1, 0), 0u);
+    EXPECT_EQ(pfGfxPixel(gfx, 0, 48), 0u);
+}
+
+TEST_F(Gfx, BoxIncludesBothCornersInEitherOrder) {
+    pfGfxSetFillColour(gfx, kBlue);
+    pfGfxBox(gfx, 12, 9, 10, 5);
+    EXPECT_EQ(countColour(kBlue), 3 * 5);
+    EXPECT_EQ(pfGfxPixel(gfx, 10, 5), kBlue);
+    EXPECT_EQ(pfGfxPixel(gfx, 12, 9), kBlue);
+    EXPECT_EQ(pfGfxPixel(gfx, 13, 9), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 12, 10), kWhite);
+}
+
+TEST_F(Gfx, PolygonsAndPathsFillByTheEvenOddRule) {
+    // A square ring as one polygon and as a path of two contours.
+    pfGfxSetFillColour(gfx, kRed);
+    const PfGfxPoint ring[] = {{2, 2}, {30, 2}, {30, 30}, {2, 30}, {2, 2},
+                               {10, 10}, {22, 10}, {22, 22}, {10, 22}, {10, 10}};
+    pfGfxPolygon(gfx, 10, ring);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 16), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 16, 16), kWhite);
+
+    pfGfxClear(gfx, kWhite);
+    uint8_t flags[10] = {};
+    flags[5] = kPfPathMove;
+    pfGfxPath(gfx, 10, flags, ring, true);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 16), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 16, 16), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 40, 16), kWhite);
+}
+
+TEST_F(Gfx, PathCurvesNeedTheirThreeFollowingPoints) {
+    pfGfxSetFillColour(gfx, kBlue);
+    // A full Bezier bulge, then a curve flag with too few points left: a line.
+    const PfGfxPoint pts[] = {{4, 4}, {4, 40}, {40, 40}, {40, 4}, {44, 4}, {44, 20}};
+    const uint8_t flags[] = {kPfPathBezier, 0, 0, kPfPathBezier, kPfPathBezier, 0};
+    pfGfxPath(gfx, 6, flags, pts, true);
+    EXPECT_EQ(pfGfxPixel(gfx, 22, 20), kBlue);  // inside the bulge
+    EXPECT_EQ(pfGfxPixel(gfx, 22, 40), kWhite);  // the curve stays below its control points
+    pfGfxSetLine(gfx, kRed, 1, pfLineSolid, false);
+    pfGfxPath(gfx, 6, flags, pts, false);
+    pfGfxPath(gfx, 1, flags, pts, false);
+    pfGfxPath(gfx, 3, nullptr, pts, false);
+    EXPECT_GT(countColour(kRed), 0);
+}
+
+TEST_F(Gfx, ThinLinesCoverBothEndsAndWideOnesLieAboutTheirPoints) {
+    const PfGfxPoint line[] = {{5, 35}, {30, 20}, {35, 38}};
+    pfGfxSetLine(gfx, kRed, 1, pfLineSolid, false);
+    pfGfxPolyline(gfx, 3, line);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 35), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 30, 20), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 35, 38), kRed);
+    pfGfxClear(gfx, kWhite);
+    const PfGfxPoint flat[] = {{10, 20}, {50, 20}};
+    pfGfxSetLine(gfx, kRed, 3, pfLineSolid, false);
+    pfGfxPolyline(gfx, 2, flat);
+    for (int y = 17; y <= 23; ++y) EXPECT_EQ(pfGfxPixel(gfx, 30, y), y >= 19 && y <= 21 ? kRed : kWhite) << y;
+}
+
+TEST_F(Gfx, WideLinesAreWiderThanThinOnes) {
+    const PfGfxPoint line[] = {{5, 24}, {58, 24}};
+    pfGfxSetLine(gfx, kRed, 1, pfLineSolid, false);
+    pfGfxPolyline(gfx, 2, line);
+    const int thin = countColour(kRed);
+    pfGfxClear(gfx, kWhite);
+    pfGfxSetLine(gfx, kRed, 7, pfLineSolid, false);
+    pfGfxPolyline(gfx, 2, line);
+    const int wide = countColour(kRed);
+    EXPECT_GE(thin, 53);
+    EXPECT_GE(wide, 6 * thin);
+    // Dashes leave gaps.
+    pfGfxClear(gfx, kWhite);
+    pfGfxSetLine(gfx, kRed, 1, pfLineShortDash, false);
+    pfGfxPolyline(gfx, 2, line);
+    EXPECT_LT(countColour(kRed), thin);
+    EXPECT_GT(countColour(kRed), thin / 4);
+}
+
+TEST_F(Gfx, ClipRectangleAndPathLimitEveryDrawing) {
+    const int16_t clip[4] = {10, 5, 20, 8};  // lower left (10, 5), 20 wide, 8 high
+    pfGfxSetClipRect(gfx, clip);
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 0, 0, 63, 47);
+    EXPECT_EQ(countColour(kRed), 20 * 8);
+    EXPECT_EQ(pfGfxPixel(gfx, 10, 5), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 29, 12), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 30, 12), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 29, 13), kWhite);
+
+    // A ring as clip path keeps its hole free; with the rectangle both apply.
+    pfGfxSetClipRect(gfx, nullptr);
+    pfGfxClear(gfx, kWhite);
+    const PfGfxPoint ring[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {10, 10}, {30, 10}, {30, 30}, {10, 30}};
+    const uint8_t flags[] = {0, 0, 0, 0, kPfPathMove, 0, 0, 0};
+    pfGfxSetClipPath(gfx, 8, flags, ring);
+    pfGfxSetFillColour(gfx, kBlue);
+    pfGfxBox(gfx, 0, 0, 63, 47);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 20), kBlue);
+    EXPECT_EQ(pfGfxPixel(gfx, 20, 20), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 50, 20), kWhite);
+    pfGfxSetClipRect(gfx, clip);
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 0, 0, 63, 47);
+    EXPECT_EQ(pfGfxPixel(gfx, 11, 6), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 35, 6), kBlue);  // outside the rectangle: as it was
+    EXPECT_EQ(pfGfxPixel(gfx, 20, 12), kWhite);  // in the hole
+
+    pfGfxSetClipRect(gfx, nullptr);
+    pfGfxSetClipPath(gfx, 0, nullptr, nullptr);
+    pfGfxBox(gfx, 0, 0, 63, 47);
+    EXPECT_EQ(countColour(kRed), 64 * 48);
+}
+
+TEST_F(Gfx, ExclusiveOrDrawnTwiceRestoresThePixels) {
+    paintBackground();
+    const std::vector<uint32_t> before = snapshot();
+    pfGfxSetMix(gfx, kPfMixXor);
+    const PfGfxPoint zigzag[] = {{1, 1}, {20, 40}, {40, 3}, {62, 46}};
+    const PfGfxPoint star[] = {{10, 5}, {50, 40}, {5, 40}, {45, 5}, {30, 46}};
+    const uint8_t flags[] = {kPfPathBezier, 0, 0, 0, 0};
+    uint8_t bitmap[2 * 4];
+    for (int i = 0; i < 8; ++i) bitmap[i] = static_cast<uint8_t>(0x5A + 17 * i);
+    const uint8_t palette[8] = {0, 0, 0, 0, 255, 128, 0, 0};
+    const uint8_t mono[4] = {0xF0, 0x0F, 0xAA, 0x55};
+    const int16_t target[4] = {30, 30, 45, 37};
+    const int16_t source[4] = {0, 0, 15, 1};
+    const PfGfxPoint dots[] = {{3, 3}, {3, 3}, {60, 2}};
+    auto drawAll = [&] {
+        pfGfxSetLine(gfx, 0xFFFFFF, 1, pfLineSolid, false);
+        pfGfxPolyline(gfx, 4, zigzag);
+        pfGfxSetLine(gfx, 0x3C5A96, 5, pfLineSolid, true);
+        pfGfxPolyline(gfx, 4, zigzag);
+        pfGfxSetLine(gfx, 0x00FFFF, 3, pfLineDashDot, false);
+        pfGfxPolyline(gfx, 3, star);
+        pfGfxSetFillColour(gfx, 0xFF00FF);
+        pfGfxPolygon(gfx, 5, star);
+        pfGfxPath(gfx, 5, flags, star, true);
+        pfGfxPath(gfx, 5, flags, star, false);
+        pfGfxBox(gfx, 8, 8, 30, 20);
+        pfGfxPixels(gfx, 3, dots);
+        pfGfxBitmap(gfx, 40, 20, 1, 2, 4, palette, bitmap);
+        pfGfxMonoImage(gfx, target, source, mono, 2, 2, true, 0x00FF00, 0);
+        pfGfxMonoImage(gfx, target, source, mono, 2, 2, false, 0x00FF00, 0x0000FF);
+    };
+    drawAll();
+    const std::vector<uint32_t> once = snapshot();
+    EXPECT_NE(once, before);
+    drawAll();
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Gfx, OverpaintReplacesTheColourAfterExclusiveOr) {
+    paintBackground();
+    pfGfxSetMix(gfx, kPfMixXor);
+    pfGfxSetMix(gfx, kPfMixOverpaint);
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 0, 0, 63, 47);
+    EXPECT_EQ(countColour(kRed), 64 * 48);
+}
+
+TEST_F(Gfx, BitmapLandsWithItsTopLeftPelAtThePoint) {
+    // 8 x 2 pels of 4 bits: palette 0 black, 1 red, 2 blue.
+    uint8_t palette[16 * 4] = {};
+    palette[4 + 2] = 255;  // entry 1: blue, green, red = 0, 0, 255
+    palette[8 + 0] = 255;  // entry 2: blue
+    const uint8_t bits[] = {0x11, 0x11, 0x11, 0x11,  // top line: red
+                            0x22, 0x22, 0x22, 0x20};  // bottom line: blue, the last pel black
+    pfGfxBitmap(gfx, 5, 30, 4, 4, 2, palette, bits);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 30), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 12, 30), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 29), kBlue);
+    EXPECT_EQ(pfGfxPixel(gfx, 12, 29), 0x000000u);
+    EXPECT_EQ(pfGfxPixel(gfx, 13, 30), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 5, 31), kWhite);
+    EXPECT_EQ(countColour(kRed), 8);
+    // Depths the devices do not have draw nothing.
+    pfGfxBitmap(gfx, 20, 20, 3, 4, 2, palette, bits);
+    pfGfxBitmap(gfx, 20, 20, 4, 0, 2, palette, bits);
+    EXPECT_EQ(countColour(kWhite), 64 * 48 - 16);
+}
+
+TEST_F(Gfx, MonoImagePaintsSetBitsAndOptionallyTheBackground) {
+    const uint8_t bits[] = {0x80, 0x01, 0xFF, 0xFF};  // 16 x 2: top row two pels, bottom row all
+    const int16_t target[4] = {0, 10, 15, 9};
+    const int16_t source[4] = {0, 0, 15, 1};
+    pfGfxMonoImage(gfx, target, source, bits, 2, 2, true, kRed, kBlue);
+    EXPECT_EQ(pfGfxPixel(gfx, 0, 10), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 15, 10), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 1, 10), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 7, 9), kRed);
+    EXPECT_EQ(countColour(kRed), 18);
+    pfGfxMonoImage(gfx, target, source, bits, 2, 2, false, kRed, kBlue);
+    EXPECT_EQ(pfGfxPixel(gfx, 1, 10), kBlue);
+    EXPECT_EQ(countColour(kBlue), 14);
+    // Scaled to twice its size.
+    pfGfxClear(gfx, kWhite);
+    const int16_t twice[4] = {0, 20, 31, 17};
+    pfGfxMonoImage(gfx, twice, source, bits, 2, 2, true, kRed, kBlue);
+    EXPECT_EQ(countColour(kRed), 4 * 18);
+}
+
+TEST_F(Gfx, BlitCopiesARectangleOntoItself) {
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 0, 0, 3, 1);
+    pfGfxBlit(gfx, 20, 10, 24, 12, 0, 0);  // upper right corner not included
+    EXPECT_EQ(pfGfxPixel(gfx, 20, 10), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 23, 11), kRed);
+    EXPECT_EQ(pfGfxPixel(gfx, 24, 11), kWhite);
+    EXPECT_EQ(pfGfxPixel(gfx, 20, 12), kWhite);
+    EXPECT_EQ(countColour(kRed), 16);
+    pfGfxBlit(gfx, 30, 10, 30, 12, 0, 0);  // no width: nothing
+    EXPECT_EQ(countColour(kRed), 16);
+}
+
+TEST(GfxSpace, RefusesImpossibleImagesAndNullSpaces) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    EXPECT_EQ(pfGfxOpenImage(0, 10), nullptr);
+    EXPECT_EQ(pfGfxOpenImage(10, -1), nullptr);
+    EXPECT_EQ(pfGfxOpenImage(40000, 10), nullptr);
+    EXPECT_EQ(pfGfxOpenWindow(nullptr), nullptr);
+    pfGfxClose(nullptr);
+    pfGfxBox(nullptr, 0, 0, 1, 1);
+    pfGfxSetMix(nullptr, kPfMixXor);
+    EXPECT_EQ(pfGfxPixel(nullptr, 0, 0), 0u);
+    EXPECT_EQ(pfGfxWidth(nullptr), 0);
+    pfGuiStop();
+}
+
+namespace {
+intptr_t quietProc(PfWindow *, const PfMessage &) { return 0; }
+}  // namespace
+
+TEST(GfxWindow, DrawsOnTheBackingImageAndSurvivesResizing) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    PfFrameSpec spec;
+    spec.title = "gfx";
+    PfWindow *client = nullptr;
+    PfWindow *frame = pfFrameCreate(spec, quietProc, nullptr, &client);
+    ASSERT_NE(frame, nullptr);
+    pfClientResize(client, 80, 60);
+    pfWindowShow(frame, true);
+    PfGfx *gfx = pfGfxOpenWindow(client);
+    ASSERT_NE(gfx, nullptr);
+    const int h = pfGfxHeight(gfx);
+    ASSERT_GT(h, 0);
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 0, 0, 9, 9);  // the lowest rows of the client
+    pfGfxFlush(gfx);
+    EXPECT_EQ(pfPixel(client, 0, h - 1), kRed);
+    EXPECT_EQ(pfPixel(client, 9, h - 10), kRed);
+    EXPECT_EQ(pfPixel(client, 10, h - 1), kWhite);
+
+    // Exclusive-or twice on the window leaves it as it was.
+    pfGfxSetMix(gfx, kPfMixXor);
+    pfGfxSetFillColour(gfx, 0xFFFFFF);
+    pfGfxBox(gfx, 5, 5, 20, 20);
+    pfGfxBox(gfx, 5, 5, 20, 20);
+    pfGfxFlush(gfx);
+    EXPECT_EQ(pfPixel(client, 0, h - 1), kRed);
+    EXPECT_EQ(pfPixel(client, 15, h - 16), kWhite);
+    pfGfxSetMix(gfx, kPfMixOverpaint);
+    pfGfxSetFillColour(gfx, kRed);
+
+    // Drawing, resizing and drawing again, shown and hidden.
+    for (int i = 0; i < 6; ++i) {
+        pfGfxBox(gfx, 0, 0, 30, 30);
+        pfClientResize(client, 80 + 13 * i, 60 + 7 * i);
+        pfWindowShow(frame, i % 2 == 0);
+        pfGfxBox(gfx, 0, 0, 30, 30);
+        EXPECT_EQ(pfPixel(client, 0, pfClientHeight(client) - 1), kRed) << i;
+    }
+    pfGfxClose(gfx);
+    pfFrameDestroy(frame);
+    pfGuiStop();
+}

@@ -212,7 +212,7 @@ TEST_F(GeometryTest, DockedFormsFollowTheClientEdges) {
     EXPECT_EQ(s.y + s.h, c.y + ch);
     vyrWinRemoveChild(w, &bar);
     vyrWinRemoveChild(w, &side);
-    vyrFormFree(&bar);
-    vyrFormFree(&side);
+    vyrFormDestroy(&bar);
+    vyrFormDestroy(&side);
     vyrRsrcClose();
 }

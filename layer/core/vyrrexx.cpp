@@ -73,14 +73,45 @@ bool pull(std::string *line) {
 }
 }  // namespace
 
-// A window's number is its record's identity; only a window that exists is found by it.
-long vyrRexxWindowNumber(VyrWindow *window) { return static_cast<long>(reinterpret_cast<intptr_t>(window)); }
-
+// A window's number is one the layer hands out, never its address: a macro
+// cannot name memory, and the number of a window that has gone is refused.
 namespace {
-int sameNumber(VyrWindow *w, void *number) { return vyrRexxWindowNumber(w) == *static_cast<long *>(number); }
+struct Numbered {
+    VyrWindow *window;
+    long number;
+};
+std::vector<Numbered> g_numbers;
+long g_nextNumber = 1;
+
+bool alive(VyrWindow *w) {
+    VyrArray *list = vyrWindowList();
+    for (int32_t i = 0; i < list->count; ++i)
+        if (vyrArrayPtr(list, i) == w) return true;
+    return false;
+}
+}  // namespace
+
+void vyrRexxForgetWindow(VyrWindow *window) {
+    std::vector<Numbered> kept;
+    for (const Numbered &n : g_numbers)
+        if (n.window != window) kept.push_back(n);
+    g_numbers.swap(kept);
 }
 
-VyrWindow *vyrRexxWindowByNumber(long number) { return number ? vyrWinFind(sameNumber, &number) : nullptr; }
+long vyrRexxWindowNumber(VyrWindow *window) {
+    if (!window) return 0;
+    for (const Numbered &n : g_numbers)
+        if (n.window == window) return n.number;
+    g_numbers.push_back({window, g_nextNumber});
+    return g_nextNumber++;
+}
+
+VyrWindow *vyrRexxWindowByNumber(long number) {
+    if (number <= 0) return nullptr;
+    for (const Numbered &n : g_numbers)
+        if (n.number == number) return alive(n.window) ? n.window : nullptr;
+    return nullptr;
+}
 
 void vyrRexxSetInputForm(VyrRexxInputForm form) { g_inputForm = form; }
 

@@ -11,6 +11,7 @@
 #include "vyrhelp.h"
 #include "vyrmem.h"
 #include "vyrmenu.h"
+#include "vyrrexx.h"
 #include "vyrthread.h"
 #include "vyrwingeom.h"
 
@@ -259,6 +260,7 @@ int vyrWinDelete(VyrWindow *w) {
     vyrArrayFree(&w->menuItemIds);
     removeFrom(vyrWindowList(), w);
     removeFrom(vyrDocumentList(), w);
+    vyrRexxForgetWindow(w);
     if (g_active == w) g_active = nullptr;
     if (g_desk == w) g_desk = nullptr;
     vyrFree(w);

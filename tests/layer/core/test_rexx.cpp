@@ -138,3 +138,16 @@ TEST_F(RexxTest, MissingFileIsReported) {
     EXPECT_FALSE(g_boxes.empty());
     EXPECT_TRUE(g_events.empty()) << "nothing starts for a missing file";
 }
+
+TEST_F(RexxTest, WindowNumbersAreCountersAndStaleOnesAreRefused) {
+    VyrWindow *a = vyrWinCreate(desk, 0x1f, 1, 2, "a", deskCallback);
+    long na = vyrRexxWindowNumber(a);
+    EXPECT_GT(na, 0);
+    EXPECT_LT(na, 1000) << "a number, not an address";
+    EXPECT_EQ(vyrRexxWindowByNumber(na), a);
+    vyrWinDelete(a);
+    EXPECT_EQ(vyrRexxWindowByNumber(na), nullptr);
+    VyrWindow *b = vyrWinCreate(desk, 0x1f, 1, 2, "b", deskCallback);
+    EXPECT_NE(vyrRexxWindowNumber(b), na) << "a new window never takes a used number";
+    vyrWinDelete(b);
+}

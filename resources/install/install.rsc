@@ -3,3 +3,115 @@
 # Labels of the button that ends the installer or stops an installation.
 string 0x00010000 "Exit"
 string 0x00010001 "Abort"
+
+# What the copy progress shows, and the names of the script and the log.
+string 0x00010002 "Copying:"
+string 0x00010003 "To:"
+string 0x00010004 "Removing"
+string 0x00010005 "ZELK.INS"
+string 0x00010008 "ZELK.LOG"
+
+alert 0x0001000E {
+  icon 2
+  text "%s|Insert it into drive %s."
+  buttons "Cancel|OK"
+  default 1
+}
+
+alert 0x00010010 {
+  icon 1
+  text "Zelk has been installed."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010012 {
+  icon 1
+  text "Zelk has been updated."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010015 {
+  icon 3
+  text "The installation could not be completed."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010018 {
+  icon 3
+  text "The file %s cannot be deleted."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010019 {
+  icon 3
+  text "The folder %s cannot be removed.|It may still hold files."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0001001E {
+  icon 2
+  text "There is not enough space for %s:|%lld KB free, %lld KB needed."
+  buttons "Install anyway|Stop"
+  default 1
+}
+
+alert 0x0001001F {
+  icon 3
+  text "The zip file %s is damaged or of a kind that cannot be read."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010020 {
+  icon 3
+  text "The file %s cannot be read."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010021 {
+  icon 3
+  text "The file %s cannot be written."
+  buttons "OK"
+  default 0
+}
+
+alert 0x00010022 {
+  icon 3
+  text "The file %s cannot be copied."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370001 {
+  icon 3
+  text "There is not enough memory to complete this operation."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370002 {
+  icon 3
+  text "The file %s cannot be opened."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370003 {
+  icon 3
+  text "The file %s cannot be read."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370004 {
+  icon 3
+  text "The install log %s cannot be written."
+  buttons "OK"
+  default 0
+}

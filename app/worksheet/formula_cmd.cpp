@@ -3,7 +3,13 @@
 
 #include "compute.h"
 #include "formula.h"
+#include <cstdio>
+
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrrsrc.h"
 #include "tabledoc.h"
 
 namespace {
@@ -27,24 +33,73 @@ int16_t checkEditedFormula(const char *text, StringId *messageId, int16_t *caret
     return 0;
 }
 
-// The editor's form ("RSCEDFOR" tree 0) is not wired yet: until the form
-// layer exists it cannot be loaded, which every caller takes as a cancel.
-// When it is, its OK buttons (objects 17 and 18) go through
-// checkEditedFormula, and the text read back from object 13 is limited to
-// the column's formula field.
+namespace {
+enum EditorObject : int16_t {
+    kEdTitle = 2,
+    kEdFormula = 13,
+    kEdError = 14,
+    kEdPrecision = 16,
+    kEdCompute = 17,
+    kEdOk = 18,
+};
+enum ErrorBoxObject : int16_t { kBoxFormula = 3, kBoxMessage = 5 };
+constexpr int16_t kEditorHelp = 21231;
+constexpr int16_t kErrorBoxHelp = 23005;
+constexpr StringId kEditorTitle = 0x04D20050;
+constexpr int16_t kMaxPrecision = 14;
+
+// Both OK buttons accept only a formula that is empty or compiles; otherwise
+// the error is shown in the editor and the caret stands where it was found.
+int16_t editorCallback(VyrForm *form, int16_t object) {
+    if (object != kEdCompute && object != kEdOk) return object;
+    char text[kEditorReadSize];
+    vyrObjGetText(form, kEdFormula, text, static_cast<int16_t>(sizeof text));
+    StringId message = 0;
+    int16_t caret = 0;
+    if (checkEditedFormula(text, &message, &caret)) return object;
+    vyrBeep();
+    vyrObjSetText(form, kEdError, vyrGetString(message));
+    vyrObjShow(form, kEdError, 1);
+    vyrObjSetCursor(form, kEdFormula, caret);
+    vyrObjSelect(form, object, 0);
+    return -1;
+}
+}  // namespace
+
 int16_t editFormula(char *formula, int16_t *precision, int32_t column) {
-    (void)formula;
-    (void)precision;
-    (void)column;
-    return 0;
+    VyrForm form{};
+    if (!vyrFormLoad(&form, "RSCEDFOR", 0, editorCallback)) return 0;
+    form.helpPanel = kEditorHelp;
+    char title[64];
+    std::snprintf(title, sizeof title, "%s%li =", vyrGetString(kEditorTitle), static_cast<long>(column));
+    vyrObjSetText(&form, kEdTitle, title);
+    vyrObjSetText(&form, kEdFormula, formula);
+    // The column keeps what its formula field holds: the editor takes no more.
+    vyrObjSetTextLimit(&form, kEdFormula, static_cast<int16_t>(kFormulaSize - 1));
+    vyrObjSetInt(&form, kEdPrecision, *precision);
+    vyrObjShow(&form, kEdError, 0);
+    const int16_t exit = vyrFormDo(&form, kEdFormula);
+    int16_t result = 0;
+    if (exit == kEdOk || exit == kEdCompute) {
+        vyrObjGetText(&form, kEdFormula, formula, static_cast<int16_t>(kFormulaSize));
+        int32_t p = vyrObjGetInt(&form, kEdPrecision);
+        *precision = static_cast<int16_t>(p > kMaxPrecision ? kMaxPrecision : (p < 0 ? 0 : p));
+        result = exit == kEdOk ? 1 : 2;
+    }
+    vyrFormFree(&form);
+    return result;
 }
 
-// The box ("RSCEDFOR" tree 1) is not wired yet either; a box that cannot be
-// loaded shows nothing.
 void formulaErrorBox(const char *text, int16_t position, int16_t errorCode) {
-    (void)text;
-    (void)position;
-    (void)errorCode;
+    VyrForm form{};
+    if (!vyrFormLoad(&form, "RSCEDFOR", 1, nullptr)) return;
+    form.helpPanel = kErrorBoxHelp;
+    vyrBeep();
+    vyrObjSetText(&form, kBoxFormula, text ? text : "");
+    vyrObjSetText(&form, kBoxMessage, vyrGetString(formulaErrorMessage(errorCode)));
+    vyrObjSetCursor(&form, kBoxFormula, position);
+    vyrFormDo(&form, kBoxFormula);
+    vyrFormFree(&form);
 }
 
 void formulaCmd(VyrWindow *window) {

@@ -65,3 +65,41 @@ alert 0x04D200A1 {
   default 0
 }
 
+
+# The formula editor (tree 0) and the box that shows a formula with its error (tree 1).
+block RSCEDFOR {
+  tree 0 {
+    box at 0 0 size 64 19 {
+      string "Formula" ext title at 0 0 size 0 0 id 1
+      string "" at 2 3 size 10 1 id 2
+      string "Columns: S1, S2, ...   Line number: LINE" at 2 7 size 60 1 id 3
+      string "Operators: + - * / ^ and ( )" at 2 8 size 60 1 id 4
+      string "Functions: SIN COS TAN ASIN ACOS ATAN DEG RAD" at 2 9 size 60 1 id 5
+      string "EXP LN LOG SQRT FAC" at 13 10 size 49 1 id 6
+      string "Constants: PI, E" at 2 11 size 60 1 id 7
+      string "A # starts a comment." at 2 12 size 60 1 id 8
+      box at 1 6 size 62 8 id 9 {
+        string "" at 0 0 size 0 0 id 10
+        string "" at 0 0 size 0 0 id 11
+        string "" at 0 0 size 0 0 id 12
+      }
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 3 size 50 1 id 13
+      string "" flags hidden at 12 4 size 50 1 id 14
+      string "Decimals:" at 2 15 size 10 1 id 15
+      ftext "" valid "99" flags editable at 12 15 size 4 1 id 16
+      button "OK and [compute" ext check flags selectable|exit at 20 17 size 16 1 id 17
+      button "[OK" ext check flags selectable|exit|default at 38 17 size 10 1 id 18
+      button "[Cancel" ext check flags selectable|exit at 50 17 size 10 1 id 19
+    }
+  }
+  tree 1 {
+    box at 0 0 size 60 10 {
+      string "Error in the formula" ext title at 0 0 size 0 0 id 1
+      string "Formula:" at 2 3 size 10 1 id 2
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 3 size 46 1 id 3
+      string "Error:" at 2 5 size 10 1 id 4
+      string "" at 12 5 size 46 1 id 5
+      button "[OK" ext check flags selectable|exit|default at 48 8 size 10 1 id 6
+    }
+  }
+}

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <cerrno>
 #include <climits>
 
 #include "pf_text_qt.h"
@@ -133,3 +135,21 @@ uint32_t pfDialogBackground() {
     if (!pfGuiRunning()) return 0xEFEFEF;
     return QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
 }
+
+std::string pfUserConfigDir() {
+    const char *xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (xdg && *xdg == '/') {
+        base = xdg;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (!home || !*home) return {};
+        base = std::string(home) + "/.config";
+    }
+    mkdir(base.c_str(), 0700);
+    std::string dir = base + "/zelk";
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return dir;
+}
+
+bool pfRename(const std::string &from, const std::string &to) { return std::rename(from.c_str(), to.c_str()) == 0; }

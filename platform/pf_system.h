@@ -42,3 +42,9 @@ int pfScrollRepeatMs();
 
 // The system's dialog background colour as 0xRRGGBB.
 uint32_t pfDialogBackground();
+
+// The user's configuration folder for the program ($XDG_CONFIG_HOME/zelk, else
+// ~/.config/zelk), created when missing; "" when it cannot be had.
+std::string pfUserConfigDir();
+// Renames a file; false when the system refuses.
+bool pfRename(const std::string &from, const std::string &to);

@@ -31,10 +31,6 @@ VyrWindow *openEmptyDocument(int16_t classId, uint32_t untitledWord) {
 
 
 
-int16_t emptyDocumentChoice = 1;
-void setDefaultSettings() { emptyDocumentChoice = 1; }
-int readConfigFile() { return 0; }
-int writeConfigFile() { return 1; }
 
 int16_t desktopCommand(int16_t commandId) {
     if (commandId == 41) {

@@ -6,12 +6,6 @@
 
 struct VyrWindow;
 
-// Settings and the configuration file.
-void setDefaultSettings();
-int readConfigFile();
-int writeConfigFile();
-extern int16_t emptyDocumentChoice;  // 1 an empty worksheet at start-up, 0 an empty drawing
-
 // Desktop commands, About box, REXX.
 int16_t desktopCommand(int16_t commandId);
 int16_t desktopMenuState(int16_t commandId);

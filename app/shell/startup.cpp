@@ -14,7 +14,9 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "config.h"
 #include "pending.h"
+#include "settings.h"
 
 namespace {
 char g_startDirectory[kStartDirectoryMax];
@@ -57,7 +59,7 @@ constexpr CommandHelp kCommandHelp[] = {
 // Fills in the untitled desk title and the first empty document.
 void ensureFirstDocument() {
     if (vyrWinCount(1, -1, 1) != 0) return;
-    if (emptyDocumentChoice) openTableDocument("", 1);
+    if (appSettings.startupDocument) openTableDocument("", 1);
     else openDrawing("", 0, 1, 1);
 }
 }  // namespace

@@ -13,3 +13,25 @@ string 0x15370039 "Zelk"
 # Words of untitled documents, followed by their number.
 string 0x04D2001B "Worksheet"
 string 0x16950003 "Drawing"
+
+# The configuration file.
+alert 0x1537000C {
+  icon 3
+  text "The settings cannot be saved in %s.|They are in force until the program ends."
+  buttons "OK"
+  default 0
+}
+
+alert 0x1537000D {
+  icon 2
+  text "The settings file %s is damaged.|The settings read before the damage are used, the others are the defaults."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370080 {
+  icon 2
+  text "The settings file was not written by this program and was put aside as %s.|The default settings are used."
+  buttons "OK"
+  default 0
+}

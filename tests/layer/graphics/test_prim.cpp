@@ -386,6 +386,7 @@ void putWord(std::vector<uint8_t> &r, int index, int16_t value) {
 std::vector<uint8_t> bitmapRecord(int16_t kind, int16_t packing, int16_t bytesPerLine, int16_t lines,
                                   const std::vector<uint8_t> &data) {
     std::vector<uint8_t> r(kVyrBitmapHeaderSize, 0);
+    r.reserve(kVyrBitmapHeaderSize + 8 + data.size());
     putWord(r, 0, kind);
     putWord(r, 1, packing);
     putWord(r, 2, 1);
@@ -394,8 +395,7 @@ std::vector<uint8_t> bitmapRecord(int16_t kind, int16_t packing, int16_t bytesPe
     putWord(r, 5, bytesPerLine);
     putWord(r, 6, lines);
     putWord(r, 7, 8);
-    const uint8_t palette[8] = {0, 0, 0, 0, 255, 255, 255, 0};
-    r.insert(r.end(), palette, palette + 8);
+    for (uint8_t b : {0, 0, 0, 0, 255, 255, 255, 0}) r.push_back(b);
     r.insert(r.end(), data.begin(), data.end());
     return r;
 }

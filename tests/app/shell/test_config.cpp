@@ -1,0 +1,197 @@
+// The configuration file: settings kept between runs, damage kept harmless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell/config.h"
+#include "app/shell/settings.h"
+#include "app/shell/startup.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrchunk.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrvgc.h"
+#include "pf_system.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::string> g_boxes;
+int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    g_boxes.push_back(text);
+    return def;
+}
+int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        home = testpaths::scratchDir();
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        rememberStartDirectory();
+        ASSERT_EQ(vyrRsrcOpen("ZELK.LIB"), 1);
+        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+        vgc = vyrVgcOpen(0, 5, desk, 0);  // builds the font list
+        ASSERT_NE(vgc, nullptr);
+        setDefaultSettings();
+        path = configFilePath();
+        ASSERT_EQ(path, home + "/zelk/ZELK.CFG");
+    }
+    void TearDown() override {
+        vyrVgcClose(vgc);
+        vyrWinDelete(desk);
+        vyrRsrcClose();
+        vyrAppExit();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    // A file of the magic and the given chunks, each written by its body.
+    void writeFile(const std::vector<std::pair<uint16_t, std::string>> &chunks, uint32_t magic = kConfigMagic) {
+        std::string bytes;
+        auto be32 = [&](uint32_t v) {
+            for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        be32(magic);
+        for (auto &[id, payload] : chunks) {
+            bytes.push_back(static_cast<char>(id >> 8));
+            bytes.push_back(static_cast<char>(id & 0xFF));
+            be32(static_cast<uint32_t>(payload.size()));
+            bytes += payload;
+        }
+        testpaths::writeFile(path, bytes);
+    }
+    std::string home, path;
+    VyrWindow *desk = nullptr;
+    VyrVgc *vgc = nullptr;
+};
+
+std::string word(int16_t v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+}  // namespace
+
+TEST_F(ConfigTest, EverySettingComesBack) {
+    AppSettings &s = appSettings;
+    std::snprintf(s.documentsDirectory, kSettingDirMax, "/home/ada/data");
+    std::snprintf(s.commandFileDirectory, kSettingDirMax, "/home/ada/macros");
+    s.screenResolution = 96;
+    s.startupDocument = 0;
+    s.drawingWindowValue[1] = 7;
+    s.drawingTextSize = 14;
+    s.worksheetTextFont = vyrFontFind(0, kVyrFamilyTimes, "*");
+    std::snprintf(s.worksheetText, sizeof s.worksheetText, "note");
+    s.chartGeometry[2] = 12.25;
+    s.chartColour1[0] = 10;
+    s.seriesStyles[31].markerSymbol = 9;
+    s.seriesFills[17].pattern = 4;
+    s.seriesFills[17].colour[2] = 200;
+    std::snprintf(s.chartTitles[1].text, sizeof s.chartTitles[1].text, "Run 7");
+    s.chartTitles[2].alignment = 1;
+    s.lastWorksheetExportFormat = 3;
+    AppSettings written = s;
+    ASSERT_EQ(writeConfigFile(), 1);
+    setDefaultSettings();
+    readConfigFile();
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_STREQ(s.documentsDirectory, "/home/ada/data");
+    EXPECT_STREQ(commandDirectories.runCommandFile, "/home/ada/macros");
+    EXPECT_STREQ(commandDirectories.open, "/home/ada/data");
+    EXPECT_EQ(s.screenResolution, 96);
+    EXPECT_EQ(s.startupDocument, 0);
+    EXPECT_EQ(s.drawingWindowValue[1], 7);
+    EXPECT_EQ(s.drawingTextSize, 14);
+    EXPECT_EQ(s.worksheetTextFont, written.worksheetTextFont);
+    EXPECT_STREQ(s.worksheetText, "note");
+    EXPECT_EQ(s.chartGeometry[2], 12.25);
+    EXPECT_EQ(s.chartColour1[0], 10);
+    EXPECT_EQ(s.seriesStyles[31].markerSymbol, 9);
+    EXPECT_EQ(s.seriesFills[17].pattern, 4);
+    EXPECT_EQ(s.seriesFills[17].colour[2], 200);
+    EXPECT_STREQ(s.chartTitles[1].text, "Run 7");
+    EXPECT_EQ(s.chartTitles[2].alignment, 1);
+    EXPECT_EQ(s.lastWorksheetExportFormat, 3);
+    // Written twice, the file is the same to the byte.
+    std::string first = testpaths::readFile(path);
+    ASSERT_EQ(writeConfigFile(), 1);
+    EXPECT_EQ(testpaths::readFile(path), first);
+}
+
+TEST_F(ConfigTest, MagicAloneKeepsTheDefaultsAndIsWrittenWhole) {
+    writeFile({});
+    AppSettings defaults = appSettings;
+    readConfigFile();
+    EXPECT_EQ(std::memcmp(&defaults, &appSettings, sizeof defaults), 0);
+    ASSERT_EQ(writeConfigFile(), 1);
+    EXPECT_GT(fs::file_size(path), 600u) << "every chunk is written";
+}
+
+TEST_F(ConfigTest, SeriesCutInsideEntryTenKeepsWhatWasRead) {
+    std::string series;
+    for (int i = 0; i < 9; ++i) series += word(1) + word(2) + word(3) + word(4) + word(5) + "abc" + "def";
+    series += word(11) + word(12);  // entry 10 stops after two of its fields
+    writeFile({{14, word(0)}, {18, series}});
+    readConfigFile();
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find(path), std::string::npos);
+    EXPECT_EQ(appSettings.startupDocument, 0) << "chunks before the damage count";
+    EXPECT_EQ(appSettings.seriesStyles[8].markerSymbol, 1);
+    EXPECT_EQ(appSettings.seriesStyles[8].lineColour[0], 'c') << "stored blue, green, red";
+    EXPECT_EQ(appSettings.seriesStyles[9].markerSymbol, 11);
+    EXPECT_EQ(appSettings.seriesStyles[9].markerSize, 12);
+    EXPECT_EQ(appSettings.seriesStyles[9].lineWidth, 18) << "the rest of entry 10 keeps its default";
+}
+
+TEST_F(ConfigTest, UnknownFontsBecomeHelveticaAndUnknownChunksAreSkipped) {
+    std::string c27 = word(1) + word(11) + std::string("No Such Font\0", 13) + "abc" + "def";
+    for (int i = 0; i < 4; ++i) c27 += std::string(8, '\0');
+    writeFile({{99, "whatever"}, {27, c27}});
+    readConfigFile();
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(appSettings.chartTextSize, 11);
+    EXPECT_EQ(appSettings.chartTextFont, vyrFontFind(0, kVyrFamilyHelvetica, "*"));
+}
+
+TEST_F(ConfigTest, ForeignFileIsKeptAsideNotDeleted) {
+    writeFile({{14, word(0)}}, 0x12345678);
+    readConfigFile();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(path + ".damaged"));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(appSettings.startupDocument, 1);
+}
+
+TEST_F(ConfigTest, LongTextsNeverRunPastTheirField) {
+    std::string c12 = word(1) + word(12) + word(0) + std::string(200, 'w') + std::string(1, '\0') + "Helvetica" +
+                      std::string(1, '\0');
+    writeFile({{12, c12}});
+    readConfigFile();
+    EXPECT_LT(std::strlen(appSettings.worksheetText), sizeof appSettings.worksheetText);
+    EXPECT_EQ(g_boxes.size(), 1u);
+}
+
+TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    ASSERT_EQ(writeConfigFile(), 1);
+    std::string before = testpaths::readFile(path);
+    // A folder where the new file would go makes the write fail.
+    fs::create_directory(path + ".new");
+    appSettings.startupDocument = 0;
+    EXPECT_EQ(writeConfigFile(), 0);
+    EXPECT_EQ(testpaths::readFile(path), before);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    fs::remove(path + ".new");
+}
+
+TEST(ColourDepth, OnlyDepthsTheScreenHasStay) {
+    ASSERT_EQ(vyrAppInit("Zelk"), 1);
+    int32_t caps = vyrDevQuery(0, 0);
+    EXPECT_EQ(adaptColourDepth(3), 0);
+    EXPECT_EQ(adaptColourDepth(2), (caps & 0x04) ? 2 : 0);
+    EXPECT_EQ(adaptColourDepth(0), 0);
+    vyrAppExit();
+}

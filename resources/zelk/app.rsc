@@ -35,3 +35,25 @@ alert 0x15370080 {
   buttons "OK"
   default 0
 }
+
+# Line- and fill-style files.
+alert 0x15370002 {
+  icon 3
+  text "The file %s cannot be opened."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370003 {
+  icon 3
+  text "The file %s cannot be read.|It may be damaged or of another kind."
+  buttons "OK"
+  default 0
+}
+
+alert 0x15370004 {
+  icon 3
+  text "The file %s cannot be written.|The disk may be full or write-protected."
+  buttons "OK"
+  default 0
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Column roles and their data-set numbering, and column-type definitions:
+// a short text that assigns a pattern of roles to a run of columns.
+#include <cstdint>
+
+#include "layer/core/vyrarray.h"
+
+struct TableDoc;
+
+constexpr int kColumnTypeTextMax = 128;  // bytes of a definition, terminator included
+constexpr int kColumnTypeRolesMax = 64;
+
+// Role 0 clears the column's type; 1-6 the left set, 7-12 the right set.
+void setDocColumnType(TableDoc *doc, int32_t column, int16_t role);
+// Leaving: the column's type loses it and the later data sets move down; joining: it gets the next number.
+void updateDocDataSet(TableDoc *doc, int32_t column, int16_t leaving);
+int parseColumnTypeDefinition(int16_t *roles, int16_t *count, int16_t *repeatStart, const char *text);
+// Clears every column's type, then assigns the parsed roles to the run of
+// columns (the selected ones, or all), forwards or backwards.
+void assignColumnTypes(TableDoc *doc, const int16_t *roles, int16_t count, int16_t repeatStart, int16_t forward,
+                       int16_t selectedOnly);
+
+// The remembered definitions, one per line of "ZCOLTYPE.TXT".
+int isBlankLine(const char *text);
+int findStringInList(VyrArray *list, const char *text);
+int addColumnTypeDefinition(VyrArray *list, const char *text);
+int readColumnTypeFile(VyrArray *list, const char *path);
+int writeColumnTypeFile(VyrArray *list, const char *path);
+void freeColumnTypeList(VyrArray *list);

@@ -10,6 +10,7 @@
 #include "vyrarray.h"
 #include "vyrfile.h"
 #include "vyrform.h"
+#include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
 #include "vyrclip.h"
 #include "vyrmem.h"
@@ -67,6 +68,7 @@ int vyrAppInit(const char *name) {
         return 0;
     }
     vyrDevInit();
+    vyrFontListInit();
     return 1;
 }
 
@@ -106,6 +108,7 @@ void vyrAppCloseRequest() {
 int vyrAppStartHook() { return 1; }
 
 void vyrAppExit() {
+    vyrFontListFree();
     vyrFormTerm();
     vyrClipTerm();
     pfGuiStop();

@@ -3,6 +3,7 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
+#include "vyrps.h"
 #include "vyrscreen.h"
 #include "vyrvgc.h"
 
@@ -21,6 +22,7 @@ void followClientHeight(VyrWindow *window, int16_t height) {
 int vyrDevInit() {
     for (int16_t i = 0; i < kVyrDeviceCount; ++i) vyrDevInstall(i, nullptr);
     vyrDevInstall(kVyrDevScreen, &vyrScreenDriver);
+    vyrDevInstall(kVyrDevPostScript, &vyrPsDriver);
     vyrWinSetHeightHook(followClientHeight);
     return 1;
 }

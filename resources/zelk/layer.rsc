@@ -99,3 +99,18 @@ alert 0x07B4000E {
   buttons "OK"
   default 0
 }
+
+# Font files of the PostScript output.
+alert 0x07B40010 {
+  icon 3
+  text "The font file %s cannot be opened."
+  buttons "OK"
+  default 0
+}
+
+alert 0x07B40011 {
+  icon 3
+  text "The font file %s cannot be read, or it is damaged."
+  buttons "OK"
+  default 0
+}

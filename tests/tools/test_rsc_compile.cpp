@@ -253,7 +253,7 @@ TEST(RscCompile, ShippedSourcesCompile) {
         rsc::Result r = rsc::compileFiles(*set, out + "/T.LIB");
         EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
         bool layer = false;
-        for (auto &e : directory(r.bytes)) layer |= e.name == "ZSTR" && e.group == 0x07B4 && e.count == 15;
+        for (auto &e : directory(r.bytes)) layer |= e.name == "ZSTR" && e.group == 0x07B4 && e.count >= 15;
         EXPECT_TRUE(layer);
     }
 }

@@ -1,0 +1,421 @@
+#include "vyrps.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrmem.h"
+#include "pf_system.h"
+
+namespace {
+
+constexpr uint32_t kEpsMagic = 0xC5D0D3C6;
+constexpr int32_t kEpsHeaderSize = 30;
+
+// Values of the write-error flag.
+constexpr int16_t kPsWriteFailed = 1;
+constexpr int16_t kPsFailureShown = 2;
+
+std::string g_startDirectory;
+
+VyrPsState *stateOf(VyrVgc *vgc) {
+    return vgc && vgc->driver && vgc->driverState ? static_cast<VyrPsState *>(vgc->driverState) : nullptr;
+}
+
+void fail(VyrVgc *vgc, int16_t how) {
+    if (vgc->driver->deviceWord2 == 0) vgc->driver->deviceWord2 = how;
+}
+
+// Every line of output goes through here: nothing is written once a write
+// has failed.
+void put(VyrVgc *vgc, std::string_view text) {
+    VyrDriver *d = vgc->driver;
+    if (d->deviceWord2) return;
+    if (!vyrFileWrite(&d->outFile, text.data(), static_cast<int32_t>(text.size()))) d->deviceWord2 = kPsWriteFailed;
+}
+
+// Fixed-point numbers in the C locale whatever the user's.
+std::string num(double value, int decimals) {
+    char buffer[48];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, r.ptr);
+}
+
+std::string coord(int16_t deviceUnits) { return num(deviceUnits / 10.0, 1); }
+
+std::string point(const VyrPoint &p) { return coord(p.x) + " " + coord(p.y); }
+
+std::string colour(VyrRgb c) {
+    if (c.red == c.green && c.green == c.blue) return num(c.red / 255.0, 3);
+    return num(c.red / 255.0, 3) + " " + num(c.green / 255.0, 3) + " " + num(c.blue / 255.0, 3);
+}
+
+bool isGray(VyrRgb c) { return c.red == c.green && c.green == c.blue; }
+
+VyrRgb rgbOf(const VyrRgb4 &c) { return VyrRgb{c.red, c.green, c.blue}; }
+
+// A comment line must stay one line: control characters become blanks.
+std::string oneLine(const char *text) {
+    std::string s(text ? text : "");
+    for (char &c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return s;
+}
+
+void lineState(VyrVgc *vgc, VyrPsState *s) {
+    s->lineColour = rgbOf(vgc->line.rgb);
+    int16_t style = static_cast<int16_t>(vgc->line.type - 1);
+    if (style < 0) style = 0;
+    if (style > 6) style = 6;
+    s->lineStyle = style;
+    s->lineWidth = vgc->deviceLineWidth;
+    s->startEnd = vgc->line.startEnd;
+    s->endEnd = vgc->line.endEnd;
+}
+
+void stroke(VyrVgc *vgc, const VyrPsState *s) {
+    put(vgc, "ls" + std::to_string(s->lineStyle + 1) + " " + coord(s->lineWidth) + " " + colour(s->lineColour) +
+                 (isGray(s->lineColour) ? " pg\r\n" : " pc\r\n"));
+}
+
+void fill(VyrVgc *vgc, VyrPsState *s) {
+    s->fillColour = rgbOf(vgc->fill.rgb);
+    put(vgc, colour(s->fillColour) + (isGray(s->fillColour) ? " fg\r\n" : " fc\r\n"));
+}
+
+// Bit 1 of a point's flag moves, bit 0 starts a curve through the next three
+// points, whose end is then the next vertex. A curve the points do not
+// complete is taken as a plain vertex.
+void path(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    put(vgc, point(points[0]) + " m\r\n");
+    int i = 0;
+    while (i < n) {
+        const uint8_t f = flags ? flags[i] : 0;
+        put(vgc, point(points[i]) + ((f & kVyrPathMove) ? " m\r\n" : " l\r\n"));
+        if ((f & kVyrPathBezier) && i + 3 < n) {
+            put(vgc, point(points[i + 1]) + " " + point(points[i + 2]) + " " + point(points[i + 3]) + " c\r\n");
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void polylinePath(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
+    put(vgc, point(points[0]) + " m\r\n");
+    for (int i = 1; i < n; ++i) put(vgc, point(points[i]) + " l\r\n");
+}
+
+std::string escaped(const char *text) {
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b == '(') out += "\\050";
+        else if (b == ')') out += "\\051";
+        else if (b == '\\') out += "\\\\";
+        else if (b >= 0x80) {
+            const char octal[] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + (b >> 3 & 7)),
+                                  static_cast<char>('0' + (b & 7))};
+            out.append(octal, sizeof octal);
+        } else if (b < 0x20) out += ' ';
+        else out += static_cast<char>(b);
+    }
+    return out;
+}
+
+// The position of a font of the layer's list among the used fonts, or -1.
+int usedFontPosition(VyrPsState *s, int16_t font) {
+    for (int32_t i = 0; i < s->usedFonts.count; ++i)
+        if (static_cast<VyrPsUsedFont *>(vyrArrayAt(&s->usedFonts, i))->font == font) return i;
+    return -1;
+}
+
+VyrPsUsedFont *usedFont(VyrPsState *s, int32_t i) { return static_cast<VyrPsUsedFont *>(vyrArrayAt(&s->usedFonts, i)); }
+
+const VyrPsFontFile *fontFileOf(const char *fullName) {
+    VyrArray *files = vyrPsFontFiles();
+    for (int32_t i = 0; i < files->count; ++i) {
+        const auto *f = static_cast<const VyrPsFontFile *>(vyrArrayAt(files, i));
+        if (std::strcmp(f->fullName, fullName) == 0) return f;
+    }
+    return nullptr;
+}
+
+bool embedded(const VyrPsState *s, const VyrPsUsedFont *f) {
+    return !f->resident && s->embedFonts && fontFileOf(f->pmName);
+}
+
+// One group of font comments; nothing when no font belongs to it.
+template <typename Pred>
+void fontComment(VyrVgc *vgc, VyrPsState *s, const char *keyword, Pred belongs) {
+    bool first = true;
+    for (int32_t i = 0; i < s->usedFonts.count; ++i) {
+        const VyrPsUsedFont *f = usedFont(s, i);
+        if (!belongs(f)) continue;
+        put(vgc, first ? std::string("%%") + keyword + ": " + f->postScriptName + "\r\n"
+                       : std::string("%%+ ") + f->postScriptName + "\r\n");
+        first = false;
+    }
+}
+
+void freeOutput(VyrVgc *vgc) {
+    auto *s = static_cast<VyrPsState *>(vgc->driverState);
+    if (s) vyrArrayFree(&s->usedFonts);
+    vyrFree(s);
+    vyrFree(vgc->driver);
+    vgc->driverState = nullptr;
+    vgc->driver = nullptr;
+}
+
+// Slots.
+
+int16_t psClose(VyrVgc *vgc) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s) return 1;
+    VyrDriver *d = vgc->driver;
+    if (!s->encapsulated && s->copies > 1) {
+        put(vgc, "/#copies " + std::to_string(s->copies) + " def\r\n");
+        put(vgc, "showpage\r\n/#copies 1 def\r\n%%Trailer\r\n");
+    } else {
+        put(vgc, "showpage\r\n%%Trailer\r\n");
+    }
+    if (s->hasPreview && d->deviceWord2 == 0) {
+        const int32_t end = vyrFileTell(&d->outFile);
+        if (end < s->postScriptStart || !vyrFileSeek(&d->outFile, 0, 8) ||
+            !vyrFileWriteLong(&d->outFile, static_cast<uint32_t>(end - s->postScriptStart)))
+            fail(vgc, kPsWriteFailed);
+    }
+    if (!vyrFileClose(&d->outFile)) fail(vgc, kPsWriteFailed);
+    const int16_t flag = d->deviceWord2;
+    if (flag) {
+        if (flag == kPsWriteFailed) vyrAlert(kAlertCannotWrite, 1, s->title);
+        vyrFileDelete(s->title);
+    }
+    freeOutput(vgc);
+    return flag ? 0 : 1;
+}
+
+void psDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
+    VyrPsState *s = stateOf(vgc);
+    // A font defined after the numbering would move the numbers already written.
+    if (!s || !faceName || s->begun || usedFontPosition(s, font) >= 0) return;
+    VyrPsUsedFont f{};
+    f.font = font;
+    std::string pm(faceName);
+    for (char &c : pm)
+        if (c == ' ' || c == '\t') c = '-';
+    const size_t n = pm.size() < kVyrPsNameMax - 1 ? pm.size() : kVyrPsNameMax - 1;
+    std::memcpy(f.pmName, pm.data(), n);
+    vyrPsFontLookup(f.pmName, f.postScriptName, &f.resident);
+    if (!vyrArrayInsert(&s->usedFonts, 0, &f)) {
+        fail(vgc, kPsFailureShown);
+        vyrAlertBeep(kAlertOutOfMemory);
+    }
+}
+
+void psClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    if (!stateOf(vgc)) return;
+    if (n <= 0 || !points) {
+        put(vgc, "grestore\r\n");
+        return;
+    }
+    put(vgc, "gsave\r\n");
+    path(vgc, n, flags, points);
+    put(vgc, "clip newpath\r\n");
+}
+
+void psFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s || n <= 0 || !points) return;
+    path(vgc, n, flags, points);
+    fill(vgc, s);
+}
+
+void psStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s || n <= 0 || !points) return;
+    lineState(vgc, s);
+    path(vgc, n, flags, points);
+    stroke(vgc, s);
+}
+
+void roundEnd(VyrVgc *vgc, const VyrPoint &p) { put(vgc, point(p) + " " + point(p) + " rnd\r\n"); }
+
+void psPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s || n < 2 || !points) return;
+    lineState(vgc, s);
+    polylinePath(vgc, n, points);
+    stroke(vgc, s);
+    if (s->startEnd == 2) roundEnd(vgc, points[0]);
+    if (s->endEnd == 2) roundEnd(vgc, points[n - 1]);
+}
+
+void psPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s || n < 2 || !points) return;
+    polylinePath(vgc, n, points);
+    fill(vgc, s);
+}
+
+void psBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const VyrPoint corners[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+    psPolygon(vgc, 5, corners, 0);
+}
+
+void psDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s || !text) return;
+    s->textColour = rgbOf(vgc->text.rgb);
+    s->fontSize = vgc->text.size;
+    s->textAngle = vgc->text.angle;
+    const int position = usedFontPosition(s, vgc->text.font);
+    const std::string font = position >= 0 ? "font" + std::to_string(position) : "VYRDefFont";
+    put(vgc, colour(s->textColour) + (isGray(s->textColour) ? " sg " : " sc ") + num(s->textAngle / 10.0, 1) + " " +
+                 coord(x) + " " + coord(y) + " ts\r\n");
+    put(vgc, "(" + escaped(text) + ") " + num(s->fontSize, 1) + " " + font + " t\r\n");
+    put(vgc, "te\r\n");
+}
+
+}  // namespace
+
+VyrDriver vyrPsDriver = [] {
+    VyrDriver d{};
+    d.version = 1;
+    d.maxLineWidth = 1;
+    d.wideLines = 1;
+    d.wideDashedLines = 1;
+    d.close = psClose;
+    d.defineFont = psDefineFont;
+    d.clipPath = psClipPath;
+    d.fillPath = psFillPath;
+    d.strokePath = psStrokePath;
+    d.polyline = psPolyline;
+    d.polygon = psPolygon;
+    d.box = psBox;
+    d.drawText = psDrawText;
+    return d;
+}();
+
+void vyrPsSetStartDirectory(const char *directory) { g_startDirectory = directory ? directory : ""; }
+
+int vyrPsOpen(VyrVgc *vgc, const char *fileName, int16_t encapsulated, int16_t copies, const char *previewFile,
+              int16_t embedFonts) {
+    if (!vgc || !fileName) return 0;
+    auto *s = static_cast<VyrPsState *>(vyrMalloc(sizeof(VyrPsState)));
+    auto *d = static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver)));
+    if (!s || !d) {
+        vyrFree(s);
+        vyrFree(d);
+        vyrAlertBeep(kAlertOutOfMemory);
+        return 0;
+    }
+    *d = vyrPsDriver;
+    vyrArrayInit(&s->usedFonts, sizeof(VyrPsUsedFont));
+
+    // The name is kept whole, or the file deleted after a failure could be another.
+    bool ok = std::strlen(fileName) < sizeof s->title && vyrFileCreate(&d->outFile, fileName) == 1;
+    const bool created = ok;
+    if (ok && previewFile) {
+        uint32_t size = 0;
+        VyrFile preview{};
+        ok = vyrFileSize(previewFile, &size) && size <= static_cast<uint32_t>(INT32_MAX - kEpsHeaderSize) &&
+             vyrFileOpen(&preview, previewFile, 'r');
+        if (ok) {
+            const auto start = static_cast<uint32_t>(kEpsHeaderSize) + size;
+            VyrFile *f = &d->outFile;
+            ok = vyrFileWriteLongBE(f, kEpsMagic) && vyrFileWriteLong(f, start) && vyrFileWriteLong(f, 0) &&
+                 vyrFileWriteLong(f, 0) && vyrFileWriteLong(f, 0) && vyrFileWriteLong(f, kEpsHeaderSize) &&
+                 vyrFileWriteLong(f, size) && vyrFileWriteWord(f, 0xFFFF) &&
+                 (size == 0 || vyrFileCopyBytes(f, &preview, static_cast<int32_t>(size)));
+            vyrFileClose(&preview);
+            s->postScriptStart = static_cast<int32_t>(start);
+            s->hasPreview = 1;
+        }
+    }
+    if (!ok) {
+        vyrAlert(kAlertCannotWrite, 1, fileName);
+        if (created) {
+            vyrFileClose(&d->outFile);
+            vyrFileDelete(fileName);
+        }
+        vyrArrayFree(&s->usedFonts);
+        vyrFree(s);
+        vyrFree(d);
+        return 0;
+    }
+    s->encapsulated = encapsulated ? 1 : 0;
+    s->copies = copies > 0 ? copies : 1;
+    s->embedFonts = embedFonts ? 1 : 0;
+    std::snprintf(s->title, sizeof s->title, "%s", fileName);
+    vgc->driverState = s;
+    vgc->driver = d;
+    return 1;
+}
+
+int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s || s->begun) return 0;
+    s->begun = 1;
+    if (vgc->driver->deviceWord2) return 0;
+    put(vgc, s->encapsulated ? "%!PS-Adobe-2.0 EPSF-2.0\r\n" : "%!PS-Adobe-2.0\r\n");
+    if (s->encapsulated && box) {
+        // The corners in either order give the same box.
+        const int x1 = box->x1 < box->x2 ? box->x1 : box->x2, x2 = box->x1 < box->x2 ? box->x2 : box->x1;
+        const int y1 = box->y1 < box->y2 ? box->y1 : box->y2, y2 = box->y1 < box->y2 ? box->y2 : box->y1;
+        put(vgc, "%%BoundingBox: " + std::to_string((x1 - 9) / 10) + " " + std::to_string((y1 - 9) / 10) + " " +
+                     std::to_string((x2 + 9) / 10) + " " + std::to_string((y2 + 9) / 10) + "\r\n");
+    }
+    put(vgc, "%%Title: " + oneLine(s->title) + "\r\n");
+    put(vgc, "%%Creator: " + oneLine(vyrAppName()) + "\r\n");
+    put(vgc, "%%Pages: 1\r\n");
+    fontComment(vgc, s, "DocumentFonts", [](const VyrPsUsedFont *) { return true; });
+    const bool embed = s->embedFonts != 0;
+    fontComment(vgc, s, "DocumentNeededFonts", [embed](const VyrPsUsedFont *f) { return !embed || f->resident; });
+    if (embed) fontComment(vgc, s, "DocumentSuppliedFonts", [](const VyrPsUsedFont *f) { return !f->resident; });
+    put(vgc, "%%EndComments\r\n");
+
+    const std::string folder = g_startDirectory.empty() ? pfProgramDir() : g_startDirectory;
+    VyrFile prolog{};
+    if (!vyrFileOpen(&prolog, (folder + "/ZELKPS.INI").c_str(), 'r')) {
+        vyrAlert(kAlertNoFile, 1, "ZELKPS.INI");
+        fail(vgc, kPsFailureShown);
+        return 0;
+    }
+    char chunk[121];
+    while (vyrFileGets(&prolog, chunk, sizeof chunk)) put(vgc, chunk);
+    vyrFileClose(&prolog);
+    put(vgc, "%%EndProlog\r\n1 setlinejoin\r\n");
+
+    for (int32_t i = 0; i < s->usedFonts.count; ++i) {
+        const VyrPsUsedFont *f = usedFont(s, i);
+        if (!embedded(s, f)) {
+            put(vgc, std::string("%%IncludeFont: ") + f->postScriptName + "\r\n");
+            continue;
+        }
+        put(vgc, std::string("%%BeginFont: ") + f->postScriptName + "\r\n");
+        if (vgc->driver->deviceWord2 == 0) {
+            const int r = vyrPsCopyFont(&vgc->driver->outFile, fontFileOf(f->pmName)->path);
+            if (r <= 0) fail(vgc, r == 0 ? kPsFailureShown : kPsWriteFailed);
+        }
+        put(vgc, "\r\n%%EndFont\r\n");
+    }
+    put(vgc, "%\r\n% new font encodings and definitions\r\n%\r\n");
+    put(vgc, "/VYRDefFont {/Courier} bind def\r\n");
+    for (int32_t i = 0; i < s->usedFonts.count; ++i) {
+        const std::string name = usedFont(s, i)->postScriptName;
+        put(vgc, "newencoding /_" + name + " /" + name + " RE\r\n");
+        put(vgc, "/font" + std::to_string(i) + " {/_" + name + "} bind def\r\n");
+    }
+    s->lineWidth = 1;
+    s->lineStyle = 0;
+    s->startEnd = s->endEnd = 0;
+    s->fontSize = 12;
+    s->textAngle = 0;
+    return vgc->driver->deviceWord2 == 0 ? 1 : 0;
+}

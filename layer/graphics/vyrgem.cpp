@@ -1,0 +1,551 @@
+// GEM metafile output. Attributes are cached per group (line, fill, text,
+// marker) so that a picture of many like objects states each attribute once;
+// the first failed write sets the copy's error flag and silences the rest.
+#include "vyrgem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <span>
+
+#include "layer/core/vyrmem.h"
+
+namespace {
+
+// Opcodes and sub-functions of the records written.
+constexpr int16_t kOpEscape = 5;
+constexpr int16_t kOpPolyline = 6;
+constexpr int16_t kOpFilledArea = 9;
+constexpr int16_t kOpGdp = 11;
+constexpr int16_t kOpTextAngle = 13;
+constexpr int16_t kOpColourRep = 14;
+constexpr int16_t kOpLineType = 15;
+constexpr int16_t kOpLineWidth = 16;
+constexpr int16_t kOpLineColour = 17;
+constexpr int16_t kOpMarkerType = 18;
+constexpr int16_t kOpMarkerHeight = 19;
+constexpr int16_t kOpFont = 21;
+constexpr int16_t kOpTextColour = 22;
+constexpr int16_t kOpInterior = 23;
+constexpr int16_t kOpFillStyle = 24;
+constexpr int16_t kOpFillColour = 25;
+constexpr int16_t kOpWritingMode = 32;
+constexpr int16_t kOpAlignment = 39;
+constexpr int16_t kOpTextStyle = 106;
+constexpr int16_t kOpTextSize = 107;
+constexpr int16_t kOpLineEnds = 108;
+constexpr int16_t kOpUserPattern = 112;
+constexpr int16_t kOpShading = 133;
+constexpr int16_t kOpRgb = 138;
+
+constexpr int16_t kEscPrivate = 99;
+constexpr int16_t kEscDirectColour = 18500;
+
+constexpr int16_t kGdpBar = 1;
+constexpr int16_t kGdpArc = 6;
+constexpr int16_t kGdpPie = 7;
+constexpr int16_t kGdpRoundBox = 8;
+constexpr int16_t kGdpFilledRoundBox = 9;
+constexpr int16_t kGdpText = 10;
+constexpr int16_t kGdpBezier = 13;
+
+// First integers of the private escape records.
+constexpr int16_t kPrivBeginArea = 80;
+constexpr int16_t kPrivEndArea = 81;
+constexpr int16_t kPrivTag = 102;
+constexpr int16_t kPrivGroup = 103;
+constexpr int16_t kPrivMarker = 107;
+constexpr int16_t kPrivGradient = 118;
+constexpr int16_t kPrivFont = 120;
+
+// What a colour is for; in mode 2 these are also the opcodes of the colour
+// index records, in mode 1 the first integer of the direct colour escape.
+enum class Target : int16_t { line = kOpLineColour, fill = kOpFillColour, text = kOpTextColour };
+
+// Mode 4 fills solid shapes with user pattern (grey × 32 + 127) / 255 of this table.
+constexpr int16_t kUserPatterns[33][16] = {};
+
+void gemSetColourRep(VyrVgc *vgc, int16_t colourIndex, int16_t red, int16_t green, int16_t blue);
+
+VyrGemState *stateOf(VyrVgc *vgc) { return static_cast<VyrGemState *>(vgc->driverState); }
+
+// The slots are reached only through the record's own copy; these checks
+// guard the entry points that a caller may hand any context.
+bool isGem(const VyrVgc *vgc) {
+    return vgc && vgc->driver && vgc->driverState && vgc->driver->setColourRep == gemSetColourRep;
+}
+
+bool ready(const VyrVgc *vgc) { return vgc && vgc->driver && vgc->driverState; }
+
+int16_t modeOf(const VyrVgc *vgc) { return vgc->driver->deviceWord1; }
+
+bool putWord(VyrDriver *d, int16_t value) {
+    if (d->deviceWord2) return false;
+    if (!vyrFileWriteWord(&d->outFile, static_cast<uint16_t>(value))) {
+        d->deviceWord2 = 1;
+        return false;
+    }
+    return true;
+}
+
+int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::span<const VyrPoint> points,
+           std::span<const int16_t> ints) {
+    VyrDriver *d = vgc->driver;
+    if (d->deviceWord2) return 0;
+    if (!putWord(d, opcode) || !putWord(d, static_cast<int16_t>(points.size())) ||
+        !putWord(d, static_cast<int16_t>(ints.size())) || !putWord(d, sub))
+        return 0;
+    for (const VyrPoint &p : points)
+        if (!putWord(d, p.x) || !putWord(d, p.y)) return 0;
+    for (int16_t v : ints)
+        if (!putWord(d, v)) return 0;
+    return 1;
+}
+
+int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::initializer_list<int16_t> ints) {
+    return record(vgc, opcode, sub, {}, std::span<const int16_t>(ints.begin(), ints.size()));
+}
+
+int16_t perMille(uint8_t c) { return static_cast<int16_t>((c * 200 + 25) / 51); }
+
+bool sameRgb(const uint8_t cached[3], const VyrRgb4 &rgb) {
+    return cached[0] == rgb.red && cached[1] == rgb.green && cached[2] == rgb.blue;
+}
+
+void keepRgb(uint8_t cached[3], const VyrRgb4 &rgb) {
+    cached[0] = rgb.red;
+    cached[1] = rgb.green;
+    cached[2] = rgb.blue;
+}
+
+void colourRecord(VyrVgc *vgc, Target target, const VyrRgb4 &rgb, int16_t colourIndex) {
+    const auto code = static_cast<int16_t>(target);
+    const int16_t r = perMille(rgb.red), g = perMille(rgb.green), b = perMille(rgb.blue);
+    switch (modeOf(vgc)) {
+    case 0:
+    case 3: {
+        const int16_t sub = target == Target::line ? 2 : target == Target::fill ? 1 : 0;
+        record(vgc, kOpRgb, sub, {r, g, b});
+        break;
+    }
+    case 1:
+        record(vgc, kOpEscape, kEscDirectColour, {code, r, g, b, static_cast<int16_t>((r + g + b) / 3)});
+        break;
+    case 2:
+        record(vgc, code, 0, {colourIndex});
+        break;
+    default:
+        if (target == Target::line) record(vgc, kOpLineColour, 0, {colourIndex});
+        break;
+    }
+}
+
+// Repeated at every group update until all four groups have been written once.
+void writingMode(VyrVgc *vgc) {
+    VyrGemState *st = stateOf(vgc);
+    const bool allValid = st->lineValid && st->fillValid && st->textValid && st->markerValid;
+    if (vgc->mix == st->mix && allValid) return;
+    record(vgc, kOpWritingMode, 0, {vgc->mix});
+    st->mix = vgc->mix;
+}
+
+void interiorRecord(VyrVgc *vgc, int16_t interior) {
+    VyrGemState *st = stateOf(vgc);
+    if (st->fillValid && interior == st->interior) return;
+    record(vgc, kOpInterior, 0, {interior});
+    st->interior = interior;
+}
+
+void styleRecord(VyrVgc *vgc, int16_t style) {
+    VyrGemState *st = stateOf(vgc);
+    if (st->fillValid && style == st->style) return;
+    record(vgc, kOpFillStyle, 0, {style});
+    st->style = style;
+}
+
+void lineGroup(VyrVgc *vgc) {
+    VyrGemState *st = stateOf(vgc);
+    const VyrLineAttr &line = vgc->line;
+    writingMode(vgc);
+    const bool valid = st->lineValid;
+    if (!valid || !sameRgb(st->lineRgb, line.rgb)) {
+        colourRecord(vgc, Target::line, line.rgb, line.colourIndex);
+        keepRgb(st->lineRgb, line.rgb);
+        st->lineColourIndex = line.colourIndex;
+    }
+    interiorRecord(vgc, vgc->fill.interior);
+    st->lineInterior = vgc->fill.interior;
+    if (!valid || line.type != st->lineType) {
+        record(vgc, kOpLineType, 0, {line.type});
+        st->lineType = line.type;
+    }
+    if (!valid || vgc->deviceLineWidth != st->lineWidth) {
+        const VyrPoint width[1] = {{vgc->deviceLineWidth, 0}};
+        record(vgc, kOpLineWidth, 0, width, {});
+        st->lineWidth = vgc->deviceLineWidth;
+    }
+    if (!valid || line.startEnd != st->lineStartEnd || line.endEnd != st->lineEndEnd) {
+        record(vgc, kOpLineEnds, 0, {line.startEnd, line.endEnd});
+        st->lineStartEnd = line.startEnd;
+        st->lineEndEnd = line.endEnd;
+    }
+    st->lineValid = 1;
+}
+
+void fillGroup(VyrVgc *vgc) {
+    VyrGemState *st = stateOf(vgc);
+    const VyrFillAttr &fill = vgc->fill;
+    const int16_t mode = modeOf(vgc);
+    if (fill.interior != st->lineInterior) st->fillValid = 0;
+    const bool colourChanged = !st->fillValid || !sameRgb(st->fillRgb, fill.rgb);
+    if (colourChanged) keepRgb(st->fillRgb, fill.rgb);
+    writingMode(vgc);
+
+    int16_t interior = fill.interior;
+    if (interior == 4 && mode != 0) interior = 1;
+    if (interior == 4) {
+        interiorRecord(vgc, 4);
+        record(vgc, kOpEscape, kEscPrivate,
+               {kPrivGradient, fill.rgb.red, fill.rgb.green, fill.rgb.blue, fill.gradientAngle, fill.rgb2.red,
+                fill.rgb2.green, fill.rgb2.blue, fill.gradientKind});
+    } else if (interior == 2 || interior == 3) {
+        interiorRecord(vgc, interior);
+        styleRecord(vgc, static_cast<int16_t>(interior == 2 ? fill.style + 8 : fill.style));
+    } else if (interior == 1 || colourChanged) {
+        const int grey = 255 - (fill.rgb.red + fill.rgb.green + fill.rgb.blue) / 3;
+        const auto greyStyle = static_cast<int16_t>((grey * 8 + 127) / 255);
+        switch (mode) {
+        case 0:
+        case 3:
+            interiorRecord(vgc, 1);
+            break;
+        case 1:
+            interiorRecord(vgc, 4);
+            interiorRecord(vgc, 2);
+            styleRecord(vgc, greyStyle);
+            record(vgc, kOpShading, 0, {static_cast<int16_t>((grey * 200 + 25) / 51)});
+            break;
+        case 2:
+            interiorRecord(vgc, 2);
+            styleRecord(vgc, greyStyle);
+            break;
+        default:
+            interiorRecord(vgc, 4);
+            record(vgc, kOpUserPattern, 0, {}, kUserPatterns[(grey * 32 + 127) / 255]);
+            break;
+        }
+    }
+    if (colourChanged) {
+        colourRecord(vgc, Target::fill, fill.rgb, fill.colourIndex);
+        st->fillColourIndex = fill.colourIndex;
+    }
+    st->fillValid = 1;
+}
+
+// In mode 0, once fonts are defined, font records name positions in their list.
+int16_t fontValue(VyrVgc *vgc, int16_t font) {
+    VyrGemState *st = stateOf(vgc);
+    if (modeOf(vgc) != 0 || st->definedFonts.count == 0) return font;
+    for (int32_t i = 0; i < st->definedFonts.count; ++i) {
+        int16_t defined;
+        std::memcpy(&defined, vyrArrayAt(&st->definedFonts, i), sizeof defined);
+        if (defined == font) return static_cast<int16_t>(i);
+    }
+    return 0;  // callers define every font they draw with; the first is the fallback
+}
+
+void textGroup(VyrVgc *vgc) {
+    VyrGemState *st = stateOf(vgc);
+    const VyrTextAttr &text = vgc->text;
+    writingMode(vgc);
+    const bool valid = st->textValid;
+    if (!valid || !sameRgb(st->textRgb, text.rgb)) {
+        colourRecord(vgc, Target::text, text.rgb, text.colourIndex);
+        keepRgb(st->textRgb, text.rgb);
+        st->textColourIndex = text.colourIndex;
+    }
+    const int16_t font = fontValue(vgc, text.font);
+    if (!valid || font != st->font) {
+        record(vgc, kOpFont, 0, {font});
+        st->font = font;
+    }
+    if (!valid || text.size != st->size) {
+        record(vgc, kOpTextSize, 0, {text.size});
+        st->size = text.size;
+    }
+    if (!valid || text.style != st->styleBits) {
+        record(vgc, kOpTextStyle, 0, {text.style});
+        st->styleBits = text.style;
+    }
+    if (!valid || text.angle != st->angle) {
+        record(vgc, kOpTextAngle, 0, {text.angle});
+        st->angle = text.angle;
+    }
+    if (!valid || text.reserved1 != st->reserved1 || text.reserved2 != st->reserved2) {
+        record(vgc, kOpAlignment, 0, {text.reserved1, text.reserved2});
+        st->reserved1 = text.reserved1;
+        st->reserved2 = text.reserved2;
+    }
+    st->textValid = 1;
+}
+
+// Path flags travel two to a word, the first in the low byte; an odd count
+// is padded with 0.
+void pathRecord(VyrVgc *vgc, int16_t opcode, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    int16_t packed[(kVyrMaxPoints + 1) / 2];
+    const int words = (n + 1) / 2;
+    for (int k = 0; k < words; ++k) {
+        const uint8_t low = flags ? flags[2 * k] : 0;
+        const uint8_t high = flags && 2 * k + 1 < n ? flags[2 * k + 1] : 0;
+        packed[k] = static_cast<int16_t>(low | high << 8);
+    }
+    const bool bracket = modeOf(vgc) == 1;
+    if (bracket) {
+        const VyrPoint origin[1] = {{0, 0}};
+        record(vgc, kOpGdp, kGdpBezier, origin, {});
+    }
+    record(vgc, opcode, kGdpBezier, {points, static_cast<size_t>(n)}, {packed, static_cast<size_t>(words)});
+    if (bracket) record(vgc, kOpGdp, kGdpBezier, {});
+}
+
+bool pathFits(int16_t n, const VyrPoint *points) { return points && n > 0 && n <= kVyrMaxPoints; }
+
+void gemSetColourRep(VyrVgc *vgc, int16_t colourIndex, int16_t red, int16_t green, int16_t blue) {
+    if (!ready(vgc)) return;
+    record(vgc, kOpColourRep, 0, {colourIndex, red, green, blue});
+}
+
+void gemMetaRect(VyrVgc *vgc, int16_t a, int16_t b, int16_t c, int16_t d) {
+    if (!ready(vgc) || vgc->metaMode != 0) return;
+    record(vgc, kOpEscape, kEscPrivate, {kPrivGroup, a, b, c, d});
+}
+
+void gemDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
+    if (!ready(vgc)) return;
+    VyrGemState *st = stateOf(vgc);
+    for (int32_t i = 0; i < st->definedFonts.count; ++i) {
+        int16_t defined;
+        std::memcpy(&defined, vyrArrayAt(&st->definedFonts, i), sizeof defined);
+        if (defined == font) return;
+    }
+    // A list that could not grow would shift every later position: the
+    // output is lost either way, so it fails as a whole.
+    if (!vyrArrayInsert(&st->definedFonts, st->definedFonts.count, &font)) {
+        vgc->driver->deviceWord2 = 1;
+        return;
+    }
+    ++st->nextFont;
+    // A font record written before the list existed named a font, not a
+    // position: the next text must state its font again.
+    st->textValid = 0;
+    int16_t ints[1 + kVyrGemFaceNameMax];
+    ints[0] = kPrivFont;
+    size_t n = 0;
+    for (; faceName && faceName[n] && n < static_cast<size_t>(kVyrGemFaceNameMax); ++n)
+        ints[1 + n] = static_cast<uint8_t>(faceName[n]);
+    record(vgc, kOpEscape, kEscPrivate, {}, {ints, 1 + n});
+}
+
+void gemBeginArea(VyrVgc *vgc) {
+    if (ready(vgc) && vgc->metaMode == 0) record(vgc, kOpEscape, kEscPrivate, {kPrivBeginArea});
+}
+
+void gemEndArea(VyrVgc *vgc) {
+    if (ready(vgc) && vgc->metaMode == 0) record(vgc, kOpEscape, kEscPrivate, {kPrivEndArea});
+}
+
+void gemSetTag(VyrVgc *vgc, int16_t tag) {
+    if (ready(vgc) && vgc->metaMode != 3) record(vgc, kOpEscape, kEscPrivate, {kPrivTag, tag});
+}
+
+void gemFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    if (!ready(vgc) || !pathFits(n, points)) return;
+    fillGroup(vgc);
+    pathRecord(vgc, kOpFilledArea, n, flags, points);
+}
+
+void gemStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    if (!ready(vgc) || !pathFits(n, points)) return;
+    lineGroup(vgc);
+    pathRecord(vgc, kOpPolyline, n, flags, points);
+}
+
+void gemPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
+    if (!ready(vgc) || n <= 0 || !points) return;
+    lineGroup(vgc);
+    record(vgc, kOpPolyline, 0, {points, static_cast<size_t>(n)}, {});
+}
+
+void gemPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
+    if (!ready(vgc) || n <= 0 || !points) return;
+    fillGroup(vgc);
+    record(vgc, kOpFilledArea, 0, {points, static_cast<size_t>(n)}, {});
+}
+
+// Mode 2 states its boxes by the other diagonal.
+void boxRecord(VyrVgc *vgc, int16_t gdp, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    VyrPoint corners[2] = {{x1, y1}, {x2, y2}};
+    if (modeOf(vgc) == 2) {
+        corners[0].y = y2;
+        corners[1].y = y1;
+    }
+    record(vgc, kOpGdp, gdp, corners, {});
+}
+
+void gemBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!ready(vgc)) return;
+    fillGroup(vgc);
+    boxRecord(vgc, kGdpBar, x1, y1, x2, y2);
+}
+
+void gemRoundBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!ready(vgc)) return;
+    lineGroup(vgc);
+    boxRecord(vgc, kGdpRoundBox, x1, y1, x2, y2);
+}
+
+void gemFillRoundBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!ready(vgc)) return;
+    fillGroup(vgc);
+    boxRecord(vgc, kGdpFilledRoundBox, x1, y1, x2, y2);
+}
+
+void gemArcPie(VyrVgc *vgc, int16_t pie, int16_t cx, int16_t cy, int16_t rx, int16_t ry, int16_t start,
+               int16_t end) {
+    if (!ready(vgc)) return;
+    if (pie)
+        fillGroup(vgc);
+    else
+        lineGroup(vgc);
+    const VyrPoint points[2] = {{cx, cy}, {rx, ry}};
+    const int16_t angles[2] = {start, end};
+    record(vgc, kOpGdp, pie ? kGdpPie : kGdpArc, points, angles);
+}
+
+void gemDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
+    if (!ready(vgc) || !text) return;
+    textGroup(vgc);
+    int16_t ints[2 + kVyrGemTextMax];
+    ints[0] = ints[1] = 0;
+    size_t n = 0;
+    for (; text[n] && n < static_cast<size_t>(kVyrGemTextMax); ++n) ints[2 + n] = static_cast<uint8_t>(text[n]);
+    const VyrPoint points[2] = {{x, y}, {0, 0}};
+    record(vgc, kOpGdp, kGdpText, points, {ints, 2 + n});
+}
+
+void gemMarker(VyrVgc *vgc, int16_t x, int16_t y) {
+    if (!ready(vgc)) return;
+    VyrGemState *st = stateOf(vgc);
+    fillGroup(vgc);
+    lineGroup(vgc);
+    if (!st->markerValid || vgc->markerType != st->markerType) {
+        record(vgc, kOpMarkerType, 0, {vgc->markerType});
+        st->markerType = vgc->markerType;
+    }
+    if (!st->markerValid || vgc->markerSize != st->markerSize) {
+        const VyrPoint height[1] = {{0, vgc->markerSize}};
+        record(vgc, kOpMarkerHeight, 0, height, {});
+        st->markerSize = vgc->markerSize;
+    }
+    const VyrPoint at[1] = {{x, y}};
+    const int16_t kind[1] = {kPrivMarker};
+    record(vgc, kOpEscape, kEscPrivate, at, kind);
+    st->markerValid = 1;
+}
+
+}  // namespace
+
+const VyrDriver vyrGemDriver = [] {
+    VyrDriver d{};
+    d.version = 1;
+    d.maxLineWidth = 1;
+    d.wideLines = 1;
+    d.wideDashedLines = 1;
+    d.lineEnds = 1;
+    d.unusedWord = 1;
+    d.gradientFill = 1;
+    d.hatchFill = 1;
+    d.setColourRep = gemSetColourRep;
+    d.metaRect = gemMetaRect;
+    d.defineFont = gemDefineFont;
+    d.beginArea = gemBeginArea;
+    d.endArea = gemEndArea;
+    d.setTag = gemSetTag;
+    d.fillPath = gemFillPath;
+    d.strokePath = gemStrokePath;
+    d.polyline = gemPolyline;
+    d.polygon = gemPolygon;
+    d.box = gemBox;
+    d.roundBox = gemRoundBox;
+    d.fillRoundBox = gemFillRoundBox;
+    d.arcPie = gemArcPie;
+    d.drawText = gemDrawText;
+    d.markedText = gemDrawText;
+    d.marker = gemMarker;
+    return d;
+}();
+
+int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
+    if (!vgc || !file || mode < 0 || mode >= kVyrGemModeCount) return 0;
+    // Attaching over another device would lose its records.
+    if (vgc->driver || vgc->driverState) return 0;
+    auto *copy = static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver)));
+    auto *state = static_cast<VyrGemState *>(vyrMalloc(sizeof(VyrGemState)));
+    if (!copy || !state) {
+        vyrFree(copy);
+        vyrFree(state);
+        return 0;
+    }
+    *copy = vyrGemDriver;
+    copy->deviceWord1 = mode;
+    copy->deviceWord2 = 0;
+    copy->outFile = *file;
+    // Without these slots the layer draws rounded rectangles as paths and
+    // markers as their shapes.
+    if (mode != 0 && mode != 2) {
+        copy->roundBox = nullptr;
+        copy->fillRoundBox = nullptr;
+    }
+    if (mode != 0) copy->marker = nullptr;
+    vyrArrayInit(&state->definedFonts, sizeof(int16_t));
+    vgc->driver = copy;
+    vgc->driverState = state;
+    return 1;
+}
+
+int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], const VyrBox *window) {
+    if (!isGem(vgc) || !extents || !pageSize || !window) return 0;
+    VyrDriver *d = vgc->driver;
+    const int16_t header[kVyrGemHeaderWords] = {
+        -1,          kVyrGemHeaderWords, 101,        2,          extents->x1, extents->y1,
+        extents->x2, extents->y2,        pageSize[0], pageSize[1], window->x1, window->y1,
+        window->x2,  window->y2};
+    for (int16_t word : header)
+        if (!putWord(d, word)) return 0;
+    record(vgc, kOpWritingMode, 0, {kVyrMixReplace});
+    stateOf(vgc)->mix = kVyrMixReplace;
+    vgc->line = vyrLineSolid;
+    vgc->fill = vyrFillDefault;
+    vgc->text = vyrTextDefault;
+    vyrVgcLineSetup(vgc);
+    lineGroup(vgc);
+    textGroup(vgc);
+    fillGroup(vgc);
+    return 1;
+}
+
+int vyrGemClose(VyrVgc *vgc) {
+    if (!isGem(vgc)) return 0;
+    VyrDriver *d = vgc->driver;
+    VyrGemState *st = stateOf(vgc);
+    // The end word may still sit in the stream's buffer: a disk that fills
+    // up shows only when it is flushed, and must not be reported as success.
+    if (putWord(d, -1) && std::fflush(d->outFile.stream) != 0) d->deviceWord2 = 1;
+    const int result = d->deviceWord2 ? 0 : 1;
+    vyrArrayFree(&st->definedFonts);
+    vyrFree(st);
+    vyrFree(d);
+    vgc->driver = nullptr;
+    vgc->driverState = nullptr;
+    return result;
+}

@@ -4,6 +4,7 @@
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "vyrps.h"
+#include "vyrprinter.h"
 #include "vyrscreen.h"
 #include "vyrvgc.h"
 
@@ -22,6 +23,7 @@ void followClientHeight(VyrWindow *window, int16_t height) {
 int vyrDevInit() {
     for (int16_t i = 0; i < kVyrDeviceCount; ++i) vyrDevInstall(i, nullptr);
     vyrDevInstall(kVyrDevScreen, &vyrScreenDriver);
+    vyrDevInstall(kVyrDevPrinter, &vyrPrinterDriver);
     vyrDevInstall(kVyrDevPostScript, &vyrPsDriver);
     vyrWinSetHeightHook(followClientHeight);
     return 1;

@@ -114,3 +114,11 @@ alert 0x07B40011 {
   buttons "OK"
   default 0
 }
+
+# Printing.
+alert 0x07B4000F {
+  icon 3
+  text "No printer is set up, and no file was named to print to."
+  buttons "OK"
+  default 0
+}

@@ -153,3 +153,5 @@ std::string pfUserConfigDir() {
 }
 
 bool pfRename(const std::string &from, const std::string &to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+int pfProcessId() { return static_cast<int>(getpid()); }

@@ -48,3 +48,4 @@ uint32_t pfDialogBackground();
 std::string pfUserConfigDir();
 // Renames a file; false when the system refuses.
 bool pfRename(const std::string &from, const std::string &to);
+int pfProcessId();

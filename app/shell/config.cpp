@@ -264,7 +264,7 @@ int writeConfigFile() {
     vyrMouseShape(1);
     std::string path = configFilePath();
     // Written beside the old file and renamed over it: a failed write keeps the old one.
-    std::string temp = path + ".new";
+    std::string temp = path + ".new" + std::to_string(pfProcessId());
     VyrFile file{};
     bool ok = vyrFileCreate(&file, temp.c_str()) != 0;
     if (ok) {

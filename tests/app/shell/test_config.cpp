@@ -179,12 +179,12 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(writeConfigFile(), 1);
     std::string before = testpaths::readFile(path);
     // A folder where the new file would go makes the write fail.
-    fs::create_directory(path + ".new");
+    fs::create_directory(path + ".new" + std::to_string(pfProcessId()));
     appSettings.startupDocument = 0;
     EXPECT_EQ(writeConfigFile(), 0);
     EXPECT_EQ(testpaths::readFile(path), before);
     EXPECT_EQ(g_boxes.size(), 1u);
-    fs::remove(path + ".new");
+    fs::remove(path + ".new" + std::to_string(pfProcessId()));
 }
 
 TEST(ColourDepth, OnlyDepthsTheScreenHasStay) {

@@ -19,6 +19,8 @@ public:
 
     // Cuts the controls loose from the record before it goes.
     void detachForm();
+    // The form client's window record, null once detached.
+    PfWindow *record() const { return record_; }
     void addControl(int id, QWidget *w, PfControlKind kind);
     QWidget *control(int id) const;
     PfControlKind kind(int id) const;

@@ -5,34 +5,57 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "pf_system.h"
+#include "pf_thread.h"
+#include "pf_window.h"
 #include "vyrmem.h"
 #include "vyrmouse.h"
 #include "vyrrsrc.h"
+#include "vyrthread.h"
+#include "vyrwin.h"
 
 namespace {
-// The alert's window: one box with the text and the buttons of the definition.
-int showAlert(int icon, const char *text, int defaultButton, const char *buttons) {
-    std::vector<std::string> labels;
-    std::string list(buttons ? buttons : "");
-    size_t start = 0;
-    for (;;) {
-        size_t bar = list.find('|', start);
-        labels.push_back(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
+
+constexpr const char kCriticalTitle[] = "Critical Error:";
+constexpr const char kDebugTitle[] = "Debug message:";
+
+// The GUI side of a worker's alert: the request goes to the active document
+// window as message 4098, or, with none, is shown at once. The window is
+// looked up here, on the GUI thread, never by the worker.
+void showForWorker(void *p) {
+    auto *record = static_cast<VyrAlertRecord *>(p);
+    VyrWindow *w = vyrWinActive();
+    if (w && w->kind == 1 && w->clientWindow) {
+        pfSend(w->clientWindow, kMsgAlert, reinterpret_cast<intptr_t>(w), reinterpret_cast<intptr_t>(record), record);
+        return;
     }
-    PfIcon pi = icon == 3 ? PfIcon::Error : icon == 2 ? PfIcon::Warning : icon == 1 ? PfIcon::Information : PfIcon::None;
-    // "|" breaks the alert's lines.
-    std::string shown(text);
-    for (char &c : shown)
-        if (c == '|') c = '\n';
-    vyrMouseShape(0);
-    int r = pfMessageBox("", shown, pi, labels, defaultButton);
-    vyrMouseRestore();
-    return r;
+    record->result = vyrAlertShowRecord(record);
+    vyrSemSet(record->reply, 1);
+}
+
+// A worker waits until the GUI thread has answered.
+int32_t askGuiThread(VyrAlertRecord *record) {
+    record->reply = vyrSemCreate(0);
+    if (!record->reply) return -1;
+    record->result = -1;
+    if (pfPostToGuiThread(showForWorker, record)) {
+        vyrSemWait(record->reply);
+    } else {
+        // No session to show it: the text is not lost, it goes where boxes go without one.
+        pfMessageBox(record->boxTitle ? record->boxTitle : "", record->text, PfIcon::None, {"OK"}, 0);
+    }
+    vyrSemClose(record->reply);
+    record->reply = nullptr;
+    return record->result;
+}
+
+int systemBox(const char *title, const char *text) {
+    if (vyrIsGuiThread()) return pfMessageBox(title, text ? text : "", PfIcon::None, {"OK"}, 0);
+    VyrAlertRecord record{};
+    std::snprintf(record.text, sizeof record.text, "%s", text ? text : "");
+    record.boxTitle = title;
+    return askGuiThread(&record);
 }
 
 int alertV(StringId id, int16_t beep, va_list args) {
@@ -40,22 +63,41 @@ int alertV(StringId id, int16_t beep, va_list args) {
     vyrGetStringCopy(id, def, sizeof def);
     char *fields[4];
     char *p = def;
-    for (int i = 0; i < 4; ++i) {
+    for (char *&field : fields) {
         char *at = std::strchr(p, '@');
         if (!at) {
             vyrCriticalError("Error in message file.");
-            return 0;
+            return -1;
         }
         *at = '\0';
-        fields[i] = p;
+        field = p;
         p = at + 1;
     }
-    if (beep) vyrBeep();
-    char text[1124];
-    std::vsnprintf(text, sizeof text, fields[1], args);
-    return showAlert(std::atoi(fields[0]), text, std::atoi(fields[3]), fields[2]);
+    VyrAlertRecord record{};
+    record.icon = static_cast<int16_t>(std::atoi(fields[0]));
+    record.defaultButton = static_cast<int16_t>(std::atoi(fields[3]));
+    std::snprintf(record.buttons, sizeof record.buttons, "%s", fields[2]);
+    std::vsnprintf(record.text, sizeof record.text, fields[1], args);
+    if (vyrIsGuiThread()) {
+        if (beep) vyrBeep();
+        return vyrAlertShowRecord(&record);
+    }
+    // The beep, like the pointer, belongs to the GUI thread.
+    record.beep = beep ? 1 : 0;
+    return static_cast<int16_t>(askGuiThread(&record) & 0xFFFF);
 }
+
 }  // namespace
+
+int32_t vyrAlertShowRecord(VyrAlertRecord *record) {
+    if (!record) return -1;
+    if (record->boxTitle) return pfMessageBox(record->boxTitle, record->text, PfIcon::None, {"OK"}, 0);
+    if (record->beep) vyrBeep();
+    vyrMouseShape(0);
+    int r = vyrAlertForm(record->icon, record->text, record->defaultButton, record->buttons);
+    vyrMouseRestore();
+    return r;
+}
 
 int vyrAlert(StringId id, int16_t beep, ...) {
     va_list args;
@@ -68,6 +110,8 @@ int vyrAlert(StringId id, int16_t beep, ...) {
 int vyrAlertId(StringId id) { return vyrAlert(id, 0); }
 
 int vyrAlertIdArrow(StringId id) {
+    // Off the GUI thread the alert sets the pointer where it is shown.
+    if (!vyrIsGuiThread()) return vyrAlert(id, 0);
     vyrMouseShape(0);
     int r = vyrAlert(id, 0);
     vyrMouseRestore();
@@ -75,6 +119,7 @@ int vyrAlertIdArrow(StringId id) {
 }
 
 int vyrAlertBeep(StringId id) {
+    if (!vyrIsGuiThread()) return vyrAlert(id, 1);
     vyrBeep();
     return vyrAlertIdArrow(id);
 }
@@ -86,13 +131,17 @@ char *vyrGetStringCopy(StringId id, char *buffer, int16_t size) {
     return buffer;
 }
 
-void vyrCriticalError(const char *text) { pfMessageBox("Critical Error:", text ? text : "", PfIcon::Error, {"OK"}, 0); }
+void vyrCriticalError(const char *text) { systemBox(kCriticalTitle, text); }
 
 void vyrDebug(const char *format, ...) {
     char text[200];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
     va_end(args);
-    pfMessageBox("Debug message:", text, PfIcon::None, {"OK"}, 0);
+    if (vyrIsGuiThread()) {
+        pfMessageBox(kDebugTitle, text, PfIcon::None, {"OK"}, 0);
+        return;
+    }
+    vyrAlert(kAlertWorkerDebug, 1, text);
 }

@@ -3,7 +3,12 @@
 #include <cstdint>
 
 using StringId = uint32_t;
+struct VyrSemaphore;
 
+// The index from 0 of the chosen button; -4 when the alert was left with
+// Escape; -1 when it could not be shown, and also when its definition is
+// malformed (after "Error in message file."), so that a broken definition
+// never answers as if its first button had been chosen. Any thread.
 int vyrAlert(StringId id, int16_t beep, ...);
 int vyrAlertId(StringId id);
 int vyrAlertIdArrow(StringId id);
@@ -12,9 +17,45 @@ char *vyrGetStringCopy(StringId id, char *buffer, int16_t size);
 void vyrCriticalError(const char *text);
 void vyrDebug(const char *format, ...);
 
+// The alert form itself (GUI thread): buttons are one string, the texts
+// separated by "|". The index of the chosen button, -4 for Escape or the
+// system menu, -1 for a text over 700 or buttons over 100 characters, or
+// when the form cannot be had. The icon has no effect.
+int vyrAlertForm(int16_t icon, const char *text, int16_t defaultButton, const char *buttons);
+
+// Texts of the alert form: at most 23 lines of at most 60 characters.
+constexpr int kVyrAlertLineWidth = 60;
+constexpr int kVyrAlertMaxLines = 23;
+// Breaks a text into lines as the alert form does; the number of lines.
+int vyrAlertBreakLines(const char *text, char lines[][kVyrAlertLineWidth + 1], int maxLines);
+
+// What a worker thread hands to the GUI thread (alert request 4098): the
+// alert, or with a box title a system box with an OK button, and where the
+// answer goes.
+struct VyrAlertRecord {
+    int16_t icon;
+    char text[1124];
+    int16_t defaultButton;
+    char buttons[1024];
+    int16_t beep;          // beep first, on the GUI thread
+    const char *boxTitle;  // "Critical Error:" or "Debug message:" for a system box
+    VyrSemaphore *reply;   // posted once result holds the answer
+    int32_t result;
+};
+// Shows a record on the GUI thread with the arrow pointer; the answer.
+int32_t vyrAlertShowRecord(VyrAlertRecord *record);
+
 constexpr StringId kAlertOutOfMemory = 0x07B40000;
 constexpr StringId kAlertCannotWrite = 0x07B40001;
 constexpr StringId kAlertCannotOpen = 0x07B40002;
 constexpr StringId kAlertCannotRead = 0x07B40003;
 constexpr StringId kAlertNoWindow = 0x07B40004;
 constexpr StringId kAlertNoFile = 0x07B40005;
+constexpr StringId kAlertSystemRequest = 0x07B40007;
+constexpr StringId kAlertNoSystemObject = 0x07B4000B;
+constexpr StringId kAlertWorkerDebug = 0x07B4000C;
+constexpr StringId kAlertMacroNoFunction = 0x07B4000D;
+constexpr StringId kAlertMacroFunctionFailed = 0x07B4000E;
+constexpr StringId kAlertProgressFileTitle = 0x07B40012;
+constexpr StringId kAlertProgressFileText = 0x07B40013;
+constexpr StringId kAlertProgressCancel = 0x07B40014;

@@ -1,9 +1,14 @@
 #include "vyrthread.h"
 
+#include <atomic>
 #include <condition_variable>
-#include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <new>
+#include <unordered_map>
+
+#include "pf_system.h"
+#include "pf_thread.h"
 
 struct VyrSemaphore {
     std::mutex mutex;
@@ -12,28 +17,71 @@ struct VyrSemaphore {
 };
 
 namespace {
-std::thread::id g_guiThread;
+std::atomic<uint64_t> g_nextId{1};
+std::atomic<uint64_t> g_guiThread{0};
+thread_local uint64_t t_id = 0;
 thread_local void *t_data = nullptr;
+thread_local std::atomic<int> *t_abort = nullptr;
 
-uint64_t idOf(std::thread::id id) { return static_cast<uint64_t>(std::hash<std::thread::id>{}(id)); }
-}
+// The abort flags of the threads started here, by id, while they run.
+std::mutex g_runningLock;
+std::unordered_map<uint64_t, std::atomic<int> *> g_running;
 
-void vyrThreadRecordGui() { g_guiThread = std::this_thread::get_id(); }
+struct Start {
+    VyrThreadFunc func;
+    void *argument;
+};
 
-uint64_t vyrThreadId() { return idOf(std::this_thread::get_id()); }
-
-int vyrIsGuiThread() { return std::this_thread::get_id() == g_guiThread ? 1 : 0; }
-
-int vyrThreadStart(VyrThreadFunc func, int32_t, void *argument) {
-    // std::thread's default stack (8 MiB here) is well above the sizes callers name.
-    try {
-        std::thread t([func, argument] { func(argument); });
-        t.detach();
-        return 1;
-    } catch (...) {
-        return 0;
+void run(void *p) {
+    std::unique_ptr<Start> start(static_cast<Start *>(p));
+    std::atomic<int> abort{0};
+    uint64_t id = vyrThreadId();
+    {
+        std::lock_guard<std::mutex> lock(g_runningLock);
+        g_running[id] = &abort;
     }
+    t_abort = &abort;
+    start->func(start->argument);
+    t_abort = nullptr;
+    std::lock_guard<std::mutex> lock(g_runningLock);
+    g_running.erase(id);
 }
+}  // namespace
+
+void vyrThreadRecordGui() { g_guiThread = vyrThreadId(); }
+
+uint64_t vyrThreadId() {
+    if (t_id == 0) t_id = g_nextId++;
+    return t_id;
+}
+
+int vyrIsGuiThread() {
+    const uint64_t gui = g_guiThread.load();
+    if (gui != 0) return vyrThreadId() == gui ? 1 : 0;
+    // Before the layer's start-up: the thread of the window system, or any
+    // thread while there is none (nothing could be handed elsewhere).
+    return !pfGuiRunning() || pfIsGuiThread() ? 1 : 0;
+}
+
+int vyrThreadStart(VyrThreadFunc func, int32_t stackSize, void *argument) {
+    if (!func) return 0;
+    auto start = std::unique_ptr<Start>(new (std::nothrow) Start{func, argument});
+    if (!start) return 0;
+    size_t stack = stackSize > kVyrMinThreadStack ? static_cast<size_t>(stackSize) : kVyrMinThreadStack;
+    if (!pfThreadStart(run, start.get(), stack)) return 0;
+    start.release();  // the thread owns it now
+    return 1;
+}
+
+int vyrThreadKill(uint64_t threadId) {
+    std::lock_guard<std::mutex> lock(g_runningLock);
+    auto it = g_running.find(threadId);
+    if (it == g_running.end()) return 1;
+    it->second->store(1);
+    return 0;
+}
+
+int vyrThreadAborted() { return t_abort && t_abort->load() ? 1 : 0; }
 
 void vyrThreadSetData(void *pointer) { t_data = pointer; }
 void *vyrThreadGetData() { return t_data; }
@@ -48,10 +96,9 @@ void vyrSemClose(VyrSemaphore *s) { delete s; }
 
 void vyrSemSet(VyrSemaphore *s, int16_t post) {
     if (!s) return;
-    {
-        std::lock_guard<std::mutex> lock(s->mutex);
-        s->posted = post != 0;
-    }
+    // Notified under the lock: a waiter that wakes may close the semaphore at once.
+    std::lock_guard<std::mutex> lock(s->mutex);
+    s->posted = post != 0;
     if (post) s->cond.notify_all();
 }
 

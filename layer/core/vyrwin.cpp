@@ -1,7 +1,10 @@
 #include "vyrwin.h"
 
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "pf_window.h"
@@ -17,11 +20,42 @@
 
 namespace {
 // One cross-thread send: the reply travels with its message, so an answer can
-// only wake the sender it belongs to.
+// only wake the sender it belongs to; posted events carry none.
 struct SendSlot {
     VyrSemaphore *semaphore;
     int32_t result;
 };
+
+// The windows whose reply slot a worker holds: a second sender to the same
+// window waits until the first has its answer.
+std::mutex g_turnLock;
+std::condition_variable g_turnFree;
+std::set<const VyrWindow *> g_turns;
+
+class ReplyTurn {
+public:
+    explicit ReplyTurn(const VyrWindow *w) : w_(w) {
+        std::unique_lock<std::mutex> lock(g_turnLock);
+        g_turnFree.wait(lock, [w] { return g_turns.count(w) == 0; });
+        g_turns.insert(w);
+    }
+    ~ReplyTurn() {
+        std::lock_guard<std::mutex> lock(g_turnLock);
+        g_turns.erase(w_);
+        g_turnFree.notify_all();
+    }
+    ReplyTurn(const ReplyTurn &) = delete;
+    ReplyTurn &operator=(const ReplyTurn &) = delete;
+
+private:
+    const VyrWindow *w_;
+};
+
+// A full queue would be worth retrying; here a post fails only when the
+// window or the session is gone, which no retry mends.
+bool postMessage(VyrWindow *w, int code, intptr_t p1, intptr_t p2, const void *data) {
+    return w && w->clientWindow && pfPostWithData(w->clientWindow, code, p1, p2, data);
+}
 
 VyrWindow *g_desk = nullptr;
 VyrWindow *g_active = nullptr;
@@ -135,13 +169,14 @@ void mouse(VyrWindow *w, PfWindow *client, const PfMouseInfo &m, bool move) {
     deliver(w, move ? evMouseMove : evButton, reinterpret_cast<intptr_t>(&e), 0);
 }
 
-// Cross-thread events and redraw requests arrive as numbered messages.
+// Cross-thread events, redraw requests and alert requests arrive as numbered messages.
 bool layerMessage(VyrWindow *w, const PfMessage &m, intptr_t *result) {
     if (m.code >= kMsgEventBase && m.code <= kMsgEventBase + 512) {
-        int32_t r = static_cast<int16_t>(deliver(w, m.code - kMsgEventBase, m.p1, m.p2) & 0xFFFF);
-        w->eventResult = r;
+        auto r = static_cast<int32_t>(static_cast<int16_t>(deliver(w, m.code - kMsgEventBase, m.p1, m.p2) & 0xFFFF));
+        // Only a send waits, and only for its own message.
         if (m.data) {
             auto *slot = static_cast<SendSlot *>(const_cast<void *>(m.data));
+            w->eventResult = r;
             slot->result = r;
             vyrSemSet(slot->semaphore, 1);
         }
@@ -153,6 +188,21 @@ bool layerMessage(VyrWindow *w, const PfMessage &m, intptr_t *result) {
                   static_cast<int16_t>(m.p2 & 0xFFFF), static_cast<int16_t>((m.p2 >> 16) & 0xFFFF)};
         vyrWinRedraw(w, (r.w > 0 || r.h > 0) ? &r : nullptr);
         *result = 1;
+        return true;
+    }
+    if (m.code == kMsgAlert) {
+        // The record comes as the second parameter and as the message's data: a
+        // stray 4098 without both is no alert.
+        auto *record = reinterpret_cast<VyrAlertRecord *>(m.p2);
+        if (!record || m.data != record) {
+            *result = 0;
+            return true;
+        }
+        int32_t r = vyrAlertShowRecord(record);
+        w->eventResult = r;
+        record->result = r;
+        vyrSemSet(record->reply, 1);
+        *result = r;
         return true;
     }
     return false;
@@ -355,21 +405,20 @@ void vyrWinRemoveChild(VyrWindow *w, VyrForm *form) {
 int32_t vyrWinSendEvent(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
     if (!w) return 0;
     if (vyrIsGuiThread()) return deliver(w, event, p1, p2);
+    if (event < 0 || event > 512) return 0;
+    ReplyTurn turn(w);
     SendSlot slot{vyrSemCreate(0), 0};
     if (!slot.semaphore) return 0;
     w->replySemaphore = slot.semaphore;
-    if (!pfPostWithData(w->clientWindow, kMsgEventBase + event, p1, p2, &slot)) {
-        vyrSemClose(slot.semaphore);
-        return 0;
-    }
-    vyrSemWait(slot.semaphore);
+    if (postMessage(w, kMsgEventBase + event, p1, p2, &slot)) vyrSemWait(slot.semaphore);
+    w->replySemaphore = nullptr;
     vyrSemClose(slot.semaphore);
     return slot.result;
 }
 
 void vyrWinPostEvent(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
-    if (!w) return;
-    pfPost(w->clientWindow, kMsgEventBase + event, p1, p2);
+    if (!w || event < 0 || event > 512) return;
+    postMessage(w, kMsgEventBase + event, p1, p2, nullptr);
 }
 
 void vyrWinPostRedraw(VyrWindow *w, const VyrRect *r) {
@@ -379,7 +428,7 @@ void vyrWinPostRedraw(VyrWindow *w, const VyrRect *r) {
         p1 = (static_cast<uint16_t>(r->x)) | (static_cast<intptr_t>(static_cast<uint16_t>(r->y)) << 16);
         p2 = (static_cast<uint16_t>(r->w)) | (static_cast<intptr_t>(static_cast<uint16_t>(r->h)) << 16);
     }
-    pfPost(w->clientWindow, kMsgRedraw, p1, p2);
+    postMessage(w, kMsgRedraw, p1, p2, nullptr);
 }
 
 void vyrWinSetNoPaint(VyrWindow *w, int16_t flag) {

@@ -1,7 +1,3 @@
-// needs from the progress form (vyrprogress.h, not built yet): struct
-// VyrProgress and int vyrProgressSet(VyrProgress *, int16_t percent, const
-// char *text), 1 to go on, 0 once cancelled, 1 for a null record. A stand-in
-// below answers 1 until the form exists; it goes when the real one comes.
 #include "vyrtiff.h"
 
 #include <algorithm>
@@ -11,17 +7,8 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrprogress.h"
 #include "layer/graphics/vyrbitmap.h"
-
-int vyrProgressSet(VyrProgress *progress, int16_t percent, const char *text);
-
-// Stand-in until the progress form exists: nothing is shown, nothing cancels.
-int vyrProgressSet(VyrProgress *progress, int16_t percent, const char *text) {
-    (void)progress;
-    (void)percent;
-    (void)text;
-    return 1;
-}
 
 namespace {
 

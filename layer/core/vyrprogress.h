@@ -1,0 +1,56 @@
+#pragma once
+// The progress form that long operations keep open while they work (a bar,
+// a percentage, a line of text and Cancel), also following the position in
+// a file being read or written; and the character table of the forms.
+#include <cstdint>
+
+#include "vyrfile.h"
+#include "vyrform.h"
+#include "vyrrsrc.h"
+
+struct VyrWindow;
+
+// Allocated by vyrProgressOpen, freed by vyrProgressClose.
+struct VyrProgress {
+    int16_t percent;
+    char text[82];           // texts of at most 81 characters
+    VyrLibEntry block;       // a private copy of "RSCVYR"
+    VyrObject *tree;         // its tree 1
+    VyrForm form;            // its user data points back here
+    VyrFile *file;           // the file followed, and its size
+    int32_t fileSize;
+    int16_t cancelled;
+    int16_t updates;         // calls since the percentage last changed
+    VyrWindow *owner;        // kept, not used
+    int16_t value;
+};
+
+VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value);
+// 1 to go on, 0 once the user has cancelled; 1 for a null record.
+int vyrProgressSet(VyrProgress *progress, int16_t percent, const char *text);
+// A null record only sets the arrow pointer.
+void vyrProgressClose(VyrProgress *progress);
+// A form only for a file worth it (not empty, and 50000 bytes or more or on
+// a floppy drive); else the wait pointer and null.
+VyrProgress *vyrProgressOpenFile(VyrWindow *owner, VyrFile *file, const char *path, int16_t value);
+int vyrProgressFile(VyrProgress *progress);
+
+// Objects of the progress tree.
+constexpr int16_t kProgressTitle = 1;
+constexpr int16_t kProgressMessage = 2;
+constexpr int16_t kProgressBar = 3;
+constexpr int16_t kProgressCancel = 4;
+
+// The character table: the character chosen (0-255), -1 for none.
+int vyrCharTable(int16_t font);
+// The cell of the table's grid under a point (grid coordinates, top-left):
+// the character, or -1 outside the 8 rows of 32 characters.
+struct VyrCharGrid {
+    int16_t font;
+    int16_t size;  // 10
+    int16_t x0, y0;
+    int16_t cellWidth, cellHeight;
+};
+VyrCharGrid vyrCharGridOf(int16_t font, int16_t width, int16_t height);
+int vyrCharGridHit(const VyrCharGrid *grid, int16_t x, int16_t y);
+constexpr int16_t kCharTableGrid = 3;

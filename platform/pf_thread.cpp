@@ -1,0 +1,53 @@
+#include "pf_thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <climits>
+#include <memory>
+
+namespace {
+std::atomic<int> g_refuse{0};
+
+struct Start {
+    PfThreadFunc fn;
+    void *argument;
+};
+
+void *trampoline(void *p) {
+    std::unique_ptr<Start> start(static_cast<Start *>(p));
+    start->fn(start->argument);
+    return nullptr;
+}
+}  // namespace
+
+bool pfThreadStart(PfThreadFunc fn, void *argument, size_t stackBytes) {
+    if (!fn) return false;
+    for (int n = g_refuse.load(); n > 0;)
+        if (g_refuse.compare_exchange_weak(n, n - 1)) return false;
+    if (stackBytes < static_cast<size_t>(PTHREAD_STACK_MIN)) stackBytes = PTHREAD_STACK_MIN;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    bool ok = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+              pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0;
+    auto start = std::make_unique<Start>(Start{fn, argument});
+    pthread_t thread;
+    if (ok && pthread_create(&thread, &attr, trampoline, start.get()) == 0) {
+        start.release();  // the thread owns it now
+    } else {
+        ok = false;
+    }
+    pthread_attr_destroy(&attr);
+    return ok;
+}
+
+void pfThreadRefuseStarts(int count) { g_refuse = count > 0 ? count : 0; }
+
+bool pfPostToGuiThread(PfThreadFunc fn, void *argument) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || !fn) return false;
+    return QMetaObject::invokeMethod(app, [fn, argument] { fn(argument); }, Qt::QueuedConnection);
+}

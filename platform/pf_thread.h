@@ -1,0 +1,17 @@
+#pragma once
+// Threads of the control program: a function run on a new thread with a
+// stack of a given size, and calls handed to the GUI thread from any thread.
+#include <cstddef>
+
+using PfThreadFunc = void (*)(void *argument);
+
+// Starts fn(argument) on a new detached thread whose stack holds at least
+// stackBytes. false when the system cannot start it.
+bool pfThreadStart(PfThreadFunc fn, void *argument, size_t stackBytes);
+
+// Tests: the next count thread starts fail as when the system has no thread to give.
+void pfThreadRefuseStarts(int count);
+
+// Queues fn(argument) for the GUI thread's event loop; safe on any thread.
+// false when there is no GUI session to run it.
+bool pfPostToGuiThread(PfThreadFunc fn, void *argument);

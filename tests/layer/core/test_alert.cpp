@@ -1,0 +1,332 @@
+// Alerts: definitions from the library, the alert form built from them, and
+// alerts raised on worker threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "pf_control.h"
+#include "pf_form.h"
+#include "pf_system.h"
+#include "pf_window.h"
+#include "test_paths.h"
+
+namespace {
+
+struct Box {
+    std::string title, text;
+    std::vector<std::string> buttons;
+    int defaultButton;
+};
+std::vector<Box> g_boxes;
+int g_answer = 0;
+
+int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &buttons, int def) {
+    g_boxes.push_back(Box{title, text, buttons, def});
+    return g_answer;
+}
+
+// The layer's texts and forms with the test's own.
+const std::string &libraryPath() {
+    static const std::string path = [] {
+        std::string out = testpaths::scratchDir() + "/CONTROLS.LIB";
+        std::string src = testpaths::sourceDir();
+        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + src +
+                          "/resources/zelk/forms.rsc " + src + "/resources/zelk/alerts.rsc " + testpaths::dataDir() +
+                          "/controls/controls.rsc";
+        return std::system(cmd.c_str()) == 0 ? out : std::string();
+    }();
+    return path;
+}
+
+// Clicks an object of the form shown on top once there is one, or presses a key.
+struct Press {
+    int16_t object;  // -1: the key instead
+    PfKey key;
+    void (*inspect)(VyrForm *form);
+    int tries = 0;
+};
+
+void pressOnTop(void *p) {
+    auto *press = static_cast<Press *>(p);
+    VyrForm *f = vyrFormStackAt(0);
+    if (!f || !f->open) {
+        if (++press->tries < 200000) pfTestPostCall(pressOnTop, p);
+        return;
+    }
+    if (press->inspect) press->inspect(f);
+    if (press->object >= 0) pfTestPostClick(f->clientWindow, press->object);
+    else pfTestPostKey(f->clientWindow, press->key);
+}
+
+int32_t agreeing(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 1 : 0; }
+
+class AlertForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        g_answer = 0;
+        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
+        pfPostQuit();  // a quit left over from an earlier test would end every loop at once
+        pfRunLoop();
+    }
+    void TearDown() override {
+        while (VyrWindow *w = vyrWinGet(0)) vyrWinDelete(w);
+        pfProcessEvents();
+        vyrRsrcClose();
+        vyrAppExit();
+        pfSetMessageBoxHook(nullptr);
+    }
+    // The alert form itself is shown only when no hook answers for a person.
+    static void withoutHook() { pfSetMessageBoxHook(nullptr); }
+    static bool loopUntil(const std::atomic<bool> &done, int ms = 10000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done;
+    }
+};
+
+TEST_F(AlertForm, DefinitionsAreFormattedWithTheirArguments) {
+    EXPECT_EQ(vyrAlert(0x0ABC0001, 0, "/data/a.ztf"), 0);
+    g_answer = 1;
+    EXPECT_EQ(vyrAlert(0x0ABC0002, 1, "plot.zgf", 3), 1);
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[0].text, "The file /data/a.ztf cannot be opened.");
+    EXPECT_EQ(g_boxes[0].buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(g_boxes[0].defaultButton, 0);
+    EXPECT_EQ(g_boxes[1].text, "Save the changes to plot.zgf?\n3 lines changed.");
+    EXPECT_EQ(g_boxes[1].buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(g_boxes[1].defaultButton, 2);
+    EXPECT_EQ(vyrAlertIdArrow(0x0ABC0001), 1);
+    EXPECT_EQ(vyrAlertBeep(0x0ABC0001), 1);
+}
+
+TEST_F(AlertForm, MalformedDefinitionsChooseNoButton) {
+    g_answer = 0;  // what the critical box answers is no button of the alert
+    for (StringId id : {StringId(0x0ABC0003), StringId(0x0ABC0004)}) {
+        g_boxes.clear();
+        EXPECT_EQ(vyrAlert(id, 0), -1) << std::hex << id;
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].title, "Critical Error:");
+        EXPECT_EQ(g_boxes[0].text, "Error in message file.");
+    }
+}
+
+TEST_F(AlertForm, TheFormReturnsTheButtonChosen) {
+    withoutHook();
+    Press second{4, PfKey::None, nullptr};
+    pfTestPostCall(pressOnTop, &second);
+    EXPECT_EQ(vyrAlertForm(3, "Keep the file?", 0, "Yes|No|Cancel"), 1);
+    Press escape{-1, PfKey::Escape, nullptr};
+    pfTestPostCall(pressOnTop, &escape);
+    EXPECT_EQ(vyrAlertForm(3, "Keep the file?", 0, "Yes|No|Cancel"), -4);
+    Press enter{-1, PfKey::Enter, nullptr};
+    pfTestPostCall(pressOnTop, &enter);
+    EXPECT_EQ(vyrAlertForm(3, "Keep the file?", 2, "Yes|No|Cancel"), 2);
+    EXPECT_EQ(vyrFormStackCount(), 0);
+    // Through a definition, with the form shown by vyrAlert.
+    Press first{3, PfKey::None, nullptr};
+    pfTestPostCall(pressOnTop, &first);
+    EXPECT_EQ(vyrAlert(0x0ABC0001, 0, "x"), 0);
+}
+
+// One line of 5 characters and one button of 2: a root of 12 x 8 cells, the
+// button 6 cells wide at cell (4, 6).
+void inspectSmall(VyrForm *f) {
+    const int F = vyrSysMetric(2);
+    auto px = [F](int halfCells) { return F * halfCells / 8; };
+    EXPECT_EQ(f->tree[0].w, px(12 * 8 / 2));
+    EXPECT_EQ(f->tree[0].h, px(8 * 16 / 2));
+    EXPECT_EQ(f->tree[3].x, px(4 * 8 / 2));
+    EXPECT_EQ(f->tree[3].y, px(6 * 16 / 2 - 4));  // a button moves up 4 units
+    EXPECT_EQ(f->tree[3].w, px(6 * 8 / 2));
+    EXPECT_EQ(f->defaultObject, 3);
+    EXPECT_EQ(pfCtlText(f->clientWindow, 8), "Hello");
+    EXPECT_FALSE(pfCtlExists(f->clientWindow, 4));
+    EXPECT_FALSE(pfCtlVisible(f->clientWindow, 2));
+}
+
+TEST_F(AlertForm, TheFormIsSizedByItsTextAndButtons) {
+    withoutHook();
+    Press ok{3, PfKey::None, inspectSmall};
+    pfTestPostCall(pressOnTop, &ok);
+    EXPECT_EQ(vyrAlertForm(3, "Hello", 0, "OK"), 0);
+}
+
+void inspectFive(VyrForm *f) {
+    for (int16_t n = 3; n <= 7; ++n) EXPECT_TRUE(pfCtlExists(f->clientWindow, n)) << n;
+    EXPECT_EQ(pfCtlText(f->clientWindow, 7), "E");
+    EXPECT_EQ(pfCtlText(f->clientWindow, 8), "Pick one: [a] or [b]");  // brackets as written
+    EXPECT_EQ(f->highestObject, 8);
+}
+
+TEST_F(AlertForm, AtMostFiveButtons) {
+    withoutHook();
+    Press fifth{7, PfKey::None, inspectFive};
+    pfTestPostCall(pressOnTop, &fifth);
+    EXPECT_EQ(vyrAlertForm(0, "Pick one: [a] or [b]", 0, "A|B|C|D|E|F"), 4);
+    pfSetMessageBoxHook(recordBox);
+    vyrAlertForm(0, "Pick", 0, "A|B|C|D|E|F");
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].buttons, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+}
+
+TEST_F(AlertForm, TextAndButtonsHaveLimits) {
+    const std::string text700(700, 'x'), buttons100 = std::string(97, 'b') + "|OK";
+    ASSERT_EQ(buttons100.size(), 100u);
+    g_answer = 1;
+    EXPECT_EQ(vyrAlertForm(0, text700.c_str(), 0, buttons100.c_str()), 1);
+    EXPECT_EQ(vyrAlertForm(0, (text700 + "x").c_str(), 0, "OK"), -1);
+    EXPECT_EQ(vyrAlertForm(0, "short", 0, (buttons100 + "b").c_str()), -1);
+    EXPECT_EQ(g_boxes.size(), 1u);  // refused alerts show nothing
+    withoutHook();
+    Press escape{-1, PfKey::Escape, nullptr};
+    pfTestPostCall(pressOnTop, &escape);
+    EXPECT_EQ(vyrAlertForm(0, text700.c_str(), 0, buttons100.c_str()), -4);
+}
+
+TEST(AlertLines, BreakAsTheFormShowsThem) {
+    const std::string word70(70, 'w');
+    const std::string sixty(60, 'a');
+    std::string many;
+    for (int i = 0; i < 24; ++i) many += "line " + std::to_string(i) + "|";
+    struct Case {
+        const char *what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one short line", "Hello", {"Hello"}},
+        {"an empty text", "", {""}},
+        {"a bar first", "|after", {"", "after"}},
+        {"bars", "one|two|three", {"one", "two", "three"}},
+        {"a word longer than a line", word70, {std::string(59, 'w'), std::string(11, 'w')}},
+        {"a blank ends the line and goes",
+         std::string(50, 'a') + " " + std::string(20, 'b'),
+         {std::string(50, 'a'), std::string(20, 'b')}},
+        {"a hyphen stays", std::string(40, 'a') + "-" + std::string(30, 'b'),
+         {std::string(40, 'a') + "-", std::string(30, 'b')}},
+        {"a blank right after sixty", sixty + " tail", {sixty, "tail"}},
+        {"24 lines", many, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        char lines[kVyrAlertMaxLines][kVyrAlertLineWidth + 1];
+        int n = vyrAlertBreakLines(c.text.c_str(), lines, kVyrAlertMaxLines);
+        if (std::string(c.what) == "24 lines") {
+            ASSERT_EQ(n, 23);
+            EXPECT_STREQ(lines[22], "line 22");
+            continue;
+        }
+        ASSERT_EQ(n, static_cast<int>(c.lines.size()));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(lines[i], c.lines[size_t(i)]) << i;
+            EXPECT_LE(std::strlen(lines[i]), size_t(kVyrAlertLineWidth));
+        }
+    }
+}
+
+// --- Worker threads ---------------------------------------------------------
+
+TEST_F(AlertForm, AnAlertFromAWorkerIsShownThroughTheActiveWindow) {
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
+    VyrWindow *doc = vyrWinCreate(desk, 0x1f, 1, 2, "doc", agreeing);
+    ASSERT_NE(doc, nullptr);
+    vyrWinOpen(doc, nullptr);
+    pfSend(doc->clientWindow, pmActivate, 1, 0);
+    ASSERT_EQ(vyrWinActive(), doc);
+    withoutHook();
+    std::atomic<bool> done{false};
+    int answer = -9;
+    std::thread worker([&] {
+        answer = vyrAlert(0x0ABC0002, 1, "plot.zgf", 3);
+        done = true;
+    });
+    Press no{4, PfKey::None, nullptr};
+    pfTestPostCall(pressOnTop, &no);
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(doc->eventResult, 1);  // answered in the window's reply slot
+}
+
+TEST_F(AlertForm, AnAlertFromAWorkerWithoutADocumentWindowIsShownAllTheSame) {
+    ASSERT_EQ(vyrWinActive(), nullptr);
+    withoutHook();
+    std::atomic<bool> done{false};
+    int answer = -9;
+    std::thread worker([&] {
+        answer = vyrAlert(0x0ABC0002, 0, "plot.zgf", 3);
+        done = true;
+    });
+    Press cancel{5, PfKey::None, nullptr};
+    pfTestPostCall(pressOnTop, &cancel);
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    EXPECT_EQ(answer, 2);
+}
+
+TEST_F(AlertForm, TracesAndCriticalErrorsFromWorkersReachTheGuiThread) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        vyrDebug("cannot create thread %d", 7);
+        vyrCriticalError("Disk on fire");
+        EXPECT_EQ(vyrAlert(0x0ABC0003, 0), -1);
+        done = true;
+    });
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    ASSERT_EQ(g_boxes.size(), 3u);
+    EXPECT_EQ(g_boxes[0].text, "Debug message: cannot create thread 7");
+    EXPECT_EQ(g_boxes[1].title, "Critical Error:");
+    EXPECT_EQ(g_boxes[1].text, "Disk on fire");
+    EXPECT_EQ(g_boxes[2].text, "Error in message file.");
+    // On the GUI thread the trace is a box of its own.
+    vyrDebug("no help available");
+    EXPECT_EQ(g_boxes.back().title, "Debug message:");
+    EXPECT_EQ(g_boxes.back().text, "no help available");
+}
+
+// Under a real display a person may look on: ZELK_SCREENSHOT_HOLD=ms keeps the window up.
+void holdForALook() {
+    const char *ms = std::getenv("ZELK_SCREENSHOT_HOLD");
+    if (!ms) return;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(ms));
+    while (std::chrono::steady_clock::now() < end) {
+        pfProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A picture of an alert for a person to look at: ZELK_ALERT_SCREENSHOT=file.png.
+void grabAlert(VyrForm *f) {
+    holdForALook();
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    EXPECT_TRUE(pfFormGrab(f->frameWindow, std::getenv("ZELK_ALERT_SCREENSHOT")));
+}
+
+TEST_F(AlertForm, Screenshot) {
+    if (!std::getenv("ZELK_ALERT_SCREENSHOT")) GTEST_SKIP() << "set ZELK_ALERT_SCREENSHOT to a PNG path";
+    withoutHook();
+    Press ok{3, PfKey::None, grabAlert};
+    pfTestPostCall(pressOnTop, &ok);
+    vyrAlert(0x0ABC0002, 0, "/home/user/plots/results of the week.zgf", 12);
+}
+
+}  // namespace

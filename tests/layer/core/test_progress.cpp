@@ -1,0 +1,306 @@
+// The progress form and the character table.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrprogress.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "pf_form.h"
+#include "pf_system.h"
+#include "test_paths.h"
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int g_answer = 0;
+
+int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int) {
+    g_boxes.push_back(text);
+    return g_answer;
+}
+
+const std::string &libraryPath() {
+    static const std::string path = [] {
+        std::string out = testpaths::scratchDir() + "/PROGRESS.LIB";
+        std::string src = testpaths::sourceDir();
+        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + src +
+                          "/resources/zelk/forms.rsc " + src + "/resources/zelk/alerts.rsc " + testpaths::dataDir() +
+                          "/controls/controls.rsc";
+        return std::system(cmd.c_str()) == 0 ? out : std::string();
+    }();
+    return path;
+}
+
+void raise(void *flag) { ++*static_cast<int *>(flag); }
+
+class Progress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        g_answer = 0;
+        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
+        pfPostQuit();
+        pfRunLoop();
+        dir = testpaths::scratchDir();
+    }
+    void TearDown() override {
+        pfProcessEvents();
+        vyrRsrcClose();
+        vyrAppExit();
+        pfSetMessageBoxHook(nullptr);
+    }
+    static std::string text(VyrProgress *p, int16_t n) {
+        char buf[128];
+        vyrObjGetText(&p->form, n, buf, sizeof buf);
+        return buf;
+    }
+    std::string file(const char *name, size_t bytes) const {
+        std::string path = dir + "/" + name;
+        testpaths::writeFile(path, std::string(bytes, 'z'));
+        return path;
+    }
+    std::string dir;
+};
+
+TEST_F(Progress, OpensWithTheTitleAtZeroAndCloses) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Importing the sheet", 7);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->form.open, 1);
+    EXPECT_EQ(p->form.userData, p);
+    EXPECT_EQ(vyrFormStackAt(0), &p->form);
+    EXPECT_EQ(text(p, kProgressTitle), "Importing the sheet");
+    EXPECT_EQ(text(p, kProgressMessage), "");
+    EXPECT_EQ(p->percent, 0);
+    EXPECT_EQ(p->value, 7);
+    EXPECT_EQ(p->cancelled, 0);
+    vyrProgressClose(p);
+    EXPECT_EQ(vyrFormStackCount(), 0);
+    vyrProgressClose(nullptr);  // only the pointer
+    EXPECT_EQ(vyrProgressSet(nullptr, 5, "x"), 1);
+    EXPECT_EQ(vyrProgressFile(nullptr), 1);
+}
+
+TEST_F(Progress, CountsAndShowsTheText) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    for (int16_t percent : {10, 40, 100}) {
+        EXPECT_EQ(vyrProgressSet(p, percent, "Reading"), 1);
+        EXPECT_EQ(p->percent, percent);
+        EXPECT_EQ(p->updates, 0);
+    }
+    EXPECT_EQ(text(p, kProgressMessage), "Reading");
+    const std::string long100(100, 'L');
+    vyrProgressSet(p, 100, long100.c_str());
+    EXPECT_EQ(std::string(p->text), std::string(81, 'L'));
+    EXPECT_EQ(p->updates, 1);
+    vyrProgressClose(p);
+}
+
+TEST_F(Progress, AnUnchangedPercentageDispatchesFromTheHundredAndFirstCall) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    vyrProgressSet(p, 50, "");
+    int ran = 0;
+    pfTestPostCall(raise, &ran);
+    for (int i = 1; i <= 100; ++i) vyrProgressSet(p, 50, "");
+    EXPECT_EQ(ran, 0);
+    vyrProgressSet(p, 50, "");  // the 101st
+    EXPECT_EQ(ran, 1);
+    pfTestPostCall(raise, &ran);
+    vyrProgressSet(p, 50, "");  // and every later one
+    EXPECT_EQ(ran, 2);
+    pfTestPostCall(raise, &ran);
+    vyrProgressSet(p, 51, "");  // a change dispatches at once
+    EXPECT_EQ(ran, 3);
+    pfTestPostCall(raise, &ran);
+    vyrProgressSet(p, 51, "");
+    EXPECT_EQ(ran, 3);
+    vyrProgressClose(p);
+    pfProcessEvents();
+}
+
+TEST_F(Progress, CancelAsksAndOnlyTheSecondButtonStops) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    g_answer = 0;  // go on
+    pfTestPostClick(p->form.clientWindow, kProgressCancel);
+    EXPECT_EQ(vyrProgressSet(p, 10, ""), 1);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "Do you want to stop this operation?");
+    g_answer = 1;  // stop
+    pfTestPostClick(p->form.clientWindow, kProgressCancel);
+    EXPECT_EQ(vyrProgressSet(p, 20, ""), 0);
+    EXPECT_EQ(p->form.open, 1);  // the owner closes it
+    EXPECT_EQ(vyrProgressSet(p, 30, "more"), 0);
+    EXPECT_EQ(vyrProgressSet(p, 30, "more"), 0);
+    vyrProgressClose(p);
+}
+
+TEST_F(Progress, OutOfMemoryIsReported) {
+    vyrMemFailNext();
+    EXPECT_EQ(vyrProgressOpen(nullptr, "Work", 0), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "out of memory");
+    EXPECT_EQ(vyrFormStackCount(), 0);
+}
+
+TEST_F(Progress, FilesGetAFormOnlyWhenWorthIt) {
+    struct Case {
+        const char *what;
+        size_t bytes;
+        bool form;
+    } cases[] = {{"empty", 0, false}, {"49999 bytes", 49999, false}, {"50000 bytes", 50000, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = file("data.bin", c.bytes);
+        VyrFile f{};
+        ASSERT_EQ(vyrFileOpen(&f, path.c_str(), 'r'), 1);
+        VyrProgress *p = vyrProgressOpenFile(nullptr, &f, path.c_str(), 0);
+        EXPECT_EQ(p != nullptr, c.form);
+        if (p) {
+            EXPECT_EQ(text(p, kProgressTitle), "Working on " + path);
+            EXPECT_EQ(text(p, kProgressMessage), "Reading and writing the file...");
+            EXPECT_EQ(p->percent, 0);
+            ASSERT_EQ(vyrFileSeek(&f, 0, 25000), 1);
+            EXPECT_EQ(vyrProgressFile(p), 1);
+            EXPECT_EQ(p->percent, 25000 / (50000 / 100 + 1));
+        }
+        vyrProgressClose(p);
+        vyrFileClose(&f);
+    }
+    VyrFile none{};
+    EXPECT_EQ(vyrProgressOpenFile(nullptr, &none, (dir + "/missing").c_str(), 0), nullptr);
+}
+
+// --- The character table ----------------------------------------------------
+
+TEST(CharTableGrid, HitsTheCellUnderThePoint) {
+    const VyrCharGrid g = vyrCharGridOf(0, 400, 144);
+    ASSERT_EQ(g.cellWidth, 12);
+    ASSERT_EQ(g.x0, 2);
+    ASSERT_EQ(g.cellHeight, 16);
+    ASSERT_EQ(g.y0, 0);
+    struct Case {
+        int16_t x, y;
+        int cell;
+    } cases[] = {
+        {2, 0, 0},      {13, 15, 0},    // the whole first cell
+        {14, 0, 1},     {2, 16, 32},    // its neighbours
+        {385, 127, 255},                // the last pixel of the last cell
+        {1, 5, -1},     {5, -1, -1},    // before the grid
+        {386, 5, -1},   {5, 128, -1},   // after it
+    };
+    for (const Case &c : cases) EXPECT_EQ(vyrCharGridHit(&g, c.x, c.y), c.cell) << c.x << ", " << c.y;
+    const VyrCharGrid empty = vyrCharGridOf(0, 0, 0);
+    EXPECT_EQ(vyrCharGridHit(&empty, 0, 0), -1);
+}
+
+struct Pick {
+    int column, row;  // -1: left of the first column; -2: Escape
+    int tries = 0;
+};
+
+void pickOnTop(void *p) {
+    auto *pick = static_cast<Pick *>(p);
+    VyrForm *f = vyrFormStackAt(0);
+    if (!f || !f->open) {
+        if (++pick->tries < 200000) pfTestPostCall(pickOnTop, p);
+        return;
+    }
+    if (pick->column == -2) {
+        pfTestPostKey(f->clientWindow, PfKey::Escape);
+        return;
+    }
+    const VyrObject &grid = f->tree[kCharTableGrid];
+    VyrCharGrid g = vyrCharGridOf(0, grid.w, grid.h);
+    int x = pick->column < 0 ? g.x0 - 1 : g.x0 + pick->column * g.cellWidth + g.cellWidth - 1;
+    int y = g.y0 + pick->row * g.cellHeight + g.cellHeight / 2;
+    pfTestPostClick(f->clientWindow, kCharTableGrid, x, y);
+}
+
+TEST_F(Progress, TheCharacterTableGivesTheCellClicked) {
+    struct Case {
+        const char *what;
+        Pick pick;
+        int result;
+    } cases[] = {
+        {"top left", {0, 0}, 0},
+        {"bottom right", {31, 7}, 255},
+        {"row 2, column 1", {1, 2}, 65},
+        {"left of the first column", {-1, 3}, -1},
+        {"Escape", {-2, 0}, -1},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pfTestPostCall(pickOnTop, &c.pick);
+        EXPECT_EQ(vyrCharTable(0), c.result);
+        EXPECT_EQ(vyrFormStackCount(), 0);
+    }
+    // The library's tree is left as it was.
+    VyrObject *tree = vyrRsrcTree("RSCVYR", 2);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(tree[kCharTableGrid].flags & kObjFlagExit);
+    EXPECT_EQ(tree[kCharTableGrid].spec.userDraw->draw, nullptr);
+    vyrRsrcRelease("RSCVYR");
+}
+
+// Under a real display a person may look on: ZELK_SCREENSHOT_HOLD=ms keeps the window up.
+void holdForALook() {
+    const char *ms = std::getenv("ZELK_SCREENSHOT_HOLD");
+    if (!ms) return;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(ms));
+    while (std::chrono::steady_clock::now() < end) {
+        pfProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Pictures for a person to look at: ZELK_PROGRESS_SCREENSHOT and ZELK_CHARTABLE_SCREENSHOT.
+TEST_F(Progress, Screenshot) {
+    const char *path = std::getenv("ZELK_PROGRESS_SCREENSHOT");
+    if (!path) GTEST_SKIP() << "set ZELK_PROGRESS_SCREENSHOT to a PNG path";
+    VyrProgress *p = vyrProgressOpen(nullptr, "Importing results.csv", 0);
+    ASSERT_NE(p, nullptr);
+    vyrProgressSet(p, 63, "Reading line 6300 of 10000");
+    holdForALook();
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    EXPECT_TRUE(pfFormGrab(p->form.frameWindow, path));
+    vyrProgressClose(p);
+}
+
+void grabTable(void *p) {
+    auto *tries = static_cast<int *>(p);
+    VyrForm *f = vyrFormStackAt(0);
+    if (!f || !f->open) {
+        if (++*tries < 200000) pfTestPostCall(grabTable, p);
+        return;
+    }
+    holdForALook();
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    EXPECT_TRUE(pfFormGrab(f->frameWindow, std::getenv("ZELK_CHARTABLE_SCREENSHOT")));
+    pfTestPostKey(f->clientWindow, PfKey::Escape);
+}
+
+TEST_F(Progress, CharTableScreenshot) {
+    if (!std::getenv("ZELK_CHARTABLE_SCREENSHOT")) GTEST_SKIP() << "set ZELK_CHARTABLE_SCREENSHOT to a PNG path";
+    int tries = 0;
+    pfTestPostCall(grabTable, &tries);
+    vyrCharTable(0);
+}
+
+}  // namespace

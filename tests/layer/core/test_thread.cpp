@@ -1,0 +1,373 @@
+// Threads, cross-thread events, redraw requests and the window timer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrthread.h"
+#include "layer/core/vyrwin.h"
+#include "pf_system.h"
+#include "pf_thread.h"
+#include "pf_window.h"
+
+namespace {
+
+struct Heard {
+    int32_t event;
+    intptr_t p1;
+    VyrRect rect;
+};
+std::mutex g_lock;
+std::vector<Heard> g_heard;
+
+int32_t answering(VyrWindow *, int32_t event, intptr_t p1, intptr_t) {
+    Heard h{event, p1, {}};
+    if (event == evPaint) h.rect = *reinterpret_cast<VyrRect *>(p1);
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_heard.push_back(h);
+    }
+    if (event == evQueryClose) return 1;
+    if (event == 300) return 0x12345;  // more than 16 bits
+    if (event == 302) return -2;
+    if (event >= 310 && event < 320) return event * 2;
+    return 1;
+}
+
+int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
+
+std::vector<Heard> heard(int32_t event) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    std::vector<Heard> r;
+    for (const Heard &h : g_heard)
+        if (h.event == event) r.push_back(h);
+    return r;
+}
+
+class CrossThread : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(silentBox);
+        g_heard.clear();
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        desk = vyrWinCreate(nullptr, 0, 0, 0, "", answering);
+        doc = vyrWinCreate(desk, 0x1f, 1, 2, "doc", answering);
+        ASSERT_NE(doc, nullptr);
+        vyrWinOpen(doc, nullptr);
+        pfProcessEvents();
+    }
+    void TearDown() override {
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
+            if (w->kind == 1) vyrWinDelete(w);
+            else ++i;
+        }
+        if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
+        pfProcessEvents();
+        vyrAppExit();
+        pfSetMessageBoxHook(nullptr);
+    }
+    // Runs the loop until done is set or the time is up; false on time-out.
+    static bool loopUntil(const std::atomic<bool> &done, int ms = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pfProcessEvents();
+        return done;
+    }
+    VyrWindow *desk = nullptr;
+    VyrWindow *doc = nullptr;
+};
+
+TEST_F(CrossThread, SendFromTheGuiThreadIsDirectAndWhole) {
+    EXPECT_EQ(vyrWinSendEvent(doc, 300, 7, 8), 0x12345);
+    EXPECT_EQ(heard(300).size(), 1u);  // before the send returned
+}
+
+TEST_F(CrossThread, SendFromAWorkerGetsTheLowSixteenBits) {
+    std::atomic<bool> done{false};
+    int32_t big = 0, negative = 0;
+    std::thread worker([&] {
+        big = vyrWinSendEvent(doc, 300, 7, 8);
+        negative = vyrWinSendEvent(doc, 302, 0, 0);
+        done = true;
+    });
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    EXPECT_EQ(big, 0x2345);
+    EXPECT_EQ(negative, -2);
+    ASSERT_EQ(heard(300).size(), 1u);
+    EXPECT_EQ(heard(300)[0].p1, 7);
+}
+
+// Events posted before a send are still in the queue when the send is made:
+// their answers must not complete it.
+TEST_F(CrossThread, PostedEventsQueuedBeforeASendDoNotAnswerIt) {
+    std::atomic<bool> done{false};
+    int32_t answer = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) vyrWinPostEvent(doc, 301, i, 0);
+        answer = vyrWinSendEvent(doc, 311, 0, 0);
+        done = true;
+    });
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    EXPECT_EQ(answer, 622);
+    EXPECT_EQ(heard(301).size(), 3u);
+}
+
+TEST_F(CrossThread, TwoWorkersSendingToOneWindowEachGetTheirOwnAnswer) {
+    std::atomic<int> finished{0};
+    std::atomic<bool> done{false};
+    int32_t answers[2][20] = {};
+    auto run = [&](int who) {
+        for (int i = 0; i < 20; ++i) answers[who][i] = vyrWinSendEvent(doc, 310 + who * 5 + i % 5, 0, 0);
+        if (++finished == 2) done = true;
+    };
+    std::thread a(run, 0), b(run, 1);
+    EXPECT_TRUE(loopUntil(done, 10000));
+    a.join();
+    b.join();
+    for (int who = 0; who < 2; ++who)
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(answers[who][i], (310 + who * 5 + i % 5) * 2) << who << " " << i;
+}
+
+TEST_F(CrossThread, PostsReturnAtOnceAndArriveInOrderOnce) {
+    std::atomic<bool> posted{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) vyrWinPostEvent(doc, 301, 10 + i, 0);
+        posted = true;
+    });
+    worker.join();  // nothing was delivered yet: the worker cannot have waited
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(heard(301).empty());
+    pfProcessEvents();
+    std::vector<Heard> got = heard(301);
+    ASSERT_EQ(got.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i].p1, 10 + i);
+}
+
+TEST_F(CrossThread, EventCodesOutsideTheRangeAreNotSent) {
+    std::atomic<bool> done{false};
+    int32_t answer = -1;
+    std::thread worker([&] {
+        answer = vyrWinSendEvent(doc, 513, 0, 0);
+        vyrWinPostEvent(doc, -1, 0, 0);
+        done = true;
+    });
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(heard(513).empty());
+}
+
+TEST_F(CrossThread, RedrawRequestsRepaintTheRectangleOrTheWholeClient) {
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    const int cw = pfClientWidth(doc->clientWindow), ch = pfClientHeight(doc->clientWindow);
+    ASSERT_GT(cw, 20);
+    ASSERT_GT(ch, 20);
+    int space;  // paints reach the callback once the window has a drawing space
+    doc->paintSpace = &space;
+    struct Case {
+        const char *what;
+        bool null;
+        VyrRect asked;
+        VyrRect painted;
+    } cases[] = {
+        {"a rectangle", false, {3, 4, 10, 6}, {3, 4, 10, 6}},
+        {"no width and height", false, {3, 4, 0, 0}, {0, 0, static_cast<int16_t>(cw), static_cast<int16_t>(ch)}},
+        {"null", true, {}, {0, 0, static_cast<int16_t>(cw), static_cast<int16_t>(ch)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_heard.clear();
+        }
+        std::thread worker([&] { vyrWinPostRedraw(doc, c.null ? nullptr : &c.asked); });
+        worker.join();
+        for (int i = 0; i < 5; ++i) pfProcessEvents();
+        std::vector<Heard> paints = heard(evPaint);
+        ASSERT_EQ(paints.size(), 1u);
+        EXPECT_EQ(paints[0].rect.x, c.painted.x);
+        EXPECT_EQ(paints[0].rect.y, c.painted.y);
+        EXPECT_EQ(paints[0].rect.w, c.painted.w);
+        EXPECT_EQ(paints[0].rect.h, c.painted.h);
+    }
+    doc->paintSpace = nullptr;
+}
+
+TEST_F(CrossThread, TheTimerStartsRestartsAndStops) {
+    auto ticksWithin = [](int ms) {
+        size_t before = heard(evTimer).size();
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return heard(evTimer).size() - before;
+    };
+    vyrWinSetTimer(doc, 10);
+    EXPECT_GE(ticksWithin(200), 3u);
+    // Restarted with a period longer than the wait: one timer, no tick yet.
+    vyrWinSetTimer(doc, 5000);
+    vyrWinSetTimer(doc, 5000);
+    EXPECT_EQ(ticksWithin(100), 0u);
+    vyrWinSetTimer(doc, 10);
+    EXPECT_GE(ticksWithin(200), 3u);
+    vyrWinSetTimer(doc, 0);
+    pfProcessEvents();
+    EXPECT_EQ(ticksWithin(100), 0u);
+    vyrWinSetTimer(doc, 10);
+    vyrWinSetTimer(doc, -5);
+    EXPECT_EQ(ticksWithin(100), 0u);
+}
+
+TEST_F(CrossThread, TheDeskHasNoTimer) {
+    vyrWinSetTimer(desk, 5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+    while (std::chrono::steady_clock::now() < end) pfProcessEvents();
+    EXPECT_TRUE(heard(evTimer).empty());
+}
+
+// --- Threads ----------------------------------------------------------------
+
+struct Probe {
+    std::atomic<bool> done{false};
+    void *dataBefore = reinterpret_cast<void *>(1);
+    void *dataAfter = nullptr;
+    uint64_t id = 0;
+    int gui = -1;
+    int aborted = -1;
+    bool deepStackUsed = false;
+};
+
+// Uses more than 200 KiB of stack.
+int deep(int n) {
+    volatile char block[4096];
+    block[0] = static_cast<char>(n);
+    if (n == 0) return block[0];
+    return deep(n - 1) + block[0];
+}
+
+void probeThread(void *p) {
+    auto *probe = static_cast<Probe *>(p);
+    probe->dataBefore = vyrThreadGetData();
+    vyrThreadSetData(probe);
+    probe->dataAfter = vyrThreadGetData();
+    probe->id = vyrThreadId();
+    probe->gui = vyrIsGuiThread();
+    deep(50);
+    probe->deepStackUsed = true;
+    probe->done = true;
+}
+
+TEST(Threads, AStartedThreadHasItsOwnDataAndEnoughStack) {
+    Probe probe;
+    vyrThreadSetData(&probe);  // this thread's, not the new one's
+    ASSERT_EQ(vyrThreadStart(probeThread, 4096, &probe), 1);  // far less than it needs
+    for (int i = 0; i < 500 && !probe.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(probe.done);
+    EXPECT_EQ(probe.dataBefore, nullptr);
+    EXPECT_EQ(probe.dataAfter, &probe);
+    EXPECT_TRUE(probe.deepStackUsed);
+    EXPECT_NE(probe.id, 0u);
+    EXPECT_NE(probe.id, vyrThreadId());
+    EXPECT_EQ(vyrThreadGetData(), &probe);
+    vyrThreadSetData(nullptr);
+}
+
+TEST(Threads, OnlyTheRecordedThreadIsTheGuiThread) {
+    ASSERT_EQ(vyrAppInit("Zelk"), 1);
+    EXPECT_EQ(vyrIsGuiThread(), 1);
+    Probe probe;
+    ASSERT_EQ(vyrThreadStart(probeThread, 0, &probe), 1);
+    for (int i = 0; i < 500 && !probe.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(probe.done);
+    EXPECT_EQ(probe.gui, 0);
+    vyrAppExit();
+}
+
+TEST(Threads, AThreadThatCannotStartReportsZero) {
+    Probe probe;
+    pfThreadRefuseStarts(1);
+    EXPECT_EQ(vyrThreadStart(probeThread, 65536, &probe), 0);
+    EXPECT_EQ(vyrThreadStart(nullptr, 65536, &probe), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(probe.done);
+    // The refusal was for one start only.
+    ASSERT_EQ(vyrThreadStart(probeThread, 65536, &probe), 1);
+    for (int i = 0; i < 500 && !probe.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(probe.done);
+}
+
+struct Worker {
+    std::atomic<uint64_t> id{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> loops{0};
+};
+
+void untilAborted(void *p) {
+    auto *w = static_cast<Worker *>(p);
+    w->id = vyrThreadId();
+    while (!vyrThreadAborted()) {
+        ++w->loops;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    w->stopped = true;
+}
+
+TEST(Threads, KillAsksTheThreadToEndAndItReturnsByItself) {
+    Worker w;
+    EXPECT_EQ(vyrThreadAborted(), 0);
+    ASSERT_EQ(vyrThreadStart(untilAborted, 0, &w), 1);
+    for (int i = 0; i < 500 && (w.id == 0 || w.loops < 2); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_NE(w.id.load(), 0u);
+    EXPECT_FALSE(w.stopped);
+    EXPECT_EQ(vyrThreadKill(w.id), 0);
+    for (int i = 0; i < 500 && !w.stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(w.stopped);
+    // Gone now, and no id of a thread that never ran is taken.
+    for (int i = 0; i < 100 && vyrThreadKill(w.id) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(vyrThreadKill(w.id), 1);
+    EXPECT_EQ(vyrThreadKill(0xFFFFFFFFull), 1);
+}
+
+TEST(Semaphores, PostResetAndWait) {
+    VyrSemaphore *s = vyrSemCreate(1);
+    ASSERT_NE(s, nullptr);
+    vyrSemWait(s);  // posted: returns at once
+    vyrSemSet(s, 0);
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+        vyrSemWait(s);
+        woke = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(woke);
+    vyrSemSet(s, 1);
+    waiter.join();
+    EXPECT_TRUE(woke);
+    vyrSemClose(s);
+}
+
+// A waiter that closes the semaphore as soon as it wakes: the poster must be
+// done with it by then (ASan sees the difference).
+TEST(Semaphores, TheWokenWaiterMayCloseAtOnce) {
+    for (int round = 0; round < 200; ++round) {
+        VyrSemaphore *s = vyrSemCreate(0);
+        ASSERT_NE(s, nullptr);
+        std::thread poster([s] { vyrSemSet(s, 1); });
+        vyrSemWait(s);
+        vyrSemClose(s);
+        poster.join();
+    }
+}
+
+}  // namespace

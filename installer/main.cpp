@@ -1,0 +1,3 @@
+#include "pages.h"
+
+int main() { return installerMain(); }

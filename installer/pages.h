@@ -1,0 +1,88 @@
+#pragma once
+// The installer window and its two pages: the choice of new installation,
+// update or removal, and the options page that starts the run.
+#include <cstdint>
+
+#include "insscript.h"
+
+struct VyrVgc;
+struct VyrWindow;
+
+// Objects of the choice page.
+enum : int16_t {
+    kChoiceLogo = 1,
+    kChoiceText = 2,
+    kChoiceImage1 = 4,
+    kChoiceImage2 = 8,
+    kChoiceName = 6,
+    kChoiceVersion = 7,
+    kChoiceStatus = 9,
+    kChoiceNew = 10,
+    kChoiceUpdate = 11,
+    kChoiceRemove = 12,
+    kChoiceHelp = 13,
+};
+// Objects of the options page beyond the copy progress of insscript.h.
+enum : int16_t {
+    kOptTitle = 1,
+    kOptTarget = 2,
+    kOptText = 7,
+    kOptStart = 8,
+    kOptExit = 9,
+    kOptHelp = 10,
+};
+
+// Texts and alerts of the pages.
+constexpr StringId kInsTextExit = 0x00010000;
+constexpr StringId kInsTextAbort = 0x00010001;
+constexpr StringId kInsHelpName = 0x00010006;
+constexpr StringId kInsTextFileName = 0x00010009;
+constexpr StringId kInsTextNewTitle = 0x0001000A;
+constexpr StringId kInsTextUpdateTitle = 0x0001000B;
+constexpr StringId kInsTextSearching = 0x0001000C;
+constexpr StringId kInsAlertCreateParent = 0x0001000F;  // folder %s
+constexpr StringId kInsAlertNotAbsolute = 0x00010013;   // -
+constexpr StringId kInsAlertBadTarget = 0x00010014;     // folder %s
+constexpr StringId kInsAlertAbort = 0x00010016;         // answer 0 aborts
+constexpr StringId kInsAlertRemoveAsk = 0x0001001A;     // folder %s; answer 0 keeps it
+constexpr StringId kInsAlertNotFound = 0x0001001B;      // log %s; answer 0 quits
+constexpr StringId kInsAlertRemoved = 0x0001001C;       // -; answer 0 quits
+constexpr StringId kInsTextWelcome = 0x00010023;
+constexpr StringId kInsTextWindowTitle = 0x00010024;
+constexpr StringId kInsAlertNoWindow = 0x15370000;
+
+// The default target: ~/.local/opt/zelk.
+void defaultTarget(char *buffer, int32_t size);
+
+// The program's window: null after the alerts when it cannot be made.
+VyrWindow *openInstaller();
+VyrWindow *createInstaller(int16_t flags);
+VyrWindow *createInstallerWindow(InstallContext *context, int16_t flags);
+int32_t installerWindowEvent(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
+int16_t choicePageEvent(VyrForm *form, int16_t object);
+int16_t optionsPageEvent(VyrForm *form, int16_t object);
+int openOptionsPage(VyrWindow *window, InstallContext *context);
+void drawChoiceLogo(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, void *userData, const VyrRect *update);
+int readTextFile(InstallContext *context);
+// Both outputs hold kInsLineSize bytes.
+void readProductTexts(InstallContext *context, char *name, char *version);
+int checkTargetPath(InstallContext *context);
+int startInstallation(InstallContext *context);
+void enableChoiceButtons(InstallContext *context, int16_t on);
+// out holds kInsLineSize bytes.
+void findMarkerName(InstallContext *context, char *out);
+int findInstallation(InstallContext *context);
+int removeInstallation(InstallContext *context);
+
+// The context of the installer window (its user data), or null.
+InstallContext *installerContext(VyrWindow *window);
+// Whether a run has been started and has not reported its end.
+int installerRunning(const InstallContext *context);
+// Program end: waits, delivering messages, until no worker is left.
+void installerWaitForWorkers();
+// The help file copied into the target, deleted at program end ("" for none).
+const char *installerHelpCopy();
+void installerDropHelpCopy();
+
+// The program: start-up, message loop and end. 0.
+int installerMain();

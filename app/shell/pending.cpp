@@ -32,16 +32,6 @@ VyrWindow *openEmptyDocument(int16_t classId, uint32_t untitledWord) {
 
 
 
-int16_t desktopCommand(int16_t commandId) {
-    if (commandId == 41) {
-        vyrAppQuit();
-        return 1;
-    }
-    return 0;
-}
-
-int16_t desktopMenuState(int16_t commandId) { return commandId == 41 ? 1 : 0; }
-void aboutBox() {}
 void registerRexxFunctions() {}
 
 int init_graf() { return 1; }
@@ -57,11 +47,6 @@ VyrWindow *openDrawing(const char *fileName, int16_t, int16_t, int16_t) {
 int openDrawingFile(const char *path) { return openDrawing(path, 0, 0, 1) != nullptr; }
 
 void enableSceneRecording() {}
-
-VyrWindow *openTableDocument(const char *fileName, int16_t) {
-    if (fileName && *fileName) return nullptr;
-    return openEmptyDocument(2, 0x04D2001B);
-}
 
 void initTableClipboard() {}
 void termTableClipboard() {}

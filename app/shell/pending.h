@@ -4,12 +4,13 @@
 // that start-up needs; the module that arrives takes its function out of here.
 #include <cstdint>
 
+#include "app/worksheet/tablefile.h"
+#include "about.h"
+#include "desktop.h"
+
 struct VyrWindow;
 
-// Desktop commands, About box, REXX.
-int16_t desktopCommand(int16_t commandId);
-int16_t desktopMenuState(int16_t commandId);
-void aboutBox();
+// REXX (desktop commands: desktop.h, About box: about.h).
 void registerRexxFunctions();
 
 // Drawing module.
@@ -23,7 +24,6 @@ int openDrawingFile(const char *path);
 // Chart core.
 void enableSceneRecording();
 
-// Worksheet.
-VyrWindow *openTableDocument(const char *fileName, int16_t importDialog);
+// Worksheet (openTableDocument: app/worksheet/tablefile.h).
 void initTableClipboard();
 void termTableClipboard();

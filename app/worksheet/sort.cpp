@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
@@ -233,9 +235,22 @@ int sortTableByColumn(VyrWindow *window, int16_t ascending, int16_t numeric, int
     return sortDocByColumn(tableDocOf(window), ascending, numeric, column);
 }
 
-int sortPanel(int16_t *, int16_t *, int32_t *) {
-    // The form needs the layer's forms, which are not there yet.
-    return 0;
+int sortPanel(int16_t *numeric, int16_t *ascending, int32_t *column) {
+    enum : int16_t { kAscending = 4, kDescending = 5, kNumeric = 7, kText = 8, kColumn = 9, kOk = 10 };
+    VyrForm form{};
+    if (!vyrFormLoad(&form, "RSCPANEL", 9, nullptr)) return 0;
+    form.helpPanel = 21205;
+    vyrObjSelect(&form, *ascending ? kAscending : kDescending, 1);
+    vyrObjSelect(&form, *numeric ? kNumeric : kText, 1);
+    vyrObjSetInt(&form, kColumn, *column);
+    const int16_t exit = vyrFormDo(&form, kColumn);
+    if (exit == kOk) {
+        *ascending = static_cast<int16_t>(vyrObjIsSelected(&form, kAscending));
+        *numeric = static_cast<int16_t>(vyrObjIsSelected(&form, kNumeric));
+        *column = vyrObjGetInt(&form, kColumn);
+    }
+    vyrFormFree(&form);
+    return exit == kOk ? 1 : 0;
 }
 
 void sortCmd(VyrWindow *window) {

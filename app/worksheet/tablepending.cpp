@@ -1,55 +1,58 @@
 #include "tablepending.h"
 
-#include <cstring>
-
+#include "coltype.h"
 #include "layer/core/vyrwin.h"
 #include "tabledoc.h"
+#include "tablewin.h"
 
 int16_t autoTitlesSetting = 1;
 int16_t worksheetFontId = 0;
 int16_t worksheetFontSize = 12;
 
 namespace {
-constexpr int16_t kTableWindowFlags = 0x1f;  // sizeable frame with both scroll bars
+// Marks that a column leaving its data set renumbers.
+void redrawLaterDataSets(VyrWindow *window, const TableDoc *doc, int32_t column) {
+    const TableColumn &col = doc->columns[column];
+    if (col.type == kColumnNone) return;
+    for (int32_t c = 1; c < doc->columnCount; ++c)
+        if (c != column && doc->columns[c].type == col.type && doc->columns[c].dataSet > col.dataSet)
+            redrawColumnMark(window, c);
 }
+}  // namespace
 
-VyrWindow *createTableWindow(TableDoc *doc, int16_t placementFlags) {
-    VyrWindow *window =
-        vyrWinCreate(nullptr, static_cast<int16_t>(placementFlags | kTableWindowFlags), 1, kTableWindowClass, "", nullptr);
-    if (window) window->clientRecord = doc;
-    return window;
-}
-
-void computeTableMetrics(VyrWindow *) {}
-
-void updateTableExtent(VyrWindow *) {}
-
-void setColumnWidth(VyrWindow *window, int32_t column, int32_t width, int16_t) {
+void setColumnType(VyrWindow *window, int32_t column, int16_t role, int16_t redraw) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || column < 0 || column >= doc->columnCount) return;
-    int32_t left = column == 0 ? 0 : doc->columns[column - 1].rightEdge;
-    int32_t change = width - (doc->columns[column].rightEdge - left);
-    if (change == 0) return;
-    for (int32_t c = column; c < doc->columnCount; ++c) doc->columns[c].rightEdge += change;
+    if (redraw) redrawLaterDataSets(window, doc, column);
+    setDocColumnType(doc, column, role);
+    if (redraw) redrawColumnMark(window, column);
 }
 
-void redrawTableCell(VyrWindow *, int32_t, int32_t) {}
-
-void setCaretBlinking(VyrWindow *, int16_t) {}
-
-void setTableSelection(VyrWindow *window, int32_t line, int32_t column, int32_t extentLine, int32_t extentColumn,
-                       int16_t editPos, int16_t, int16_t, int16_t) {
+void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t redraw) {
     TableDoc *doc = tableDocOf(window);
-    if (!doc) return;
-    doc->anchorLine = line;
-    doc->anchorColumn = column;
-    if (editPos != -1) {
-        // -2, or any place outside the text, means its end.
-        int32_t len = static_cast<int32_t>(std::strlen(tableDocCell(doc, line, column)));
-        if (editPos < 0 || editPos > len) editPos = static_cast<int16_t>(len);
-    }
-    doc->editPos = editPos;
-    // A text caret stands in one cell.
-    doc->extentLine = editPos == -1 ? extentLine : line;
-    doc->extentColumn = editPos == -1 ? extentColumn : column;
+    if (!doc || column < 0 || column >= doc->columnCount) return;
+    if (leaving && redraw) redrawLaterDataSets(window, doc, column);
+    updateDocDataSet(doc, column, leaving);
 }
+
+void importCmd(VyrWindow *) {}
+void exportCmd(VyrWindow *) {}
+int runCommandFileCmd(VyrWindow *) { return 0; }
+
+void tableCutCmd(VyrWindow *) {}
+void tableCopyCmd(VyrWindow *) {}
+void tablePasteCmd(VyrWindow *) {}
+
+void columnTypesCmd(VyrWindow *) {}
+
+int chartFromStyleSheetCmd(VyrWindow *) { return 0; }
+int lineChartCmd(VyrWindow *) { return 0; }
+int barChartCmd(VyrWindow *) { return 0; }
+int pieChartCmd(VyrWindow *) { return 0; }
+int tableChartCmd(VyrWindow *) { return 0; }
+int line3dChartCmd(VyrWindow *) { return 0; }
+int surfaceChartCmd(VyrWindow *) { return 0; }
+int profileChartCmd(VyrWindow *) { return 0; }
+int specialChartCmd(VyrWindow *) { return 0; }
+int polarChartCmd(VyrWindow *) { return 0; }
+int isoLineChartCmd(VyrWindow *) { return 0; }

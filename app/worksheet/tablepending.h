@@ -1,26 +1,64 @@
 #pragma once
-// Window services of the worksheet and shell settings that the document uses
-// before their modules exist. Each keeps the name and the contract its module
-// will have and does only the document's part of it (or nothing); the module
-// that arrives takes its function out of here.
+// What the worksheet calls of modules that are not in the program yet: shell
+// settings, the column roles, and the handlers of the commands that a
+// worksheet window passes on. Each keeps the name and the contract its module
+// will have; the module that arrives takes its function out of here.
 #include <cstdint>
+
+// The window services that the document reaches through this header.
+#include "tablewin.h"
 
 struct VyrWindow;
 struct TableDoc;
-
-// Worksheet window: geometry, caret and painting.
-VyrWindow *createTableWindow(TableDoc *doc, int16_t placementFlags);
-void computeTableMetrics(VyrWindow *window);
-void updateTableExtent(VyrWindow *window);
-// Moves the column's right edge and those right of it by the change of width.
-void setColumnWidth(VyrWindow *window, int32_t column, int32_t width, int16_t redraw);
-void redrawTableCell(VyrWindow *window, int32_t line, int32_t column);
-void setCaretBlinking(VyrWindow *window, int16_t on);
-// Stores anchor, extent and edit position.
-void setTableSelection(VyrWindow *window, int32_t line, int32_t column, int32_t extentLine, int32_t extentColumn,
-                       int16_t editPos, int16_t draw, int16_t scrollHorizontally, int16_t scrollVertically);
 
 // Shell settings read by new worksheets and cell writes.
 extern int16_t autoTitlesSetting;    // label titles automatically, 1 by default
 extern int16_t worksheetFontId;
 extern int16_t worksheetFontSize;    // 12 by default
+
+// Column roles of a worksheet in its window: the document's (coltype.h),
+// with the marks that change redrawn when asked.
+// Role 1-6 a type on the left axis set, 7-12 on the right one, 0 none; the
+// column leaves its old data set and joins the end of the new type's.
+void setColumnType(VyrWindow *window, int32_t column, int16_t role, int16_t redraw);
+// Leaving: the columns of its type numbered after it move down by one, and
+// the column is left without type and number. Joining: the column is
+// numbered after every column of its type.
+void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t redraw);
+
+// ---- Handlers that do nothing yet. Each returns failure where it has a
+// result, so that nothing counts as done that was not.
+
+// Import, export and command files (opening, saving and the import of a
+// dropped file: tablefile.h).
+void importCmd(VyrWindow *window);
+void exportCmd(VyrWindow *window);
+int runCommandFileCmd(VyrWindow *window);
+
+// Clipboard.
+void tableCutCmd(VyrWindow *window);
+void tableCopyCmd(VyrWindow *window);
+void tablePasteCmd(VyrWindow *window);
+
+// Panels and data commands.
+void tableOptionsCmd(VyrWindow *window);
+void titlesCmd(VyrWindow *window);
+void fillSeriesCmd(VyrWindow *window);
+void columnTypesCmd(VyrWindow *window);
+void transposeTable(VyrWindow *window);
+void convertCmd(VyrWindow *window);
+
+// Statistics, histograms and charts of the chart core.
+VyrWindow *statisticsCmd(VyrWindow *window);
+VyrWindow *histogramCmd(VyrWindow *window);
+int chartFromStyleSheetCmd(VyrWindow *window);
+int lineChartCmd(VyrWindow *window);
+int barChartCmd(VyrWindow *window);
+int pieChartCmd(VyrWindow *window);
+int tableChartCmd(VyrWindow *window);
+int line3dChartCmd(VyrWindow *window);
+int surfaceChartCmd(VyrWindow *window);
+int profileChartCmd(VyrWindow *window);
+int specialChartCmd(VyrWindow *window);
+int polarChartCmd(VyrWindow *window);
+int isoLineChartCmd(VyrWindow *window);

@@ -597,8 +597,8 @@ protected:
     void SetUp() override {
         pfSetMessageBoxHook(tabletest::recordBox);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_FALSE(tabletest::textLibrary().empty());
-        ASSERT_EQ(vyrRsrcOpen(tabletest::textLibrary().c_str()), 1);
+        // A real worksheet window needs the program's menus and texts.
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
     }
     void TearDown() override {
         for (VyrWindow *w : windows_) {

@@ -1,0 +1,236 @@
+#include "desktop.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "filedlg.h"
+#include "pending.h"
+#include "prefs.h"
+#include "settings.h"
+#include "app/worksheet/tablecmds.h"
+#include "app/worksheet/tablefile.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrrect.h"
+#include "layer/core/vyrrexx.h"
+#include "layer/core/vyrrsrc.h"
+
+namespace {
+
+enum : int16_t {
+    kCmdNew = 23,
+    kCmdOpen = 24,
+    kCmdImportWorksheet = 25,
+    kCmdPreferences = 39,
+    kCmdExit = 41,
+};
+
+DesktopFileDialog g_fileDialog = nullptr;
+
+
+// Asks for a file starting in a command's current directory, which follows
+// the dialog on OK; the chosen path, or empty when cancelled.
+std::string chooseFile(FileRequest &request, char *currentDirectory) {
+    char directory[kFileDialogPathMax];
+    char name[kFileDialogPathMax] = "";
+    std::snprintf(directory, sizeof directory, "%s", currentDirectory);
+    if (!askDesktopFile(&request, directory, name)) return {};
+    // A folder too long for the setting leaves the setting where it was
+    // rather than cut it into another folder's name.
+    if (std::strlen(directory) < static_cast<size_t>(kSettingDirMax))
+        std::snprintf(currentDirectory, kSettingDirMax, "%s", directory);
+    // Joined whole: a cut path would name another file.
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name;
+}
+
+// The name part of a path.
+std::string lastComponent(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// 1 to 3 characters after the last dot of the name.
+bool hasExtension(const std::string &path) {
+    const std::string name = lastComponent(path);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const size_t length = name.size() - dot - 1;
+    return length >= 1 && length <= 3;
+}
+
+bool sameTextIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The existing file named base + "." + extension, the extension matched
+// without regard to case (the spelling given first); empty when none.
+std::string existingWithExtension(const std::string &base, const char *extension) {
+    const std::string exact = base + "." + extension;
+    if (vyrFileExists(exact.c_str())) return exact;
+    const size_t slash = base.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : base.substr(0, slash));
+    const std::string stem = lastComponent(base);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != stem.size() + 1 + std::strlen(extension)) continue;
+        if (name.compare(0, stem.size(), stem) != 0 || name[stem.size()] != '.') continue;
+        if (!sameTextIgnoringCase(name.substr(stem.size() + 1), extension)) continue;
+        const std::string found = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
+        if (vyrFileExists(found.c_str())) return found;
+    }
+    return {};
+}
+
+void openDrawingPath(const std::string &path) { openDrawing(path.c_str(), 0, 1, 1); }
+void openTablePath(const std::string &path) { openTableDocument(path.c_str(), 1); }
+
+}  // namespace
+
+void setDesktopFileDialog(DesktopFileDialog dialog) { g_fileDialog = dialog; }
+
+int askDesktopFile(FileRequest *request, char *directory, char *name) {
+    return g_fileDialog ? g_fileDialog(request, directory, name) : fileDialog(request, directory, name);
+}
+
+void newDocumentCmd() {
+    switch (newDocumentKindDialog()) {
+    case 2: openTableDocument("", 1); break;
+    case 1: openDrawing("", 0, 1, 1); break;
+    default: break;
+    }
+}
+
+void openDocumentPath(const std::string &path) {
+    switch (vyrFileType(path.c_str())) {
+    case kFileTypeZgf:
+    case kFileTypeKtl:
+    case kFileTypeGem: openDrawingPath(path); return;
+    case kFileTypeZtf:
+    case kFileTypeKge: openTablePath(path); return;
+    default: break;
+    }
+    if (vyrFileExists(path.c_str())) {
+        openTablePath(path);
+        return;
+    }
+    if (hasExtension(path)) {
+        vyrAlert(kAlertDeskCannotOpen, 1, path.c_str());
+        return;
+    }
+    std::string base = path;
+    if (!base.empty() && base.back() == '.') base.pop_back();
+    std::string found = existingWithExtension(base, "ZGF");
+    if (!found.empty()) {
+        openDrawingPath(found);
+        return;
+    }
+    found = existingWithExtension(base, "ZTF");
+    if (!found.empty()) {
+        openTablePath(found);
+        return;
+    }
+    // The file without extension.
+    if (vyrFileExists(base.c_str())) {
+        openTablePath(base);
+        return;
+    }
+    vyrAlert(kAlertDeskCannotOpen, 1, (base + ".").c_str());
+}
+
+void openDocumentCmd() {
+    static const StringId names[] = {kStrFilterAllDocuments, kStrFilterAllFiles, kStrFilterDrawings,
+                                     kStrFilterGem,          kStrFilterStyleSheets, kStrFilterWorksheets};
+    const char *filterNames[6];
+    for (int i = 0; i < 6; ++i) filterNames[i] = vyrGetString(names[i]);
+    FileRequest request;
+    initFileRequest(&request);
+    request.title = vyrGetString(kStrOpenTitle);
+    request.option = -1;
+    request.initialFilter = 0;
+    request.filterCount = 6;
+    request.filterNames = filterNames;
+    request.filterCallback = openDocumentFilter;
+    const std::string path = chooseFile(request, commandDirectories.open);
+    if (!path.empty()) openDocumentPath(path);
+}
+
+std::string importWorksheetPath(const std::string &path) {
+    if (hasExtension(path) || vyrFileExists(path.c_str())) return path;
+    std::string found = existingWithExtension(path, "ZTF");
+    return found.empty() ? path + ".ZTF" : found;
+}
+
+void importWorksheetCmd() {
+    const int formats = importFormatCount();
+    const int count = 3 + formats;
+    auto *filterNames = static_cast<const char **>(vyrMalloc(static_cast<int32_t>(count * sizeof(const char *))));
+    if (!filterNames) {
+        vyrAlert(kAlertDeskOutOfMemory, 1);
+        return;
+    }
+    filterNames[0] = vyrGetString(kStrFilterImportable);
+    filterNames[1] = vyrGetString(kStrFilterAllFiles);
+    filterNames[2] = vyrGetString(kStrFilterWorksheets);
+    importFormatNames(filterNames + 3, formats);
+    FileRequest request;
+    initFileRequest(&request);
+    request.title = vyrGetString(kStrOpenTitle);
+    request.option = -1;
+    request.initialFilter = 0;
+    request.filterCount = static_cast<int16_t>(count);
+    request.filterNames = filterNames;
+    request.filterCallback = importWorksheetFilter;
+    const std::string path = chooseFile(request, commandDirectories.worksheetImport);
+    vyrFree(filterNames);
+    if (!path.empty()) openTableDocument(importWorksheetPath(path).c_str(), 1);
+}
+
+int desktopRunCommandFile(VyrWindow *window) {
+    const char *filterNames[1] = {vyrGetString(kStrFilterCommandFiles)};
+    FileRequest request;
+    initFileRequest(&request);
+    request.title = vyrGetString(kStrRunCommandFileTitle);
+    request.option = -1;
+    request.filterCount = 1;
+    request.filterNames = filterNames;
+    request.filterCallback = commandFileFilter;
+    const std::string path = chooseFile(request, commandDirectories.runCommandFile);
+    if (path.empty()) return 0;
+    return vyrRexxRun(window, path.c_str());
+}
+
+int16_t desktopCommand(int16_t commandId) {
+    switch (commandId) {
+    case kCmdNew: newDocumentCmd(); return 1;
+    case kCmdOpen: openDocumentCmd(); return 1;
+    case kCmdImportWorksheet: importWorksheetCmd(); return 1;
+    case kCmdPreferences: preferencesCmd(); return 1;
+    case kCmdExit: vyrAppQuit(); return 1;
+    default: return 0;
+    }
+}
+
+int16_t desktopMenuState(int16_t commandId) {
+    switch (commandId) {
+    case kCmdNew:
+    case kCmdOpen:
+    case kCmdImportWorksheet:
+    case kCmdPreferences:
+    case kCmdExit: return 1;
+    default: return 0;
+    }
+}

@@ -1,0 +1,430 @@
+// The frame of the importers: the format table, detectors, cell storing with
+// the one-time question about long texts, line reduction, the dispatcher and
+// the end steps.
+#include "app/worksheet/import.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "app/worksheet/import_lines.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablewin.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrnum.h"
+#include "layer/core/vyrprogress.h"
+#include "layer/core/vyrrect.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+
+namespace {
+
+FileType typeOf(const char *path) { return path ? vyrFileType(path) : kFileTypeNone; }
+
+}  // namespace
+
+bool detectPlainTextImport(const char *path) { return typeOf(path) == kFileTypeText; }
+bool detectCsvImport(const char *path) { return typeOf(path) == kFileTypeCsv; }
+bool detectDifImport(const char *path) { return typeOf(path) == kFileTypeDif; }
+bool detectLotusImport(const char *path) {
+    FileType t = typeOf(path);
+    return t == kFileTypeWks || t == kFileTypeWk1 || t == kFileTypeWk3;
+}
+bool detectLotusWksImport(const char *path) {
+    FileType t = typeOf(path);
+    return t == kFileTypeWks || t == kFileTypeWk1;
+}
+bool detectDbaseImport(const char *path) { return typeOf(path) == kFileTypeDbf; }
+bool detectExcelImport(const char *path) { return typeOf(path) == kFileTypeXls; }
+
+const ImportFormatTable importFormats = {
+    kImportFormatCount,
+    {
+        {0x04D20034, kImportText, 1, 1, detectPlainTextImport},
+        {0x04D20035, kImportText, 1, 1, detectPlainTextImport},
+        {0x04D20036, kImportText, 1, 0, detectCsvImport},
+        {0x04D20047, kImportText, 1, 0, detectCsvImport},
+        {0x04D20037, kImportDif, 1, 0, detectDifImport},
+        {0x04D20038, kImportLotus, 0, 0, detectLotusImport},
+        {0x04D20039, kImportLotus, 0, 0, detectLotusWksImport},
+        {0x04D2003F, kImportDbase, 0, 0, detectDbaseImport},
+        {0x04D20046, kImportExcel, 0, 0, detectExcelImport},
+    },
+};
+
+ImportOptions importDialogOptions = {kImportText, 0, 0, 0, 10, 1, 1};
+
+int importRowForFile(const char *path) {
+    switch (typeOf(path)) {
+    case kFileTypeDif: return 4;
+    case kFileTypeWks:
+    case kFileTypeWk1:
+    case kFileTypeWk3: return 5;
+    case kFileTypeCsv: return 2;
+    case kFileTypeDbf: return 7;
+    case kFileTypeXls: return 8;
+    default: return 0;
+    }
+}
+
+ImportOptions importOptionsForFile(const char *path) {
+    ImportOptions o{};
+    o.format = importFormats.rows[importRowForFile(path)].format;
+    o.separator = typeOf(path) == kFileTypeCsv ? ',' : 0;
+    o.n = 10;
+    return o;
+}
+
+int16_t importFilterMatches(const char *name, int16_t filterIndex) {
+    if (filterIndex == 1) return 1;
+    if (filterIndex == 0) {
+        for (int k = 0; k < importFormats.count; ++k)
+            if (importFormats.rows[k].detector(name)) return 1;
+        return 0;
+    }
+    int k = filterIndex - 2;
+    if (k < 0 || k >= importFormats.count) return 0;
+    return importFormats.rows[k].detector(name) ? 1 : 0;
+}
+
+// ---- the state of one import ----
+
+int ImportRun::ensure(int32_t line, int32_t column) {
+    if (line < doc->lineCount && column < doc->columnCount) return 1;
+    if (line >= kTableMaxLines || column >= kTableMaxColumns) {
+        // resizeTable refuses with its alert.
+        resizeTable(doc, line < kTableMaxLines ? doc->lineCount : kTableMaxLines + 1,
+                    column < kTableMaxColumns ? doc->columnCount : kTableMaxColumns + 1);
+        return 0;
+    }
+    int32_t lines = doc->lineCount, columns = doc->columnCount;
+    if (line >= lines) {
+        // Lines, too, grow in steps; the end trims them to the last line
+        // written and ten more.
+        if (usedLines < 0) usedLines = lines;
+        int64_t step = int64_t{lines} + lines / 4;
+        lines = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(line + 10, step), kTableMaxLines));
+    }
+    if (column >= columns) {
+        // Widening costs a pass over every column, so a file that places its
+        // cells column by column widens in steps and is trimmed at the end.
+        if (usedColumns < 0) usedColumns = columns;
+        int64_t step = int64_t{columns} + columns / 2;
+        columns = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(column + 1, step), kTableMaxColumns));
+    }
+    if (!resizeTable(doc, lines, columns)) return 0;
+    return 1;
+}
+
+int ImportRun::store(int32_t line, int32_t column, const char *text) {
+    if (!ensure(line, column)) return 0;
+    if (usedColumns >= 0 && column + 1 > usedColumns) usedColumns = column + 1;
+    if (usedLines >= 0 && line + 10 > usedLines) usedLines = std::min(line + 10, kTableMaxLines);
+    // Texts that were not asked about (spreadsheet labels) are cut here
+    // without a word, so that storing never alerts once per cell.
+    char cut[kCellTextMax + 1];
+    size_t len = 0;
+    while (len <= static_cast<size_t>(kCellTextMax) && text[len]) ++len;
+    if (len > static_cast<size_t>(kCellTextMax)) {
+        std::memcpy(cut, text, kCellTextMax);
+        cut[kCellTextMax] = 0;
+        text = cut;
+    }
+    int ok = window ? setCell(window, line, column, text, 0) : setDocCell(doc, line, column, text);
+    if (!ok) vyrAlert(kAlertImportNoCell, 1);
+    return ok;
+}
+
+void ImportRun::trim() {
+    int32_t lines = usedLines >= 0 && usedLines < doc->lineCount ? usedLines : doc->lineCount;
+    int32_t columns = usedColumns >= 0 && usedColumns < doc->columnCount ? usedColumns : doc->columnCount;
+    if (lines != doc->lineCount || columns != doc->columnCount) resizeTable(doc, lines, columns);
+    usedLines = usedColumns = -1;
+}
+
+int ImportRun::cut(std::string &text, size_t limit) {
+    if (text.size() <= limit) return 1;
+    if (!cutAsked) {
+        if (vyrAlert(kAlertImportCut, 0) != 1) {
+            cancelled = 1;
+            return 0;
+        }
+        cutAsked = 1;
+    }
+    text.resize(limit);
+    return 1;
+}
+
+int ImportRun::advance(size_t at) {
+    if (!progress || total == 0) return 1;
+    int16_t percent = static_cast<int16_t>(static_cast<double>(at) * 100.0 / static_cast<double>(total));
+    if (percent == progressPercent) return 1;
+    progressPercent = percent;
+    if (!vyrProgressSet(progress, percent, vyrGetString(kAlertProgressFileText))) {
+        cancelled = 1;
+        return 0;
+    }
+    return 1;
+}
+
+// ---- numbers ----
+
+void formatImportNumber(char *buffer, size_t size, double value) {
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buffer, size, "%.*G", digits, value);
+        if (!std::isfinite(value) || std::strtod(buffer, nullptr) == value) return;
+    }
+}
+
+// ---- line reduction ----
+
+void ImportExtremes::note(int32_t column, double value) {
+    if (column < 0) return;
+    size_t c = static_cast<size_t>(column);
+    if (c >= minimum.size()) {
+        minimum.resize(c + 1, std::numeric_limits<double>::infinity());
+        maximum.resize(c + 1, -std::numeric_limits<double>::infinity());
+    }
+    if (value < minimum[c]) minimum[c] = value;
+    if (value > maximum[c]) maximum[c] = value;
+}
+
+void ImportExtremes::reset() {
+    for (double &v : minimum) v = std::numeric_limits<double>::infinity();
+    for (double &v : maximum) v = -std::numeric_limits<double>::infinity();
+}
+
+bool ImportExtremes::any() const {
+    for (double v : minimum)
+        if (v != std::numeric_limits<double>::infinity()) return true;
+    return false;
+}
+
+int16_t writeMinMaxCells(ImportRun &run, const ImportExtremes &extremes, int32_t line, int32_t column,
+                         int32_t arrayIndex) {
+    char low[64] = "", high[64] = "";
+    size_t i = static_cast<size_t>(arrayIndex);
+    if (arrayIndex >= 0 && i < extremes.minimum.size()) {
+        if (extremes.minimum[i] != std::numeric_limits<double>::infinity())
+            formatImportNumber(low, sizeof low, extremes.minimum[i]);
+        if (extremes.maximum[i] != -std::numeric_limits<double>::infinity())
+            formatImportNumber(high, sizeof high, extremes.maximum[i]);
+    }
+    return run.store(line, column, low) && run.store(line + 1, column, high) ? 1 : 0;
+}
+
+ImportLineSink::ImportLineSink(ImportRun &run, bool titleAllowed) : run_(run) {
+    line_ = run.startLine;
+    column0_ = run.startColumn;
+    reduce_ = run.options.everyNth && run.options.n >= 2;
+    minMax_ = reduce_ && run.options.minMax;
+    n_ = run.options.n;
+    titleAllowed_ = titleAllowed && run.startLine == 1 && run.startColumn == 1;
+}
+
+int ImportLineSink::storeField(int32_t line, int32_t column, std::string_view field) {
+    if (field.size() > static_cast<size_t>(kCellTextMax)) {
+        std::string text(field);
+        if (!run_.cut(text, kCellTextMax)) return 0;
+        return run_.store(line, column, text.c_str());
+    }
+    char text[kCellTextMax + 1];
+    std::memcpy(text, field.data(), field.size());
+    text[field.size()] = 0;
+    return run_.store(line, column, text);
+}
+
+int ImportLineSink::writePlain(const std::vector<std::string_view> &fields) {
+    if (!fields.empty() && !run_.ensure(line_, column0_ + static_cast<int32_t>(fields.size()) - 1)) return 0;
+    for (size_t j = 0; j < fields.size(); ++j)
+        if (!storeField(line_, column0_ + static_cast<int32_t>(j), fields[j])) return 0;
+    ++line_;
+    return 1;
+}
+
+int ImportLineSink::flushGroup() {
+    if (groupColumns_ > 0 && !run_.ensure(line_ + 1, column0_ + groupColumns_ - 1)) return 0;
+    for (int32_t j = 0; j < groupColumns_; ++j)
+        if (!writeMinMaxCells(run_, extremes_, line_, column0_ + j, j)) return 0;
+    line_ += 2;
+    extremes_.reset();
+    groupColumns_ = 0;
+    return 1;
+}
+
+int ImportLineSink::addLine(const std::vector<std::string_view> &fields) {
+    // Only a line before the first data line can be the title; a word later
+    // in the file is data.
+    if (titleAllowed_ && !titleFound_ && dataLines_ == 0 && !fields.empty()) {
+        char first[kCellTextMax + 1];
+        size_t len = fields[0].size() < sizeof first - 1 ? fields[0].size() : sizeof first - 1;
+        std::memcpy(first, fields[0].data(), len);
+        first[len] = 0;
+        if (!vyrIsNumber(first)) {
+            titleFound_ = true;
+            line_ = 0;
+            column0_ = 0;
+            return writePlain(fields);
+        }
+    }
+    // Groups count data lines from the first one, the title line aside.
+    int64_t k = dataLines_++;
+    if (!reduce_) return writePlain(fields);
+    if (!minMax_) return k % n_ == 0 ? writePlain(fields) : 1;
+    for (size_t j = 0; j < fields.size(); ++j) {
+        std::string_view f = fields[j];
+        char text[kCellTextMax + 1];
+        size_t len = f.size() < sizeof text - 1 ? f.size() : sizeof text - 1;
+        std::memcpy(text, f.data(), len);
+        text[len] = 0;
+        double value = 0;
+        if (vyrIsNumber(text) && vyrStrToReal(text, &value))
+            extremes_.note(static_cast<int32_t>(j), value);
+    }
+    if (static_cast<int32_t>(fields.size()) > groupColumns_) groupColumns_ = static_cast<int32_t>(fields.size());
+    groupOpen_ = true;
+    if (k % n_ == n_ - 1) {
+        groupOpen_ = false;
+        return flushGroup();
+    }
+    return 1;
+}
+
+int ImportLineSink::finish() {
+    if (minMax_ && groupOpen_) {
+        groupOpen_ = false;
+        return flushGroup();
+    }
+    return 1;
+}
+
+// ---- text lines and fields ----
+
+bool readTextLine(ImportTextReader &reader, std::string &line) {
+    std::string_view view;
+    if (!readTextLineView(reader, view)) return false;
+    line.assign(view);
+    return true;
+}
+
+bool nextTextField(TextFieldCursor &cursor, const std::string &line, int16_t separator, std::string &field) {
+    std::string_view view;
+    if (!nextTextFieldView(cursor, line, separator, view)) return false;
+    field.assign(view);
+    return true;
+}
+
+// ---- files and the end steps ----
+
+namespace {
+
+using Reader = int (*)(ImportRun &, const uint8_t *, size_t);
+
+Reader readerFor(int16_t format) {
+    switch (format) {
+    case kImportDif: return importDifData;
+    case kImportLotus: return importLotusData;
+    case kImportDbase: return importDbaseData;
+    case kImportExcel: return importExcelData;
+    default: return importTextData;
+    }
+}
+
+// The whole file in memory; 0 after the alert.
+int loadFile(const char *path, VyrFile &file, std::unique_ptr<uint8_t[]> &bytes, size_t &count) {
+    if (!vyrFileOpen(&file, path, 'r')) {
+        vyrAlert(kAlertImportOpen, 1, path);
+        return 0;
+    }
+    uint32_t size = 0;
+    if (!vyrFileSize(path, &size) || size > static_cast<uint32_t>(INT32_MAX)) {
+        vyrAlert(kAlertImportRead, 1, path);
+        return 0;
+    }
+    // Not zero-filled first: every byte is read over.
+    bytes = std::make_unique_for_overwrite<uint8_t[]>(size > 0 ? size : 1);
+    count = size;
+    if (size > 0 && !vyrFileRead(&file, bytes.get(), static_cast<int32_t>(size))) {
+        vyrAlert(kAlertImportRead, 1, path);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const ImportOptions &options,
+                  int16_t redraw, Reader reader) {
+    if (!doc) return 0;
+    VyrFile file{};
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    int result = 0;
+    ImportRun run;
+    if (loadFile(path, file, bytes, size)) {
+        run.doc = doc;
+        run.window = window;
+        run.path = path;
+        run.options = options;
+        run.total = size;
+        run.startLine = doc->anchorLine > 0 ? doc->anchorLine : 0;
+        run.startColumn = doc->anchorColumn > 0 ? doc->anchorColumn : 0;
+        if (window) {
+            if (options.progress) run.progress = vyrProgressOpenFile(window, &file, path, 0);
+            else vyrMouseShape(1);
+        }
+        result = reader(run, bytes.get(), size);
+        if (run.cancelled) result = 0;
+        run.trim();
+    }
+    if (file.open) vyrFileClose(&file);
+    if (window) {
+        vyrProgressClose(run.progress);
+        vyrMouseShape(0);
+        resizeTableView(window, doc->lineCount, doc->columnCount);
+        caretToAnchor(window);
+        if (redraw) vyrWinRedraw(window, nullptr);
+    }
+    doc->modified = 1;
+    return result ? 1 : 0;
+}
+
+int16_t importVia(VyrWindow *window, const char *path, const ImportOptions &options, int16_t redraw, Reader reader) {
+    return runImport(tableDocOf(window), window, path, options, redraw, reader);
+}
+
+}  // namespace
+
+int16_t importText(VyrWindow *w, const char *p, const ImportOptions &o, int16_t r) {
+    return importVia(w, p, o, r, importTextData);
+}
+int16_t importDif(VyrWindow *w, const char *p, const ImportOptions &o, int16_t r) {
+    return importVia(w, p, o, r, importDifData);
+}
+int16_t importDbase(VyrWindow *w, const char *p, const ImportOptions &o, int16_t r) {
+    return importVia(w, p, o, r, importDbaseData);
+}
+int16_t importExcel(VyrWindow *w, const char *p, const ImportOptions &o, int16_t r) {
+    return importVia(w, p, o, r, importExcelData);
+}
+int16_t importLotus(VyrWindow *w, const char *p, const ImportOptions &o, int16_t r) {
+    return importVia(w, p, o, r, importLotusData);
+}
+
+int16_t importTableRun(VyrWindow *window, const char *path, const ImportOptions &options, int16_t redraw) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc) return 0;
+    setCaretBlinking(window, 0);
+    int16_t result = importVia(window, path, options, redraw, readerFor(options.format));
+    setCaretBlinking(window, 1);
+    doc->modified = 1;
+    return result;
+}
+
+int16_t importTableDoc(TableDoc *doc, const char *path, const ImportOptions &options) {
+    return runImport(doc, nullptr, path, options, 0, readerFor(options.format));
+}

@@ -1,0 +1,121 @@
+// Excel worksheets in the BIFF record format.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/worksheet/import.h"
+#include "app/worksheet/import_records.h"
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrmem.h"
+
+namespace {
+
+constexpr uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr size_t kTextBuffer = 256;
+
+int storeText(ImportRun &run, const ImportRecord &r, const char *text) {
+    char buffer[kTextBuffer];
+    std::snprintf(buffer, sizeof buffer, "%s", text);
+    vyrFromPmCodepage(buffer);
+    return run.store(r.word(0), r.word(2), buffer);
+}
+
+// Sizes the worksheet from a DIMENSIONS record, never for more cells than
+// the rest of the file could give.
+int sizeAhead(ImportRun &run, const ImportRecord &r, size_t rest) {
+    int32_t lines = std::abs(static_cast<int32_t>(r.word(2)) - r.word(0));
+    int32_t columns = std::abs(static_cast<int32_t>(r.word(6)) - r.word(4));
+    if (int64_t{lines} * (columns > 0 ? columns : 1) > static_cast<int64_t>(rest)) return 1;
+    TableDoc *doc = run.doc;
+    int32_t l = run.startLine + lines, c = run.startColumn + columns;
+    if (l < doc->lineCount) l = doc->lineCount;
+    if (c < doc->columnCount) c = doc->columnCount;
+    return resizeTable(doc, l, c);
+}
+
+}  // namespace
+
+double decodeRkNumber(uint32_t rk) {
+    if (rk == 0) return 0;
+    double value;
+    if (rk & 2) {
+        value = static_cast<int32_t>(rk) >> 2;
+    } else {
+        uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    if (rk & 1) value /= 100;
+    return value;
+}
+
+int importExcelData(ImportRun &run, const uint8_t *data, size_t size) {
+    if (size >= sizeof kCompoundSignature && std::memcmp(data, kCompoundSignature, sizeof kCompoundSignature) == 0) {
+        vyrAlert(kAlertExcelCompound, 1, run.path);
+        return 0;
+    }
+    size_t pos = 0;
+    ImportRecord r{};
+    char text[kTextBuffer];
+    for (;;) {
+        RecordStep step = nextImportRecord(data, size, pos, r);
+        if (step == RecordStep::End) return 1;
+        if (step == RecordStep::Cut) return 0;
+        if (!run.advance(pos)) return 0;
+        const size_t value = r.type >= 1 && r.type <= 5 ? 7 : 6;  // after row, column and attributes
+        switch (r.type) {
+        case 0:
+        case 512:
+            if (!r.has(0, 8)) return 0;
+            if (!sizeAhead(run, r, size - pos)) return 0;
+            break;
+        case 1:
+        case 513:
+            if (!r.has(0, value)) return 0;
+            if (!storeText(run, r, "")) return 0;
+            break;
+        case 2:
+            if (!r.has(value, 2)) return 0;
+            std::snprintf(text, sizeof text, "%i", static_cast<int>(r.word(value)));
+            if (!storeText(run, r, text)) return 0;
+            break;
+        case 3:
+        case 515:
+            if (!r.has(value, 8)) return 0;
+            formatImportNumber(text, sizeof text, r.real(value));
+            if (!storeText(run, r, text)) return 0;
+            break;
+        case 638:
+            if (!r.has(value, 4)) return 0;
+            formatImportNumber(text, sizeof text, decodeRkNumber(r.dword(value)));
+            if (!storeText(run, r, text)) return 0;
+            break;
+        case 4: {
+            if (!r.has(value, 1)) return 0;
+            size_t length = r.byte(value);
+            if (!r.has(value + 1, length)) return 0;
+            std::memcpy(text, r.payload + value + 1, length);
+            text[length] = 0;
+            if (!storeText(run, r, text)) return 0;
+            break;
+        }
+        case 516: {
+            if (!r.has(value, 2)) return 0;
+            size_t length = r.word(value);
+            if (!r.has(value + 2, length)) return 0;
+            std::string label(reinterpret_cast<const char *>(r.payload + value + 2), length);
+            if (!run.cut(label, kCellTextMax)) return 0;
+            if (!storeText(run, r, label.c_str())) return 0;
+            break;
+        }
+        case 5:
+        case 517: {
+            if (!r.has(value, 2)) return 0;
+            const char *t = r.byte(value + 1) ? "#ERROR" : r.byte(value) ? "1 (TRUE)" : "0 (FALSE)";
+            if (!storeText(run, r, t)) return 0;
+            break;
+        }
+        default: break;
+        }
+    }
+}

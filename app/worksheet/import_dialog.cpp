@@ -1,0 +1,116 @@
+// The import command and the options dialog.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/shell/filedlg.h"
+#include "app/worksheet/import.h"
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrcontrol.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrect.h"
+#include "layer/core/vyrrsrc.h"
+
+namespace {
+
+ImportFileDialog g_fileDialog = nullptr;
+char g_directory[kFileDialogPathMax] = "";
+
+struct ImportPanel {
+    VyrForm form;  // first, so that the callback finds the panel from the form
+    VyrBoundList list;
+};
+
+int16_t panelCallback(VyrForm *form, int16_t object) {
+    if (object != kImportObjFormats && object != kImportObjEveryNth) return object;
+    auto *panel = reinterpret_cast<ImportPanel *>(form);
+    int16_t row = vyrBoundListGetSel(&panel->list);
+    if (row < 0 || row >= importFormats.count) row = 0;
+    const ImportFormatEntry &entry = importFormats.rows[row];
+    vyrObjEnable(form, kImportObjComma, entry.separatorChoice);
+    vyrObjEnable(form, kImportObjEveryNth, entry.reductionAllowed);
+    const int16_t reduce = entry.reductionAllowed && vyrObjIsSelected(form, kImportObjEveryNth) ? 1 : 0;
+    static const int16_t group[] = {kImportObjMinMax, kImportObjNLabel, kImportObjN, -1};
+    vyrObjEnableList(form, group, reduce);
+    return object;
+}
+
+}  // namespace
+
+void setImportFileDialog(ImportFileDialog dialog) { g_fileDialog = dialog; }
+
+void importShownName(const char *path, char *buffer, size_t size) {
+    const char *slash = std::strrchr(path, '/');
+    const char *name = slash ? slash + 1 : path;
+    if (std::strlen(name) > 40) std::snprintf(buffer, size, "%.37s...", name);
+    else std::snprintf(buffer, size, "%s", name);
+}
+
+int16_t importTableDialogRun(VyrWindow *window, const char *path) {
+    ImportPanel panel{};
+    if (!vyrFormLoad(&panel.form, kImportFormBlock, kImportFormTree, panelCallback)) return 0;
+    panel.form.helpPanel = kImportHelpPanel;
+    char shown[48];
+    importShownName(path, shown, sizeof shown);
+    vyrObjSetText(&panel.form, kImportObjFileName, shown);
+
+    vyrBoundListAttach(&panel.list, &panel.form, kImportObjFormats);
+    for (int16_t k = 0; k < importFormats.count; ++k)
+        if (!vyrBoundListInsert(&panel.list, k, vyrGetString(importFormats.rows[k].name))) {
+            vyrFormFree(&panel.form);
+            vyrAlertBeep(kAlertImportMemory);
+            return 0;
+        }
+    vyrBoundListSelect(&panel.list, static_cast<int16_t>(importRowForFile(path)), 1);
+
+    ImportOptions &o = importDialogOptions;
+    vyrObjSelect(&panel.form, kImportObjComma, vyrFileType(path) == kFileTypeText && o.separator == ',' ? 1 : 0);
+    vyrObjSelect(&panel.form, kImportObjEveryNth, o.everyNth ? 1 : 0);
+    vyrObjSelect(&panel.form, kImportObjMinMax, o.minMax ? 1 : 0);
+    vyrObjSetInt(&panel.form, kImportObjN, o.n);
+    panelCallback(&panel.form, kImportObjEveryNth);
+
+    const int16_t exit = vyrFormDo(&panel.form, kImportObjFormats);
+    if (exit == kImportObjOk) {
+        const int16_t row = vyrBoundListGetSel(&panel.list);
+        if (row >= 0 && row < importFormats.count) o.format = importFormats.rows[row].format;
+        o.everyNth = static_cast<int16_t>(vyrObjIsSelected(&panel.form, kImportObjEveryNth));
+        o.minMax = static_cast<int16_t>(vyrObjIsSelected(&panel.form, kImportObjMinMax));
+        int32_t n = vyrObjGetInt(&panel.form, kImportObjN);
+        o.n = static_cast<int16_t>(n < 0 ? 0 : n > 32767 ? 32767 : n);
+        o.separator = vyrObjIsSelected(&panel.form, kImportObjComma) ? ',' : 0;
+        if (row == 2) o.separator = ',';
+        if (row == 3) o.separator = ';';
+    }
+    vyrFormFree(&panel.form);
+    if (exit != kImportObjOk) return 0;
+    return importTableRun(window, path, o, 1);
+}
+
+void importCmdRun(VyrWindow *window) {
+    if (!g_fileDialog) return;
+    std::vector<std::string> names;
+    names.reserve(2 + kImportFormatCount);
+    names.emplace_back(vyrGetString(kStrImportAllImportable));
+    names.emplace_back(vyrGetString(kStrImportAllFiles));
+    for (int k = 0; k < importFormats.count; ++k) names.emplace_back(vyrGetString(importFormats.rows[k].name));
+    std::vector<const char *> list;
+    for (const std::string &n : names) list.push_back(n.c_str());
+
+    FileRequest request{};
+    request.title = vyrGetString(kStrImportTitle);
+    request.option = -1;
+    request.filterCount = static_cast<int16_t>(list.size());
+    request.filterNames = list.data();
+    request.filterCallback = importFilterMatches;
+    if (!g_directory[0]) vyrDirGet(g_directory, sizeof g_directory);
+    char name[kFileDialogPathMax] = "";
+    if (!g_fileDialog(&request, g_directory, name)) return;
+    std::string path = g_directory;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    importTableDialogRun(window, path.c_str());
+}

@@ -1,0 +1,321 @@
+#include "stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/chart/chartdata.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrnum.h"
+#include "sort.h"
+#include "tablecmds.h"
+#include "tabledoc.h"
+#include "tablefile.h"
+#include "tablewin.h"
+
+namespace {
+using Block = std::unique_ptr<void, decltype(&vyrFree)>;
+
+TableOpener g_opener = nullptr;
+
+VyrWindow *openNewTable() {
+    if (g_opener) return g_opener();
+    return openTableDocument("", 1);
+}
+
+int16_t ascending(const void *a, const void *b) { return static_cast<int16_t>(-compareDoublesDescending(a, b)); }
+
+// The valid values of a column, ascending, at 1 to count; null after the
+// out-of-memory alert.
+double *sortedColumn(const ChartDef *chart, int32_t column, int32_t *count, Block &owner) {
+    const ChartData &d = chart->data;
+    const int64_t bytes = (int64_t{d.rowCount} + 1) * static_cast<int64_t>(sizeof(double));
+    void *p = bytes <= INT32_MAX ? vyrMalloc(static_cast<int32_t>(bytes)) : nullptr;
+    if (!p) {
+        vyrAlertBeep(kAlertTableOutOfMemory);
+        return nullptr;
+    }
+    owner.reset(p);
+    auto *v = static_cast<double *>(p);
+    int32_t n = 0;
+    for (int32_t r = 1; r <= d.rowCount; ++r) {
+        const double x = d.at(r, column);
+        if (x < kChartMissing) v[++n] = x;
+    }
+    sortArraySimple(v + 1, n, static_cast<int32_t>(sizeof(double)), ascending);
+    *count = n;
+    return v;
+}
+
+// The value at a position among sorted values at 1 to count: between two
+// values their mean.
+double valueAt(const double *v, int32_t count, double position) {
+    const double whole = std::floor(position);
+    const int32_t i = std::clamp(static_cast<int32_t>(whole), int32_t{1}, count);
+    if (position == whole || i >= count) return v[i];
+    return (v[i] + v[i + 1]) / 2.0;
+}
+
+int16_t outOfMemory() {
+    vyrAlertBeep(kAlertTableOutOfMemory);
+    return 0;
+}
+
+// A cell text of at most 60 characters: titles built from long names are
+// cut here rather than refused by the worksheet.
+std::string cellText(std::string text) {
+    if (text.size() > static_cast<size_t>(kCellTextMax)) text.resize(kCellTextMax);
+    return text;
+}
+
+// A title and its count part; the title gives way so that the count stays.
+std::string countTitle(std::string title, const char *count) {
+    const size_t room = kCellTextMax - std::strlen(count);
+    if (title.size() > room) title.resize(room);
+    return title + count;
+}
+}  // namespace
+
+void setStatisticsTableOpener(TableOpener opener) { g_opener = opener; }
+
+int16_t meanAndDeviation(BoxStats *box, int32_t count, const double *sorted) {
+    if (count < 2) return 0;
+    double sum = 0.0;
+    for (int32_t i = 1; i <= count; ++i) sum += sorted[i];
+    const double mean = sum / count;
+    double squares = 0.0;
+    for (int32_t i = 1; i <= count; ++i) squares += (sorted[i] - mean) * (sorted[i] - mean);
+    box->mean = mean;
+    box->deviation = std::sqrt(squares / (count - 1));
+    return 1;
+}
+
+int16_t geometricHarmonicMeans(int32_t count, const double *sorted, BoxStats *box) {
+    box->geometric = -1.0;
+    box->harmonic = -1.0;
+    if (count < 1 || !(sorted[1] > 0.0)) return 0;  // ascending: the first is the least
+    double logs = 0.0, inverses = 0.0;
+    for (int32_t i = 1; i <= count; ++i) {
+        logs += std::log10(sorted[i]);
+        inverses += 1.0 / sorted[i];
+    }
+    box->geometric = vyrPow(10.0, logs / count);
+    box->harmonic = count / inverses;
+    return 1;
+}
+
+int16_t sumValidValues(const ChartDef *chart, int32_t column, double *sum) {
+    const ChartData &d = chart->data;
+    double s = 0.0;
+    int16_t any = 0;
+    for (int32_t r = 1; r <= d.rowCount; ++r) {
+        const double v = d.at(r, column);
+        if (v < kChartMissing) {
+            s += v;
+            any = 1;
+        }
+    }
+    *sum = s;
+    return any;
+}
+
+int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, double *values, BoxStats *box) {
+    *count = 0;
+    Block owner(nullptr, vyrFree);
+    int32_t n = 0;
+    const double *v = sortedColumn(chart, column, &n, owner);
+    if (!v) return 0;
+    *count = n;
+    if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
+    box->count = n;
+    if (!meanAndDeviation(box, n, v) || n < kBoxStatsLeastCount) {
+        vyrAlert(kAlertTooFewValues, 1, static_cast<int>(column), static_cast<int>(kBoxStatsLeastCount));
+        return 0;
+    }
+    box->minimum = v[1];
+    box->maximum = v[n];
+    const double c = n;
+    const double half = std::floor((c + 1.0) / 2.0);
+    box->median = valueAt(v, n, (c + 1.0) / 2.0);
+    box->lowerHinge = valueAt(v, n, (half + 1.0) / 2.0);
+    box->upperHinge = valueAt(v, n, c - (half + 1.0) / 2.0 + 1.0);
+    box->lowerQuartile = valueAt(v, n, (c + 1.0) * 0.25);
+    box->upperQuartile = valueAt(v, n, (c + 1.0) * 0.75);
+    box->hingeSpread = box->upperHinge - box->lowerHinge;
+    const double notch = 1.58 * box->hingeSpread / std::sqrt(c);
+    box->notchLow = box->median - notch;
+    box->notchHigh = box->median + notch;
+    box->innerLow = box->lowerHinge - 1.5 * box->hingeSpread;
+    box->innerHigh = box->upperHinge + 1.5 * box->hingeSpread;
+    box->outerLow = box->lowerHinge - 3.0 * box->hingeSpread;
+    box->outerHigh = box->upperHinge + 3.0 * box->hingeSpread;
+    geometricHarmonicMeans(n, v, box);
+    box->valid = 1;
+    return 1;
+}
+
+int16_t writeNumberCell(VyrWindow *window, int32_t line, int32_t column, double value) {
+    char text[64];
+    vyrRealToStrAuto(text, sizeof text, value, 0, 0);
+    return static_cast<int16_t>(setCell(window, line, column, text, 0));
+}
+
+int16_t writeStatisticsLabels(VyrWindow *window) {
+    for (int i = 0; i < kStatisticsColumns; ++i) {
+        char label[kCellTextMax + 1];
+        vyrGetStringCopy(kStrStatisticsLabelFirst + static_cast<StringId>(i), label, sizeof label);
+        if (!setCell(window, 0, i + 1, label, 0)) return 0;
+    }
+    return 1;
+}
+
+namespace {
+// The statistics command fills one record again for each column.
+BoxStats g_box;
+
+int16_t writeNotCalculated(VyrWindow *window, int32_t line, int32_t column) {
+    char text[kCellTextMax + 1];
+    vyrGetStringCopy(kStrNotCalculated, text, sizeof text);
+    return static_cast<int16_t>(setCell(window, line, column, text, 0));
+}
+
+// The seventeen values of one line; 0 when a cell could not be stored.
+int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const ChartDef *chart, int32_t column,
+                            const BoxStats &b) {
+    double sum = 0.0;
+    const bool anySum = sumValidValues(chart, column, &sum) != 0;
+    const double mean = sum / b.count;
+    const double se = b.deviation / std::sqrt(static_cast<double>(b.count));
+    const double row[kStatisticsColumns] = {sum,
+                                            mean,
+                                            b.deviation,
+                                            se,
+                                            mean - 2.05 * se,
+                                            mean - 1.64 * se,
+                                            mean + 1.64 * se,
+                                            mean + 2.05 * se,
+                                            b.median,
+                                            b.lowerQuartile,
+                                            b.upperQuartile,
+                                            (b.upperQuartile - b.lowerQuartile) / 2.0,
+                                            b.minimum,
+                                            b.maximum,
+                                            static_cast<double>(b.count),
+                                            b.harmonic,
+                                            b.geometric};
+    if (!setCell(window, line, 0, cellText(chart->data.columnNames[static_cast<size_t>(column)]).c_str(), 0))
+        return 0;
+    for (int i = 0; i < kStatisticsColumns; ++i) {
+        const bool missing = (i == 0 && !anySum) || (i >= 15 && !(row[i] > 0.0));
+        if (!(missing ? writeNotCalculated(window, line, i + 1) : writeNumberCell(window, line, i + 1, row[i])))
+            return 0;
+    }
+    return 1;
+}
+}  // namespace
+
+int16_t makeStatisticsTable(ChartDef *chart, int16_t silent) {
+    if (!chart) return 0;
+    if (chart->data.rowCount < 2) {
+        vyrAlertBeep(kAlertChartTooFewData);
+        return 0;
+    }
+    VyrWindow *table = openNewTable();
+    chart->ownerWindow = table;
+    if (!table) return 0;
+    if (!writeStatisticsLabels(table)) return outOfMemory();
+    int32_t line = 1;
+    for (int32_t c = 1; c <= chart->data.columnCount; ++c) {
+        int32_t count = 0;
+        g_box = BoxStats{};
+        if (!calcBoxStats(chart, c, &count, nullptr, &g_box)) continue;
+        if (!writeStatisticsLine(table, line, chart, c, g_box)) return outOfMemory();
+        if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+        ++line;
+    }
+    updateTableExtent(table);
+    return 1;
+}
+
+int16_t makeHistogramTable(ChartDef *chart, int16_t silent) {
+    if (!chart) return 0;
+    const int32_t y = countColumnsOfType(kRoleY, chart);
+    if (y == 0) return 0;
+    double minimum = 0.0, maximum = 0.0;
+    if (!columnsOfTypeMinMax(kRoleY, chart, &minimum, &maximum, 1)) return 0;
+
+    const ChartData &d = chart->data;
+    const int32_t k0 = static_cast<int32_t>(2.0 * nthRoot(static_cast<double>(d.rowCount), 3));
+    double width = k0 > 0 ? (maximum - minimum) / k0 : 0.0;
+    double first = minimum + width / 2.0;
+    int32_t k = k0 + 1;
+    if (!silent) {
+        do {
+            if (!histogramPanel(&first, &width, &k)) return 0;
+        } while (k < 1 || k >= kTableMaxLines || !(width > 0.0) || !std::isfinite(width) || !std::isfinite(first));
+    } else if (!(width > 0.0) || !std::isfinite(width)) {
+        // All values equal: classes of width 1, the first centred on the value.
+        width = 1.0;
+        first = minimum;
+    }
+    const double start = first - width / 2.0;
+
+    // Frequency and cumulative frequency per class and Y column.
+    const int64_t entries = int64_t{k} * 2 * y;
+    const int64_t bytes = entries * static_cast<int64_t>(sizeof(uint32_t));
+    void *block = bytes <= INT32_MAX ? vyrMalloc(static_cast<int32_t>(bytes)) : nullptr;
+    if (!block) return outOfMemory();
+    Block owner(block, vyrFree);
+    auto *counts = static_cast<uint32_t *>(block);
+    std::memset(counts, 0, static_cast<size_t>(bytes));
+    auto freq = [&](int32_t cls, int32_t j) -> uint32_t & { return counts[(int64_t{cls} * y + j) * 2]; };
+    auto cum = [&](int32_t cls, int32_t j) -> uint32_t & { return counts[(int64_t{cls} * y + j) * 2 + 1]; };
+
+    std::vector<int32_t> yColumns;
+    for (int32_t c = 1; c <= d.columnCount; ++c)
+        if (d.role(c) == kRoleY) yColumns.push_back(c);
+    for (int32_t j = 0; j < y; ++j) {
+        const int32_t c = yColumns[static_cast<size_t>(j)];
+        for (int32_t r = 1; r <= d.rowCount; ++r) {
+            const double v = d.at(r, c);
+            if (!(v >= start) || !(v < kChartMissing)) continue;
+            const double q = (v - start) / width;
+            if (q < k) ++freq(static_cast<int32_t>(q), j);
+        }
+        uint32_t running = 0;
+        for (int32_t i = 0; i < k; ++i) cum(i, j) = running += freq(i, j);
+    }
+
+    VyrWindow *table = openNewTable();
+    chart->ownerWindow = table;
+    if (!table) return 0;
+    char centreTitle[kCellTextMax + 1];
+    vyrGetStringCopy(kStrClassCentre, centreTitle, sizeof centreTitle);
+    if (!setCell(table, 0, 0, "@HIST", 0) || !setCell(table, 0, 1, centreTitle, 0)) return outOfMemory();
+    for (int32_t i = 0; i < k; ++i) {
+        const int32_t line = i + 1;
+        char centre[64];
+        vyrRealToStrAuto(centre, sizeof centre, first + i * width, 0, 0);
+        if (!setCell(table, line, 0, centre, 0) || !setCell(table, line, 1, centre, 0)) return outOfMemory();
+        for (int32_t j = 0; j < y; ++j) {
+            if (!writeNumberCell(table, line, 2 * j + 2, freq(i, j)) ||
+                !writeNumberCell(table, line, 2 * j + 3, cum(i, j)))
+                return outOfMemory();
+        }
+    }
+    char cumulative[kCellTextMax + 1];
+    vyrGetStringCopy(kStrCumulative, cumulative, sizeof cumulative);
+    for (int32_t j = 0; j < y; ++j) {
+        char total[32];
+        std::snprintf(total, sizeof total, " n=%ld", static_cast<long>(cum(k - 1, j)));
+        const std::string &name = d.columnNames[static_cast<size_t>(yColumns[static_cast<size_t>(j)])];
+        if (!setCell(table, 0, 2 * j + 2, countTitle(name, total).c_str(), 0) ||
+            !setCell(table, 0, 2 * j + 3, countTitle(std::string(cumulative) + " " + name, total).c_str(), 0))
+            return outOfMemory();
+    }
+    updateTableExtent(table);
+    return 1;
+}

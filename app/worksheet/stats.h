@@ -1,0 +1,62 @@
+#pragma once
+// Statistics and histogram tables of a chart definition's data block, each
+// written into a new worksheet, and the order statistics of one column.
+#include <cstdint>
+
+#include "layer/core/vyralert.h"
+
+struct ChartDef;
+struct VyrWindow;
+
+constexpr StringId kAlertTooFewValues = 0x0EA10023;    // %d column, %d the least count
+constexpr StringId kAlertNotPositive = 0x0EA10026;     // %d column
+constexpr StringId kStrNotCalculated = 0x0EA10037;
+constexpr StringId kStrStatisticsLabelFirst = 0x0EA1003B;  // 17 labels, to 0x0EA1004B
+constexpr StringId kStrClassCentre = 0x0EA10035;
+constexpr StringId kStrCumulative = 0x0EA10051;
+constexpr int kStatisticsColumns = 17;
+constexpr int32_t kBoxStatsLeastCount = 4;
+
+struct BoxStats {
+    int16_t valid;
+    double median;
+    double mean;
+    double harmonic;   // -1 when not computable
+    double geometric;  // -1 when not computable
+    double lowerQuartile;
+    double upperQuartile;
+    double deviation;  // divisor count - 1
+    double minimum;
+    double maximum;
+    int32_t count;     // values that are not missing
+    double lowerHinge;
+    double upperHinge;
+    double hingeSpread;
+    double notchLow, notchHigh;
+    double innerLow, innerHigh;
+    double outerLow, outerHigh;
+};
+
+// Order statistics of one matrix column. When `values` is given (room for
+// rowCount + 1 doubles) it receives the valid values ascending at 1 to count.
+// 1, or 0 after the alert (fewer than 4 values, or no memory).
+int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, double *values, BoxStats *box);
+// Mean and deviation (two passes: the mean first) of the first `count`
+// values; fewer than 2 fail.
+int16_t meanAndDeviation(BoxStats *box, int32_t count, const double *sorted);
+// 1 when every value was positive; otherwise both means are -1.
+int16_t geometricHarmonicMeans(int32_t count, const double *sorted, BoxStats *box);
+int16_t sumValidValues(const ChartDef *chart, int32_t column, double *sum);
+
+int16_t writeStatisticsLabels(VyrWindow *window);
+int16_t writeNumberCell(VyrWindow *window, int32_t line, int32_t column, double value);
+
+// Each opens a new worksheet, stores its window in the chart's owner field
+// and writes the table; 1 when it was written.
+int16_t makeStatisticsTable(ChartDef *chart, int16_t silent);
+int16_t makeHistogramTable(ChartDef *chart, int16_t silent);
+
+// Where the tables get their new worksheet; null restores the default (a new
+// untitled worksheet window).
+using TableOpener = VyrWindow *(*)();
+void setStatisticsTableOpener(TableOpener opener);

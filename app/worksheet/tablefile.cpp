@@ -1,0 +1,753 @@
+#include "tablefile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "layer/core/vyrchunk.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrwin.h"
+#include "layer/core/vyrwingeom.h"
+#include "layer/graphics/vyrfont.h"
+#include "tabledoc.h"
+#include "tablepending.h"
+
+namespace {
+
+enum : uint16_t {
+    kChunkCounts = 1,
+    kChunkLineFlags = 2,
+    kChunkColumns = 3,
+    kChunkCells = 4,
+    kChunkTitles = 5,
+    kChunkFormulas = 6,
+    kChunkDescription = 7,
+    kChunkFont = 8,
+    kChunkRect = 9,
+};
+
+// Characters each text field keeps; what a file holds beyond is dropped.
+constexpr int kTitleChars = kTableTitleSize - 1;
+constexpr int kFormulaChars = 61;
+constexpr int kMarkerChars = kMissingMarkerSize - 1;
+constexpr int kFontNameChars = kVyrFontNameMax - 1;
+constexpr int kMaxPrecision = 14;
+// vyrTextToPm may insert a mark before characters while the text stays
+// within this buffer.
+constexpr int kConvertBuffer = 1024;
+
+int64_t g_failAfter = -1;
+
+// Reads one payload (a chunk, or a whole legacy file) through blocks of the
+// file, field by field, never past its length.
+class PayloadReader {
+public:
+    PayloadReader() = default;
+    PayloadReader(VyrFile *file, int64_t length);
+    void reset(VyrFile *file, int64_t length);
+    bool bytes(void *out, int64_t count);
+    bool skip(int64_t count);
+    bool u16(uint16_t *v);    // little-endian
+    bool u16be(uint16_t *v);  // big-endian
+    bool u32(uint32_t *v);    // little-endian
+    // A zero-terminated text: the first `keep` characters go into out (which
+    // holds keep + 1 bytes), the rest up to the terminator is dropped. False
+    // when the payload ends before the terminator.
+    bool text(char *out, int keep);
+    int64_t left() const { return remaining_ + static_cast<int64_t>(len_ - pos_); }
+
+private:
+    static constexpr int32_t kBlock = 1 << 16;
+    bool fill();
+    VyrFile *file_ = nullptr;
+    int64_t remaining_ = 0;  // bytes of the payload not yet in the buffer
+    std::vector<uint8_t> buffer_;
+    size_t pos_ = 0, len_ = 0;
+};
+
+// Writes a tagged-chunk file through a buffer; the first failure stops all
+// further output and finish tells. `failAfter` (tests) fails the write that
+// would take the file past that many bytes.
+class ChunkWriter {
+public:
+    ChunkWriter(VyrFile *file, int64_t failAfter);
+    ChunkWriter(const ChunkWriter &) = delete;
+    ChunkWriter &operator=(const ChunkWriter &) = delete;
+    void magic(uint32_t value);
+    void begin(uint16_t id);
+    void end();
+    void bytes(const void *data, size_t count);
+    void text(const char *t);  // with its terminator
+    void u16(uint16_t v);
+    void u16be(uint16_t v);
+    void u32(uint32_t v);
+    bool ok() const { return ok_; }
+    bool finish();
+
+private:
+    static constexpr size_t kBlock = size_t{1} << 18;
+    bool counted(int64_t count);
+    void flush();
+    VyrFile *file_;
+    VyrChunkFile chunks_;
+    int64_t failAfter_;
+    int64_t written_ = 0;
+    std::vector<uint8_t> buffer_;
+    size_t used_ = 0;
+    bool ok_ = true;
+};
+
+void alertPath(StringId id, const char *path) { vyrAlert(id, 1, path); }
+
+struct BusyPointer {
+    BusyPointer() { vyrMouseShape(1); }
+    ~BusyPointer() { vyrMouseRestore(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+struct OpenFile {
+    VyrFile file{};
+    ~OpenFile() { vyrFileClose(&file); }
+};
+
+// Cells read from a file are stored as they stand: no automatic titles are
+// made up for a title cell the file leaves empty.
+struct AutoTitlesOff {
+    int16_t saved = autoTitlesSetting;
+    AutoTitlesOff() { autoTitlesSetting = 0; }
+    ~AutoTitlesOff() { autoTitlesSetting = saved; }
+    AutoTitlesOff(const AutoTitlesOff &) = delete;
+    AutoTitlesOff &operator=(const AutoTitlesOff &) = delete;
+};
+
+int16_t lineHeightOf(const TableDoc *doc) { return doc->lineHeight > 0 ? doc->lineHeight : 1; }
+
+int16_t clampPrecision(uint16_t stored) {
+    return static_cast<int16_t>(std::min<int>(static_cast<int16_t>(stored) < 0 ? 0 : stored, kMaxPrecision));
+}
+
+// Stores a cell text unless the file's empty cell meets an empty cell.
+bool storeCellText(VyrWindow *window, TableDoc *doc, int32_t line, int32_t column, const char *text) {
+    if (!*text && !*tableDocCell(doc, line, column)) return true;
+    return setCell(window, line, column, text, 0) != 0;
+}
+
+// --- ZTF reading ----------------------------------------------------------
+
+enum class Fault { None, Read, Order, Reported };
+
+struct ZtfReader {
+    VyrWindow *window;
+    TableDoc *doc;
+    int64_t fileSize;
+    bool haveCounts = false;
+    bool haveRect = false;
+    VyrRect rect{0, 0, 0, 0};
+    PayloadReader in;
+
+    Fault counts() {
+        uint32_t lines = 0, columns = 0;
+        if (!in.u32(&lines) || !in.u32(&columns)) return Fault::Read;
+        auto l = static_cast<int32_t>(lines), c = static_cast<int32_t>(columns);
+        if (l < 0 || c < 0) return Fault::Read;
+        // Every cell takes at least its terminator in the file: counts that
+        // the file cannot hold are a damaged file, not a table to allocate.
+        if (int64_t{l} * c > fileSize) return Fault::Read;
+        if (!resizeTableView(window, l, c)) return Fault::Reported;
+        haveCounts = true;
+        return Fault::None;
+    }
+
+    Fault lineFlags() {
+        for (int32_t l = 0; l < doc->lineCount; ++l) {
+            uint16_t flag = 0;
+            if (!in.u16(&flag)) return Fault::Read;
+            doc->lineFlags[l] = static_cast<int16_t>(flag);
+        }
+        return Fault::None;
+    }
+
+    Fault columns() {
+        const int32_t unit = lineHeightOf(doc);
+        for (int32_t c = 0; c < doc->columnCount; ++c) {
+            uint32_t dataSet = 0;
+            uint16_t type = 0, side = 0, edge = 0;
+            if (!in.u32(&dataSet) || !in.u16(&type) || !in.u16(&side) || !in.u16(&edge)) return Fault::Read;
+            setColumnRoleFields(doc, c, static_cast<int32_t>(dataSet), type > kColumnLowerDeviation ? 0 : type,
+                                side & 1);
+            doc->columns[c].rightEdge = static_cast<int32_t>(int64_t{edge} * unit);
+        }
+        return Fault::None;
+    }
+
+    Fault cells() {
+        uint32_t index = 0;
+        if (!in.u32(&index)) return Fault::Read;
+        auto column = static_cast<int32_t>(index);
+        if (column < 0 || column >= doc->columnCount) return Fault::Read;
+        char text[kCellTextMax + 1];
+        for (int32_t l = 0; l < doc->lineCount; ++l) {
+            if (!in.text(text, kCellTextMax)) return Fault::Read;
+            if (!storeCellText(window, doc, l, column, text)) return Fault::Reported;
+        }
+        return Fault::None;
+    }
+
+    Fault titles() {
+        for (auto &t : doc->titles)
+            if (!in.text(t, kTitleChars)) return Fault::Read;
+        return Fault::None;
+    }
+
+    Fault formulas() {
+        char formula[kFormulaChars + 1];
+        for (int32_t c = 0; c < doc->columnCount; ++c) {
+            uint16_t precision = 0;
+            if (!in.text(formula, kFormulaChars) || !in.u16(&precision)) return Fault::Read;
+            TableColumn &col = doc->columns[c];
+            std::memcpy(col.formula, formula, std::strlen(formula) + 1);
+            col.precision = static_cast<uint8_t>(clampPrecision(precision));
+        }
+        return Fault::None;
+    }
+
+    Fault description() {
+        uint32_t length = 0;
+        if (!in.u32(&length)) return Fault::Read;
+        if (length > static_cast<uint32_t>(INT32_MAX - 1) || static_cast<int64_t>(length) > in.left())
+            return Fault::Read;
+        auto n = static_cast<int32_t>(length);
+        std::vector<char> bytes(static_cast<size_t>(n));
+        if (n > 0 && !in.bytes(bytes.data(), n)) return Fault::Read;
+        // Consumers read the description as one text: it always ends with a zero.
+        if (n > 0 && bytes.back() != '\0') bytes.push_back('\0');
+        const auto count = static_cast<int32_t>(bytes.size());
+        if (!vyrArrayResize(&doc->description, count)) {
+            vyrAlertBeep(kAlertTableOutOfMemory);
+            return Fault::Reported;
+        }
+        if (count > 0) std::memcpy(doc->description.data, bytes.data(), bytes.size());
+        return Fault::None;
+    }
+
+    Fault font() {
+        char name[kFontNameChars + 1];
+        char marker[kMarkerChars + 1];
+        uint16_t size = 0, inUse = 0;
+        if (!in.text(name, kFontNameChars) || !in.u16(&size) || !in.text(marker, kMarkerChars) || !in.u16(&inUse))
+            return Fault::Read;
+        doc->fontId = vyrFontFind(0, kVyrFamilyHelvetica, name);
+        // A size no font has keeps the worksheet's own.
+        auto points = static_cast<int16_t>(size);
+        if (points >= 1 && points <= 999) doc->fontSize = points;
+        std::memcpy(doc->missingMarker, marker, std::strlen(marker) + 1);
+        doc->missingInUse = inUse ? 1 : 0;
+        return Fault::None;
+    }
+
+    Fault windowRect() {
+        uint16_t v[4];
+        for (auto &x : v)
+            if (!in.u16be(&x)) return Fault::Read;
+        rect = VyrRect{static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]), static_cast<int16_t>(v[2]),
+                       static_cast<int16_t>(v[3])};
+        haveRect = true;
+        return Fault::None;
+    }
+
+    Fault chunk(uint16_t id) {
+        switch (id) {
+        case kChunkCounts: return counts();
+        case kChunkLineFlags: return haveCounts ? lineFlags() : Fault::Order;
+        case kChunkColumns: return haveCounts ? columns() : Fault::Order;
+        case kChunkCells: return haveCounts ? cells() : Fault::Order;
+        case kChunkTitles: return titles();
+        case kChunkFormulas: return haveCounts ? formulas() : Fault::Order;
+        case kChunkDescription: return description();
+        case kChunkFont: return font();
+        case kChunkRect: return windowRect();
+        default: return Fault::None;  // a chunk of another kind is skipped
+        }
+    }
+};
+
+void placeWindow(VyrWindow *window, VyrRect r) {
+    if (r.w <= 0) return;
+    if (r.x < 0) r.x = 0;
+    if (r.y < 0) r.y = 0;
+    if (VyrWindow *desk = vyrWinDesk()) {
+        int16_t deskW = 0, deskH = 0;
+        vyrWinGetSize(desk, &deskW, &deskH);
+        r.w = static_cast<int16_t>(std::min<int32_t>(r.w, deskW - r.x));
+        r.h = static_cast<int16_t>(std::min<int32_t>(r.h, deskH - r.y));
+    }
+    // A rectangle that lies wholly off the desk leaves the window where it is.
+    if (r.w <= 0 || r.h <= 0) return;
+    vyrWinSetRect(window, &r);
+    window->clientArea = r;
+}
+
+// --- ZTF writing ----------------------------------------------------------
+
+uint16_t storedRightEdge(int32_t rightEdge, int16_t lineHeight) {
+    if (rightEdge <= 0) return 0;
+    // A wide worksheet's edges outgrow the field: they end at its top, and
+    // reading gives the columns beyond their default width again.
+    int64_t units = (int64_t{rightEdge} + lineHeight / 2) / lineHeight;
+    return static_cast<uint16_t>(std::min<int64_t>(units, UINT16_MAX));
+}
+
+bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
+    out.magic(kWorksheetFileMagic);
+
+    out.begin(kChunkCounts);
+    out.u32(static_cast<uint32_t>(doc->lineCount));
+    out.u32(static_cast<uint32_t>(doc->columnCount));
+    out.end();
+
+    out.begin(kChunkLineFlags);
+    for (int32_t l = 0; l < doc->lineCount; ++l) out.u16(static_cast<uint16_t>(doc->lineFlags[l]));
+    out.end();
+
+    const int16_t unit = lineHeightOf(doc);
+    out.begin(kChunkColumns);
+    for (int32_t c = 0; c < doc->columnCount; ++c) {
+        const TableColumn &col = doc->columns[c];
+        out.u32(static_cast<uint32_t>(col.dataSet));
+        out.u16(col.type);
+        out.u16(static_cast<uint16_t>(col.side & 1));
+        out.u16(storedRightEdge(col.rightEdge, unit));
+    }
+    out.end();
+
+    for (int32_t c = 0; c < doc->columnCount && out.ok(); ++c) {
+        out.begin(kChunkCells);
+        out.u32(static_cast<uint32_t>(c));
+        for (int32_t l = 0; l < doc->lineCount; ++l) out.text(tableDocCell(doc, l, c));
+        out.end();
+    }
+
+    out.begin(kChunkTitles);
+    for (const auto &t : doc->titles) out.text(t);
+    out.end();
+
+    out.begin(kChunkFormulas);
+    for (int32_t c = 0; c < doc->columnCount; ++c) {
+        const TableColumn &col = doc->columns[c];
+        out.text(col.formula);
+        out.u16(col.precision);
+    }
+    out.end();
+
+    const auto *description = static_cast<const char *>(doc->description.data);
+    if (doc->description.count > 0 && description && description[0]) {
+        out.begin(kChunkDescription);
+        out.u32(static_cast<uint32_t>(doc->description.count));
+        out.bytes(description, doc->description.count);
+        out.end();
+    }
+
+    char fontName[kVyrFontNameMax];
+    if (!vyrFontName(doc->fontId, fontName)) fontName[0] = '\0';
+    out.begin(kChunkFont);
+    out.text(fontName);
+    out.u16(static_cast<uint16_t>(doc->fontSize));
+    out.text(doc->missingMarker);
+    out.u16(static_cast<uint16_t>(doc->missingInUse));
+    out.end();
+
+    out.begin(kChunkRect);
+    const VyrRect &r = window->clientArea;
+    for (int16_t v : {r.x, r.y, r.w, r.h}) out.u16be(static_cast<uint16_t>(v));
+    out.end();
+    return out.finish();
+}
+
+namespace fs = std::filesystem;
+
+// A name in the target's folder that no file has yet.
+std::string temporaryBeside(const fs::path &target) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    fs::path folder = target.parent_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, ".zelk-%016llx.tmp", static_cast<unsigned long long>(random()));
+        fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
+    }
+    return {};
+}
+
+// Replaces the target by the complete temporary file, keeping the old
+// file's permissions.
+bool replaceTarget(const std::string &temp, const fs::path &target) {
+    std::error_code ec;
+    fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
+    ec.clear();
+    fs::rename(temp, target, ec);
+    return !ec;
+}
+
+}  // namespace
+
+// --- the byte streams -----------------------------------------------------
+
+namespace {
+
+PayloadReader::PayloadReader(VyrFile *file, int64_t length) { reset(file, length); }
+
+void PayloadReader::reset(VyrFile *file, int64_t length) {
+    file_ = file;
+    remaining_ = length < 0 ? 0 : length;
+    pos_ = len_ = 0;
+    if (buffer_.empty()) buffer_.resize(kBlock);
+}
+
+bool PayloadReader::fill() {
+    if (remaining_ <= 0 || !file_) return false;
+    auto n = static_cast<int32_t>(std::min<int64_t>(remaining_, kBlock));
+    if (!vyrFileRead(file_, buffer_.data(), n)) {
+        remaining_ = 0;
+        return false;
+    }
+    remaining_ -= n;
+    pos_ = 0;
+    len_ = static_cast<size_t>(n);
+    return true;
+}
+
+bool PayloadReader::bytes(void *out, int64_t count) {
+    auto *to = static_cast<uint8_t *>(out);
+    while (count > 0) {
+        if (pos_ == len_ && !fill()) return false;
+        size_t n = std::min<size_t>(len_ - pos_, static_cast<size_t>(count));
+        std::memcpy(to, buffer_.data() + pos_, n);
+        pos_ += n;
+        to += n;
+        count -= static_cast<int64_t>(n);
+    }
+    return true;
+}
+
+bool PayloadReader::skip(int64_t count) {
+    if (count < 0 || count > left()) return false;
+    size_t buffered = std::min<size_t>(len_ - pos_, static_cast<size_t>(count));
+    pos_ += buffered;
+    count -= static_cast<int64_t>(buffered);
+    while (count > 0) {
+        auto step = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+        if (!vyrFileSeek(file_, 1, step)) return false;
+        remaining_ -= step;
+        count -= step;
+    }
+    return true;
+}
+
+bool PayloadReader::u16(uint16_t *v) {
+    uint8_t b[2];
+    if (!bytes(b, 2)) return false;
+    *v = static_cast<uint16_t>(b[0] | b[1] << 8);
+    return true;
+}
+
+bool PayloadReader::u16be(uint16_t *v) {
+    uint8_t b[2];
+    if (!bytes(b, 2)) return false;
+    *v = static_cast<uint16_t>(b[0] << 8 | b[1]);
+    return true;
+}
+
+bool PayloadReader::u32(uint32_t *v) {
+    uint8_t b[4];
+    if (!bytes(b, 4)) return false;
+    *v = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    return true;
+}
+
+bool PayloadReader::text(char *out, int keep) {
+    int kept = 0;
+    for (;;) {
+        if (pos_ == len_ && !fill()) {
+            out[kept] = '\0';
+            return false;
+        }
+        const uint8_t *from = buffer_.data() + pos_;
+        const size_t avail = len_ - pos_;
+        const auto *zero = static_cast<const uint8_t *>(std::memchr(from, 0, avail));
+        const size_t run = zero ? static_cast<size_t>(zero - from) : avail;
+        const size_t take = std::min<size_t>(run, static_cast<size_t>(keep - kept));
+        std::memcpy(out + kept, from, take);
+        kept += static_cast<int>(take);
+        pos_ += run;
+        if (zero) {
+            ++pos_;
+            out[kept] = '\0';
+            return true;
+        }
+    }
+}
+
+ChunkWriter::ChunkWriter(VyrFile *file, int64_t failAfter) : file_(file), failAfter_(failAfter), buffer_(kBlock) {
+    chunks_.file = file;
+    chunks_.reading = 0;
+}
+
+void ChunkWriter::magic(uint32_t value) {
+    if (!ok_) return;
+    ok_ = counted(4) && vyrChunkMagic(&chunks_, value);
+}
+
+void ChunkWriter::begin(uint16_t id) {
+    flush();
+    if (ok_) ok_ = counted(6) && vyrChunkBegin(&chunks_, id);
+}
+
+void ChunkWriter::end() {
+    flush();
+    if (ok_) ok_ = vyrChunkEnd(&chunks_) != 0;
+}
+
+bool ChunkWriter::finish() {
+    flush();
+    return ok_;
+}
+
+void ChunkWriter::bytes(const void *data, size_t count) {
+    const auto *from = static_cast<const uint8_t *>(data);
+    while (count > 0 && ok_) {
+        if (used_ == buffer_.size()) flush();
+        size_t n = std::min(count, buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, from, n);
+        used_ += n;
+        from += n;
+        count -= n;
+    }
+}
+
+void ChunkWriter::text(const char *t) { bytes(t, std::strlen(t) + 1); }
+
+void ChunkWriter::u16(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    bytes(b, 2);
+}
+
+void ChunkWriter::u16be(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    bytes(b, 2);
+}
+
+void ChunkWriter::u32(uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 24)};
+    bytes(b, 4);
+}
+
+bool ChunkWriter::counted(int64_t count) {
+    if (failAfter_ >= 0 && written_ + count > failAfter_) {
+        file_->error = kVyrFileWriteFailed;
+        return false;
+    }
+    written_ += count;
+    return true;
+}
+
+void ChunkWriter::flush() {
+    if (ok_ && used_ > 0) {
+        size_t n = used_;
+        if (failAfter_ >= 0 && written_ + static_cast<int64_t>(n) > failAfter_) {
+            // What fits before the simulated full disk still reaches the file.
+            auto part = static_cast<int32_t>(std::max<int64_t>(failAfter_ - written_, 0));
+            if (part > 0) vyrFileWrite(file_, buffer_.data(), part);
+            file_->error = kVyrFileWriteFailed;
+            ok_ = false;
+        } else {
+            ok_ = vyrFileWrite(file_, buffer_.data(), static_cast<int32_t>(n)) != 0;
+            written_ += static_cast<int64_t>(n);
+        }
+    }
+    used_ = 0;
+}
+
+}  // namespace
+
+// --- the interfaces -------------------------------------------------------
+
+void tableFileFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }
+
+int readTableFile(VyrWindow *window, const char *path) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc || !path) return 0;
+    BusyPointer busy;
+    OpenFile f;
+    if (!vyrFileOpen(&f.file, path, 'r')) {
+        alertPath(kAlertTableCannotOpen, path);
+        return 0;
+    }
+    VyrChunkFile chunks;
+    chunks.file = &f.file;
+    chunks.reading = 1;
+    chunks.filter = nullptr;  // every header passes here, so a damaged one is told from the end
+    if (!vyrChunkMagic(&chunks, kWorksheetFileMagic)) {
+        alertPath(kAlertNotAWorksheet, path);
+        return 0;
+    }
+
+    AutoTitlesOff autoTitlesOff;
+    ZtfReader reader{window, doc, 0, false, false, VyrRect{0, 0, 0, 0}, {}};
+    int64_t nextHeader = 4;
+    Fault fault = Fault::None;
+    uint16_t id = 0;
+    while (fault == Fault::None) {
+        if (!vyrChunkRead(&chunks, &id)) {
+            // Only a list that ends where its last chunk ends is whole.
+            if (chunks.fileSize < 0 || nextHeader != chunks.fileSize) fault = Fault::Read;
+            break;
+        }
+        reader.fileSize = chunks.fileSize;
+        nextHeader = chunks.chunkEnd;
+        reader.in.reset(&f.file, int64_t{chunks.chunkEnd} - chunks.chunkStart);
+        fault = reader.chunk(id);
+    }
+    vyrFileClose(&f.file);
+    switch (fault) {
+    case Fault::None: break;
+    case Fault::Read: alertPath(kAlertTableCannotRead, path); return 0;
+    case Fault::Order: alertPath(kAlertTableChunkOrder, path); return 0;
+    case Fault::Reported: return 0;
+    }
+
+    normaliseColumnEdges(window);
+    updateTableExtent(window);
+    doc->titled = 1;
+    doc->windowNumber = 0;
+    if (reader.haveRect) placeWindow(window, reader.rect);
+    return 1;
+}
+
+int readLegacyTableFile(VyrWindow *window, const char *path) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc || !path) return 0;
+    BusyPointer busy;
+    OpenFile f;
+    int32_t size = -1;
+    if (!vyrFileOpen(&f.file, path, 'r') || !vyrFileSeek(&f.file, 2, 0) || (size = vyrFileTell(&f.file)) < 0 ||
+        !vyrFileSeek(&f.file, 0, 0)) {
+        alertPath(kAlertTableCannotOpen, path);
+        return 0;
+    }
+    PayloadReader in(&f.file, size);
+    char tag[4];
+    if (!in.bytes(tag, 4)) {
+        alertPath(kAlertTableCannotOpen, path);
+        return 0;
+    }
+    const bool v3 = std::memcmp(tag, "TB3", 4) == 0;
+    if (!v3 && std::memcmp(tag, "TB2", 4) != 0) {
+        alertPath(kAlertNotAWorksheet, path);
+        return 0;
+    }
+    uint16_t lineWord = 0, columnWord = 0;
+    if (!in.u16be(&lineWord) || !in.u16be(&columnWord)) {
+        alertPath(kAlertTableCannotOpen, path);
+        return 0;
+    }
+    const int32_t lines = static_cast<int16_t>(lineWord), columns = static_cast<int16_t>(columnWord);
+    const int64_t records = int64_t{lines} * 4 + int64_t{columns} * (v3 ? 10 : 8);
+    // The records and one terminator per cell must be there before anything is made of the counts.
+    if (lines < 0 || columns < 0 || records + int64_t{lines} * columns > in.left()) {
+        alertPath(kAlertTableCannotOpen, path);
+        return 0;
+    }
+    if (!resizeTableView(window, lines, columns)) return 0;
+    for (int32_t l = 0; l < lines; ++l) activateLine(doc, l);
+    for (int32_t c = 0; c < columns; ++c) clearColumnRole(doc, c);
+    if (!in.skip(records)) {
+        alertPath(kAlertTableCannotOpen, path);
+        return 0;
+    }
+
+    AutoTitlesOff autoTitlesOff;
+    char text[kConvertBuffer];
+    for (int32_t l = 0; l < lines; ++l) {
+        for (int32_t c = 0; c < columns; ++c) {
+            if (!in.text(text, kCellTextMax)) {
+                alertPath(kAlertTableCannotOpen, path);
+                return 0;
+            }
+            vyrTextToPm(text);
+            text[kCellTextMax] = '\0';
+            if (!storeCellText(window, doc, l, c, text)) return 0;
+        }
+    }
+    for (auto &t : doc->titles) t[0] = '\0';
+    for (auto &t : doc->titles) {
+        if (!in.text(text, kTitleChars)) break;
+        vyrTextToPm(text);
+        text[kTitleChars] = '\0';
+        std::memcpy(t, text, std::strlen(text) + 1);
+    }
+    for (int32_t c = 0; c < columns; ++c) {
+        if (!in.text(text, kFormulaChars)) break;
+        TableColumn &col = doc->columns[c];
+        std::memcpy(col.formula, text, std::strlen(text) + 1);
+        uint16_t precision = 0;
+        if (!in.u16be(&precision)) break;
+        col.precision = static_cast<uint8_t>(clampPrecision(precision));
+    }
+    normaliseColumnEdges(window);
+    updateTableExtent(window);
+    return 1;
+}
+
+int saveTable(VyrWindow *window, const char *path) {
+    const int64_t failAfter = std::exchange(g_failAfter, -1);
+    TableDoc *doc = tableDocOf(window);
+    if (!doc || !path || !*path) return 0;
+    BusyPointer busy;
+    // The worksheet keeps its file's name: a path it cannot hold whole is not saved to.
+    if (std::strlen(path) >= sizeof doc->name) {
+        alertPath(kAlertTableCannotWrite, path);
+        return 0;
+    }
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    const std::string temp = temporaryBeside(target);
+    VyrFile file{};
+    if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) {
+        alertPath(kAlertTableCannotWrite, path);
+        return 0;
+    }
+    bool ok;
+    {
+        ChunkWriter out(&file, failAfter);
+        ok = writeWorksheet(out, window, doc);
+    }
+    ok = vyrFileClose(&file) != 0 && ok;
+    if (!ok || !replaceTarget(temp, target)) {
+        vyrFileDelete(temp.c_str());
+        alertPath(kAlertTableCannotWrite, path);
+        return 0;
+    }
+    std::snprintf(doc->name, sizeof doc->name, "%s", path);
+    doc->titled = 1;
+    doc->windowNumber = 0;
+    doc->modified = 0;
+    vyrWinSetTitle(window, path);
+    return 1;
+}

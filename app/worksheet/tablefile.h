@@ -1,0 +1,69 @@
+#pragma once
+// Worksheet files: ZTF files written and read as tagged-chunk files, legacy
+// KGE worksheets read, Save and Save As, and the one entry through which
+// every caller opens or creates a worksheet window.
+#include <cstdint>
+
+#include "layer/core/vyralert.h"
+
+struct VyrWindow;
+
+constexpr uint32_t kWorksheetFileMagic = 0x74513673;
+
+constexpr StringId kAlertTableCannotOpen = 0x15370002;   // %s: the path
+constexpr StringId kAlertTableCannotRead = 0x15370003;   // %s: the path
+constexpr StringId kAlertTableCannotWrite = 0x15370004;  // %s: the path
+constexpr StringId kAlertTableNoSuchFile = 0x15370005;   // %s: the path; button 1 creates it
+constexpr StringId kAlertNotAWorksheet = 0x04D20002;     // %s: the path
+constexpr StringId kAlertTableChunkOrder = 0x04D20003;   // %s: the path
+constexpr StringId kStrSaveWorksheetTitle = 0x04D2001E;
+constexpr StringId kStrWorksheetFilesFilter = 0x04D2003A;
+
+// Opens the worksheet of a ZTF or KGE file (an empty path: a new one),
+// brings an open one to the top, or imports any other file into a worksheet.
+// `importDialog` 1 imports with the options dialog, 0 by the file's type.
+// The worksheet window, or null after the failure was shown.
+VyrWindow *openTableDocument(const char *path, int16_t importDialog);
+// The first worksheet window whose document name is the path, case included.
+VyrWindow *findTableByFileName(const char *path);
+
+// Read into the fresh worksheet of a window made by newTableDocument; 1, or
+// 0 after an alert naming the path.
+int readTableFile(VyrWindow *window, const char *path);
+int readLegacyTableFile(VyrWindow *window, const char *path);
+
+// Writes the worksheet as a ZTF file: to a temporary file beside the target,
+// renamed over it once complete, so a failed save leaves the old file whole.
+// 1, or 0 after an alert with the worksheet unchanged.
+int saveTable(VyrWindow *window, const char *path);
+// Asks for the file with the file dialog, then saves; 0 when cancelled.
+int saveTableAs(VyrWindow *window);
+// The shell's file dialog, which Save As runs; the shell hands it over when
+// its dialog is in the program. Without it Save As chooses nothing (0).
+struct FileRequest;
+using TableFileDialog = int (*)(FileRequest *request, char *directory, char *name);
+void setTableFileDialog(TableFileDialog dialog);
+// Imports a foreign file without the options dialog, by its file type.
+int importByFileType(VyrWindow *window, const char *path);
+
+// Tests only: the next save fails once this many bytes have reached its
+// file, as a full disk would make it; a negative count switches that off.
+void tableFileFailWriteAfter(int64_t bytes);
+
+// ---------------------------------------------------------------------------
+// Import of foreign files, used here until the import module arrives; it
+// takes these declarations and their stand-ins (tablefile_pending.cpp) over.
+struct ImportOptions {
+    int16_t format;     // 0 text, 1 DIF, 2 Lotus, 3 dBase III, 4 Excel
+    int16_t separator;  // field separator, 0 automatic
+    int16_t everyNth;
+    int16_t minMax;
+    int16_t n;
+    int16_t titleLine;
+    int16_t progress;
+};
+int16_t importTable(VyrWindow *window, const char *path, const ImportOptions *options, int16_t redraw);
+int16_t importTableDialog(VyrWindow *window, const char *path);
+// The file dialog's filter of importable files: 0 any import format, 1 every
+// file, 2 + k import format k.
+int16_t importFileFilter(const char *name, int16_t index);

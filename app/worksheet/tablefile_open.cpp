@@ -1,0 +1,152 @@
+// Opening worksheets: files, new worksheets and imports, and the worksheet
+// already open under a name.
+#include <cstdio>
+#include <cstring>
+
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrect.h"
+#include "layer/core/vyrwin.h"
+#include "pf_fs.h"
+#include "tabledoc.h"
+#include "tableedit.h"
+#include "tablefile.h"
+#include "tablewin.h"
+
+namespace {
+
+constexpr int16_t kSystemPlaced = 0x20;
+constexpr int16_t kPlacedByFile = 0;
+
+// Extensions match without regard to case.
+bool hasExtension(const char *path, const char *upper) {
+    char ext[kVyrPathMax];
+    vyrPathGetExt(path, ext);
+    size_t i = 0;
+    for (; ext[i] && upper[i]; ++i) {
+        char c = ext[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return ext[i] == '\0' && upper[i] == '\0';
+}
+
+int isReusable(VyrWindow *w, void *) {
+    const TableDoc *doc = w && w->classId == kTableWindowClass ? tableDocOf(w) : nullptr;
+    return doc && doc->windowNumber != 0 && !doc->modified;
+}
+
+int hasName(VyrWindow *w, void *path) {
+    const TableDoc *doc = w && w->classId == kTableWindowClass ? tableDocOf(w) : nullptr;
+    return doc && std::strcmp(doc->name, static_cast<const char *>(path)) == 0;
+}
+
+VyrWindow *newWorksheet(int16_t placement) { return newTableDocument(placement, 2, 2); }
+
+void makeTitled(VyrWindow *w, const char *path) {
+    TableDoc *doc = tableDocOf(w);
+    std::snprintf(doc->name, sizeof doc->name, "%s", path);
+    doc->titled = 1;
+    doc->windowNumber = 0;
+    vyrWinSetTitle(w, path);
+}
+
+}  // namespace
+
+VyrWindow *findTableByFileName(const char *path) {
+    if (!path) return nullptr;
+    return vyrWinFind(hasName, const_cast<char *>(path));
+}
+
+VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
+    if (!path) path = "";
+    VyrWindow *reusable = vyrWinFind(isReusable, nullptr);
+    const bool ztf = hasExtension(path, "ZTF"), kge = hasExtension(path, "KGE");
+
+    if (*path && !ztf && !kge) {
+        VyrWindow *target = reusable;
+        if (target) vyrWinTop(target);
+        else target = openTableDocument("", 1);
+        if (!target) return nullptr;
+        int ok = importDialog ? importTableDialog(target, path) : importByFileType(target, path);
+        return ok ? target : nullptr;
+    }
+    if (*path) {
+        if (VyrWindow *open = findTableByFileName(path)) {
+            vyrWinTop(open);
+            return open;
+        }
+    } else {
+        VyrWindow *w = newWorksheet(kSystemPlaced);
+        if (!w) return nullptr;
+        if (!vyrWinOpen(w, nullptr)) {
+            vyrWinDelete(w);
+            return nullptr;
+        }
+        return w;
+    }
+
+    // A worksheet keeps its file's name whole: a longer path cannot be one.
+    if (std::strlen(path) >= sizeof(TableDoc::name)) {
+        vyrAlert(kAlertTableCannotOpen, 1, path);
+        return nullptr;
+    }
+    PfFileStatus status{};
+    VyrWindow *w = nullptr;
+    if (!pfFileStatus(path, &status)) {
+        vyrMouseShape(0);
+        if (vyrAlert(kAlertTableNoSuchFile, 1, path) != 1) return nullptr;
+        w = newWorksheet(kSystemPlaced);
+        if (!w) return nullptr;
+        makeTitled(w, path);
+    } else {
+        const bool filled = status.size > 0 || status.isDirectory;
+        w = newWorksheet(ztf && filled ? kPlacedByFile : kSystemPlaced);
+        if (!w) return nullptr;
+        int ok;
+        if (kge) {
+            ok = readLegacyTableFile(w, path);
+        } else {
+            TableDoc *doc = tableDocOf(w);
+            std::snprintf(doc->name, sizeof doc->name, "%s", path);
+            vyrWinSetTitle(w, path);
+            if (!filled) {
+                makeTitled(w, path);
+                ok = 1;
+            } else {
+                ok = readTableFile(w, path);
+                if (ok) applyTableFont(w, tableDocOf(w)->fontId, tableDocOf(w)->fontSize);
+            }
+        }
+        if (ok) caretToAnchor(w);
+        if (!ok) {
+            vyrWinDelete(w);
+            return nullptr;
+        }
+    }
+    if (!vyrWinOpen(w, nullptr)) {
+        vyrWinDelete(w);
+        return nullptr;
+    }
+    // An opened file takes the place of an empty untitled worksheet.
+    if (reusable) vyrWinDelete(reusable);
+    return w;
+}
+
+int importByFileType(VyrWindow *window, const char *path) {
+    ImportOptions options{0, 0, 0, 0, 10, 0, 0};
+    switch (vyrFileType(path)) {
+    case kFileTypeCsv:
+        options.format = 0;
+        options.separator = ',';
+        break;
+    case kFileTypeDif: options.format = 1; break;
+    case kFileTypeWks:
+    case kFileTypeWk1:
+    case kFileTypeWk3: options.format = 2; break;
+    case kFileTypeDbf: options.format = 3; break;
+    case kFileTypeXls: options.format = 4; break;
+    default: break;
+    }
+    return importTable(window, path, &options, 1);
+}

@@ -1,0 +1,56 @@
+// Save As: the application's file dialog chooses the worksheet file. The
+// dialog belongs to the shell, which links this library: it is reached
+// through the function the shell hands over.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/shell/filedlg.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrrect.h"
+#include "layer/core/vyrrsrc.h"
+#include "tabledoc.h"
+#include "tablefile.h"
+
+namespace {
+TableFileDialog g_fileDialog = nullptr;
+
+int16_t worksheetFileFilter(const char *name, int16_t) { return vyrFileType(name) == kFileTypeZtf ? 1 : 0; }
+}  // namespace
+
+void setTableFileDialog(TableFileDialog dialog) { g_fileDialog = dialog; }
+
+int saveTableAs(VyrWindow *window) {
+    const TableDoc *doc = tableDocOf(window);
+    if (!doc || !g_fileDialog) return 0;
+    const char *filters[1] = {vyrGetString(kStrWorksheetFilesFilter)};
+    FileRequest request{};
+    request.title = vyrGetString(kStrSaveWorksheetTitle);
+    request.option = -1;
+    request.filterCount = 1;
+    request.filterNames = filters;
+    request.filterCallback = worksheetFileFilter;
+
+    // A titled worksheet starts in its file's folder with its file's name.
+    std::string directory, name;
+    if (doc->titled) {
+        const std::string path = doc->name;
+        const size_t slash = path.rfind('/');
+        directory = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+        name = slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    char dirBuffer[kFileDialogPathMax] = {};
+    char nameBuffer[kFileDialogPathMax] = {};
+    std::memcpy(dirBuffer, directory.c_str(), std::min(directory.size(), sizeof dirBuffer - 1));
+    std::memcpy(nameBuffer, name.c_str(), std::min(name.size(), sizeof nameBuffer - 1));
+    if (!g_fileDialog(&request, dirBuffer, nameBuffer)) return 0;
+
+    std::string path = nameBuffer;
+    if (path.empty()) return 0;
+    if (path[0] != '/') {
+        std::string folder = dirBuffer;
+        if (folder.empty() || folder.back() != '/') folder += '/';
+        path = folder + path;
+    }
+    return saveTable(window, path.c_str());
+}

@@ -1,0 +1,106 @@
+# Worksheet import: the names of the formats, the options dialog and the alerts.
+
+string 0x04D2002A "Import a table"
+string 0x04D20034 "Text, automatic separators (*.txt, *.asc, *.prn)"
+string 0x04D20035 "Text, comma as separator (*.txt, *.asc, *.prn)"
+string 0x04D20036 "CSV, comma-separated (*.csv)"
+string 0x04D20047 "CSV, semicolon-separated (*.csv)"
+string 0x04D20037 "DIF (*.dif)"
+string 0x04D20038 "Lotus 1-2-3 (*.wks, *.wk1, *.wk3)"
+string 0x04D20039 "Lotus 1-2-3, older versions (*.wks, *.wk1)"
+string 0x04D2003F "dBase III (*.dbf)"
+string 0x04D20046 "Excel, BIFF format (*.xls)"
+
+# Asked once per import; the second button cuts and goes on.
+alert 0x04D20005 {
+  icon 2
+  text "The file holds texts longer than a cell takes.|Cut them to fit?"
+  buttons "Cancel|Cut"
+  default 1
+}
+
+alert 0x04D20006 {
+  icon 3
+  text "The worksheet cannot take more cells.|The cells read so far are kept."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D2001C {
+  icon 3
+  text "This is not a complete DIF file:|its header lacks TABLE, VECTORS, TUPLES or DATA."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20040 {
+  icon 3
+  text "The dBase file %s holds an incomplete transaction|and cannot be imported."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20041 {
+  icon 3
+  text "The dBase file %s is encrypted|and cannot be imported."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20042 {
+  icon 3
+  text "The file %s is not a dBase III file."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20043 {
+  icon 3
+  text "The dBase file %s has no fields."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20044 {
+  icon 3
+  text "The field list of the dBase file %s is damaged."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D20045 {
+  icon 1
+  text "The dBase file %s has memo fields.|They are not imported; the other fields are."
+  buttons "OK"
+  default 0
+}
+
+alert 0x04D200B0 {
+  icon 3
+  text "The file %s is an Excel workbook of a newer kind.|Only worksheets in the older record format can be imported;|save it from the spreadsheet as CSV and import that."
+  buttons "OK"
+  default 0
+}
+
+block RSCIMPORT {
+  # The options of an import: 3 the file's name, 4 the formats, 6 every n-th
+  # line, 7 minimum and maximum, 9 the group size n, 10 comma as separator,
+  # 11 OK.
+  tree 0 {
+    box at 0 0 size 60 20 {
+      string "Import options" ext title at 0 0 size 0 0 id 1
+      string "File:" at 2 2 size 6 1 id 2
+      string "" at 9 2 size 46 1 id 3
+      ibox ext listbox at 2 4 size 56 7 id 4
+      string "Line reduction" at 2 12 size 20 1 id 5
+      button "Keep only every [n-th line" ext check flags selectable|touchexit at 2 13 size 30 1 id 6
+      button "Minimum and ma[ximum of each group" ext check flags selectable at 4 14 size 36 1 id 7
+      string "[n:" at 42 13 size 3 1 id 8
+      ftext "" valid "99999" flags editable at 46 13 size 7 1 id 9
+      button "[Comma as separator" ext check flags selectable at 2 16 size 30 1 id 10
+      button "OK" flags selectable|exit|default at 24 18 size 10 1 id 11
+      button "Cancel" flags selectable|exit at 36 18 size 10 1 id 12
+      button "Help" flags selectable|help at 48 18 size 10 1 id 13
+    }
+  }
+}

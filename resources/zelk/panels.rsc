@@ -1,0 +1,203 @@
+# Panels of the worksheet commands, the sort panel and the choice of a new
+# document's kind. Object numbers are fixed by the code that reads them.
+
+block RSCPANEL {
+  # Trees 0 to 5 belong to the drawing's dialogs (grid, arc, rotation,
+  # position, zoom, paste into boxes). Until those are laid out, each is a
+  # stand-in that only offers Cancel.
+  tree 0 {
+    box at 0 0 size 30 5 {
+      string "Grid" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  tree 1 {
+    box at 0 0 size 30 5 {
+      string "Arc" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  tree 2 {
+    box at 0 0 size 30 5 {
+      string "Rotation" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  tree 3 {
+    box at 0 0 size 30 5 {
+      string "Position and size" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  tree 4 {
+    box at 0 0 size 30 5 {
+      string "Zoom" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  tree 5 {
+    box at 0 0 size 30 5 {
+      string "Paste into boxes" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+
+  # Convert: 3 digits, 5 round, 6 pad with zeros, 7 decimal comma, 8 OK.
+  tree 6 {
+    box at 0 0 size 40 12 {
+      string "Convert numbers" ext title at 0 0 size 0 0 id 1
+      string "[Decimals:" at 2 2 size 14 1 id 2
+      ftext "" valid "99" flags editable at 17 2 size 4 1 id 3
+      box at 1 4 size 38 5 id 4 {
+        button "[Round the last digit" ext check flags selectable at 1 0+4 size 30 1 id 5
+        button "[Pad with zeros" ext check flags selectable at 1 1+8 size 30 1 id 6
+        button "Decimal [comma" ext check flags selectable at 1 2+12 size 30 1 id 7
+      }
+      button "OK" flags selectable|exit|default at 16 10 size 10 1 id 8
+      button "Cancel" flags selectable|exit at 28 10 size 10 1 id 9
+    }
+  }
+
+  # Histogram: 3 centre of the first class, 5 class width, 7 classes, 8 OK.
+  tree 7 {
+    box at 0 0 size 48 10 {
+      string "Histogram" ext title at 0 0 size 0 0 id 1
+      string "Centre of the [first class:" at 2 2 size 26 1 id 2
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXX" flags editable at 29 2 size 17 1 id 3
+      string "Class [width:" at 2 4 size 26 1 id 4
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXX" flags editable at 29 4 size 17 1 id 5
+      string "[Number of classes:" at 2 6 size 26 1 id 6
+      ftext "" valid "9999999" flags editable at 29 6 size 9 1 id 7
+      button "OK" flags selectable|exit|default at 24 8 size 10 1 id 8
+      button "Cancel" flags selectable|exit at 36 8 size 10 1 id 9
+    }
+  }
+
+  # Fill series: 2 list / 3 numbers; 5 start, 6 end, 7 step, 8 digits,
+  # 16 decimal point, 9 to 12 their labels; 13 OK.
+  tree 8 {
+    box at 0 0 size 48 16 {
+      string "Fill series" ext title at 0 0 size 0 0 id 1
+      button "[Months" ext check flags selectable|radio|touchexit at 2 2 size 10 1 id 2
+      button "[Numbers" ext check flags selectable|radio|touchexit at 24 2 size 11 1 id 3
+      box at 1 4 size 46 7 id 4 {
+        ftext "" valid "XXXXXXXXXXXXXXXXXXXX" flags editable at 14 0+4 size 16 1 id 5
+        ftext "" valid "XXXXXXXXXXXXXXXXXXXX" flags editable at 14 1+8 size 16 1 id 6
+        ftext "" valid "XXXXXXXXXXXXXXXXXXXX" flags editable at 14 2+12 size 16 1 id 7
+        ftext "" valid "99" flags editable at 14 3+16 size 4 1 id 8
+        string "[Start:" at 1 0+4 size 12 1 id 9
+        string "[End:" at 1 1+8 size 12 1 id 10
+        string "S[tep:" at 1 2+12 size 12 1 id 11
+        string "[Decimals:" at 1 3+16 size 12 1 id 12
+      }
+      button "OK" flags selectable|exit|default at 24 14 size 10 1 id 13
+      button "Cancel" flags selectable|exit at 36 14 size 10 1 id 14
+      string "Written down the caret column." at 2 12 size 32 1 id 15
+      button "Decimal [point" ext check flags selectable at 32 5 size 14 1 id 16
+    }
+  }
+
+  # Sort: 4 ascending / 5 descending, 7 numbers / 8 text, 9 column, 10 OK.
+  tree 9 {
+    box at 0 0 size 44 12 {
+      string "Sort" ext title at 0 0 size 0 0 id 1
+      string "Sort lines by the column:" at 2 2 size 26 1 id 2
+      box at 1 4 size 20 4 id 3 {
+        button "[Ascending" ext check flags selectable|radio at 1 0+4 size 17 1 id 4
+        button "[Descending" ext check flags selectable|radio at 1 1+8 size 17 1 id 5
+      }
+      box at 22 4 size 21 4 id 6 {
+        button "[Numeric" ext check flags selectable|radio at 1 0+4 size 17 1 id 7
+        button "[Text" ext check flags selectable|radio at 1 1+8 size 17 1 id 8
+      }
+      ftext "" valid "9999999" flags editable at 29 2 size 9 1 id 9
+      button "OK" flags selectable|exit|default at 20 10 size 10 1 id 10
+      button "Cancel" flags selectable|exit at 32 10 size 10 1 id 11
+    }
+  }
+}
+
+block RSCTITLE {
+  # Tree 0 is the chart title dialog's; a stand-in until the chart lays it out.
+  tree 0 {
+    box at 0 0 size 30 5 {
+      string "Chart titles" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  # The worksheet's three titles: 3, 4, 5 the texts, 10 OK.
+  tree 1 {
+    box at 0 0 size 64 12 {
+      string "Worksheet titles" ext title at 0 0 size 0 0 id 1
+      string "The titles go into charts made from this worksheet." at 2 2 size 60 1 id 2
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 4 size 50 1 id 3
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 6 size 50 1 id 4
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 8 size 50 1 id 5
+      string "Title [1:" at 2 4 size 9 1 id 6
+      string "Title [2:" at 2 6 size 9 1 id 7
+      string "Title [3:" at 2 8 size 9 1 id 8
+      button "Cancel" flags selectable|exit at 52 10 size 10 1 id 9
+      button "OK" flags selectable|exit|default at 40 10 size 10 1 id 10
+    }
+  }
+}
+
+block RSCTABLE {
+  # Options: 2 and 3 information, 5 description, 7 marker in use,
+  # 9 missing-value marker, 10 OK, 12 font.
+  tree 0 {
+    box at 0 0 size 64 15 {
+      string "Worksheet options" ext title at 0 0 size 0 0 id 1
+      string "" at 2 2 size 60 1 id 2
+      string "" at 2 3 size 60 1 id 3
+      string "[Description:" at 2 5 size 14 1 id 4
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 17 5 size 45 1 id 5
+      string "Missing values" at 2 7 size 20 1 id 6
+      button "[Mark missing values" ext check flags selectable at 2 8 size 30 1 id 7
+      string "Ma[rker:" at 34 8 size 8 1 id 8
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 43 8 size 19 1 id 9
+      button "OK" flags selectable|exit|default at 40 13 size 10 1 id 10
+      button "Cancel" flags selectable|exit at 52 13 size 10 1 id 11
+      button "[Font..." flags selectable at 2 13 size 12 1 id 12
+    }
+  }
+}
+
+block RSCNEW {
+  # A new document: 2 a drawing, 3 a worksheet.
+  tree 0 {
+    box at 0 0 size 40 6 {
+      string "New" ext title at 0 0 size 0 0 id 1
+      button "[Drawing" flags selectable|exit at 2 3 size 11 1 id 2
+      button "[Worksheet" flags selectable|exit|default at 15 3 size 11 1 id 3
+      button "Cancel" flags selectable|exit at 28 3 size 10 1 id 4
+    }
+  }
+}
+
+# Texts of the commands' panels.
+string 0x04D20030 "%ld %s and %ld %s hold data."
+string 0x04D20031 "A worksheet holds at most %ld lines and %ld columns."
+string 0x04D2002C "column"
+string 0x04D2002D "columns"
+string 0x04D2002E "line"
+string 0x04D2002F "lines"
+string 0x04D2001D "January"
+# 0x04D2001E, the list's second entry, is taken by the worksheet files'
+# "Save worksheet as" until that text moves to an id of its own.
+string 0x04D2001F "March"
+string 0x04D20020 "April"
+string 0x04D20021 "May"
+string 0x04D20022 "June"
+string 0x04D20023 "July"
+string 0x04D20024 "August"
+string 0x04D20025 "September"
+string 0x04D20026 "October"
+string 0x04D20027 "November"
+string 0x04D20028 "December"

@@ -1,0 +1,255 @@
+// Statistics and histogram tables made from a worksheet's selection, and the
+// order statistics of one column.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../worksheet/test_tablewin_fixture.h"
+#include "app/chart/chartdata.h"
+#include "app/worksheet/stats.h"
+#include "layer/core/vyrnum.h"
+
+namespace {
+
+using wintest::TableWindow;
+
+// A data block of Y columns made directly, one vector per column.
+ChartDef matrix(const std::vector<std::vector<double>> &columns) {
+    ChartDef chart;
+    size_t n = 0;
+    for (const auto &c : columns) n = std::max(n, c.size());
+    EXPECT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(columns.size())));
+    for (size_t c = 0; c < columns.size(); ++c) {
+        chart.data.rows[0][c + 1] = kRoleY;
+        chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
+        for (size_t r = 0; r < columns[c].size(); ++r) chart.data.rows[r + 1][c + 1] = columns[c][r];
+    }
+    return chart;
+}
+
+class Stats : public TableWindow {
+protected:
+    void TearDown() override {
+        setStatisticsTableOpener(nullptr);
+        TableWindow::TearDown();
+    }
+    // Fills worksheet columns from line 1 down; an empty text leaves the cell empty.
+    void fill(int32_t column, const std::vector<std::string> &texts) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (!texts[i].empty()) put(static_cast<int32_t>(i + 1), column, texts[i].c_str());
+    }
+    static std::string at(VyrWindow *w, int32_t line, int32_t column) { return getCell(w, line, column); }
+    static double number(VyrWindow *w, int32_t line, int32_t column) { return vyrAtof(getCell(w, line, column)); }
+    int alertsWith(const char *part) const {
+        int n = 0;
+        for (const std::string &b : wintest::boxes()) n += b.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+TEST(BoxStats, OneToFour) {
+    ChartDef chart = matrix({{4, 2, kChartMissing, 1, 3}});
+    BoxStats box{};
+    int32_t count = 0;
+    std::vector<double> sorted(6, -1.0);
+    ASSERT_EQ(calcBoxStats(&chart, 1, &count, sorted.data(), &box), 1);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(box.count, 4);
+    EXPECT_DOUBLE_EQ(box.mean, 2.5);
+    EXPECT_DOUBLE_EQ(box.median, 2.5);
+    EXPECT_DOUBLE_EQ(box.lowerQuartile, 1.5);
+    EXPECT_DOUBLE_EQ(box.upperQuartile, 3.5);
+    EXPECT_DOUBLE_EQ(box.deviation, std::sqrt(5.0 / 3.0));
+    EXPECT_DOUBLE_EQ(box.minimum, 1.0);
+    EXPECT_DOUBLE_EQ(box.maximum, 4.0);
+    EXPECT_DOUBLE_EQ(box.lowerHinge, 1.5);
+    EXPECT_DOUBLE_EQ(box.upperHinge, 3.5);
+    EXPECT_DOUBLE_EQ(box.innerHigh, 3.5 + 1.5 * 2.0);
+    EXPECT_NEAR(box.geometric, std::pow(24.0, 0.25), 1e-12);
+    EXPECT_DOUBLE_EQ(box.harmonic, 4.0 / (1 + 0.5 + 1.0 / 3 + 0.25));
+    EXPECT_EQ(std::vector<double>(sorted.begin() + 1, sorted.begin() + 5), (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST(BoxStats, DeviationDoesNotCancelForLargeOffsets) {
+    // The single-pass formula loses every digit here.
+    ChartDef chart = matrix({{1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4}});
+    BoxStats box{};
+    int32_t count = 0;
+    ASSERT_EQ(calcBoxStats(&chart, 1, &count, nullptr, &box), 1);
+    EXPECT_NEAR(box.deviation, std::sqrt(5.0 / 3.0), 1e-6);
+}
+
+TEST_F(Stats, OneLinePerColumnWithEnoughValuesAndNotCalculatedForNonPositive) {
+    fill(1, {"1", "2", "3", "4"});
+    fill(2, {"1", "2", "", "3"});      // three values
+    fill(3, {"0", "1", "abc", "2", "3"});  // a zero; "abc" is missing
+    VyrWindow *table = statisticsCmd(window_);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table, window_);
+    EXPECT_EQ(alertsWith("Column 2 has too few values"), 1);
+    EXPECT_EQ(alertsWith("Column 3 holds values that are not greater than 0"), 1);
+
+    EXPECT_EQ(at(table, 0, 1), "Sum");
+    EXPECT_EQ(at(table, 0, 17), "Geometric mean");
+    EXPECT_EQ(at(table, 1, 0), "Column 1");
+    const double line1[] = {10, 2.5, std::sqrt(5.0 / 3.0), std::sqrt(5.0 / 3.0) / 2, 0, 0, 0, 0, 2.5, 1.5, 3.5, 1.0,
+                            1,  4,   4};
+    for (int c : {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15}) EXPECT_NEAR(number(table, 1, c), line1[c - 1], 1e-3) << c;
+    EXPECT_NEAR(number(table, 1, 5), 2.5 - 2.05 * line1[3], 1e-3);
+    EXPECT_NEAR(number(table, 1, 8), 2.5 + 2.05 * line1[3], 1e-3);
+    EXPECT_NEAR(number(table, 1, 17), std::pow(24.0, 0.25), 1e-3);
+
+    // Column 2 has no line: column 3 takes line 2.
+    EXPECT_EQ(at(table, 2, 0), "Column 3");
+    EXPECT_EQ(number(table, 2, 15), 4);
+    EXPECT_EQ(at(table, 2, 16), "Not calculated");
+    EXPECT_EQ(at(table, 2, 17), "Not calculated");
+    EXPECT_EQ(at(table, 3, 0), "");
+}
+
+TEST_F(Stats, ScriptedStatisticsSayNothingAboutNonPositiveValues) {
+    fill(1, {"-1", "2", "3", "4"});
+    doc_->openedByScript = 1;
+    VyrWindow *table = statisticsCmd(window_);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(alertsWith("not greater than 0"), 0);
+    EXPECT_EQ(at(table, 1, 16), "Not calculated");
+}
+
+TEST_F(Stats, FewerThanTwoLinesMakeNoTable) {
+    fill(1, {"5"});
+    EXPECT_EQ(statisticsCmd(window_), nullptr);
+    EXPECT_EQ(alertsWith("too few data"), 1);
+}
+
+TEST_F(Stats, ExcludedLinesAreLeftOut) {
+    fill(1, {"1", "2", "1000", "3", "4"});
+    setLineFlag(doc_, 3, 0);
+    VyrWindow *table = statisticsCmd(window_);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(number(table, 1, 1), 10);
+    EXPECT_EQ(number(table, 1, 15), 4);
+}
+
+TEST_F(Stats, HistogramOfThirtyRowsHasSevenClasses) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 30; ++i) values.push_back(std::to_string(i % 7));  // 0..6
+    fill(1, values);
+    doc_->openedByScript = 1;  // no panel
+    VyrWindow *table = histogramCmd(window_);
+    ASSERT_NE(table, nullptr);
+    const TableDoc *t = tableDocOf(table);
+    EXPECT_EQ(at(table, 0, 0), "@HIST");
+    EXPECT_EQ(at(table, 0, 1), "Class centre");
+    EXPECT_EQ(at(table, 0, 2), "Column 1 n=30");
+    EXPECT_EQ(at(table, 0, 3), "Cumulative Column 1 n=30");
+    EXPECT_EQ(t->lineCount, 8);
+    const int freq[] = {5, 5, 4, 4, 4, 4, 4};
+    int running = 0;
+    for (int i = 1; i <= 7; ++i) {
+        running += freq[i - 1];
+        EXPECT_DOUBLE_EQ(number(table, i, 0), i - 0.5) << i;
+        EXPECT_DOUBLE_EQ(number(table, i, 1), i - 0.5) << i;
+        EXPECT_EQ(number(table, i, 2), freq[i - 1]) << i;
+        EXPECT_EQ(number(table, i, 3), running) << i;
+    }
+}
+
+TEST_F(Stats, HistogramOfEqualValuesCountsThemAllInTheFirstClass) {
+    fill(1, {"2.5", "2.5", "2.5"});
+    fill(2, {"2.5", "", "2.5"});
+    doc_->openedByScript = 1;
+    VyrWindow *table = histogramCmd(window_);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(number(table, 1, 1), 2.5);
+    EXPECT_EQ(number(table, 1, 2), 3);
+    EXPECT_EQ(number(table, 1, 4), 2);
+    EXPECT_EQ(at(table, 0, 2), "Column 1 n=3");
+    EXPECT_EQ(at(table, 0, 4), "Column 2 n=2");
+}
+
+TEST_F(Stats, HistogramWithoutYColumnsMakesNothing) {
+    fill(1, {"1", "2"});
+    setColumnType(window_, 1, kRoleX, 0);
+    selectWholeTable(window_);
+    doc_->openedByScript = 1;
+    EXPECT_EQ(histogramCmd(window_), nullptr);
+    EXPECT_TRUE(wintest::boxes().empty());
+}
+
+TEST_F(Stats, ValuesBeyondTheLastClassAreNotCounted) {
+    // A scripted call takes the defaults; the counting itself is the same,
+    // so a narrower range is shown by a value beyond the last class.
+    ChartDef chart = matrix({{0, 1, 2, 3, 4, 5, 6, 6}});
+    static TableDoc *doc = nullptr;
+    static VyrWindow record{};
+    doc = allocTableDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->measure = 0;
+    record.clientRecord = doc;
+    setStatisticsTableOpener([]() -> VyrWindow * { return &record; });
+    ASSERT_EQ(makeHistogramTable(&chart, 1), 1);
+    // n = 8: k0 = 4, width 1.5, classes [0,1.5) ... [6,7.5).
+    EXPECT_EQ(std::string(tableDocCell(doc, 5, 2)), "2");
+    EXPECT_EQ(std::string(tableDocCell(doc, 0, 2)), "C1 n=8");
+    setStatisticsTableOpener(nullptr);
+    freeTableDocument(doc);
+}
+
+// The same numbers through datamash, where it is installed.
+TEST_F(Stats, AgreesWithDatamash) {
+    if (std::system("command -v datamash >/dev/null 2>&1") != 0) GTEST_SKIP() << "datamash is not installed";
+    std::vector<std::vector<double>> columns(3);
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 100000) / 37.0 - 900.0;
+    };
+    const std::string csv = testpaths::scratchDir() + "/stats_datamash.csv";
+    {
+        std::ofstream out(csv);
+        for (int r = 0; r < 101; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.4f", next() * (c + 1));
+                columns[static_cast<size_t>(c)].push_back(std::atof(text));
+                out << (c ? "," : "") << text;
+            }
+            out << "\n";
+        }
+    }
+    ChartDef chart = matrix(columns);
+    const std::string result = testpaths::scratchDir() + "/stats_datamash.out";
+    const std::string cmd = "datamash -t, -R 10 mean 1-3 sstdev 1-3 median 1-3 min 1-3 max 1-3 sum 1-3 < " + csv +
+                            " > " + result;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(result);
+    std::string line;
+    std::getline(in, line);
+    std::vector<double> theirs;
+    std::stringstream fields(line);
+    for (std::string f; std::getline(fields, f, ',');) theirs.push_back(std::atof(f.c_str()));
+    ASSERT_EQ(theirs.size(), 18u);
+    for (int c = 1; c <= 3; ++c) {
+        BoxStats box{};
+        int32_t count = 0;
+        ASSERT_EQ(calcBoxStats(&chart, c, &count, nullptr, &box), 1);
+        double sum = 0;
+        ASSERT_EQ(sumValidValues(&chart, c, &sum), 1);
+        const auto want = [&](int group) { return theirs[static_cast<size_t>(group * 3 + c - 1)]; };
+        EXPECT_NEAR(box.mean, want(0), 1e-8) << c;
+        EXPECT_NEAR(box.deviation, want(1), 1e-8) << c;
+        EXPECT_NEAR(box.median, want(2), 1e-8) << c;
+        EXPECT_DOUBLE_EQ(box.minimum, want(3)) << c;
+        EXPECT_DOUBLE_EQ(box.maximum, want(4)) << c;
+        EXPECT_NEAR(sum, want(5), 1e-6) << c;
+    }
+}
+
+}  // namespace

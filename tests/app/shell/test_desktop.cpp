@@ -1,0 +1,230 @@
+// The desk's commands: which it answers, where Open and Import worksheet send
+// a typed name, and Run command file handing the macro its window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell/desktop.h"
+#include "app/shell/filedlg.h"
+#include "app/shell/settings.h"
+#include "app/worksheet/tablefile.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrrexx.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "pf_system.h"
+#include "test_paths.h"
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    g_boxes.push_back(text);
+    return def;
+}
+
+TEST(DesktopMenu, TheDeskAnswersAndEnablesItsFiveCommandsOnly) {
+    for (int16_t id : {23, 24, 25, 39, 41}) EXPECT_EQ(desktopMenuState(id), 1) << id;
+    for (int16_t id : {0, -1, 22, 26, 27, 36, 38, 40, 42, 32767}) {
+        EXPECT_EQ(desktopMenuState(id), 0) << id;
+        EXPECT_EQ(desktopCommand(id), 0) << id;
+    }
+}
+
+// What the scripted file dialog was asked and what it answers.
+struct Asked {
+    std::string title, directory;
+    std::vector<std::string> filters;
+    FileFilterCallback callback = nullptr;
+    int16_t option = 0, directoryMode = 0;
+    int calls = 0;
+};
+Asked g_asked;
+std::string g_answerDirectory, g_answerName;
+bool g_confirm = true;
+
+int scriptedDialog(FileRequest *r, char *directory, char *name) {
+    ++g_asked.calls;
+    g_asked.title = r->title ? r->title : "";
+    g_asked.directory = directory;
+    g_asked.filters.clear();
+    for (int i = 0; i < r->filterCount; ++i) g_asked.filters.push_back(r->filterNames[i] ? r->filterNames[i] : "");
+    g_asked.callback = r->filterCallback;
+    g_asked.option = r->option;
+    g_asked.directoryMode = r->directoryMode;
+    if (!g_confirm) return 0;
+    std::snprintf(directory, kFileDialogPathMax, "%s", g_answerDirectory.c_str());
+    std::snprintf(name, kFileDialogPathMax, "%s", g_answerName.c_str());
+    return 1;
+}
+
+class Desk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        g_asked = Asked{};
+        g_confirm = true;
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        setDesktopFileDialog(scriptedDialog);
+        dir_ = testpaths::scratchDir();
+        saved_ = commandDirectories;
+    }
+    void TearDown() override {
+        commandDirectories = saved_;
+        setDesktopFileDialog(nullptr);
+        vyrRsrcClose();
+        vyrAppExit();
+        pfSetMessageBoxHook(nullptr);
+    }
+    std::string alertText(const std::string &path) {
+        char text[2048];
+        std::snprintf(text, sizeof text, "The file %s cannot be opened.", path.c_str());
+        return text;
+    }
+    std::string dir_;
+    CommandDirectories saved_{};
+};
+
+TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheBareFile) {
+    // Files that are no worksheets: the worksheet opener says so, naming the
+    // path it was given; the drawing opener stays silent here.
+    const std::string junk = "no worksheet";
+    struct Case {
+        const char *what;
+        std::vector<std::string> files;
+        std::string typed;
+        std::string reported;  // the path in the one box, empty for none
+        int windows = 0;       // worksheet windows it opened
+    } cases[] = {
+        {"both: the drawing", {"REPORT.ZGF", "REPORT.ZTF"}, "REPORT", ""},
+        {"the bare file, imported", {"PLAIN"}, "PLAIN.", "", 1},
+        {"the worksheet", {"REPORT.ZTF"}, "REPORT", "The file %s/REPORT.ZTF is not a worksheet file."},
+        {"the extension in any case", {"notes.ztf"}, "notes", "The file %s/notes.ztf is not a worksheet file."},
+        {"none: the trailing dot", {}, "MISSING", "The file %s/MISSING. cannot be opened."},
+        {"a missing extension is not tried further", {"REPORT.ZGF"}, "REPORT.XYZ",
+         "The file %s/REPORT.XYZ cannot be opened."},
+    };
+    int k = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir_ + "/case" + std::to_string(k++);
+        std::filesystem::create_directory(folder);
+        for (const auto &f : c.files) testpaths::writeFile(folder + "/" + f, junk);
+        g_boxes.clear();
+        const int16_t before = vyrWinCount(1, -1, 0);
+        openDocumentPath(folder + "/" + c.typed);
+        EXPECT_EQ(vyrWinCount(1, -1, 0) - before, c.windows);
+        if (c.reported.empty()) {
+            EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+        } else {
+            char text[2048];
+            std::snprintf(text, sizeof text, c.reported.c_str(), folder.c_str());
+            ASSERT_EQ(g_boxes.size(), 1u);
+            EXPECT_EQ(g_boxes[0], text);
+        }
+    }
+}
+
+TEST_F(Desk, OpenAsksInTheDocumentsDirectoryWithSixFiltersAndFollowsTheDialog) {
+    std::snprintf(commandDirectories.open, kSettingDirMax, "%s", dir_.c_str());
+    std::filesystem::create_directory(dir_ + "/sub");
+    g_answerDirectory = dir_ + "/sub";
+    g_answerName = "GONE.XYZ";
+    EXPECT_EQ(desktopCommand(24), 1);
+    EXPECT_EQ(g_asked.title, vyrGetString(kStrOpenTitle));
+    EXPECT_EQ(g_asked.directory, dir_);
+    ASSERT_EQ(g_asked.filters.size(), 6u);
+    EXPECT_EQ(g_asked.filters[0], vyrGetString(kStrFilterAllDocuments));
+    EXPECT_EQ(g_asked.callback, &openDocumentFilter);
+    EXPECT_EQ(g_asked.option, -1);
+    EXPECT_STREQ(commandDirectories.open, (dir_ + "/sub").c_str());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], alertText(dir_ + "/sub/GONE.XYZ"));
+
+    // Cancelled: nothing, and the directory stays.
+    g_confirm = false;
+    g_boxes.clear();
+    EXPECT_EQ(desktopCommand(24), 1);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_STREQ(commandDirectories.open, (dir_ + "/sub").c_str());
+}
+
+TEST_F(Desk, ALongPathFromTheDialogIsOpenedWholeAndNotKeptAsTheDirectory) {
+    std::snprintf(commandDirectories.open, kSettingDirMax, "%s", dir_.c_str());
+    const std::string deep = dir_ + "/" + std::string(200, 'd') + "/" + std::string(100, 'e');
+    g_answerDirectory = deep;
+    g_answerName = "X.XYZ";
+    desktopCommand(24);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], alertText(deep + "/X.XYZ"));
+    EXPECT_STREQ(commandDirectories.open, dir_.c_str());
+}
+
+TEST_F(Desk, ImportGivesABareNameTheWorksheetExtension) {
+    testpaths::writeFile(dir_ + "/plain", "1 2\n");
+    testpaths::writeFile(dir_ + "/lower.ztf", "x");
+    struct Case {
+        std::string typed, opened;
+    } cases[] = {
+        {"DATA", "DATA.ZTF"},
+        {"plain", "plain"},
+        {"lower", "lower.ztf"},
+        {"DATA.CSV", "DATA.CSV"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(importWorksheetPath(dir_ + "/" + c.typed), dir_ + "/" + c.opened) << c.typed;
+}
+
+TEST_F(Desk, ImportAsksInTheTablesDirectoryWithTheImportFilters) {
+    std::snprintf(commandDirectories.worksheetImport, kSettingDirMax, "%s", dir_.c_str());
+    g_answerDirectory = dir_;
+    g_answerName = "DATA";
+    EXPECT_EQ(desktopCommand(25), 1);
+    EXPECT_EQ(g_asked.directory, dir_);
+    ASSERT_GE(g_asked.filters.size(), 4u);
+    EXPECT_EQ(g_asked.filters[0], vyrGetString(kStrFilterImportable));
+    EXPECT_EQ(g_asked.filters[1], vyrGetString(kStrFilterAllFiles));
+    EXPECT_EQ(g_asked.filters[2], vyrGetString(kStrFilterWorksheets));
+    EXPECT_EQ(g_asked.callback, &importWorksheetFilter);
+    // The worksheet opener reports the missing DATA.ZTF.
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_NE(g_boxes.back().find(dir_ + "/DATA.ZTF"), std::string::npos) << g_boxes.back();
+}
+
+TEST_F(Desk, RunCommandFileGivesTheMacroTheWindowAndCancelRunsNothing) {
+    testpaths::writeFile(dir_ + "/who.zcd", "/* */\nparse arg w\nreturn 'window' w\n");
+    std::snprintf(commandDirectories.runCommandFile, kSettingDirMax, "%s", dir_.c_str());
+    g_answerDirectory = dir_;
+    g_answerName = "who.zcd";
+    VyrWindow *w = vyrWinCreate(vyrWinDesk(), 0, 1, 2, "sheet", nullptr);
+    ASSERT_NE(w, nullptr);
+    desktopRunCommandFile(w);
+    EXPECT_EQ(g_asked.title, vyrGetString(kStrRunCommandFileTitle));
+    ASSERT_EQ(g_asked.filters.size(), 1u);
+    EXPECT_EQ(g_asked.filters[0], vyrGetString(kStrFilterCommandFiles));
+    EXPECT_EQ(g_asked.callback, &commandFileFilter);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.back(), "window " + std::to_string(vyrRexxWindowNumber(w)));
+
+    g_boxes.clear();
+    g_confirm = false;
+    EXPECT_EQ(desktopRunCommandFile(w), 0);
+    EXPECT_TRUE(g_boxes.empty());
+    vyrWinDelete(w);
+}
+
+TEST_F(Desk, ImportReportsALackOfMemoryForItsFilterList) {
+    vyrMemFailNext();
+    EXPECT_EQ(desktopCommand(25), 1);
+    EXPECT_EQ(g_asked.calls, 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("not enough memory"), std::string::npos);
+}
+
+}  // namespace

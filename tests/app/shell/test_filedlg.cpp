@@ -1,0 +1,504 @@
+// The application's file dialog: its list entries and directory line, the
+// shell's filters, the preview of drawing files, and the dialog driven as a
+// person would drive it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/files/drawfile_preview.h"
+#include "app/shell/filedlg.h"
+#include "app/shell/settings.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/graphics/vyrbmpwrite.h"
+#include "layer/graphics/vyrvgc.h"
+#include "pf_form.h"
+#include "pf_system.h"
+#include "pf_window.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    g_boxes.push_back(text);
+    return def;
+}
+
+bool shown(const char *part) {
+    for (const auto &b : g_boxes)
+        if (b.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// --- what the list and the directory line show ----------------------------
+
+TEST(FileDialogText, EntriesShowAMarkTheNameCutWhenLongAndTheSizeInKilobytes) {
+    struct Case {
+        FileEntry entry;
+        std::string shown;
+    } cases[] = {
+        {{1, "sub", 0, 0}, " \x07 sub"},
+        {{1, std::string(30, 'd'), 0, 0}, " \x07 " + std::string(25, 'd') + "..."},
+        {{0, std::string(28, 'f'), 5, 0}, "   " + std::string(28, 'f') + ", 1 KB"},
+        {{0, std::string(29, 'f'), 5, 0}, "   " + std::string(25, 'f') + "..., 1 KB"},
+        {{0, "empty", 0, 0}, "   empty, 0 KB"},
+        {{0, "one", 1, 0}, "   one, 1 KB"},
+        {{0, "thousand", 1000, 0}, "   thousand, 1 KB"},
+        {{0, "more", 1001, 0}, "   more, 2 KB"},
+        {{0, "huge", 0xFFFFFFFF, 0}, "   huge, 4294968 KB"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(fileEntryDisplay(c.entry), c.shown) << c.entry.name;
+}
+
+TEST(FileDialogText, TheDirectoryLineKeepsTheLongestTailThatFits) {
+    const std::string p60 = "/home/someone/projects/measurements/2024/series-b/raw/ztfs01";
+    ASSERT_EQ(p60.size(), 60u);
+    struct Case {
+        std::string path, shown;
+    } cases[] = {
+        {"/", "/"},
+        {"/tmp/a", "/tmp/a"},
+        {"/" + std::string(41, 'x'), "/" + std::string(41, 'x')},
+        {p60, "/measurements/2024/series-b/raw/ztfs01"},
+        {"/a/" + std::string(43, 'y'), "."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(directoryDisplay(c.path), c.shown) << c.path;
+        EXPECT_LE(directoryDisplay(c.path).size(), 42u);
+    }
+}
+
+TEST(FileDialogText, DirectoriesComeFirstAndNamesInByteOrder) {
+    std::vector<FileEntry> e = {{0, "b.ztf", 1, 0}, {1, "zeta", 0, 0}, {0, "B.ztf", 1, 0},
+                                {1, "Alpha", 0, 0}, {0, "a.ztf", 1, 0}, {1, "alpha", 0, 0}};
+    sortFileEntries(e);
+    std::vector<std::string> names;
+    for (const auto &x : e) names.push_back(x.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "alpha", "zeta", "B.ztf", "a.ztf", "b.ztf"}));
+}
+
+TEST(FileDialogFilters, TheShellsFiltersListTheirFileTypesWhateverTheCase) {
+    struct Case {
+        const char *name;
+        int16_t index;
+        int16_t listed;
+    } open[] = {
+        {"a.zgf", 0, 1}, {"a.KTL", 0, 1}, {"a.gem", 0, 1}, {"a.ztf", 0, 1}, {"a.Kge", 0, 1}, {"a.csv", 0, 0},
+        {"a.csv", 1, 1}, {"a.ZGF", 2, 1}, {"a.gem", 2, 0}, {"a.gem", 3, 1}, {"a.ktl", 4, 1}, {"a.zgf", 4, 0},
+        {"a.ztf", 5, 1}, {"a.kge", 5, 1}, {"a.zgf", 5, 0}, {"a.zgf", 6, 0},
+    };
+    for (const auto &c : open) EXPECT_EQ(openDocumentFilter(c.name, c.index), c.listed) << c.name << " " << c.index;
+    EXPECT_EQ(importWorksheetFilter("x.ztf", 0), 1);
+    EXPECT_EQ(importWorksheetFilter("x.KGE", 2), 1);
+    EXPECT_EQ(importWorksheetFilter("x.zgf", 2), 0);
+    EXPECT_EQ(importWorksheetFilter("x.zgf", 1), 1);
+    EXPECT_EQ(commandFileFilter("run.ZCD", 0), 1);
+    EXPECT_EQ(commandFileFilter("run.ztf", 0), 0);
+    EXPECT_EQ(directoryChooserFilter("anything.ztf", 0), 0);
+    FileRequest r;
+    std::memset(&r, 0x5A, sizeof r);
+    initFileRequest(&r);
+    EXPECT_EQ(r.directoryMode | r.option | r.initialFilter | r.filterCount, 0);
+    EXPECT_EQ(r.title, nullptr);
+    EXPECT_EQ(r.filterNames, nullptr);
+    EXPECT_EQ(r.filterCallback, nullptr);
+}
+
+// --- the preview ----------------------------------------------------------
+
+struct Drawn {
+    std::vector<std::array<int, 4>> boxes;
+    std::vector<VyrRgb4> fills;
+    std::vector<std::array<int, 2>> bitmaps;
+    std::vector<int> bitmapWidths;
+};
+Drawn g_drawn;
+
+void drawBox(VyrVgc *v, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    g_drawn.boxes.push_back({x1, y1, x2, y2});
+    g_drawn.fills.push_back(v->fill.rgb);
+}
+void recordBitmap(VyrVgc *, int16_t x, int16_t y, const uint8_t *record, int32_t) {
+    g_drawn.bitmaps.push_back({x, y});
+    g_drawn.bitmapWidths.push_back(vyrBitmapWord(record, 5) * 8 / vyrBitmapWord(record, 3));
+}
+
+// A preview block of a 32 x 10 picture, black but for its top line, as
+// drawing files keep it: its byte count, then the block.
+std::string previewBlockBytes(const std::string &scratch) {
+    VyrBmpImage image;
+    image.width = 32;
+    image.height = 10;
+    image.bitsPerPixel = 1;
+    image.resolution = 96;
+    image.palette = {0, 0, 0, 0, 255, 255, 255, 0};
+    image.bits.assign(4 * 10, 0);
+    std::fill(image.bits.end() - 4, image.bits.end(), 0xFF);
+    const std::string file = scratch + "/block.bin";
+    VyrFile f{};
+    EXPECT_EQ(vyrFileCreate(&f, file.c_str()), 1);
+    EXPECT_EQ(vyrBmpWriteBlock(&f, file.c_str(), image), 1);
+    vyrFileClose(&f);
+    return testpaths::readFile(file);
+}
+
+struct Bytes {
+    std::string s;
+    Bytes &u8(uint8_t v) {
+        s.push_back(static_cast<char>(v));
+        return *this;
+    }
+    Bytes &be16(uint16_t v) { return u8(static_cast<uint8_t>(v >> 8)).u8(static_cast<uint8_t>(v)); }
+    Bytes &be32(uint32_t v) { return be16(static_cast<uint16_t>(v >> 16)).be16(static_cast<uint16_t>(v)); }
+    Bytes &le32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    Bytes &raw(const std::string &t) {
+        s += t;
+        return *this;
+    }
+    Bytes &chunk(uint16_t id, const std::string &payload) {
+        return be16(id).be32(static_cast<uint32_t>(payload.size())).raw(payload);
+    }
+};
+
+std::string drawingFile(const std::string &chunk1) {
+    Bytes b;
+    b.be32(kDrawingFileMagic);
+    b.chunk(2, Bytes().be16(10).be16(10).be16(200).be16(100).s);
+    if (!chunk1.empty()) b.chunk(1, chunk1);
+    b.chunk(3, Bytes().le32(0).s);
+    return b.s;
+}
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        g_drawn = Drawn{};
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        dir_ = testpaths::scratchDir();
+    }
+    void TearDown() override {
+        vyrRsrcClose();
+        pfSetMessageBoxHook(nullptr);
+    }
+    std::string write(const std::string &name, const std::string &bytes) {
+        testpaths::writeFile(dir_ + "/" + name, bytes);
+        return dir_ + "/" + name;
+    }
+    std::string dir_;
+};
+
+TEST_F(Preview, TheBlockOfChunkOneIsReadWholeAndOnlyWithinItsChunk) {
+    const std::string block = previewBlockBytes(dir_);
+    ASSERT_GT(block.size(), 20u);
+    uint8_t *read = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(readDrawingPreview(write("good.zgf", drawingFile(block)).c_str(), &read, &size), 1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(read), static_cast<size_t>(size)), block.substr(4));
+    vyrFree(read);
+    EXPECT_TRUE(g_boxes.empty());
+
+    struct Case {
+        const char *what, *name;
+        std::string bytes;
+        int result;
+        const char *alert;  // null: none
+    } cases[] = {
+        {"no preview chunk", "plain.zgf", drawingFile(""), 1, nullptr},
+        {"count past its chunk", "long.zgf", drawingFile(Bytes().le32(1000).raw(std::string(20, 'x')).s), 0,
+         "cannot be read"},
+        {"count below a header", "short.zgf", drawingFile(Bytes().le32(3).raw("abc").s), 0, "cannot be read"},
+        {"another kind of file", "other.ktl", Bytes().be32(0x74513673).s, 0, "not a drawing file"},
+        {"a GEM picture", "picture.GEM", drawingFile(block), 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        g_boxes.clear();
+        uint8_t *out = nullptr;
+        EXPECT_EQ(readDrawingPreview(write(c.name, c.bytes).c_str(), &out, &size), c.result) << c.what;
+        EXPECT_EQ(out, nullptr) << c.what;
+        if (c.alert) {
+            EXPECT_TRUE(shown(c.alert)) << c.what;
+        } else {
+            EXPECT_TRUE(g_boxes.empty()) << c.what << ": " << (g_boxes.empty() ? "" : g_boxes.front());
+        }
+    }
+    g_boxes.clear();
+    EXPECT_EQ(readDrawingPreview((dir_ + "/missing.zgf").c_str(), &read, &size), 0);
+    EXPECT_TRUE(shown("cannot be opened"));
+}
+
+TEST_F(Preview, ADrawingsPreviewIsDrawnCentredOnWhiteAndAnythingElseShowsTheBackground) {
+    const std::string block = previewBlockBytes(dir_).substr(4);
+    VyrDriver driver{};
+    driver.box = drawBox;
+    driver.bitmap = recordBitmap;
+    VyrVgc vgc{};
+    vgc.driver = &driver;
+
+    drawFilePreview(&vgc, 120, 100, 1, reinterpret_cast<const uint8_t *>(block.data()),
+                    static_cast<int32_t>(block.size()));
+    ASSERT_EQ(g_drawn.boxes.size(), 1u);
+    EXPECT_EQ(g_drawn.boxes[0], (std::array<int, 4>{2, 0, 117, 93}));
+    EXPECT_EQ(g_drawn.fills[0].red & g_drawn.fills[0].green & g_drawn.fills[0].blue, 255);
+    ASSERT_EQ(g_drawn.bitmaps.size(), 1u);
+    EXPECT_EQ(g_drawn.bitmapWidths[0], 32);
+    EXPECT_EQ(g_drawn.bitmaps[0], (std::array<int, 2>{2 + (116 - 32) / 2, (94 - 10) / 2}));
+
+    g_drawn = Drawn{};
+    drawFilePreview(&vgc, 120, 100, 1, nullptr, 0);
+    EXPECT_EQ(g_drawn.boxes.size(), 1u);
+    EXPECT_TRUE(g_drawn.bitmaps.empty()) << "a drawing without a preview stays white";
+
+    g_drawn = Drawn{};
+    drawFilePreview(&vgc, 120, 100, 0, reinterpret_cast<const uint8_t *>(block.data()),
+                    static_cast<int32_t>(block.size()));
+    ASSERT_EQ(g_drawn.boxes.size(), 1u);
+    const uint32_t bg = pfDialogBackground();
+    EXPECT_EQ(g_drawn.fills[0].red, (bg >> 16) & 0xFF);
+    EXPECT_EQ(g_drawn.fills[0].green, (bg >> 8) & 0xFF);
+    EXPECT_EQ(g_drawn.fills[0].blue, bg & 0xFF);
+    EXPECT_TRUE(g_drawn.bitmaps.empty());
+
+    g_drawn = Drawn{};
+    const std::string damaged = block.substr(0, 18);
+    drawFilePreview(&vgc, 120, 100, 1, reinterpret_cast<const uint8_t *>(damaged.data()),
+                    static_cast<int32_t>(damaged.size()));
+    EXPECT_TRUE(g_drawn.bitmaps.empty()) << "a block cut short is not drawn";
+}
+
+// --- the dialog, driven ---------------------------------------------------
+
+// Steps run one after another inside the dialog's loop, each once what the
+// one before it caused has been delivered.
+struct Script {
+    std::vector<std::function<void(VyrForm *)>> steps;
+    size_t next = 0;
+};
+void runStep(void *argument) {
+    auto *script = static_cast<Script *>(argument);
+    VyrForm *form = vyrFormStackAt(0);
+    if (!form || script->next >= script->steps.size()) return;
+    script->steps[script->next++](form);
+    pfTestPostCall(runStep, script);
+}
+
+int16_t worksheetsOrAll(const char *name, int16_t index) {
+    return index == 1 || vyrFileType(name) == kFileTypeZtf ? 1 : 0;
+}
+
+std::vector<std::string> listed(VyrForm *f) {
+    std::vector<std::string> v;
+    for (int i = 0; i < pfListCount(f->clientWindow, kFselFiles); ++i) v.push_back(pfListText(f->clientWindow, kFselFiles, i));
+    return v;
+}
+
+class Dialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        dir_ = testpaths::scratchDir();
+        fs::create_directory(dir_ + "/sub");
+        testpaths::writeFile(dir_ + "/a.ztf", "x");
+        testpaths::writeFile(dir_ + "/Z.ztf", std::string(1001, 'z'));
+        testpaths::writeFile(dir_ + "/b.txt", "text");
+        char cwd[kFileDialogPathMax];
+        vyrDirGet(cwd, sizeof cwd);
+        cwd_ = cwd;
+        savedOption_ = appSettings.fileDialogOption;
+        initFileRequest(&request_);
+        request_.title = "Pick";
+        request_.option = -1;
+        request_.filterCount = 2;
+        request_.filterNames = filterNames_;
+        request_.filterCallback = worksheetsOrAll;
+    }
+    void TearDown() override {
+        appSettings.fileDialogOption = savedOption_;
+        vyrAppExit();
+        vyrRsrcClose();
+        pfSetMessageBoxHook(nullptr);
+    }
+    // Runs the dialog on the script; the buffers start with these texts.
+    int run(Script &script, const std::string &directory, const std::string &name) {
+        std::snprintf(directory_, sizeof directory_, "%s", directory.c_str());
+        std::snprintf(name_, sizeof name_, "%s", name.c_str());
+        pfTestPostCall(runStep, &script);
+        int r = fileDialog(&request_, directory_, name_);
+        EXPECT_EQ(script.next, script.steps.size()) << "the dialog ended before its script did";
+        char cwd[kFileDialogPathMax];
+        vyrDirGet(cwd, sizeof cwd);
+        EXPECT_EQ(std::string(cwd), cwd_) << "the current directory is given back";
+        return r;
+    }
+    static void select(VyrForm *f, int16_t list, int index) { pfListSelect(f->clientWindow, list, index, true); }
+    static void click(VyrForm *f, int16_t object) { pfCtlClick(f->clientWindow, object); }
+    static void type(VyrForm *f, const std::string &text) { pfCtlSetText(f->clientWindow, kFselName, text.c_str()); }
+
+    const char *filterNames_[2] = {"Worksheets", "All files"};
+    FileRequest request_{};
+    char directory_[kFileDialogPathMax];
+    char name_[kFileDialogPathMax];
+    std::string dir_, cwd_;
+    int16_t savedOption_ = 1;
+};
+
+TEST_F(Dialog, ListsFilteredFilesEntersADirectoryOnOkAndEndsWithTheTypedName) {
+    std::vector<std::string> first, all, inside;
+    std::string title, shownDirectory, firstRoot;
+    Script s{{
+        [&](VyrForm *f) {
+            first = listed(f);
+            firstRoot = pfListText(f->clientWindow, kFselDrives, 0);
+            shownDirectory = pfCtlText(f->clientWindow, kFselDirectory);
+        },
+        [&](VyrForm *f) { select(f, kFselFilters, 1); },
+        [&](VyrForm *f) {
+            all = listed(f);
+            select(f, kFselFiles, 0);  // the folder "sub"
+            click(f, kFselOk);
+        },
+        [&](VyrForm *f) {
+            inside = listed(f);
+            type(f, "new.ztf");
+            click(f, kFselOk);
+        },
+    }};
+    ASSERT_EQ(run(s, dir_, ""), 1);
+    EXPECT_EQ(first, (std::vector<std::string>{" \x07 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB"}));
+    EXPECT_EQ(all, (std::vector<std::string>{" \x07 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB", "   b.txt, 1 KB"}));
+    EXPECT_TRUE(inside.empty());
+    EXPECT_EQ(firstRoot, "/");
+    EXPECT_EQ(shownDirectory, directoryDisplay(fs::canonical(dir_).string()));
+    EXPECT_EQ(std::string(directory_), fs::canonical(dir_ + "/sub").string());
+    EXPECT_STREQ(name_, "new.ztf");
+}
+
+TEST_F(Dialog, ChoosingAFileTakesItsWholeNameAndALongTypedNameComesBackWhole) {
+    const std::string longFile = std::string(40, 'n') + ".ztf";
+    testpaths::writeFile(dir_ + "/" + longFile, "x");
+    const std::string typed = std::string(150, 't') + ".ztf";
+    std::string fromList;
+    Script s{{
+        [&](VyrForm *f) { select(f, kFselFiles, 3); },  // after sub, Z.ztf and a.ztf
+        [&](VyrForm *f) {
+            fromList = pfCtlText(f->clientWindow, kFselName);
+            type(f, typed);
+            click(f, kFselOk);
+        },
+    }};
+    ASSERT_EQ(run(s, dir_, "proposed.ztf"), 1);
+    EXPECT_EQ(fromList, longFile);
+    EXPECT_EQ(std::string(name_), typed);
+}
+
+TEST_F(Dialog, CancelLeavesBothBuffersAndTheCurrentDirectory) {
+    Script s{{
+        [&](VyrForm *f) {
+            select(f, kFselFiles, 0);
+            click(f, kFselOk);  // into "sub"
+        },
+        [&](VyrForm *f) {
+            type(f, "changed.ztf");
+            click(f, kFselCancel);
+        },
+    }};
+    EXPECT_EQ(run(s, dir_, "kept.ztf"), 0);
+    EXPECT_EQ(std::string(directory_), dir_);
+    EXPECT_STREQ(name_, "kept.ztf");
+}
+
+TEST_F(Dialog, AnEmptyNameEndsTheDialogOnlyInDirectoryMode) {
+    bool openAfterOk = false;
+    Script files{{
+        [&](VyrForm *f) { click(f, kFselOk); },
+        [&](VyrForm *) { openAfterOk = vyrFormStackCount() > 0; },
+        [&](VyrForm *f) { click(f, kFselCancel); },
+    }};
+    EXPECT_EQ(run(files, dir_, ""), 0);
+    EXPECT_TRUE(openAfterOk);
+
+    request_.directoryMode = 1;
+    Script folders{{
+        [&](VyrForm *f) {
+            select(f, kFselFiles, 0);
+            click(f, kFselOk);  // enters "sub", nothing selected there
+        },
+        [&](VyrForm *f) { click(f, kFselOk); },
+    }};
+    ASSERT_EQ(run(folders, dir_, ""), 1);
+    EXPECT_EQ(std::string(directory_), fs::canonical(dir_ + "/sub").string());
+    EXPECT_STREQ(name_, "");
+}
+
+TEST_F(Dialog, TheOptionBoxShowsOnlyWhenAskedAndKeepsItsStateInTheSetting) {
+    bool visible = true;
+    Script hidden{{
+        [&](VyrForm *f) {
+            visible = pfCtlVisible(f->clientWindow, kFselOption);
+            click(f, kFselCancel);
+        },
+    }};
+    run(hidden, dir_, "");
+    EXPECT_FALSE(visible);
+
+    request_.option = 0;
+    appSettings.fileDialogOption = 1;
+    int checked = -1;
+    Script asked{{
+        [&](VyrForm *f) {
+            visible = pfCtlVisible(f->clientWindow, kFselOption);
+            checked = pfCtlCheck(f->clientWindow, kFselOption);
+            click(f, kFselOption);
+        },
+        [&](VyrForm *f) {
+            type(f, "x.ztf");
+            click(f, kFselOk);
+        },
+    }};
+    ASSERT_EQ(run(asked, dir_, ""), 1);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(request_.option, 0);
+    EXPECT_EQ(appSettings.fileDialogOption, 0);
+}
+
+TEST_F(Dialog, ADrawingThatCannotBeReadAlertsOnceHoweverOftenThePreviewPaints) {
+    testpaths::writeFile(dir_ + "/bad.zgf", "not a drawing");
+    request_.initialFilter = 1;
+    Script s{{
+        [&](VyrForm *f) { select(f, kFselFiles, 4); },  // sub, Z.ztf, a.ztf, b.txt, bad.zgf
+        [&](VyrForm *f) {
+            for (int i = 0; i < 5; ++i) {
+                vyrObjRedraw(f, kFselPreview);
+                pfCtlRepaintNow(f->clientWindow, kFselPreview);
+            }
+        },
+        [&](VyrForm *f) { click(f, kFselCancel); },
+    }};
+    run(s, dir_, "");
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_TRUE(shown("not a drawing file"));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// A worksheet without a window for the importers, the application's texts,
+// and the alerts the import showed, answered as a test chooses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/worksheet/import.h"
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrrsrc.h"
+#include "pf_system.h"
+#include "test_paths.h"
+
+namespace importtest {
+
+struct Boxes {
+    std::vector<std::string> texts;
+    int answer = -2;  // -2: the default button
+};
+inline Boxes &boxes() {
+    static Boxes b;
+    return b;
+}
+inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    boxes().texts.push_back(text);
+    return boxes().answer == -2 ? def : boxes().answer;
+}
+
+// Little-endian byte builders for the binary fixtures.
+inline void le16(std::string &s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void le32(std::string &s, uint32_t v) {
+    le16(s, v & 0xFFFF);
+    le16(s, v >> 16);
+}
+inline void leDouble(std::string &s, double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    le32(s, static_cast<uint32_t>(bits));
+    le32(s, static_cast<uint32_t>(bits >> 32));
+}
+inline std::string record(unsigned type, const std::string &payload) {
+    std::string s;
+    le16(s, type);
+    le16(s, static_cast<unsigned>(payload.size()));
+    return s + payload;
+}
+
+class Import : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        pfSetMessageBoxHook(recordBox);
+        boxes() = Boxes{};
+        doc_ = allocTableDocument();
+        ASSERT_NE(doc_, nullptr);
+        doc_->measure = 0;
+        options_ = ImportOptions{kImportText, 0, 0, 0, 10, 0, 0};
+    }
+    void TearDown() override {
+        freeTableDocument(doc_);
+        pfSetMessageBoxHook(nullptr);
+        vyrRsrcClose();
+    }
+
+    int run(int (*reader)(ImportRun &, const uint8_t *, size_t), const std::string &bytes, int32_t line = 1,
+            int32_t column = 1) {
+        ImportRun r;
+        r.doc = doc_;
+        r.path = "/data/table";
+        r.options = options_;
+        r.startLine = line;
+        r.startColumn = column;
+        int result = reader(r, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        r.trim();
+        return r.cancelled ? 0 : result;
+    }
+    int text(const std::string &bytes, int32_t line = 1, int32_t column = 1) {
+        return run(importTextData, bytes, line, column);
+    }
+
+    std::string cell(int32_t line, int32_t column) const { return tableDocCell(doc_, line, column); }
+    // The texts of one line from a column on, up to the last non-empty one.
+    std::vector<std::string> row(int32_t line, int32_t from = 1) const {
+        std::vector<std::string> v;
+        for (int32_t c = from; c < doc_->columnCount; ++c) v.push_back(cell(line, c));
+        while (!v.empty() && v.back().empty()) v.pop_back();
+        return v;
+    }
+    std::vector<std::string> column(int32_t c, int32_t from = 1) const {
+        std::vector<std::string> v;
+        for (int32_t l = from; l < doc_->lineCount; ++l) v.push_back(cell(l, c));
+        while (!v.empty() && v.back().empty()) v.pop_back();
+        return v;
+    }
+    bool shown(const char *part) const {
+        for (const std::string &b : boxes().texts)
+            if (b.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    TableDoc *doc_ = nullptr;
+    ImportOptions options_{};
+};
+
+using Strings = std::vector<std::string>;
+
+}  // namespace importtest

@@ -1,0 +1,577 @@
+// Worksheet files: ZTF written and read back, damaged and hostile files,
+// legacy KGE worksheets, saving over an old file, and opening worksheets.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablepending.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrfont.h"
+#include "pf_system.h"
+#include "pf_window.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int g_answer = -1;  // -1: the box's default button
+
+int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    g_boxes.push_back(text);
+    return g_answer >= 0 ? g_answer : def;
+}
+
+int32_t freeOnDestroy(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
+    if (event == evDestroy) {
+        freeTableDocument(tableDocOf(w));
+        w->clientRecord = nullptr;
+    }
+    return event == evQueryClose || event == evDestroy ? 1 : 0;
+}
+
+// Bytes of a file made for a case: big-endian headers, little-endian payloads.
+struct Bytes {
+    std::string s;
+    Bytes &u8(uint8_t v) {
+        s.push_back(static_cast<char>(v));
+        return *this;
+    }
+    Bytes &be16(uint16_t v) { return u8(static_cast<uint8_t>(v >> 8)).u8(static_cast<uint8_t>(v)); }
+    Bytes &be32(uint32_t v) { return be16(static_cast<uint16_t>(v >> 16)).be16(static_cast<uint16_t>(v)); }
+    Bytes &le16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
+    Bytes &le32(uint32_t v) { return le16(static_cast<uint16_t>(v)).le16(static_cast<uint16_t>(v >> 16)); }
+    Bytes &text(const std::string &t) {
+        s += t;
+        return u8(0);
+    }
+    Bytes &raw(const std::string &t) {
+        s += t;
+        return *this;
+    }
+    // A chunk whose header states `length` (the payload's own size by default).
+    Bytes &chunk(uint16_t id, const Bytes &payload, int64_t length = -1) {
+        be16(id).be32(static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(payload.s.size()) : length));
+        return raw(payload.s);
+    }
+};
+
+Bytes magic() { return Bytes().be32(kWorksheetFileMagic); }
+Bytes counts(uint32_t lines, uint32_t columns) { return Bytes().le32(lines).le32(columns); }
+Bytes column(uint32_t index, const std::vector<std::string> &texts) {
+    Bytes b;
+    b.le32(index);
+    for (const auto &t : texts) b.text(t);
+    return b;
+}
+
+class TableFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pfSetMessageBoxHook(recordBox);
+        g_boxes.clear();
+        g_answer = -1;
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        dir_ = testpaths::scratchDir();
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override {
+        tableFileFailWriteAfter(-1);
+        std::vector<VyrWindow *> sheets;
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
+            if (w->classId == kTableWindowClass) sheets.push_back(w);
+        for (VyrWindow *w : sheets) {
+            if (TableDoc *doc = tableDocOf(w)) doc->modified = 0;
+            if (!w->callback && !w->overrideCallback) vyrWinSetHandler(w, freeOnDestroy);
+            vyrWinDelete(w);
+        }
+        pfProcessEvents();
+        vyrAppExit();
+        vyrRsrcClose();
+        pfSetMessageBoxHook(nullptr);
+    }
+
+    VyrWindow *sheet() {
+        VyrWindow *w = newTableDocument(0x20, 2, 2);
+        EXPECT_NE(w, nullptr);
+        if (w && !w->callback) vyrWinSetHandler(w, freeOnDestroy);
+        return w;
+    }
+    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    std::string write(const std::string &name, const std::string &bytes) const {
+        testpaths::writeFile(path(name), bytes);
+        return path(name);
+    }
+    bool shown(const char *part) const {
+        for (const auto &b : g_boxes)
+            if (b.find(part) != std::string::npos) return true;
+        return false;
+    }
+    static int worksheetCount() { return vyrWinCount(-1, kTableWindowClass, 0); }
+
+    // A worksheet with something in every part the file keeps.
+    VyrWindow *filledSheet() {
+        VyrWindow *w = sheet();
+        if (!w) return nullptr;
+        TableDoc *doc = tableDocOf(w);
+        const std::string longText(60, 'L');
+        const char *texts[4][4] = {
+            {nullptr, "Time", "Signal", "Error"},
+            {"", "0.5", "1.25", "0.1"},
+            {"", "1", "", "\xE1 \x07"},
+            {"", "1.5", longText.c_str(), ""},
+        };
+        for (int l = 0; l < 4; ++l)
+            for (int c = 0; c < 4; ++c)
+                if (texts[l][c]) {
+                    EXPECT_EQ(setCell(w, l, c, texts[l][c], 0), 1);
+                }
+        EXPECT_EQ(setCell(w, 2, 0, "", 0), 1);  // a line title left empty on purpose
+        EXPECT_EQ(setCell(w, 5, 1, "9", 0), 1);
+        setLineFlag(doc, 2, 0);
+        setColumnRoleFields(doc, 1, 1, kColumnX, 0);
+        setColumnRoleFields(doc, 2, 1, kColumnY, 1);
+        setColumnRoleFields(doc, 3, 2, kColumnDeviation, 0);
+        std::strcpy(doc->columns[2].formula, "c1*2+1");
+        doc->columns[2].precision = 5;
+        doc->columns[3].precision = 14;
+        std::strcpy(doc->titles[0], "First title");
+        std::strcpy(doc->titles[2], std::string(128, 'T').c_str());
+        const char notes[] = "Two lines\nof notes";
+        EXPECT_EQ(vyrArrayResize(&doc->description, sizeof notes), 1);
+        std::memcpy(doc->description.data, notes, sizeof notes);
+        doc->fontSize = 14;
+        std::strcpy(doc->missingMarker, "n/a");
+        doc->missingInUse = 1;
+        doc->modified = 1;
+        return w;
+    }
+
+    static void expectSameContents(const TableDoc *a, const TableDoc *b) {
+        ASSERT_EQ(a->lineCount, b->lineCount);
+        ASSERT_EQ(a->columnCount, b->columnCount);
+        for (int32_t c = 0; c < a->columnCount; ++c) {
+            for (int32_t l = 0; l < a->lineCount; ++l)
+                EXPECT_STREQ(tableDocCell(a, l, c), tableDocCell(b, l, c)) << "line " << l << " column " << c;
+            const TableColumn &x = a->columns[c], &y = b->columns[c];
+            EXPECT_EQ(x.dataSet, y.dataSet) << c;
+            EXPECT_EQ(x.type, y.type) << c;
+            EXPECT_EQ(x.side & 1, y.side & 1) << c;
+            EXPECT_STREQ(x.formula, y.formula) << c;
+            EXPECT_EQ(x.precision, y.precision) << c;
+        }
+        for (int32_t l = 0; l < a->lineCount; ++l) EXPECT_EQ(a->lineFlags[l], b->lineFlags[l]) << l;
+        for (int i = 0; i < 3; ++i) EXPECT_STREQ(a->titles[i], b->titles[i]);
+        ASSERT_EQ(a->description.count, b->description.count);
+        EXPECT_EQ(std::memcmp(a->description.data, b->description.data, static_cast<size_t>(a->description.count)), 0);
+        EXPECT_EQ(a->fontSize, b->fontSize);
+        EXPECT_STREQ(a->missingMarker, b->missingMarker);
+        EXPECT_EQ(a->missingInUse, b->missingInUse);
+    }
+
+    std::string dir_;
+};
+
+TEST_F(TableFiles, SavingAndOpeningGiveBackTheWholeWorksheetAndASecondSaveTheSameBytes) {
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    const std::string first = path("data.ztf");
+    ASSERT_EQ(saveTable(w, first.c_str()), 1);
+    const TableDoc *doc = tableDocOf(w);
+    EXPECT_STREQ(doc->name, first.c_str());
+    EXPECT_EQ(doc->titled, 1);
+    EXPECT_EQ(doc->windowNumber, 0);
+    EXPECT_EQ(doc->modified, 0);
+    EXPECT_EQ(std::string(w->fileName), first);
+
+    VyrWindow *back = sheet();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(readTableFile(back, first.c_str()), 1);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    expectSameContents(doc, tableDocOf(back));
+    EXPECT_STREQ(getCell(back, 2, 0), "") << "no title is made up for an empty title cell";
+    EXPECT_EQ(tableDocOf(back)->titled, 1);
+    EXPECT_EQ(tableDocOf(back)->windowNumber, 0);
+
+    const std::string second = path("again.ztf");
+    ASSERT_EQ(saveTable(back, second.c_str()), 1);
+    EXPECT_EQ(testpaths::readFile(first), testpaths::readFile(second));
+}
+
+TEST_F(TableFiles, TheFileHoldsTheChunksInTheirOrderWithTheirByteOrders) {
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    TableDoc *doc = tableDocOf(w);
+    ASSERT_EQ(resizeTable(doc, 2, 2), 1);
+    ASSERT_EQ(setCell(w, 1, 1, "7", 0), 1);
+    doc->lineHeight = 16;
+    doc->columns[0].rightEdge = 64;
+    doc->columns[1].rightEdge = 64 + 41;  // 6.56 line heights: stored as 7
+    w->clientArea = VyrRect{10, 20, 300, 200};
+    const std::string file = path("layout.ztf");
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+    const std::string b = testpaths::readFile(file);
+
+    Bytes expected = magic();
+    expected.chunk(1, counts(2, 2));
+    expected.chunk(2, Bytes().le16(1).le16(1));
+    expected.chunk(3, Bytes().le32(0).le16(0).le16(0).le16(4).le32(0).le16(0).le16(0).le16(7));
+    expected.chunk(4, column(0, {"Line/Column", "Line 1"}));
+    expected.chunk(4, column(1, {"Column 1", "7"}));
+    expected.chunk(5, Bytes().text("").text("").text(""));
+    expected.chunk(6, Bytes().text("").le16(2).text("").le16(2));
+    char font[kVyrFontNameMax];
+    if (!vyrFontName(doc->fontId, font)) font[0] = '\0';
+    expected.chunk(8, Bytes().text(font).le16(static_cast<uint16_t>(doc->fontSize)).text("").le16(0));
+    expected.chunk(9, Bytes().be16(10).be16(20).be16(300).be16(200));
+    EXPECT_EQ(b, expected.s);
+}
+
+TEST_F(TableFiles, RightEdgesOfAWideWorksheetStopAtTheFieldsTopAndReadBackInOrder) {
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    TableDoc *doc = tableDocOf(w);
+    ASSERT_EQ(resizeTable(doc, 1, 3000), 1);
+    doc->lineHeight = 1;
+    for (int32_t c = 0; c < doc->columnCount; ++c) doc->columns[c].rightEdge = (c + 1) * 100;  // up to 300000
+    const std::string file = path("wide.ztf");
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+
+    VyrWindow *back = sheet();
+    ASSERT_NE(back, nullptr);
+    tableDocOf(back)->lineHeight = 1;
+    tableDocOf(back)->defaultColumnWidth = 50;
+    ASSERT_EQ(readTableFile(back, file.c_str()), 1);
+    const TableDoc *r = tableDocOf(back);
+    ASSERT_EQ(r->columnCount, 3000);
+    EXPECT_EQ(r->columns[600].rightEdge - r->columns[599].rightEdge, 100) << "widths below the top are kept";
+    EXPECT_EQ(r->columns[2999].rightEdge - r->columns[2998].rightEdge, 50) << "beyond it the default width";
+    int32_t last = 0;
+    for (int32_t c = 0; c < r->columnCount; ++c) {
+        EXPECT_GT(r->columns[c].rightEdge, last) << "column " << c;
+        last = r->columns[c].rightEdge;
+    }
+}
+
+TEST_F(TableFiles, AFailedSaveKeepsTheOldFileAndTheWorksheetAsItWas) {
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    const std::string file = path("kept.ztf");
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+    const std::string old = testpaths::readFile(file);
+
+    TableDoc *doc = tableDocOf(w);
+    for (int32_t l = 1; l < 400; ++l) ASSERT_EQ(setCell(w, l, 2, "a longer text than before", 0), 1);
+    doc->modified = 1;
+    std::strcpy(doc->name, "Worksheet 9");
+    doc->titled = 0;
+    tableFileFailWriteAfter(static_cast<int64_t>(old.size() / 2));
+    EXPECT_EQ(saveTable(w, file.c_str()), 0);
+    EXPECT_TRUE(shown("cannot be written"));
+    EXPECT_EQ(testpaths::readFile(file), old);
+    EXPECT_STREQ(doc->name, "Worksheet 9");
+    EXPECT_EQ(doc->modified, 1);
+    EXPECT_EQ(doc->titled, 0);
+    int files = 0;
+    for (const auto &e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+
+    // The next save writes again.
+    g_boxes.clear();
+    EXPECT_EQ(saveTable(w, file.c_str()), 1);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_NE(testpaths::readFile(file), old);
+}
+
+TEST_F(TableFiles, ASaveIntoAFolderThatCannotTakeTheFileFailsWithTheAlert) {
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(saveTable(w, path("no/such/folder/x.ztf").c_str()), 0);
+    EXPECT_TRUE(shown("cannot be written"));
+    EXPECT_EQ(tableDocOf(w)->titled, 0);
+}
+
+TEST_F(TableFiles, ATruncatedFileAlertsAndOpensNothing) {
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    const std::string whole = path("whole.ztf");
+    ASSERT_EQ(saveTable(w, whole.c_str()), 1);
+    const std::string bytes = testpaths::readFile(whole);
+    const size_t cells = bytes.find("Signal");
+    ASSERT_NE(cells, std::string::npos);
+    // Inside a chunk header, inside the cells, inside the last chunk.
+    for (size_t cut : {size_t{7}, cells + 3, bytes.size() - 3}) {
+        g_boxes.clear();
+        const std::string file = write("cut.ztf", bytes.substr(0, cut));
+        const int before = worksheetCount();
+        EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr) << cut;
+        EXPECT_TRUE(shown("cannot be read")) << cut;
+        EXPECT_EQ(worksheetCount(), before) << "the half-read window is gone";
+    }
+}
+
+struct HostileCase {
+    const char *what;
+    std::string bytes;
+    const char *alert;
+};
+
+TEST_F(TableFiles, HostileSizesAreRefusedWithTheAlertAndNothingIsReadOutOfBounds) {
+    const HostileCase cases[] = {
+        {"negative line count", magic().chunk(1, counts(0xFFFFFFFF, 2)).s, "cannot be read"},
+        {"negative column count", magic().chunk(1, counts(2, 0x80000000)).s, "cannot be read"},
+        {"counts the file cannot hold", magic().chunk(1, counts(1000000, 1000)).s, "cannot be read"},
+        {"more lines than a worksheet has", magic().chunk(1, counts(1000001, 0)).s, "at most 1,000,000"},
+        {"column index beyond the columns", magic().chunk(1, counts(1, 2)).chunk(4, column(2, {"x"})).s,
+         "cannot be read"},
+        {"negative column index", magic().chunk(1, counts(1, 2)).chunk(4, column(0xFFFFFFFF, {"x"})).s,
+         "cannot be read"},
+        {"cells before the counts", magic().chunk(4, column(0, {"x"})).chunk(1, counts(1, 1)).s, "out of order"},
+        {"line flags before the counts", magic().chunk(2, Bytes().le16(1)).s, "out of order"},
+        {"columns before the counts", magic().chunk(3, Bytes().le32(0).le16(0).le16(0).le16(0)).s, "out of order"},
+        {"formulas before the counts", magic().chunk(6, Bytes().text("").le16(2)).s, "out of order"},
+        {"cells chunk shorter than its texts",
+         magic().chunk(1, counts(3, 1)).chunk(4, column(0, {"a", "b"}), 6).chunk(7, Bytes().le32(2).text("z")).s,
+         "cannot be read"},
+        {"line flags chunk shorter than the lines", magic().chunk(1, counts(3, 1)).chunk(2, Bytes().le16(1)).s,
+         "cannot be read"},
+        {"chunk longer than the file", magic().chunk(1, counts(1, 1)).chunk(5, Bytes().text("t"), 500).s,
+         "cannot be read"},
+        {"description longer than its chunk", magic().chunk(7, Bytes().le32(1000).raw("abc")).s, "cannot be read"},
+        {"negative description length", magic().chunk(7, Bytes().le32(0xFFFFFFF0).raw("abc")).s, "cannot be read"},
+        {"text without terminator", magic().chunk(5, Bytes().raw("no end")).s, "cannot be read"},
+        {"another kind of file", Bytes().be32(0x21157007).chunk(1, counts(1, 1)).s, "not a worksheet file"},
+        {"only two bytes", Bytes().be16(0x7451).s, "not a worksheet file"},
+    };
+    for (const auto &c : cases) {
+        g_boxes.clear();
+        VyrWindow *w = sheet();
+        ASSERT_NE(w, nullptr);
+        const std::string file = write("hostile.ztf", c.bytes);
+        EXPECT_EQ(readTableFile(w, file.c_str()), 0) << c.what;
+        EXPECT_TRUE(shown(c.alert)) << c.what << ": " << (g_boxes.empty() ? "no alert" : g_boxes.front());
+        const TableDoc *doc = tableDocOf(w);
+        EXPECT_LE(int64_t{doc->lineCount} * doc->columnCount, 16) << c.what;
+    }
+}
+
+TEST_F(TableFiles, FieldsAreReadAsTheirLimitsAllowAndUnknownChunksAreSkipped) {
+    const std::string longCell(75, 'c'), longTitle(200, 't'), longFormula(90, 'f'), longMarker(50, 'm');
+    Bytes file = magic();
+    file.chunk(1, counts(2, 2));
+    file.chunk(77, Bytes().raw("whatever a newer writer keeps"));
+    file.chunk(3, Bytes().le32(4).le16(9).le16(3).le16(0).le32(1).le16(1).le16(1).le16(0));
+    file.chunk(4, column(1, {longCell, "after"}));
+    file.chunk(5, Bytes().text(longTitle).text("b").text("c"));
+    file.chunk(6, Bytes().text(longFormula).le16(200).text("c1").le16(0xFFFF));
+    file.chunk(7, Bytes().le32(5).raw("notes"));  // without its terminating zero
+    file.chunk(8, Bytes().text("No Such Font").le16(0).text(longMarker).le16(7));
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(readTableFile(w, write("limits.ztf", file.s).c_str()), 1);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    const TableDoc *doc = tableDocOf(w);
+    EXPECT_EQ(std::string(getCell(w, 0, 1)), longCell.substr(0, 60));
+    EXPECT_STREQ(getCell(w, 1, 1), "after");
+    EXPECT_EQ(doc->columns[0].type, 0) << "type 9 is no type";
+    EXPECT_EQ(doc->columns[0].dataSet, 4) << "its data set stays as read";
+    EXPECT_EQ(doc->columns[0].side & 1, 1);
+    EXPECT_EQ(doc->columns[1].type, kColumnY);
+    EXPECT_EQ(std::string(doc->titles[0]), longTitle.substr(0, 128));
+    EXPECT_STREQ(doc->titles[1], "b");
+    EXPECT_EQ(std::string(doc->columns[0].formula), longFormula.substr(0, 61));
+    EXPECT_EQ(doc->columns[0].precision, 14);
+    EXPECT_EQ(doc->columns[1].precision, 0);
+    ASSERT_EQ(doc->description.count, 6);
+    EXPECT_STREQ(static_cast<const char *>(doc->description.data), "notes");
+    EXPECT_EQ(std::string(doc->missingMarker), longMarker.substr(0, 39));
+    EXPECT_EQ(doc->missingInUse, 1);
+    EXPECT_EQ(doc->fontSize, 12) << "a size of 0 keeps the worksheet's";
+    EXPECT_EQ(doc->fontId, 0);
+}
+
+TEST_F(TableFiles, LegacyWorksheetsOfBothVersionsOpenUntitled) {
+    struct Case {
+        const char *file;
+        const char *title0, *title2, *formula2;
+        int precision2;
+    } cases[] = {
+        {"legacy_v3.kge", "Legacy title", "Third \xE1", "c1*2\x9E", 4},
+        {"legacy_v2.kge", "", "", "", 2},
+    };
+    for (const auto &c : cases) {
+        g_boxes.clear();
+        const std::string file = path(c.file);
+        fs::copy_file(testpaths::dataDir() + "/tablefile/" + c.file, file);
+        VyrWindow *w = openTableDocument(file.c_str(), 1);
+        ASSERT_NE(w, nullptr) << c.file << ": " << (g_boxes.empty() ? "" : g_boxes.front());
+        EXPECT_TRUE(g_boxes.empty());
+        const TableDoc *doc = tableDocOf(w);
+        EXPECT_EQ(doc->titled, 0) << c.file;
+        EXPECT_NE(doc->windowNumber, 0) << c.file;
+        EXPECT_EQ(findTableByFileName(file.c_str()), nullptr) << "a legacy worksheet is not named after its file";
+        ASSERT_EQ(doc->lineCount, 3);
+        ASSERT_EQ(doc->columnCount, 3);
+        const char *cells[3][3] = {
+            {"Line/Column", "Time", "H_2O"}, {"Line 1", "1.5", "2.25"}, {"Line 2", "3", ""}};
+        for (int l = 0; l < 3; ++l)
+            for (int col = 0; col < 3; ++col) EXPECT_STREQ(getCell(w, l, col), cells[l][col]) << c.file;
+        EXPECT_STREQ(doc->titles[0], c.title0);
+        EXPECT_STREQ(doc->titles[2], c.title2);
+        EXPECT_STREQ(doc->columns[2].formula, c.formula2) << "formulas are not converted";
+        EXPECT_EQ(doc->columns[2].precision, c.precision2);
+        for (int l = 0; l < 3; ++l) EXPECT_EQ(doc->lineFlags[l], 1);
+        for (int col = 0; col < 3; ++col) EXPECT_EQ(doc->columns[col].type, 0);
+        EXPECT_EQ(doc->modified, 0);
+    }
+}
+
+TEST_F(TableFiles, DamagedLegacyWorksheetsAreRefused) {
+    const std::string good = testpaths::readFile(testpaths::dataDir() + "/tablefile/legacy_v3.kge");
+    std::string wrongTag = good;
+    wrongTag[2] = '4';
+    std::string huge = good;
+    huge[4] = '\x7F';  // 32767 lines of 3 columns in a file of a hundred bytes
+    std::string negative = good;
+    negative[6] = '\xFF';
+    const HostileCase cases[] = {
+        {"wrong tag", wrongTag, "not a worksheet file"},
+        {"cells cut short", good.substr(0, good.find("2.25")), "cannot be opened"},
+        {"records cut short", good.substr(0, 20), "cannot be opened"},
+        {"more lines than the file holds", huge, "cannot be opened"},
+        {"negative column count", negative, "cannot be opened"},
+        {"empty file", "", "cannot be opened"},
+    };
+    for (const auto &c : cases) {
+        g_boxes.clear();
+        VyrWindow *w = sheet();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(readLegacyTableFile(w, write("bad.kge", c.bytes).c_str()), 0) << c.what;
+        EXPECT_TRUE(shown(c.alert)) << c.what << ": " << (g_boxes.empty() ? "no alert" : g_boxes.front());
+    }
+}
+
+// --- opening --------------------------------------------------------------
+
+TEST_F(TableFiles, OpeningAFileReplacesAnEmptyUntitledWorksheetButNotAModifiedOne) {
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    const std::string file = path("data.ztf");
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+    vyrWinDelete(w);
+
+    VyrWindow *empty = openTableDocument("", 1);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(tableDocOf(empty)->windowNumber, 0);
+    VyrWindow *opened = openTableDocument(file.c_str(), 1);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(worksheetCount(), 1) << "the empty worksheet made way";
+    EXPECT_STREQ(tableDocOf(opened)->name, file.c_str());
+    EXPECT_EQ(std::string(opened->fileName), file);
+    EXPECT_EQ(tableDocOf(opened)->titled, 1);
+    EXPECT_EQ(tableDocOf(opened)->editPos, static_cast<int16_t>(std::strlen(getCell(opened, 1, 1))));
+
+    EXPECT_EQ(openTableDocument(file.c_str(), 1), opened) << "the same path brings the same window";
+    EXPECT_EQ(worksheetCount(), 1);
+    vyrWinDelete(opened);
+
+    VyrWindow *modified = openTableDocument("", 1);
+    ASSERT_NE(modified, nullptr);
+    tableDocOf(modified)->modified = 1;
+    ASSERT_NE(openTableDocument(file.c_str(), 1), nullptr);
+    EXPECT_EQ(worksheetCount(), 2);
+}
+
+TEST_F(TableFiles, ExtensionsAreRecognisedWithoutRegardToCaseAndNamesCharacterForCharacter) {
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    for (const char *name : {"upper.ZTF", "mixed.Ztf"}) {
+        const std::string file = path(name);
+        ASSERT_EQ(saveTable(w, file.c_str()), 1);
+        VyrWindow *opened = openTableDocument(file.c_str(), 0);
+        ASSERT_NE(opened, nullptr) << name;
+        EXPECT_EQ(tableDocOf(opened)->lineCount, tableDocOf(w)->lineCount) << name;
+        EXPECT_EQ(findTableByFileName(file.c_str()), opened);
+    }
+    // Another case of the same letters is another name.
+    EXPECT_EQ(findTableByFileName(path("UPPER.ZTF").c_str()), nullptr);
+}
+
+TEST_F(TableFiles, AnEmptyFileOpensAsAnEmptyTitledWorksheet) {
+    const std::string file = write("empty.ztf", "");
+    VyrWindow *w = openTableDocument(file.c_str(), 1);
+    ASSERT_NE(w, nullptr);
+    const TableDoc *doc = tableDocOf(w);
+    EXPECT_EQ(doc->titled, 1);
+    EXPECT_EQ(doc->windowNumber, 0);
+    EXPECT_STREQ(doc->name, file.c_str());
+    EXPECT_EQ(doc->lineCount, 2);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(TableFiles, AMissingFileIsCreatedOnlyWhenTheUserSaysSo) {
+    const std::string file = path("new.ztf");
+    g_answer = 0;
+    EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr);
+    EXPECT_TRUE(shown("does not exist"));
+    EXPECT_EQ(worksheetCount(), 0);
+
+    g_answer = 1;
+    VyrWindow *w = openTableDocument(file.c_str(), 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tableDocOf(w)->titled, 1);
+    EXPECT_EQ(tableDocOf(w)->windowNumber, 0);
+    EXPECT_STREQ(tableDocOf(w)->name, file.c_str());
+    EXPECT_FALSE(fs::exists(file)) << "nothing is written before a save";
+}
+
+TEST_F(TableFiles, AFileThatCannotBeReadLeavesNoWindow) {
+    const std::string notWorksheet = write("other.ztf", "plain text, not a worksheet");
+    EXPECT_EQ(openTableDocument(notWorksheet.c_str(), 1), nullptr);
+    EXPECT_TRUE(shown("not a worksheet file"));
+    EXPECT_EQ(worksheetCount(), 0);
+    fs::create_directory(path("folder.ztf"));
+    g_boxes.clear();
+    EXPECT_EQ(openTableDocument(path("folder.ztf").c_str(), 1), nullptr);
+    EXPECT_TRUE(shown("cannot be opened"));
+    EXPECT_EQ(worksheetCount(), 0);
+}
+
+TEST_F(TableFiles, OtherFilesGoToTheImportIntoTheEmptyWorksheet) {
+    VyrWindow *empty = openTableDocument("", 1);
+    ASSERT_NE(empty, nullptr);
+    const std::string file = write("values.csv", "1,2\n3,4\n");
+    // Whatever the import gives, it lands in the empty worksheet, which stays open.
+    VyrWindow *result = openTableDocument(file.c_str(), 0);
+    EXPECT_TRUE(result == nullptr || result == empty);
+    EXPECT_EQ(worksheetCount(), 1);
+    EXPECT_EQ(tableDocOf(empty)->modified, 1);
+}
+
+TEST_F(TableFiles, APathLongerThanAWorksheetNameIsNeitherOpenedNorSavedUnderACutName) {
+    const std::string folder = dir_ + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+    fs::create_directories(folder);
+    const std::string file = folder + "/sheet.ztf";
+    ASSERT_GE(file.size(), sizeof(TableDoc::name));
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(saveTable(w, file.c_str()), 0);
+    EXPECT_TRUE(shown("cannot be written"));
+    EXPECT_FALSE(fs::exists(file));
+    testpaths::writeFile(file, "");
+    g_boxes.clear();
+    EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr);
+    EXPECT_TRUE(shown("cannot be opened"));
+}
+
+}  // namespace

@@ -42,7 +42,7 @@ std::string chooseFile(FileRequest &request, char *currentDirectory) {
     // A folder too long for the setting leaves the setting where it was
     // rather than cut it into another folder's name.
     if (std::strlen(directory) < static_cast<size_t>(kSettingDirMax))
-        std::snprintf(currentDirectory, kSettingDirMax, "%s", directory);
+        std::memcpy(currentDirectory, directory, std::strlen(directory) + 1);
     // Joined whole: a cut path would name another file.
     std::string path = directory;
     if (path.empty() || path.back() != '/') path += '/';

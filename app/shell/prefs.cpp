@@ -157,7 +157,7 @@ int16_t directoriesPage(VyrForm *form, int16_t object) {
     if (!askDesktopFile(&request, directory, name)) return -1;
     // A folder too long for the setting is not cut into another one's name.
     if (std::strlen(directory) >= static_cast<size_t>(kSettingDirMax)) return -1;
-    std::snprintf(settings[k], kSettingDirMax, "%s", directory);
+    std::memcpy(settings[k], directory, std::strlen(directory) + 1);
     vyrObjSetText(form, static_cast<int16_t>(kDirFirstField + k), settings[k]);
     return -1;
 }

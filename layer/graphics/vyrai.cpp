@@ -1,4 +1,5 @@
 #include "vyrai.h"
+#include "vyrfmt.h"
 
 #include <charconv>
 #include <cmath>
@@ -40,22 +41,7 @@ VyrDriver makeRecord() {
     return d;
 }
 
-// Printed as printf's "%.<precision>f" prints in the C locale, whatever
-// locale the program runs in.
-std::string fixed(double value, int precision) {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) return "0";
-    return std::string(buffer, r.ptr);
-}
-
-std::string pt(int16_t v) { return fixed(v / 10.0, 2); }
-
-size_t boundedLength(const char *text, size_t max) {
-    size_t n = 0;
-    while (n < max && text[n]) ++n;
-    return n;
-}
+std::string pt(int16_t v) { return vyrFixedText(v / 10.0, 2); }
 
 VyrAiState *stateOf(VyrVgc *vgc) {
     if (!vgc || !vgc->driver || vgc->driver->close != closeSlot) return nullptr;
@@ -77,9 +63,9 @@ bool put(VyrVgc *vgc, std::string line) {
 }
 
 std::string colour(const VyrRgb4 &c, bool stroke) {
-    if (c.red == c.green && c.green == c.blue) return fixed(c.red / 255.0, 3) + (stroke ? " G" : " g");
-    return fixed((255 - c.red) / 255.0, 3) + " " + fixed((255 - c.green) / 255.0, 3) + " " +
-           fixed((255 - c.blue) / 255.0, 3) + " " + fixed(0.0, 3) + (stroke ? " K" : " k");
+    if (c.red == c.green && c.green == c.blue) return vyrFixedText(c.red / 255.0, 3) + (stroke ? " G" : " g");
+    return vyrFixedText((255 - c.red) / 255.0, 3) + " " + vyrFixedText((255 - c.green) / 255.0, 3) + " " +
+           vyrFixedText((255 - c.blue) / 255.0, 3) + " " + vyrFixedText(0.0, 3) + (stroke ? " K" : " k");
 }
 
 void takeLine(VyrVgc *vgc, VyrAiState *s) {
@@ -93,7 +79,7 @@ void takeLine(VyrVgc *vgc, VyrAiState *s) {
 }
 
 bool strokeAttributes(VyrVgc *vgc, const VyrAiState *s) {
-    return put(vgc, colour(vgc->line.rgb, true)) && put(vgc, fixed(s->lineWidth / 10.0, 2) + " w") &&
+    return put(vgc, colour(vgc->line.rgb, true)) && put(vgc, vyrFixedText(s->lineWidth / 10.0, 2) + " w") &&
            put(vgc, s->startEnd == 2 || s->finishEnd == 2 ? "1 J" : "0 J") &&
            put(vgc, std::string(kDashes[s->dashIndex]) + " d") && put(vgc, "%%Note:");
 }
@@ -227,20 +213,20 @@ std::string fontName(int16_t font) {
 void textAdvancesSlot(VyrVgc *vgc, int16_t x, int16_t y, const char *text, const int16_t *) {
     VyrAiState *s = stateOf(vgc);
     if (!s || !text || !text[0] || std::strcmp(text, " ") == 0) return;
-    const size_t length = boundedLength(text, kTextMax);
+    const size_t length = strnlen(text, kTextMax);
     char copy[kTextMax + 1];
     std::memcpy(copy, text, length);
     copy[length] = 0;
     if (vgc->text.font != vyrSymbolFontIndex()) vyrToPmCodepage(copy);
 
-    const std::string size = fixed(vgc->text.size, 2);
+    const std::string size = vyrFixedText(vgc->text.size, 2);
     int32_t angle = vgc->text.angle % 3600;
     if (angle < 0) angle += 3600;
     const double a = vyrDegToRad(angle / 10.0);
     const double c = std::cos(a), sn = std::sin(a);
     const std::string body = escaped(copy);
     const std::string font = "/" + fontName(vgc->text.font) + " " + size + " " + size + " 0 0 z";
-    const std::string placement = "[" + fixed(c, 2) + " " + fixed(sn, 2) + " " + fixed(-sn, 2) + " " + fixed(c, 2) +
+    const std::string placement = "[" + vyrFixedText(c, 2) + " " + vyrFixedText(sn, 2) + " " + vyrFixedText(-sn, 2) + " " + vyrFixedText(c, 2) +
                                   " " + pt(x) + " " + pt(y) + "]e";
     if (!put(vgc, colour(vgc->text.rgb, false)) || !put(vgc, font) || !put(vgc, placement)) return;
     const std::string show = s->variant == 0 ? std::to_string(body.size()) + " (" + body + ")t" : "(" + body + ")t";
@@ -276,7 +262,7 @@ const VyrDriver vyrAiDriver = makeRecord();
 int16_t vyrAiOpen(VyrVgc *vgc, const char *path, int16_t variant) {
     // A name that the state cannot hold whole could not be deleted after a
     // failed write, so no file is made for it.
-    if (!vgc || !path || vgc->driver || vgc->driverState || boundedLength(path, kVyrPathMax) >= kVyrPathMax) return 0;
+    if (!vgc || !path || vgc->driver || vgc->driverState || strnlen(path, kVyrPathMax) >= kVyrPathMax) return 0;
     auto *state = static_cast<VyrAiState *>(vyrMalloc(sizeof(VyrAiState)));
     auto *driver = state ? static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver))) : nullptr;
     if (!state || !driver) {

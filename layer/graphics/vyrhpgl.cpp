@@ -1,4 +1,5 @@
 #include "vyrhpgl.h"
+#include "vyrfmt.h"
 
 #include <charconv>
 #include <cmath>
@@ -38,24 +39,9 @@ VyrDriver makeRecord() {
     return d;
 }
 
-// Printed as printf's "%.<precision>f" prints in the C locale, whatever
-// locale the program runs in.
-std::string fixed(double value, int precision) {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) return "0";
-    return std::string(buffer, r.ptr);
-}
-
 std::string num(int32_t v) { return std::to_string(v); }
 
 std::string pair(int32_t x, int32_t y) { return num(x) + "," + num(y); }
-
-size_t boundedLength(const char *text, size_t max) {
-    size_t n = 0;
-    while (n < max && text[n]) ++n;
-    return n;
-}
 
 VyrHpglState *stateOf(VyrVgc *vgc) {
     if (!vgc || !vgc->driver || vgc->driver->close != closeSlot) return nullptr;
@@ -85,7 +71,7 @@ void selectPen(VyrVgc *vgc, const VyrRgb4 &c, int16_t width) {
     } else {
         pen = 8;
     }
-    put(vgc, "SP" + num(pen) + ";PT " + fixed(mm, 1) + ";" + kEnd);
+    put(vgc, "SP" + num(pen) + ";PT " + vyrFixedText(mm, 1) + ";" + kEnd);
 }
 
 void lineAttributes(VyrVgc *vgc) {
@@ -93,7 +79,7 @@ void lineAttributes(VyrVgc *vgc) {
     static const int kPatterns[8] = {0, 0, 3, 1, 4, 2, 6, 0};  // by line type; 0: none
     const int16_t type = vgc->line.type;
     const int pattern = type >= 0 && type < 8 ? kPatterns[type] : 0;
-    put(vgc, pattern ? "LT " + num(pattern) + "," + fixed(1.0, 1) + ";" : std::string("LT;"));
+    put(vgc, pattern ? "LT " + num(pattern) + "," + vyrFixedText(1.0, 1) + ";" : std::string("LT;"));
 }
 
 // True when the figure is to be filled.
@@ -187,10 +173,10 @@ struct Scaling {
 Scaling scalingFor(int16_t rx, int16_t ry) {
     if (rx > ry) {
         const double k = static_cast<double>(ry) / rx;
-        return {"SC 0," + fixed(4000 * k, 1) + ",0," + fixed(4000.0, 1) + ";", k, true};
+        return {"SC 0," + vyrFixedText(4000 * k, 1) + ",0," + vyrFixedText(4000.0, 1) + ";", k, true};
     }
     const double k = static_cast<double>(rx) / ry;
-    return {"SC 0," + fixed(4000.0, 1) + ",0," + fixed(4000 * k, 1) + ";", k, false};
+    return {"SC 0," + vyrFixedText(4000.0, 1) + ",0," + vyrFixedText(4000 * k, 1) + ";", k, false};
 }
 
 Point scaled(const Scaling &sc, Point p) {
@@ -203,7 +189,7 @@ Point scaled(const Scaling &sc, Point p) {
 
 std::string sweepOf(int16_t start, int16_t end) {
     const int32_t tenths = start < end ? end - start : end - start + 3600;
-    return fixed(tenths / 10.0, 1);
+    return vyrFixedText(tenths / 10.0, 1);
 }
 
 const std::string kUnscaled = "SC 0,4000,0,4000;";
@@ -225,7 +211,7 @@ void arcPieSlot(VyrVgc *vgc, int16_t pie, int16_t cx, int16_t cy, int16_t rx, in
     }
     fillAttributes(vgc);
     const int16_t r = rx < ry ? rx : ry;
-    put(vgc, sc.line + kEnd + "PA " + pair(centre.x, centre.y) + ";WG " + num(r) + "," + fixed(start / 10.0, 1) + "," +
+    put(vgc, sc.line + kEnd + "PA " + pair(centre.x, centre.y) + ";WG " + num(r) + "," + vyrFixedText(start / 10.0, 1) + "," +
                  sweepOf(start, end) + ",1;PU;" + kEnd + kUnscaled);
     s->wedge = 1;
 }
@@ -237,8 +223,8 @@ void drawTextSlot(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
     selectPen(vgc, t.rgb, t.style & 1 ? 20 : 12);
     const double w = t.size * 0.0351 * 2 / 3;
     const double a = vyrDegToRad(t.angle / 10.0);
-    put(vgc, "SI " + fixed(w / 2, 2) + "," + fixed(w, 2) + ";DI " + fixed(std::cos(a), 2) + "," +
-                 fixed(std::sin(a), 2) + ";" + kEnd);
+    put(vgc, "SI " + vyrFixedText(w / 2, 2) + "," + vyrFixedText(w, 2) + ";DI " + vyrFixedText(std::cos(a), 2) + "," +
+                 vyrFixedText(std::sin(a), 2) + ";" + kEnd);
     // The end-of-text character inside the text would end the label early and
     // let the rest be taken for commands.
     std::string label(text);
@@ -282,7 +268,7 @@ const VyrDriver vyrHpglDriver = makeRecord();
 int16_t vyrHpglOpen(VyrVgc *vgc, const char *path) {
     // A name that the state cannot hold whole could not be deleted after a
     // failed write, so no file is made for it.
-    if (!vgc || !path || vgc->driver || vgc->driverState || boundedLength(path, kVyrPathMax) >= kVyrPathMax) return 0;
+    if (!vgc || !path || vgc->driver || vgc->driverState || strnlen(path, kVyrPathMax) >= kVyrPathMax) return 0;
     auto *state = static_cast<VyrHpglState *>(vyrMalloc(sizeof(VyrHpglState)));
     auto *driver = state ? static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver))) : nullptr;
     if (!state || !driver) {

@@ -27,37 +27,6 @@ VyrGpiState *gpiOf(VyrVgc *vgc) {
     return vgc && vgc->ps && vgc->driverState ? static_cast<VyrGpiState *>(vgc->driverState) : nullptr;
 }
 
-void memClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiClipPath(vgc, s, n, flags, points);
-}
-
-void memFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPath(vgc, s, n, flags, points, 1);
-}
-
-void memStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPath(vgc, s, n, flags, points, 0);
-}
-
-void memPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPolyline(vgc, s, n, points);
-}
-
-void memPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPolygon(vgc, s, n, points);
-}
-
-void memBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (VyrGpiState *s = gpiOf(vgc)) {
-        const VyrBox corners{x1, y1, x2, y2};
-        gpiBox(vgc, s, &corners);
-    }
-}
-
-void memDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiText(vgc, s, x, y, text);
-}
-
 int16_t bitmapClose(VyrVgc *vgc);
 
 VyrBitmapState *bitmapOf(VyrVgc *vgc) {
@@ -116,13 +85,7 @@ const VyrDriver vyrMemoryDriver = [] {
     d.version = 1;
     d.maxLineWidth = 1;
     d.wideLines = 1;
-    d.clipPath = memClipPath;
-    d.fillPath = memFillPath;
-    d.strokePath = memStrokePath;
-    d.polyline = memPolyline;
-    d.polygon = memPolygon;
-    d.box = memBox;
-    d.drawText = memDrawText;
+    vyrGpiInstallSlots<gpiOf>(d);
     return d;
 }();
 

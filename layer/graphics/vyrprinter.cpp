@@ -157,37 +157,6 @@ int16_t prnQueryParam(VyrVgc *vgc, int16_t) {
     return static_cast<int16_t>(list ? std::min<int32_t>(list->count, INT16_MAX) : 0);
 }
 
-void prnClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiClipPath(vgc, s, n, flags, points);
-}
-
-void prnFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPath(vgc, s, n, flags, points, 1);
-}
-
-void prnStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPath(vgc, s, n, flags, points, 0);
-}
-
-void prnPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPolyline(vgc, s, n, points);
-}
-
-void prnPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiPolygon(vgc, s, n, points);
-}
-
-void prnBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (VyrGpiState *s = gpiOf(vgc)) {
-        const VyrBox corners{x1, y1, x2, y2};
-        gpiBox(vgc, s, &corners);
-    }
-}
-
-void prnDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
-    if (VyrGpiState *s = gpiOf(vgc)) gpiText(vgc, s, x, y, text);
-}
-
 }  // namespace
 
 VyrDriver vyrPrinterDriver = [] {
@@ -198,13 +167,7 @@ VyrDriver vyrPrinterDriver = [] {
     d.cleanup = prnCleanup;
     d.setParam = prnSetParam;
     d.queryParam = prnQueryParam;
-    d.clipPath = prnClipPath;
-    d.fillPath = prnFillPath;
-    d.strokePath = prnStrokePath;
-    d.polyline = prnPolyline;
-    d.polygon = prnPolygon;
-    d.box = prnBox;
-    d.drawText = prnDrawText;
+    vyrGpiInstallSlots<gpiOf>(d);
     return d;
 }();
 

@@ -99,3 +99,34 @@ void gpiText(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *
 // offsets: one per character, each one's distance from (x, y) along the baseline.
 void gpiTextAdvances(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text,
                      const int16_t *offsets);
+
+// The drawing slots of a device that draws through the screen's drawing code
+// on a state of its own; State finds that state in a context (null: draw nothing).
+template <VyrGpiState *(*State)(VyrVgc *)>
+void vyrGpiInstallSlots(VyrDriver &d) {
+    d.clipPath = [](VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+        if (VyrGpiState *s = State(vgc)) gpiClipPath(vgc, s, n, flags, points);
+    };
+    d.fillPath = [](VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+        if (VyrGpiState *s = State(vgc)) gpiPath(vgc, s, n, flags, points, 1);
+    };
+    d.strokePath = [](VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+        if (VyrGpiState *s = State(vgc)) gpiPath(vgc, s, n, flags, points, 0);
+    };
+    d.polyline = [](VyrVgc *vgc, int16_t n, const VyrPoint *points) {
+        if (VyrGpiState *s = State(vgc)) gpiPolyline(vgc, s, n, points);
+    };
+    d.polygon = [](VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
+        if (VyrGpiState *s = State(vgc)) gpiPolygon(vgc, s, n, points);
+    };
+    d.box = [](VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        if (VyrGpiState *s = State(vgc)) {
+            const VyrBox corners{x1, y1, x2, y2};
+            gpiBox(vgc, s, &corners);
+        }
+    };
+    d.drawText = [](VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
+        if (VyrGpiState *s = State(vgc)) gpiText(vgc, s, x, y, text);
+    };
+}
+

@@ -638,6 +638,8 @@ void pfCtlSetCheck(PfWindow *client, int id, int state) {
         break;
     case PfControlKind::CheckBox:
     case PfControlKind::Radio: static_cast<QAbstractButton *>(w)->setChecked(state != 0); break;
+    // The layer draws the state of the controls it paints: they show it only when painted again.
+    case PfControlKind::Plain: w->update(); break;
     default: break;
     }
 }

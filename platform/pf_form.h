@@ -110,7 +110,8 @@ void pfCtlEnable(PfWindow *client, int id, bool enabled);
 bool pfCtlEnabled(PfWindow *client, int id);
 void pfCtlShow(PfWindow *client, int id, bool visible);
 bool pfCtlVisible(PfWindow *client, int id);  // shown when its form is shown
-// Check state: 0 off, 1 on, 2 the third state.
+// Check state: 0 off, 1 on, 2 the third state. A control the layer paints
+// keeps no state of its own: setting one repaints it.
 void pfCtlSetCheck(PfWindow *client, int id, int state);
 int pfCtlCheck(PfWindow *client, int id);
 bool pfCtlSelectAll(PfWindow *client, int id);

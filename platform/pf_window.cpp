@@ -21,11 +21,14 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <atomic>
 
 #include "pf_text_qt.h"
 #include "pf_window_qt.h"
 
 namespace {
+std::atomic<PfFrameGoneHook> g_frameGone{nullptr};
+
 const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::User + 17);
 
 class PostedEvent : public QEvent {
@@ -369,6 +372,7 @@ void pfFrameDestroy(PfWindow *frame) {
         client->proc = nullptr;
     }
     frame->proc = nullptr;
+    if (PfFrameGoneHook gone = g_frameGone.load()) gone(frame);
     // Widgets may be inside one of their own event handlers: let Qt delete them,
     // cut loose from the records that go now.
     if (client && client->widget) {
@@ -383,6 +387,8 @@ void pfFrameDestroy(PfWindow *frame) {
     delete client;
     delete frame;
 }
+
+void pfSetFrameGoneHook(PfFrameGoneHook hook) { g_frameGone.store(hook); }
 
 void pfWindowSetData(PfWindow *w, void *data) { if (w) w->data = data; }
 void *pfWindowData(PfWindow *w) { return w ? w->data : nullptr; }

@@ -96,6 +96,12 @@ PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *cli
 // Destroys a frame and its client: the client's procedure receives pmDestroy first.
 void pfFrameDestroy(PfWindow *frame);
 
+// Called on the GUI thread with a frame that goes, after its client heard
+// pmDestroy and before what was posted to it is dropped: whoever waits for an
+// answer to one of those messages must be let go. One hook, set by the layer.
+using PfFrameGoneHook = void (*)(PfWindow *frame);
+void pfSetFrameGoneHook(PfFrameGoneHook hook);
+
 void pfWindowSetData(PfWindow *window, void *data);
 void *pfWindowData(PfWindow *window);
 PfWindow *pfFrameOf(PfWindow *client);

@@ -11,6 +11,7 @@
 #include "vyralert.h"
 #include "vyrapp.h"
 #include "vyrarray.h"
+#include "vyrformkeys.h"
 #include "vyrmouse.h"
 #include "vyrrsrc.h"
 #include "vyrwin.h"
@@ -302,6 +303,13 @@ void controlEvent(VyrForm *f, const PfControlEvent &e) {
     }
 }
 
+// A notebook page asks the form that shows it: that one knows which page is in front.
+void showHelp(VyrForm *f) {
+    VyrForm *top = f;
+    for (int steps = 0; top->ownerForm && top->ownerForm != f && steps < 64; ++steps) top = top->ownerForm;
+    vyrFormShowHelp(top);
+}
+
 void closeRequest(VyrForm *f) {
     int steps = 0;
     for (int16_t i = 0; i >= 0 && steps < kMaxSteps; i = vyrTreeNext(f->tree, i), ++steps)
@@ -433,11 +441,14 @@ int vyrFormInit(VyrForm *form, VyrObject *tree, VyrFormCallback callback, VyrWin
 
     Builder b{form, border, titleHeight};
     b.visit(0, 0, 0, 0);
-    if (b.failed) {
-        vyrDebug("cannot create a control");
+    if (b.failed) vyrDebug("cannot create a control");
+    // A form of its own fails whole without its accelerator table: no window remains.
+    if (b.failed || (!parent && !vyrFormAccelBuild(form))) {
         pfFormDestroy(frame);
         form->frameWindow = nullptr;
         form->clientWindow = nullptr;
+        form->accelCount = 0;
+        form->accelTable = nullptr;
         return 0;
     }
     return 1;
@@ -456,9 +467,7 @@ void vyrFormDestroy(VyrForm *form) {
             o.spec.notebook->currentPage = 0;
         }
     }
-    form->accelEntries = nullptr;
-    form->accelCount = 0;
-    form->accelTable = nullptr;
+    vyrFormAccelFree(form);
     pfWindowSetData(form->clientWindow, nullptr);
     pfFormDestroy(form->frameWindow);
     form->frameWindow = nullptr;
@@ -540,7 +549,10 @@ intptr_t vyrFormProc(PfWindow *client, const PfMessage &m) {
             pfCtlClick(client, n);  // an accelerator presses the button
             return 1;
         }
-        if (n != 0 && n == f->helpObject) return 1;  // help belongs to the help manager
+        if (n != 0 && n == f->helpObject) {
+            showHelp(f);
+            return 1;
+        }
         pushButton(f, n);
         return 1;
     }
@@ -564,7 +576,9 @@ intptr_t vyrFormProc(PfWindow *client, const PfMessage &m) {
             vyrWinTop(f->parentWindow);
         return 1;
     }
-    case pmHelp: return 1;
+    case pmHelp:
+        showHelp(f);
+        return 1;
     default: return 0;
     }
 }

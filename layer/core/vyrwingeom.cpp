@@ -13,6 +13,7 @@
 namespace {
 VyrWinHeightHook g_heightHook = nullptr;
 bool g_snapping = false;
+unsigned g_applied = 0;  // sizes taken on, to tell whether a resize reported itself
 
 int32_t maxX(VyrWindow *w) { return vyrWinMaxScroll(w->unitWidth, w->extentX, w->workArea.w); }
 int32_t maxY(VyrWindow *w) { return vyrWinMaxScroll(w->unitHeight, w->extentY, w->workArea.h); }
@@ -170,14 +171,20 @@ void vyrWinSized(VyrWindow *w, int16_t width, int16_t height) {
         if (pw < w->minClientWidth) pw += w->unitWidth * ((w->minClientWidth - pw + w->unitWidth - 1) / w->unitWidth);
         if (ph < w->minClientHeight) ph += w->unitHeight * ((w->minClientHeight - ph + w->unitHeight - 1) / w->unitHeight);
         if (pw != width || ph != height) {
+            const unsigned before = g_applied;
             g_snapping = true;
             pfClientResize(w->clientWindow, pw, ph);
             g_snapping = false;
-            int nw = pfClientWidth(w->clientWindow), nh = pfClientHeight(w->clientWindow);
-            // The resize arrives as a size message of its own unless it was applied at once.
-            if (nw != width || nh != height) return;
+            // A size message of its own may have told the new size already. The
+            // system may also have applied it at once and tell nothing more:
+            // then the client's real size is the one to go on with.
+            if (g_applied != before) return;
+            width = static_cast<int16_t>(pfClientWidth(w->clientWindow));
+            height = static_cast<int16_t>(pfClientHeight(w->clientWindow));
+            if (width == 0 || height == 0) return;
         }
     }
+    ++g_applied;
     int16_t dw = static_cast<int16_t>(width - w->clientArea.w);
     int16_t dh = static_cast<int16_t>(height - w->clientArea.h);
     for (VyrRect *a : {&w->workArea, &w->hScrollArea, &w->vScrollArea}) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pf_control.h"
 #include "pf_form.h"
 #include "pf_system.h"
 #include "pf_window.h"
@@ -138,6 +139,43 @@ TEST_F(PfFormTest, ClicksAndCheckStates) {
     EXPECT_EQ(g_heard[0].p2, nfClicked);
     EXPECT_EQ(g_heard[9].code, pmCommand);
     EXPECT_EQ(g_heard[9].p1, 4);
+    pfWindowShow(frame, false);
+}
+
+// Which controls the platform asked to be painted.
+std::vector<int> g_painted;
+bool notePaint(const PfPlainPaint &p) {
+    if (!p.space) g_painted.push_back(p.id);
+    return false;  // the platform paints them itself
+}
+
+int paintsOf(int id) {
+    int n = 0;
+    for (int painted : g_painted) n += painted == id ? 1 : 0;
+    return n;
+}
+
+// The layer draws the state of the controls it paints: a new state shows only
+// when the control is painted again.
+TEST_F(PfFormTest, SettingTheCheckStateRepaintsAPaintedControl) {
+    add(PfControlKind::Plain, 1);
+    add(PfControlKind::Plain, 2);
+    add(PfControlKind::CheckBox, 3, "Box");
+    pfSetPlainControlHooks(notePaint, nullptr);
+    pfWindowShow(frame, true);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    g_painted.clear();
+    pfCtlSetCheck(client, 1, 1);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    EXPECT_GE(paintsOf(1), 1);
+    EXPECT_EQ(paintsOf(2), 0) << "only the control whose state changed";
+    g_painted.clear();
+    pfCtlSetCheck(client, 1, 0);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    EXPECT_GE(paintsOf(1), 1);
+    pfCtlSetCheck(client, 3, 1);
+    EXPECT_EQ(pfCtlCheck(client, 3), 1);
+    pfSetPlainControlHooks(nullptr, nullptr);
     pfWindowShow(frame, false);
 }
 

@@ -590,8 +590,6 @@ TEST_F(Table, AMillionLineColumnOfNumbersCostsNoAllocationPerCell) {
 }
 
 // New worksheets with windows need the window system.
-int32_t mayClose(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 1 : 0; }
-
 class NewTable : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -601,11 +599,11 @@ protected:
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
     }
     void TearDown() override {
+        // Each window goes as the program closes it: its own handler frees
+        // the document with the drawing context it opened.
         for (VyrWindow *w : windows_) {
-            freeTableDocument(tableDocOf(w));
-            w->clientRecord = nullptr;
-            vyrWinSetHandler(w, mayClose);
-            vyrWinDelete(w);
+            if (TableDoc *d = tableDocOf(w)) d->modified = 0;
+            EXPECT_EQ(vyrWinDelete(w), 1);
         }
         pfProcessEvents();
         vyrAppExit();

@@ -11,10 +11,12 @@
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrform.h"
+#include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "pf_form.h"
+#include "pf_help.h"
 #include "pf_system.h"
 #include "pf_window.h"
 #include "test_paths.h"
@@ -466,6 +468,25 @@ TEST_F(FormTest, CallbackDecidesWhetherAButtonEndsTheForm) {
     pfTestPostKey(client(), PfKey::Escape);
     EXPECT_EQ(vyrFormDo(&form, kEdit), -1);
     EXPECT_EQ(g_heard, (std::vector<int16_t>{kOk}));
+}
+
+// The help button shows the form's panel; the form stays open and its callback hears nothing.
+TEST_F(FormTest, TheHelpButtonShowsTheFormsPanel) {
+    std::string help = testpaths::scratchDir() + "/FORMHELP.HLP";
+    std::string cmd = testpaths::binDir() + "/../tools/zelkhlp -o " + help + " " + testpaths::dataDir() +
+                      "/help/small.hlp";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeingWindow);
+    ASSERT_EQ(vyrHelpInit(desk, "Zelk", help.c_str()), 1);
+    load(0, recordingCallback);
+    form.helpPanel = 11504;
+    vyrHelpShow(10001);
+    pfTestPostClick(client(), kHelp);
+    pfTestPostKey(client(), PfKey::Escape);
+    EXPECT_EQ(vyrFormDo(&form, 0), -1);
+    EXPECT_EQ(pfHelpShownPanel(), 11504);
+    EXPECT_TRUE(g_heard.empty());
+    vyrHelpExit(desk);
 }
 
 TEST_F(FormTest, ClicksOnChecksAndRadiosFollowTheControl) {

@@ -132,14 +132,20 @@ TEST_F(FormKeys, EnterWithoutADefaultAsksForObjectZeroAndClicksNothing) {
     EXPECT_EQ(g_heard, (std::vector<int16_t>{0}));
 }
 
+// Keys that should have ended the form but did not must not leave it open for ever.
+void closeIfNotEnded(void *p) {
+    auto *f = static_cast<VyrForm *>(p);
+    if (f->exitObject < 0) pfPost(f->clientWindow, pmClose, 0, 0);
+}
+
 TEST_F(FormKeys, AltWithAMnemonicLetterPressesItsButton) {
-    load(1);
-    ASSERT_EQ(vyrFormAccelBuild(&form), 1);
+    load(1);  // a form of its own has its table from the build on
     EXPECT_EQ(form.accelCount, 3);  // Apply, Cancel, OK; "1st" has a digit
     EXPECT_EQ(pfFormAccelCount(form.frameWindow), 3);
     pfTestPostChar(client(), 'a', pfAlt);  // Apply has no exit flag: the form stays
     pfTestPostChar(client(), '1', pfAlt);  // no accelerator, and no mnemonic either
     pfTestPostChar(client(), 'O', pfAlt | pfShift);
+    pfTestPostCall(closeIfNotEnded, &form);
     EXPECT_EQ(vyrFormDo(&form, kEdit), kOk);
     EXPECT_EQ(g_heard, (std::vector<int16_t>{kApply, kOk}));
     vyrFormAccelFree(&form);
@@ -154,10 +160,42 @@ TEST_F(FormKeys, EmbeddedFormsHaveNoAccelerators) {
     ASSERT_NE(tree, nullptr);
     VyrForm embedded{};
     ASSERT_EQ(vyrFormInit(&embedded, tree, nullptr, doc), 1);
+    EXPECT_EQ(embedded.accelCount, 0);
+    EXPECT_EQ(pfFormAccelCount(embedded.frameWindow), 0);
     EXPECT_EQ(vyrFormAccelBuild(&embedded), 0);
     EXPECT_EQ(pfFormAccelCount(embedded.frameWindow), 0);
     vyrFormDestroy(&embedded);
     vyrRsrcRelease("TESTCTL");
+}
+
+// The program's small help file, compiled once.
+const std::string &helpPath() {
+    static const std::string path = [] {
+        std::string out = testpaths::scratchDir() + "/FORMHELP.HLP";
+        std::string cmd = testpaths::binDir() + "/../tools/zelkhlp -o " + out + " " + testpaths::dataDir() +
+                          "/help/small.hlp";
+        return std::system(cmd.c_str()) == 0 ? out : std::string();
+    }();
+    return path;
+}
+
+// F1 raises the form's help wherever the focus is, and is no key the form acts on.
+TEST_F(FormKeys, F1ShowsTheFormsHelpPanelFromAnyControl) {
+    ASSERT_FALSE(helpPath().empty());
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
+    ASSERT_EQ(vyrHelpInit(desk, "Zelk", helpPath().c_str()), 1);
+    load(1);
+    form.helpPanel = 11504;
+    for (int16_t focus : {kEdit, kOther, kApply, kOk}) {
+        vyrHelpShow(10001);
+        g_heard.clear();
+        pfTestPostKey(client(), PfKey::F1);
+        pfTestPostKey(client(), PfKey::Escape);
+        EXPECT_EQ(vyrFormDo(&form, focus), -1) << focus;
+        EXPECT_EQ(pfHelpShownPanel(), 11504) << focus;
+        EXPECT_TRUE(g_heard.empty()) << focus;
+    }
+    vyrHelpExit(desk);
 }
 
 // Chooses a cell of the character table once it is up (-1: Escape), then
@@ -295,6 +333,40 @@ TEST_F(Pages, OutOfMemoryTakesThePageOutAgain) {
     EXPECT_EQ(g_boxes[0], "out of memory");
     vyrFormFree(&form);
     vyrFormFree(&third);
+}
+
+void closeForm(void *p) { pfPost(static_cast<VyrForm *>(p)->clientWindow, pmClose, 0, 0); }
+
+struct BookAndPage {
+    VyrForm *form, *page;
+};
+void firstPageFieldFocused(void *p) {
+    auto *t = static_cast<BookAndPage *>(p);
+    vyrObjNotebookTurn(t->form, 2, 1);
+    vyrObjNotebookTurn(t->form, 2, 0);
+    vyrObjFocus(t->page, 2);
+}
+
+// F1 pressed inside a page asks the form that shows the pages.
+TEST_F(Pages, F1InAPageShowsThePanelOfThePageInFront) {
+    ASSERT_FALSE(helpPath().empty());
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
+    ASSERT_EQ(vyrHelpInit(desk, "Zelk", helpPath().c_str()), 1);
+    form.helpPanel = 10001;
+    pages[0].helpPanel = 11504;
+    pages[1].helpPanel = 10001;
+    ASSERT_EQ(vyrFormAddPage(&form, 2, &pages[0]), 1);
+    ASSERT_EQ(vyrFormAddPage(&form, 2, &pages[1]), 1);
+    vyrHelpShow(10001);
+    // The first page in front, the focus in its field.
+    BookAndPage target{&form, &pages[0]};
+    pfTestPostCall(firstPageFieldFocused, &target);
+    pfTestPostKey(client(), PfKey::F1);
+    // Escape in a page would end only the page: the form is closed as its system menu would.
+    pfTestPostCall(closeForm, &form);
+    vyrFormDo(&form, 0);
+    EXPECT_EQ(pfHelpShownPanel(), 11504);
+    vyrHelpExit(desk);
 }
 
 TEST_F(Pages, HelpShowsThePanelOfThePageInFront) {

@@ -153,6 +153,44 @@ TEST_F(CrossThread, PostsReturnAtOnceAndArriveInOrderOnce) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i].p1, 10 + i);
 }
 
+// The window goes while the worker's event waits in its queue: the event is
+// never handled, and the worker gets 0 instead of waiting for ever.
+TEST_F(CrossThread, ASendToAWindowDeletedBeforeItIsHandledGetsZero) {
+    VyrWindow *gone = vyrWinCreate(desk, 0x1f, 1, 2, "gone", answering);
+    ASSERT_NE(gone, nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> answer{-1};
+    std::thread worker([&] {
+        answer = vyrWinSendEvent(gone, 311, 0, 0);
+        done = true;
+    });
+    // The loop does not run meanwhile: the event stays queued.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!std::atomic_ref<VyrSemaphore *>(gone->replySemaphore).load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(vyrWinDelete(gone), 1);
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!done) {
+        worker.detach();
+        FAIL() << "the sender still waits for a window that is gone";
+    }
+    worker.join();
+    EXPECT_EQ(answer, 0);
+    pfProcessEvents();
+    EXPECT_TRUE(heard(311).empty());
+    // The other window still answers its senders.
+    done = false;
+    std::thread next([&] {
+        answer = vyrWinSendEvent(doc, 312, 0, 0);
+        done = true;
+    });
+    EXPECT_TRUE(loopUntil(done));
+    next.join();
+    EXPECT_EQ(answer, 624);
+}
+
 TEST_F(CrossThread, EventCodesOutsideTheRangeAreNotSent) {
     std::atomic<bool> done{false};
     int32_t answer = -1;

@@ -160,6 +160,33 @@ TEST_F(GeometryTest, ResizingSnapsToUnitsAndTheMinimum) {
     EXPECT_EQ(w->workArea.w, w->clientArea.w);
 }
 
+// A window laid out in whole units before it is shown: the size it gets when
+// shown snaps, and what the layer keeps is the size the client then has.
+TEST_F(GeometryTest, AWindowSnappedWhenShownKeepsTheSizeItsClientHas) {
+    VyrWindow *v = vyrWinCreate(desk, 0x1f, 1, 2, "late", callback);
+    ASSERT_NE(v, nullptr);
+    VyrRect asked{120, 120, 333, 207};
+    vyrWinSetRect(v, &asked);
+    v->unitWidth = 10;
+    v->unitHeight = 10;
+    v->clientArea = VyrRect{120, 120, 350, 190};
+    v->workArea = VyrRect{0, 0, 350, 190};
+    v->hScrollArea = v->workArea;
+    v->vScrollArea = v->workArea;
+    g_sizes.clear();
+    vyrWinOpen(v, nullptr);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    const int cw = pfClientWidth(v->clientWindow), ch = pfClientHeight(v->clientWindow);
+    EXPECT_EQ(cw % 10, 0);
+    EXPECT_EQ(ch % 10, 0);
+    EXPECT_EQ(v->clientArea.w, cw);
+    EXPECT_EQ(v->clientArea.h, ch);
+    EXPECT_EQ(v->workArea.h, ch);
+    ASSERT_FALSE(g_sizes.empty());
+    EXPECT_EQ(g_sizes.back(), (std::pair<intptr_t, intptr_t>{cw, ch}));
+    vyrWinDelete(v);
+}
+
 TEST_F(GeometryTest, MinimisedTitleIsTheBareFileName) {
     vyrWinSetTitle(w, "/home/ada/results/run7.ztf");
     vyrWinMinimized(w, 1);

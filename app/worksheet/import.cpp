@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/worksheet/import_lines.h"
+#include "app/worksheet/tablecells.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
@@ -123,22 +124,53 @@ int ImportRun::ensure(int32_t line, int32_t column) {
 }
 
 int ImportRun::store(int32_t line, int32_t column, const char *text) {
-    if (!ensure(line, column)) return 0;
-    if (usedColumns >= 0 && column + 1 > usedColumns) usedColumns = column + 1;
-    if (usedLines >= 0 && line + 10 > usedLines) usedLines = std::min(line + 10, kTableMaxLines);
     // Texts that were not asked about (spreadsheet labels) are cut here
     // without a word, so that storing never alerts once per cell.
-    char cut[kCellTextMax + 1];
     size_t len = 0;
-    while (len <= static_cast<size_t>(kCellTextMax) && text[len]) ++len;
-    if (len > static_cast<size_t>(kCellTextMax)) {
-        std::memcpy(cut, text, kCellTextMax);
-        cut[kCellTextMax] = 0;
-        text = cut;
+    while (len < static_cast<size_t>(kCellTextMax) && text[len]) ++len;
+    return storeImportText(*this, line, column, text, len);
+}
+
+namespace {
+
+void noteUsed(ImportRun &run, int32_t line, int32_t column) {
+    if (run.usedColumns >= 0 && column + 1 > run.usedColumns) run.usedColumns = column + 1;
+    if (run.usedLines >= 0 && line + 10 > run.usedLines) run.usedLines = std::min(line + 10, kTableMaxLines);
+}
+
+// The window's cells are measured and titled as typed ones.
+[[gnu::noinline]] int storeInWindow(ImportRun &run, int32_t line, int32_t column, const char *text, size_t len) {
+    char copy[kCellTextMax + 1];
+    std::memcpy(copy, text, len);
+    copy[len] = 0;
+    if (setCell(run.window, line, column, copy, 0)) return 1;
+    vyrAlert(kAlertImportNoCell, 1);
+    return 0;
+}
+
+// The store of a cell that exists and was noted as used: the text (at most
+// 60 characters) ends at a zero byte.
+inline int storeExisting(ImportRun &run, int32_t line, int32_t column, const char *text, size_t len) {
+    len = importscan::findZero(text, len);
+    if (run.window) return storeInWindow(run, line, column, text, len);
+    if (line >= 0 && column >= 0) {
+        // The cell exists and the text fits, so of setDocCell's steps only
+        // the store is left: a million-cell file is stored without copying
+        // or measuring its texts once more.
+        TableCellColumn &cells = run.doc->cells[column];
+        if (cellStoreText(cells, &cells.handles[line], text, static_cast<int32_t>(len))) return 1;
+        vyrAlertBeep(kAlertTableOutOfMemory);
     }
-    int ok = window ? setCell(window, line, column, text, 0) : setDocCell(doc, line, column, text);
-    if (!ok) vyrAlert(kAlertImportNoCell, 1);
-    return ok;
+    vyrAlert(kAlertImportNoCell, 1);
+    return 0;
+}
+
+}  // namespace
+
+int storeImportText(ImportRun &run, int32_t line, int32_t column, const char *text, size_t len) {
+    if (!run.ensure(line, column)) return 0;
+    noteUsed(run, line, column);
+    return storeExisting(run, line, column, text, std::min(len, static_cast<size_t>(kCellTextMax)));
 }
 
 void ImportRun::trim() {
@@ -234,16 +266,27 @@ int ImportLineSink::storeField(int32_t line, int32_t column, std::string_view fi
         if (!run_.cut(text, kCellTextMax)) return 0;
         return run_.store(line, column, text.c_str());
     }
-    char text[kCellTextMax + 1];
-    std::memcpy(text, field.data(), field.size());
-    text[field.size()] = 0;
-    return run_.store(line, column, text);
+    return storeImportText(run_, line, column, field.data(), field.size());
 }
 
 int ImportLineSink::writePlain(const std::vector<std::string_view> &fields) {
     if (!fields.empty() && !run_.ensure(line_, column0_ + static_cast<int32_t>(fields.size()) - 1)) return 0;
-    for (size_t j = 0; j < fields.size(); ++j)
-        if (!storeField(line_, column0_ + static_cast<int32_t>(j), fields[j])) return 0;
+    // The whole line exists now; only a long field, whose cut may ask, takes
+    // the general way. What was used is noted as far as the line got.
+    for (size_t j = 0; j < fields.size(); ++j) {
+        const std::string_view f = fields[j];
+        const int32_t column = column0_ + static_cast<int32_t>(j);
+        if (f.size() > static_cast<size_t>(kCellTextMax)) {
+            if (!storeField(line_, column, f)) {
+                if (j > 0) noteUsed(run_, line_, column - 1);
+                return 0;
+            }
+        } else if (!storeExisting(run_, line_, column, f.data(), f.size())) {
+            noteUsed(run_, line_, column);
+            return 0;
+        }
+    }
+    if (!fields.empty()) noteUsed(run_, line_, column0_ + static_cast<int32_t>(fields.size()) - 1);
     ++line_;
     return 1;
 }
@@ -336,8 +379,8 @@ Reader readerFor(int16_t format) {
     }
 }
 
-// The whole file in memory; 0 after the alert.
-int loadFile(const char *path, VyrFile &file, std::unique_ptr<uint8_t[]> &bytes, size_t &count) {
+// The file open and its size; 0 after the alert.
+int openFile(const char *path, VyrFile &file, size_t &count) {
     if (!vyrFileOpen(&file, path, 'r')) {
         vyrAlert(kAlertImportOpen, 1, path);
         return 0;
@@ -347,9 +390,16 @@ int loadFile(const char *path, VyrFile &file, std::unique_ptr<uint8_t[]> &bytes,
         vyrAlert(kAlertImportRead, 1, path);
         return 0;
     }
+    count = size;
+    return 1;
+}
+
+// The whole file in memory; 0 after the alert.
+int loadFile(const char *path, VyrFile &file, std::unique_ptr<uint8_t[]> &bytes, size_t &count) {
+    if (!openFile(path, file, count)) return 0;
+    const auto size = static_cast<uint32_t>(count);
     // Not zero-filled first: every byte is read over.
     bytes = std::make_unique_for_overwrite<uint8_t[]>(size > 0 ? size : 1);
-    count = size;
     if (size > 0 && !vyrFileRead(&file, bytes.get(), static_cast<int32_t>(size))) {
         vyrAlert(kAlertImportRead, 1, path);
         return 0;
@@ -365,7 +415,9 @@ int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const Impo
     size_t size = 0;
     int result = 0;
     ImportRun run;
-    if (loadFile(path, file, bytes, size)) {
+    // Text is the one format read as it goes; the binary ones jump about.
+    const bool streamed = reader == importTextData;
+    if (streamed ? openFile(path, file, size) : loadFile(path, file, bytes, size)) {
         run.doc = doc;
         run.window = window;
         run.path = path;
@@ -377,7 +429,7 @@ int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const Impo
             if (options.progress) run.progress = vyrProgressOpenFile(window, &file, path, 0);
             else vyrMouseShape(1);
         }
-        result = reader(run, bytes.get(), size);
+        result = streamed ? importTextFile(run, file, size) : reader(run, bytes.get(), size);
         if (run.cancelled) result = 0;
         run.trim();
     }

@@ -9,6 +9,7 @@
 // below do the reading alone and serve tests and the fuzz targets as well.
 #include <cstddef>
 #include <cstdint>
+#include <forward_list>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,13 @@ void importCmdRun(VyrWindow *window);
 struct FileRequest;
 using ImportFileDialog = int (*)(FileRequest *request, char *directory, char *name);
 void setImportFileDialog(ImportFileDialog dialog);
+// The file dialog of the Import and Export commands, which share one folder:
+// the filters "all of these formats", "every file", then the rows' names.
+// The chosen file's full path, "" when cancelled or before the shell hands
+// its dialog over.
+std::string worksheetTransferDialog(StringId title, StringId allFormats, StringId allFiles,
+                                    const std::vector<StringId> &rowNames,
+                                    int16_t (*filter)(const char *name, int16_t filterIndex));
 // A file's name as the dialog shows it: without its folder, cut to 40 characters.
 void importShownName(const char *path, char *buffer, size_t size);
 
@@ -170,6 +178,9 @@ bool readTextLine(ImportTextReader &reader, std::string &line);
 
 struct TextFieldCursor {
     size_t pos = 0;
+    // Fields whose doubled quotes were made single; they live as long as the
+    // cursor, so the views of one line stay valid together.
+    std::forward_list<std::string> unquoted;
 };
 // The next field of the line, or false when it has no more. A new line
 // starts with a fresh cursor.

@@ -90,27 +90,38 @@ int16_t importTableDialogRun(VyrWindow *window, const char *path) {
     return importTableRun(window, path, o, 1);
 }
 
-void importCmdRun(VyrWindow *window) {
-    if (!g_fileDialog) return;
+std::string worksheetTransferDialog(StringId title, StringId allFormats, StringId allFiles,
+                                    const std::vector<StringId> &rowNames,
+                                    int16_t (*filter)(const char *name, int16_t filterIndex)) {
+    if (!g_fileDialog) return "";
     std::vector<std::string> names;
-    names.reserve(2 + kImportFormatCount);
-    names.emplace_back(vyrGetString(kStrImportAllImportable));
-    names.emplace_back(vyrGetString(kStrImportAllFiles));
-    for (int k = 0; k < importFormats.count; ++k) names.emplace_back(vyrGetString(importFormats.rows[k].name));
+    names.reserve(2 + rowNames.size());
+    names.emplace_back(vyrGetString(allFormats));
+    names.emplace_back(vyrGetString(allFiles));
+    for (StringId id : rowNames) names.emplace_back(vyrGetString(id));
     std::vector<const char *> list;
+    list.reserve(names.size());
     for (const std::string &n : names) list.push_back(n.c_str());
 
     FileRequest request{};
-    request.title = vyrGetString(kStrImportTitle);
+    request.title = vyrGetString(title);
     request.option = -1;
     request.filterCount = static_cast<int16_t>(list.size());
     request.filterNames = list.data();
-    request.filterCallback = importFilterMatches;
+    request.filterCallback = filter;
     if (!g_directory[0]) vyrDirGet(g_directory, sizeof g_directory);
     char name[kFileDialogPathMax] = "";
-    if (!g_fileDialog(&request, g_directory, name)) return;
+    if (!g_fileDialog(&request, g_directory, name) || !name[0]) return "";
+    if (name[0] == '/') return name;
     std::string path = g_directory;
     if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    importTableDialogRun(window, path.c_str());
+    return path + name;
+}
+
+void importCmdRun(VyrWindow *window) {
+    std::vector<StringId> rows;
+    for (int k = 0; k < importFormats.count; ++k) rows.push_back(importFormats.rows[k].name);
+    const std::string path =
+        worksheetTransferDialog(kStrImportTitle, kStrImportAllImportable, kStrImportAllFiles, rows, importFilterMatches);
+    if (!path.empty()) importTableDialogRun(window, path.c_str());
 }

@@ -71,9 +71,11 @@ int importDifData(ImportRun &run, const uint8_t *data, size_t size) {
     std::vector<std::string_view> fields;
     bool inTuple = false;
     auto endTuple = [&]() -> int {
+        // The fields view the strings: clear those only once the line is stored.
         fields.assign(values.begin(), values.end());
+        const int ok = sink.addLine(fields);
         values.clear();
-        return sink.addLine(fields);
+        return ok;
     };
     while (readTextLineView(reader, item)) {
         if (!run.advance(reader.pos)) return 0;
@@ -94,7 +96,13 @@ int importDifData(ImportRun &run, const uint8_t *data, size_t size) {
             size_t last = s.rfind('"');
             if (last != std::string_view::npos) s = s.substr(0, last);
             if (!s.empty() && s[0] == '"') s.remove_prefix(1);
-            values.emplace_back(s);
+            // A quote inside a string is written doubled.
+            std::string unquoted;
+            for (size_t i = 0; i < s.size(); ++i) {
+                unquoted += s[i];
+                if (s[i] == '"' && i + 1 < s.size() && s[i + 1] == '"') ++i;
+            }
+            values.push_back(std::move(unquoted));
         } else if (type == 0) {
             if (startsWith(text, "NA")) values.emplace_back(" ");
             else if (startsWith(text, "ERROR")) values.emplace_back("?");

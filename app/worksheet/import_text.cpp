@@ -1,21 +1,83 @@
 // Plain text and CSV.
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "app/worksheet/import.h"
 #include "app/worksheet/import_lines.h"
+#include "layer/core/vyrfile.h"
+
+namespace {
+
+// Big enough that refilling costs nothing beside the parsing, small enough to
+// stay in the processor's cache while its lines are parsed.
+constexpr size_t kTextBlock = size_t{1} << 18;
+
+struct TextLines {
+    ImportRun &run;
+    ImportLineSink sink;
+    std::vector<std::string_view> fields;
+
+    explicit TextLines(ImportRun &r) : run(r), sink(r, r.options.titleLine != 0) {}
+
+    // Places the lines of a block that starts at byte `base` of the file. When
+    // more is to come, a line that runs to the block's end may go on in the
+    // next block: it is left, and `consumed` tells where it begins.
+    int block(const uint8_t *data, size_t size, size_t base, bool last, size_t &consumed) {
+        ImportTextReader reader{data, size, 0};
+        std::string_view line, field;
+        consumed = size;
+        while (readTextLineView(reader, line)) {
+            if (!last && reader.pos == size) {
+                consumed = static_cast<size_t>(reinterpret_cast<const uint8_t *>(line.data()) - data);
+                return 1;
+            }
+            if (!run.advance(base + reader.pos)) return 0;
+            fields.clear();
+            TextFieldCursor cursor;
+            while (nextTextFieldView(cursor, line, run.options.separator, field)) fields.push_back(field);
+            if (!sink.addLine(fields)) return 0;
+        }
+        return 1;
+    }
+};
+
+}  // namespace
 
 int importTextData(ImportRun &run, const uint8_t *data, size_t size) {
-    ImportTextReader reader{data, size, 0};
-    ImportLineSink sink(run, run.options.titleLine != 0);
-    std::string_view line, field;
-    std::vector<std::string_view> fields;
-    while (readTextLineView(reader, line)) {
-        if (!run.advance(reader.pos)) return 0;
-        fields.clear();
-        TextFieldCursor cursor;
-        while (nextTextFieldView(cursor, line, run.options.separator, field)) fields.push_back(field);
-        if (!sink.addLine(fields)) return 0;
+    TextLines lines(run);
+    size_t consumed = 0;
+    if (!lines.block(data, size, 0, true, consumed)) return 0;
+    return lines.sink.finish();
+}
+
+int importTextFile(ImportRun &run, VyrFile &file, size_t size) {
+    TextLines lines(run);
+    size_t capacity = std::max<size_t>(std::min(size, kTextBlock), 1);
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    size_t held = 0;  // the start of a line that the last block left
+    size_t read = 0;
+    while (read < size) {
+        if (held == capacity) {
+            // One line fills the buffer: it grows, never past what is left.
+            size_t grown = std::min(capacity * 2, held + (size - read));
+            auto larger = std::make_unique_for_overwrite<uint8_t[]>(grown);
+            std::copy(buffer.get(), buffer.get() + held, larger.get());
+            buffer = std::move(larger);
+            capacity = grown;
+        }
+        size_t count = std::min(capacity - held, size - read);
+        if (!vyrFileRead(&file, buffer.get() + held, static_cast<int32_t>(count))) {
+            vyrAlert(kAlertImportRead, 1, run.path);
+            return 0;
+        }
+        read += count;
+        size_t available = held + count, consumed = 0;
+        if (!lines.block(buffer.get(), available, read - available, read == size, consumed)) return 0;
+        held = available - consumed;
+        if (consumed > 0 && held > 0) std::memmove(buffer.get(), buffer.get() + consumed, held);
     }
-    return sink.finish();
+    return lines.sink.finish();
 }

@@ -2,13 +2,15 @@
 // Storage of the worksheet's cell texts, one store per column.
 //
 // A column keeps one 32-bit handle per line (0 = empty) and a pool of text
-// slots in four size classes (8, 16, 32 and 64 bytes, the last holding the
-// longest text of 60 characters and its terminator). Slots live in chunks that
-// double in size and never move, so a text's address stays put until its cell
-// is written; freed slots go on a free list of their class. A million-line
-// column of numbers thus costs two allocations per size class per doubling
-// instead of one per cell, and 4 + 16 bytes for a typical number. Empty
-// columns own no pool at all. Moving lines or columns moves handles, never texts.
+// slots in sixteen size classes, 4 to 64 bytes in steps of 4 (the last holding
+// the longest text of 60 characters and its terminator). Slots live in chunks
+// that double in size and never move, so a text's address stays put until its
+// cell is written; freed slots go on a free list of their class. A
+// million-line column of numbers thus costs one allocation per used size class
+// per doubling instead of one per cell, and 4 + 12 bytes for a typical number
+// of ten or eleven characters. Empty columns own no pool at all, and a pool
+// holds only the classes its texts use. Moving lines or columns moves handles,
+// never texts.
 #include <cstdint>
 
 struct TableCellPool;
@@ -18,7 +20,7 @@ struct TableCellColumn {
     TableCellPool *pool;  // null until the column first holds a text
 };
 
-constexpr int kCellSlotClasses = 4;
+constexpr int kCellSlotClasses = 16;
 
 // Capacity (in elements) reserved for a count: grows in steps of at most an
 // eighth, so growing one line at a time copies each handle a bounded number of times.

@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"'it;s';2", ';', {"it;s", "2"}},
                       SeparatorCase{"1;\"open;rest", ';', {"1", "open;rest"}},
                       SeparatorCase{"\"two words\" 3", 0, {"two words", "3"}},
-                      SeparatorCase{"1,2,,4", ',', {"1", "2", "", "4"}}));
+                      SeparatorCase{"1,2,,4", ',', {"1", "2", "", "4"}},
+                      // Doubled quotes stand for one, also at the ends and unclosed.
+                      SeparatorCase{"\"a\"\"b\",c", ',', {"a\"b", "c"}},
+                      SeparatorCase{"\"\"\"q\"\"\",\"\",x", ',', {"\"q\"", "", "x"}},
+                      SeparatorCase{"\"x\"\"y\"\"z\";\"k\"\"", ';', {"x\"y\"z", "k\""}}));
 
 TEST_F(Import, TextLinesSkipEmptyLinesAndLeadingBlanks) {
     ASSERT_EQ(text("  1 2\r\n\r\n\n   3 4\x1e" "5 6\r7 8"), 1);
@@ -186,7 +190,8 @@ TEST_F(Import, DifReadsNumbersStringsAndSpecialValues) {
                             "-1,0\nBOT\n0,7\nV\n0,8\nV\n"
                             "-1,0\nEOD\n0,99\nV\n";
     ASSERT_EQ(run(importDifData, dif), 1);
-    EXPECT_EQ(row(1), (Strings{"1.5", "a \"\"b"}));
+    // A quote inside a string is written doubled and read back single.
+    EXPECT_EQ(row(1), (Strings{"1.5", "a \"b"}));
     EXPECT_EQ(row(2), (Strings{" ", "?"}));
     EXPECT_EQ(row(3), (Strings{"7", "8"}));
     EXPECT_EQ(cell(4, 1), "");

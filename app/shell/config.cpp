@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/worksheet/export.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrchunk.h"
 #include "layer/core/vyrfile.h"
@@ -74,8 +75,8 @@ bool readChunk(uint16_t id, Reader &r) {
                r.word(&s.drawingWindowValue[2]) && r.word(&s.drawingTextSize) && r.word(&s.toolReturn) &&
                r.font(&s.drawingTextFont);
     case 12:
-        return r.word(&s.autoTitles) && r.word(&s.worksheetTextSize) && r.word(&s.worksheetSwitch) &&
-               r.text(s.worksheetText, sizeof s.worksheetText) && r.font(&s.worksheetTextFont);
+        return r.word(&autoTitlesSetting) && r.word(&worksheetFontSize) && r.word(&s.worksheetSwitch) &&
+               r.text(s.worksheetText, sizeof s.worksheetText) && r.font(&worksheetFontId);
     case 27:
         if (!r.word(&s.autoChartRedraw) || !r.word(&s.chartTextSize) || !r.font(&s.chartTextFont) ||
             !r.rgb(s.chartColour1) || !r.rgb(s.chartColour2))
@@ -90,9 +91,9 @@ bool readChunk(uint16_t id, Reader &r) {
         return r.word(&s.clipboardColourDepth) && r.word(&s.clipboardResolution) &&
                r.word(&s.clipboardMetafileOffer) && r.word(&s.clipboardBitmapOffer);
     case 31:
+        // The worksheet's export dialog keeps the row it preselects.
         return r.word(&s.bitmapExportDepth) && r.word(&s.bitmapExportResolution) && r.word(&s.fileDialogOption) &&
-               r.word(&s.lastPictureExportFormat) && r.word(&s.lastWorksheetExportFormat) &&
-               r.word(&s.pictureExportOption);
+               r.word(&s.lastPictureExportFormat) && r.word(&exportLastRow) && r.word(&s.pictureExportOption);
     case 18:
         for (int i = 0; i < kSeriesCount; ++i) {
             SeriesStyle &st = s.seriesStyles[i];
@@ -136,11 +137,11 @@ void writeChunks(VyrChunkFile &c, Writer &w) {
         w.font(s.drawingTextFont);
     });
     chunk(12, [&] {
-        w.word(s.autoTitles);
-        w.word(s.worksheetTextSize);
+        w.word(autoTitlesSetting);
+        w.word(worksheetFontSize);
         w.word(s.worksheetSwitch);
         w.text(s.worksheetText);
-        w.font(s.worksheetTextFont);
+        w.font(worksheetFontId);
     });
     chunk(27, [&] {
         w.word(s.autoChartRedraw);
@@ -168,7 +169,7 @@ void writeChunks(VyrChunkFile &c, Writer &w) {
         w.word(s.bitmapExportResolution);
         w.word(s.fileDialogOption);
         w.word(s.lastPictureExportFormat);
-        w.word(s.lastWorksheetExportFormat);
+        w.word(exportLastRow);
         w.word(s.pictureExportOption);
     });
     chunk(18, [&] {

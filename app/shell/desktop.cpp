@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablepending.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
@@ -212,6 +213,9 @@ int desktopRunCommandFile(VyrWindow *window) {
     if (path.empty()) return 0;
     return vyrRexxRun(window, path.c_str());
 }
+
+// Run command file of the worksheet windows runs this one.
+const bool g_handedToWorksheets = (setRunCommandFileHook(desktopRunCommandFile), true);
 
 int16_t desktopCommand(int16_t commandId) {
     switch (commandId) {

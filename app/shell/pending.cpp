@@ -32,8 +32,6 @@ VyrWindow *openEmptyDocument(int16_t classId, uint32_t untitledWord) {
 
 
 
-void registerRexxFunctions() {}
-
 int init_graf() { return 1; }
 int exitGraf() { return 1; }
 void destroyObjectClipboard() {}
@@ -47,6 +45,3 @@ VyrWindow *openDrawing(const char *fileName, int16_t, int16_t, int16_t) {
 int openDrawingFile(const char *path) { return openDrawing(path, 0, 0, 1) != nullptr; }
 
 void enableSceneRecording() {}
-
-void initTableClipboard() {}
-void termTableClipboard() {}

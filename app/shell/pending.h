@@ -7,11 +7,11 @@
 #include "app/worksheet/tablefile.h"
 #include "about.h"
 #include "desktop.h"
+#include "rexxfuncs.h"
 
 struct VyrWindow;
 
-// REXX (desktop commands: desktop.h, About box: about.h).
-void registerRexxFunctions();
+// REXX functions: rexxfuncs.h (desktop commands: desktop.h, About box: about.h).
 
 // Drawing module.
 int init_graf();
@@ -24,6 +24,6 @@ int openDrawingFile(const char *path);
 // Chart core.
 void enableSceneRecording();
 
-// Worksheet (openTableDocument: app/worksheet/tablefile.h).
-void initTableClipboard();
-void termTableClipboard();
+// Worksheet (openTableDocument: app/worksheet/tablefile.h; the clipboard:
+// app/worksheet/tableclip.h).
+#include "app/worksheet/tableclip.h"

@@ -250,18 +250,12 @@ void styleFileCommand(VyrForm *form, int16_t object, int line) {
     repaintStyleButtons(form);
 }
 
+// Only the series go back to their defaults; every other setting stays.
 void resetSeries(bool lines) {
-    // The defaults come from a settings record set up afresh, so that they
-    // stay the ones the settings define.
-    const AppSettings kept = appSettings;
-    setDefaultSettings();
-    SeriesStyle styles[kSeriesCount];
-    SeriesFill fills[kSeriesCount];
-    std::memcpy(styles, appSettings.seriesStyles, sizeof styles);
-    std::memcpy(fills, appSettings.seriesFills, sizeof fills);
-    appSettings = kept;
-    if (lines) std::memcpy(appSettings.seriesStyles, styles, sizeof styles);
-    else std::memcpy(appSettings.seriesFills, fills, sizeof fills);
+    for (int i = 0; i < kSeriesCount; ++i) {
+        if (lines) appSettings.seriesStyles[i] = defaultSeriesStyle(i);
+        else appSettings.seriesFills[i] = defaultSeriesFill(i);
+    }
 }
 
 int16_t lineStylesPage(VyrForm *form, int16_t object) {
@@ -323,8 +317,8 @@ void fillPages(Session &s) {
     s.paper = a.paperFormat;
     s.chartFont = a.chartTextFont;
     s.chartSize = a.chartTextSize;
-    s.sheetFont = a.worksheetTextFont;
-    s.sheetSize = a.worksheetTextSize;
+    s.sheetFont = worksheetFontId;
+    s.sheetSize = worksheetFontSize;
     s.unitAtOpen = a.measurementUnit;
     s.screenPels = vyrDevQuery(0, 2);
 
@@ -346,7 +340,7 @@ void fillPages(Session &s) {
     }
 
     VyrForm *w = &p[kPageWorksheet];
-    vyrObjSelect(w, kSheetAutoTitles, a.autoTitles != 0);
+    vyrObjSelect(w, kSheetAutoTitles, autoTitlesSetting != 0);
     vyrObjSelect(w, kSheetSwitch, a.worksheetSwitch != 0);
     // The setting may come from a file without its terminator.
     char text[sizeof a.worksheetText];
@@ -415,11 +409,11 @@ bool applyPages(Session &s) {
     }
 
     VyrForm *w = &p[kPageWorksheet];
-    a.autoTitles = selected(w, kSheetAutoTitles);
+    autoTitlesSetting = selected(w, kSheetAutoTitles);
     a.worksheetSwitch = selected(w, kSheetSwitch);
     vyrObjGetText(w, kSheetText, a.worksheetText, sizeof a.worksheetText);
-    a.worksheetTextFont = s.sheetFont;
-    a.worksheetTextSize = s.sheetSize;
+    worksheetFontId = s.sheetFont;
+    worksheetFontSize = s.sheetSize;
 
     VyrForm *sc = &p[kPageScreen];
     const int16_t mode = selected(sc, kScreenMode2) ? 2 : selected(sc, kScreenMode1) ? 1 : selected(sc, kScreenMode0) ? 0 : a.screenRenderMode;
@@ -451,7 +445,7 @@ void announceScreenSettings() {
         bool alive = false;
         for (int32_t i = 0; i < list->count && !alive; ++i) alive = vyrArrayPtr(list, i) == w;
         if (!alive || !w->isOpen) continue;
-        vyrWinSendEvent(w, kEvSettingsChangedShell, resolution, 0);
+        vyrWinSendEvent(w, evSettingsChanged, resolution, 0);
         vyrWinRedraw(w, nullptr);
     }
 }
@@ -539,8 +533,11 @@ void drawLineStyleButton(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, v
     const double size = st->markerSize * k;
     vgc->markerType = st->markerSymbol >= 1 && st->markerSymbol <= 15 ? st->markerSymbol : 1;
     vgc->markerSize = static_cast<int16_t>(size < 2 ? 2 : size > h ? h : size);
-    const VyrPoint centre = {static_cast<int16_t>(x + w / 2), mid};
-    vyrVgcMarkers(vgc, 1, &centre, 0);
+    // The series' own symbol, solid and in the line's colour whatever the line's type.
+    vgc->line.type = 1;
+    vgc->fill = vyrFillDefault;
+    setRgb(vgc->fill.rgb, st->lineColour);
+    vyrVgcMarker(vgc, static_cast<int16_t>(x + w / 2), mid);
 }
 
 void drawFillStyleButton(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, void *series, const VyrRect *) {

@@ -42,7 +42,6 @@ void resetPrefsSubDialogs();
 constexpr int16_t kNotebookObject = 2;
 constexpr int16_t kNotebookOk = 3;
 constexpr int16_t kDefaultTitlesMode = 20001;
-constexpr int32_t kEvSettingsChangedShell = 27;
 constexpr StringId kStrChooseFolderTitle = 0x1537002C;
 constexpr StringId kStrLoadStylesTitle = 0x15370033;
 constexpr StringId kStrSaveStylesTitle = 0x15370034;

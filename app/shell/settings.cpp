@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/worksheet/export.h"
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrvgc.h"
 
@@ -67,9 +68,10 @@ void setDefaultSettings() {
     s.measurementUnit = 0;
     s.pageOrientation = 0;
     s.paperFormat = 1;
-    s.autoTitles = 1;
-    s.worksheetTextFont = helvetica;
-    s.worksheetTextSize = 12;
+    autoTitlesSetting = 1;
+    worksheetFontId = helvetica;
+    worksheetFontSize = 12;
+    exportLastRow = 0;
     s.autoChartRedraw = 1;
     s.chartTextFont = helvetica;
     s.chartTextSize = 10;
@@ -91,13 +93,20 @@ void setDefaultSettings() {
     s.bitmapExportResolution = 150;
     s.fileDialogOption = 1;
     for (int i = 0; i < kSeriesCount; ++i) {
-        SeriesStyle &st = s.seriesStyles[i];
-        st.markerSymbol = kMarkers[i % 16];
-        st.markerSize = 20;
-        st.lineWidth = 18;
-        st.lineType = 1;
-        setRgb(st.lineColour, kColours[i % 16]);
-        s.seriesFills[i].pattern = -1;
-        setRgb(s.seriesFills[i].colour, kColours[i % 16]);
+        s.seriesStyles[i] = defaultSeriesStyle(i);
+        s.seriesFills[i] = defaultSeriesFill(i);
     }
+}
+
+SeriesStyle defaultSeriesStyle(int index) {
+    const int k = (index % 16 + 16) % 16;
+    SeriesStyle st{kMarkers[k], 20, 18, 1, {}};
+    setRgb(st.lineColour, kColours[k]);
+    return st;
+}
+
+SeriesFill defaultSeriesFill(int index) {
+    SeriesFill f{-1, {}};
+    setRgb(f.colour, kColours[(index % 16 + 16) % 16]);
+    return f;
 }

@@ -3,6 +3,8 @@
 // kept between runs in the configuration file and edited in the preferences.
 #include <cstdint>
 
+#include "app/worksheet/tablesettings.h"
+
 constexpr int kSettingDirMax = 256;
 constexpr int kSeriesCount = 32;
 
@@ -42,9 +44,8 @@ struct AppSettings {
     int16_t measurementUnit;
     int16_t pageOrientation;
     int16_t paperFormat;
-    int16_t autoTitles;
-    int16_t worksheetTextFont;
-    int16_t worksheetTextSize;
+    // Automatic titles and the worksheet text font and size are the
+    // worksheet's own variables (tablesettings.h).
     int16_t worksheetSwitch;
     char worksheetText[30];
     int16_t autoChartRedraw;
@@ -62,7 +63,6 @@ struct AppSettings {
     int16_t bitmapExportResolution;
     int16_t fileDialogOption;
     int16_t lastPictureExportFormat;
-    int16_t lastWorksheetExportFormat;
     int16_t pictureExportOption;
     SeriesStyle seriesStyles[kSeriesCount];
     SeriesFill seriesFills[kSeriesCount];
@@ -87,6 +87,10 @@ extern CommandDirectories commandDirectories;
 // Sets the current directories from the remembered ones.
 void applyRememberedDirectories();
 
+// Every setting to its default, the worksheet's too.
 void setDefaultSettings();
+// The default style and fill of series 1 to 32 (index 0 to 31).
+SeriesStyle defaultSeriesStyle(int index);
+SeriesFill defaultSeriesFill(int index);
 // The colour depths kept only when the screen offers them.
 int16_t adaptColourDepth(int16_t depth);

@@ -56,7 +56,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {137, 11615}, {138, 11616},
 };
 
-// Fills in the untitled desk title and the first empty document.
+// The first document, when the command line opened none.
 void ensureFirstDocument() {
     if (vyrWinCount(1, -1, 1) != 0) return;
     if (appSettings.startupDocument) openTableDocument("", 1);

@@ -2,10 +2,12 @@
 // Column roles and their data-set numbering, and column-type definitions:
 // a short text that assigns a pattern of roles to a run of columns.
 #include <cstdint>
+#include <string>
 
 #include "layer/core/vyrarray.h"
 
 struct TableDoc;
+struct VyrWindow;
 
 constexpr int kColumnTypeTextMax = 128;  // bytes of a definition, terminator included
 constexpr int kColumnTypeRolesMax = 64;
@@ -27,3 +29,29 @@ int addColumnTypeDefinition(VyrArray *list, const char *text);
 int readColumnTypeFile(VyrArray *list, const char *path);
 int writeColumnTypeFile(VyrArray *list, const char *path);
 void freeColumnTypeList(VyrArray *list);
+
+// ---- The column-type dialog and command.
+
+// Remembered until the program ends: assign from the first column on (else
+// from the last one backwards), and to the selected columns only.
+struct ColumnTypeSettings {
+    int16_t forward = 1;
+    int16_t selectedOnly = 1;
+};
+extern ColumnTypeSettings columnTypeSettings;
+
+// Menu command 67 and the top of the corner box: the dialog, then the
+// definition's roles for the run of columns, each mark redrawn.
+void columnTypesCmd(VyrWindow *window);
+// The dialog over the remembered definitions; 1 when confirmed, with the
+// definition (a buffer of kColumnTypeTextMax + 1 bytes), the direction and
+// the range chosen. A changed list is written back when confirmed.
+int columnTypeDialog(char *definition, int16_t *forward, int16_t *selectedOnly);
+// The user's "ZCOLTYPE.TXT" in the configuration folder; read from the one
+// beside the program while the user has none.
+std::string columnTypeFileToRead();
+std::string columnTypeFileToWrite();
+// The remembered definitions (strings), and forgetting them so that the next
+// dialog reads the file again.
+VyrArray *columnTypeList();
+void forgetColumnTypeList();

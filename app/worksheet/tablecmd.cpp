@@ -153,7 +153,7 @@ int32_t tableEventCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr
     case evMacroEnd:
         doc->openedByScript = 0;
         return 1;
-    case kEvSettingsChanged:
+    case evSettingsChanged:
         vyrVgcSetParam(doc->vgc, 1, static_cast<int32_t>(p1));
         vyrVgcSetZoom(doc->vgc, 1.0);
         applyTableFont(window, doc->fontId, doc->fontSize);

@@ -5,10 +5,6 @@
 
 struct VyrWindow;
 
-// Sent to document windows when the screen settings of the preferences
-// change; p1 is the screen resolution.
-constexpr int32_t kEvSettingsChanged = 27;
-
 int32_t tableEventCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
 // 1 when the command is the worksheet's own (whatever it achieved), else 0
 // so that the desk receives it.

@@ -4,6 +4,7 @@
 // every caller opens or creates a worksheet window.
 #include <cstdint>
 
+#include "import.h"
 #include "layer/core/vyralert.h"
 
 struct VyrWindow;
@@ -16,7 +17,7 @@ constexpr StringId kAlertTableCannotWrite = 0x15370004;  // %s: the path
 constexpr StringId kAlertTableNoSuchFile = 0x15370005;   // %s: the path; button 1 creates it
 constexpr StringId kAlertNotAWorksheet = 0x04D20002;     // %s: the path
 constexpr StringId kAlertTableChunkOrder = 0x04D20003;   // %s: the path
-constexpr StringId kStrSaveWorksheetTitle = 0x04D2001E;
+constexpr StringId kStrSaveWorksheetTitle = 0x04D200C0;
 constexpr StringId kStrWorksheetFilesFilter = 0x04D2003A;
 
 // Opens the worksheet of a ZTF or KGE file (an empty path: a new one),
@@ -45,25 +46,10 @@ using TableFileDialog = int (*)(FileRequest *request, char *directory, char *nam
 void setTableFileDialog(TableFileDialog dialog);
 // Imports a foreign file without the options dialog, by its file type.
 int importByFileType(VyrWindow *window, const char *path);
+// The Import command of a worksheet window: the file dialog, then the
+// import with its options dialog.
+void importCmd(VyrWindow *window);
 
 // Tests only: the next save fails once this many bytes have reached its
 // file, as a full disk would make it; a negative count switches that off.
 void tableFileFailWriteAfter(int64_t bytes);
-
-// ---------------------------------------------------------------------------
-// Import of foreign files, used here until the import module arrives; it
-// takes these declarations and their stand-ins (tablefile_pending.cpp) over.
-struct ImportOptions {
-    int16_t format;     // 0 text, 1 DIF, 2 Lotus, 3 dBase III, 4 Excel
-    int16_t separator;  // field separator, 0 automatic
-    int16_t everyNth;
-    int16_t minMax;
-    int16_t n;
-    int16_t titleLine;
-    int16_t progress;
-};
-int16_t importTable(VyrWindow *window, const char *path, const ImportOptions *options, int16_t redraw);
-int16_t importTableDialog(VyrWindow *window, const char *path);
-// The file dialog's filter of importable files: 0 any import format, 1 every
-// file, 2 + k import format k.
-int16_t importFileFilter(const char *name, int16_t index);

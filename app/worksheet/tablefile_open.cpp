@@ -134,19 +134,18 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
 }
 
 int importByFileType(VyrWindow *window, const char *path) {
-    ImportOptions options{0, 0, 0, 0, 10, 0, 0};
-    switch (vyrFileType(path)) {
-    case kFileTypeCsv:
-        options.format = 0;
-        options.separator = ',';
-        break;
-    case kFileTypeDif: options.format = 1; break;
-    case kFileTypeWks:
-    case kFileTypeWk1:
-    case kFileTypeWk3: options.format = 2; break;
-    case kFileTypeDbf: options.format = 3; break;
-    case kFileTypeXls: options.format = 4; break;
-    default: break;
-    }
+    const ImportOptions options = importOptionsForFile(path);
     return importTable(window, path, &options, 1);
 }
+
+// The import under the names the worksheet calls.
+int16_t importTable(VyrWindow *window, const char *path, const ImportOptions *options, int16_t redraw) {
+    if (!options) return 0;
+    return importTableRun(window, path, *options, redraw);
+}
+
+int16_t importTableDialog(VyrWindow *window, const char *path) { return importTableDialogRun(window, path); }
+
+int16_t importFileFilter(const char *name, int16_t filterIndex) { return importFilterMatches(name, filterIndex); }
+
+void importCmd(VyrWindow *window) { importCmdRun(window); }

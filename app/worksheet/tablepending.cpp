@@ -5,10 +5,6 @@
 #include "tabledoc.h"
 #include "tablewin.h"
 
-int16_t autoTitlesSetting = 1;
-int16_t worksheetFontId = 0;
-int16_t worksheetFontSize = 12;
-
 namespace {
 // Marks that a column leaving its data set renumbers.
 void redrawLaterDataSets(VyrWindow *window, const TableDoc *doc, int32_t column) {
@@ -35,15 +31,11 @@ void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t r
     updateDocDataSet(doc, column, leaving);
 }
 
-void importCmd(VyrWindow *) {}
-void exportCmd(VyrWindow *) {}
-int runCommandFileCmd(VyrWindow *) { return 0; }
-
-void tableCutCmd(VyrWindow *) {}
-void tableCopyCmd(VyrWindow *) {}
-void tablePasteCmd(VyrWindow *) {}
-
-void columnTypesCmd(VyrWindow *) {}
+namespace {
+RunCommandFileHook g_runCommandFile = nullptr;
+}
+void setRunCommandFileHook(RunCommandFileHook hook) { g_runCommandFile = hook; }
+int runCommandFileCmd(VyrWindow *window) { return g_runCommandFile ? g_runCommandFile(window) : 0; }
 
 int chartFromStyleSheetCmd(VyrWindow *) { return 0; }
 int lineChartCmd(VyrWindow *) { return 0; }

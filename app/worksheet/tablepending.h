@@ -12,12 +12,12 @@ struct VyrWindow;
 struct TableDoc;
 
 // Shell settings read by new worksheets and cell writes.
-extern int16_t autoTitlesSetting;    // label titles automatically, 1 by default
-extern int16_t worksheetFontId;
-extern int16_t worksheetFontSize;    // 12 by default
+#include "tablesettings.h"
 
-// Column roles of a worksheet in its window: the document's (coltype.h),
-// with the marks that change redrawn when asked.
+// Column roles of a worksheet in its window: the document's (coltype.h,
+// which declares the column-type command too), with the marks that change
+// redrawn when asked.
+#include "coltype.h"
 // Role 1-6 a type on the left axis set, 7-12 on the right one, 0 none; the
 // column leaves its old data set and joins the end of the new type's.
 void setColumnType(VyrWindow *window, int32_t column, int16_t role, int16_t redraw);
@@ -26,25 +26,26 @@ void setColumnType(VyrWindow *window, int32_t column, int16_t role, int16_t redr
 // numbered after every column of its type.
 void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t redraw);
 
+// Run command file: the macro run of the shell, which hands it over at
+// start-up; the run's result, 0 when cancelled or before it is handed over.
+using RunCommandFileHook = int (*)(VyrWindow *window);
+void setRunCommandFileHook(RunCommandFileHook hook);
+int runCommandFileCmd(VyrWindow *window);
+
 // ---- Handlers that do nothing yet. Each returns failure where it has a
 // result, so that nothing counts as done that was not.
 
 // Import, export and command files (opening, saving and the import of a
 // dropped file: tablefile.h).
-void importCmd(VyrWindow *window);
-void exportCmd(VyrWindow *window);
-int runCommandFileCmd(VyrWindow *window);
+#include "export.h"  // exportCmd
 
 // Clipboard.
-void tableCutCmd(VyrWindow *window);
-void tableCopyCmd(VyrWindow *window);
-void tablePasteCmd(VyrWindow *window);
+#include "tableclip.h"
 
 // Panels and data commands.
 void tableOptionsCmd(VyrWindow *window);
 void titlesCmd(VyrWindow *window);
 void fillSeriesCmd(VyrWindow *window);
-void columnTypesCmd(VyrWindow *window);
 void transposeTable(VyrWindow *window);
 void convertCmd(VyrWindow *window);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pf_clip.h"
+#include "pf_text.h"
 #include "vyralert.h"
 #include "vyrfile.h"
 #include "vyrmem.h"
@@ -18,12 +19,16 @@ std::string g_lastData;  // what flag 0 hands out stays alive until the next rea
 
 const char kPlainText[] = "VYRPlainText";
 const char kMetafile[] = "VYRMetafile";
+// The foreign worksheet format is the system's comma-separated text, which
+// other programs offer and read under this type.
+const char kCsv[] = "CSV";
 
 // Private formats travel as MIME types of their own.
 std::string mimeOf(const char *name) {
     if (!name) return {};
     if (std::strcmp(name, kPlainText) == 0) return "text/plain";
     if (std::strcmp(name, kMetafile) == 0) return "image/x-vyr-metafile";
+    if (std::strcmp(name, kCsv) == 0) return "text/csv";
     std::string m = "application/x-zelk-";
     for (const char *c = name; *c; ++c) {
         unsigned char u = static_cast<unsigned char>(*c);
@@ -39,6 +44,9 @@ std::string mimeOf(const char *name) {
     }
     return m;
 }
+
+// The system's text formats are Unicode; the program's text is 8-bit.
+bool systemText(const std::string &mime) { return mime == "text/plain" || mime == "text/csv"; }
 
 bool known(const char *name) {
     if (!name) return false;
@@ -154,9 +162,10 @@ int vyrClipPutFile(const char *fileName, const char *formatName, int16_t flags) 
     }
     vyrFileClose(&f);
     vyrFileDelete(fileName);
+    if (systemText(mimeOf(formatName))) block = pfCharsetToUtf8(block.data(), block.size());
     std::string data;
     if (flags == 1) {
-        uint32_t n = size;
+        uint32_t n = static_cast<uint32_t>(block.size());
         char len[4] = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
                        static_cast<char>((n >> 24) & 0xFF)};
         data.assign(len, 4);
@@ -196,6 +205,7 @@ int vyrClipGet(void *buffer, const char *formatName, int16_t flags) {
         std::memcpy(buffer, &p, sizeof p);
         return 1;
     }
+    if (systemText(mimeOf(formatName))) bytes = pfUtf8ToCharset(bytes);
     if (!writeTransfer(bytes)) return 0;
     std::snprintf(static_cast<char *>(buffer), kVyrClipFileMax, "%s", vyrClipTransferFile());
     return 1;

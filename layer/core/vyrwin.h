@@ -37,6 +37,8 @@ enum VyrEvent : int32_t {
     evMacroStart = 23,
     evMacroEnd = 24,
     evPrePaint = 26,
+    // The application's own from here on.
+    evSettingsChanged = 27,  // the screen settings changed; p1 the resolution
 };
 
 // Creation flags.

@@ -167,6 +167,56 @@ block RSCTABLE {
       button "[Font..." flags selectable at 2 13 size 12 1 id 12
     }
   }
+  # The import's options live in RSCIMPORT; this tree only keeps the
+  # numbers of the trees after it.
+  tree 1 {
+    box at 0 0 size 10 3 {
+    }
+  }
+  # Export options: 3 to 8 the LaTeX options (column rules, decimal
+  # alignment, centred titles, line rules, frame, centred data), 9 the
+  # formats, 11 selection only, 12 no titles, 13 decimal point, 14 LF only,
+  # 15 OK.
+  tree 2 {
+    box at 0 0 size 62 18 {
+      string "Export options" ext title at 0 0 size 0 0 id 1
+      string "LaTeX tables" at 34 2 size 24 1 id 2
+      button "Rules between [columns" ext check flags selectable at 34 3 size 26 1 id 3
+      button "[Align on the decimal point" ext check flags selectable at 34 4 size 26 1 id 4
+      button "Centred [titles" ext check flags selectable at 34 5 size 26 1 id 5
+      button "Rules between [lines" ext check flags selectable at 34 6 size 26 1 id 6
+      button "[Frame" ext check flags selectable at 34 7 size 26 1 id 7
+      button "Centred [data" ext check flags selectable at 34 8 size 26 1 id 8
+      ibox ext listbox at 2 3 size 30 6 id 9
+      string "F[ormat:" at 2 2 size 10 1 id 10
+      button "[Selection only" ext check flags selectable at 2 10 size 30 1 id 11
+      button "[No titles" ext check flags selectable at 2 11 size 30 1 id 12
+      button "Decimal [point, not comma" ext check flags selectable at 2 12 size 30 1 id 13
+      button "Line ends: LF only ([Unix)" ext check flags selectable at 2 13 size 30 1 id 14
+      button "OK" flags selectable|exit|default at 26 16 size 10 1 id 15
+      button "Cancel" flags selectable|exit at 38 16 size 10 1 id 16
+      button "Help" flags selectable|help at 50 16 size 10 1 id 17
+    }
+  }
+  # Column types: 2 the remembered definitions, 3 the definition, 4 forwards,
+  # 5 selected columns only, 6 OK, 8 add, 9 delete.
+  tree 3 {
+    box at 0 0 size 60 19 {
+      string "Column types" ext title at 0 0 size 0 0 id 1
+      ibox ext listbox at 2 3 size 40 8 id 2
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 2 13 size 56 1 id 3
+      button "[Forwards from the first column" ext check flags selectable at 2 15 size 34 1 id 4
+      button "[Selected columns only" ext check flags selectable at 37 15 size 21 1 id 5
+      button "OK" flags selectable|exit|default at 24 17 size 10 1 id 6
+      button "Cancel" flags selectable|exit at 36 17 size 10 1 id 7
+      button "[Add" flags selectable at 44 3 size 14 1 id 8
+      button "[Delete" flags selectable at 44 5 size 14 1 id 9
+      string "[Known definitions:" at 2 2 size 30 1 id 10
+      string "Defi[nition, for example X/Y,DEV:" at 2 12 size 40 1 id 11
+      button "Help" flags selectable|help at 48 17 size 10 1 id 12
+    }
+  }
 }
 
 block RSCNEW {
@@ -189,8 +239,7 @@ string 0x04D2002D "columns"
 string 0x04D2002E "line"
 string 0x04D2002F "lines"
 string 0x04D2001D "January"
-# 0x04D2001E, the list's second entry, is taken by the worksheet files'
-# "Save worksheet as" until that text moves to an id of its own.
+string 0x04D2001E "February"
 string 0x04D2001F "March"
 string 0x04D20020 "April"
 string 0x04D20021 "May"

@@ -30,7 +30,7 @@ alert 0x04D20029 {
 # The open, read and write failures (0x15370002 to 0x15370004) are the
 # application's own.
 
-string 0x04D2001E "Save worksheet as"
+string 0x04D200C0 "Save worksheet as"
 
 alert 0x15370005 {
   icon 2

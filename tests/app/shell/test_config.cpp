@@ -9,6 +9,7 @@
 
 #include "app/shell/config.h"
 #include "app/shell/settings.h"
+#include "app/worksheet/export.h"
 #include "app/shell/startup.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrchunk.h"
@@ -84,7 +85,10 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     s.startupDocument = 0;
     s.drawingWindowValue[1] = 7;
     s.drawingTextSize = 14;
-    s.worksheetTextFont = vyrFontFind(0, kVyrFamilyTimes, "*");
+    worksheetFontId = vyrFontFind(0, kVyrFamilyTimes, "*");
+    worksheetFontSize = 17;
+    autoTitlesSetting = 0;
+    const int16_t sheetFont = worksheetFontId;
     std::snprintf(s.worksheetText, sizeof s.worksheetText, "note");
     s.chartGeometry[2] = 12.25;
     s.chartColour1[0] = 10;
@@ -93,8 +97,7 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     s.seriesFills[17].colour[2] = 200;
     std::snprintf(s.chartTitles[1].text, sizeof s.chartTitles[1].text, "Run 7");
     s.chartTitles[2].alignment = 1;
-    s.lastWorksheetExportFormat = 3;
-    AppSettings written = s;
+    exportLastRow = 3;
     ASSERT_EQ(writeConfigFile(), 1);
     setDefaultSettings();
     readConfigFile();
@@ -106,7 +109,10 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     EXPECT_EQ(s.startupDocument, 0);
     EXPECT_EQ(s.drawingWindowValue[1], 7);
     EXPECT_EQ(s.drawingTextSize, 14);
-    EXPECT_EQ(s.worksheetTextFont, written.worksheetTextFont);
+    EXPECT_NE(sheetFont, vyrFontFind(0, kVyrFamilyHelvetica, "*"));
+    EXPECT_EQ(worksheetFontId, sheetFont);
+    EXPECT_EQ(worksheetFontSize, 17);
+    EXPECT_EQ(autoTitlesSetting, 0);
     EXPECT_STREQ(s.worksheetText, "note");
     EXPECT_EQ(s.chartGeometry[2], 12.25);
     EXPECT_EQ(s.chartColour1[0], 10);
@@ -115,7 +121,7 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     EXPECT_EQ(s.seriesFills[17].colour[2], 200);
     EXPECT_STREQ(s.chartTitles[1].text, "Run 7");
     EXPECT_EQ(s.chartTitles[2].alignment, 1);
-    EXPECT_EQ(s.lastWorksheetExportFormat, 3);
+    EXPECT_EQ(exportLastRow, 3);
     // Written twice, the file is the same to the byte.
     std::string first = testpaths::readFile(path);
     ASSERT_EQ(writeConfigFile(), 1);
@@ -125,8 +131,12 @@ TEST_F(ConfigTest, EverySettingComesBack) {
 TEST_F(ConfigTest, MagicAloneKeepsTheDefaultsAndIsWrittenWhole) {
     writeFile({});
     AppSettings defaults = appSettings;
+    const int16_t sheet[3] = {autoTitlesSetting, worksheetFontId, worksheetFontSize};
     readConfigFile();
     EXPECT_EQ(std::memcmp(&defaults, &appSettings, sizeof defaults), 0);
+    EXPECT_EQ(autoTitlesSetting, sheet[0]);
+    EXPECT_EQ(worksheetFontId, sheet[1]);
+    EXPECT_EQ(worksheetFontSize, sheet[2]);
     ASSERT_EQ(writeConfigFile(), 1);
     EXPECT_GT(fs::file_size(path), 600u) << "every chunk is written";
 }
@@ -164,6 +174,24 @@ TEST_F(ConfigTest, ForeignFileIsKeptAsideNotDeleted) {
     EXPECT_TRUE(fs::exists(path + ".damaged"));
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(appSettings.startupDocument, 1);
+}
+
+TEST_F(ConfigTest, TheWorksheetChunkFillsTheWorksheetsOwnSettings) {
+    char times[kVyrFontNameMax];
+    ASSERT_EQ(vyrFontName(vyrFontFind(0, kVyrFamilyTimes, "*"), times), 1);
+    // Automatic titles, text size, switch, text, font by name.
+    std::string c12 = word(0) + word(17) + word(1) + std::string("memo\0", 5) + times + std::string(1, '\0');
+    writeFile({{12, c12}});
+    readConfigFile();
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(autoTitlesSetting, 0);
+    EXPECT_EQ(worksheetFontSize, 17);
+    EXPECT_EQ(appSettings.worksheetSwitch, 1);
+    EXPECT_STREQ(appSettings.worksheetText, "memo");
+    EXPECT_EQ(worksheetFontId, vyrFontFind(-1, -1, times));
+    // And they are what the file gets back, in the same place.
+    ASSERT_EQ(writeConfigFile(), 1);
+    EXPECT_NE(testpaths::readFile(path).find(c12), std::string::npos);
 }
 
 TEST_F(ConfigTest, LongTextsNeverRunPastTheirField) {

@@ -11,12 +11,16 @@
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/settings.h"
+#include "app/worksheet/import.h"
+#include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyrapp.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "pf_form.h"
 #include "pf_system.h"
 #include "test_paths.h"
 
@@ -92,6 +96,25 @@ protected:
     CommandDirectories saved_{};
 };
 
+// Answers the import's options dialog with OK once it shows; counts the
+// dialogs answered.
+void confirmImportOptions(void *answered) {
+    VyrForm *form = vyrFormStackAt(0);
+    if (!form || std::strcmp(form->blockName, kImportFormBlock) != 0) return;
+    ++*static_cast<int *>(answered);
+    pfTestPostClick(form->clientWindow, kImportObjOk);
+}
+
+// The worksheet an import wrote into: the one marked modified.
+VyrWindow *findImportedSheet() {
+    return vyrWinFind(
+        [](VyrWindow *w, void *) -> int {
+            const TableDoc *doc = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr;
+            return doc && doc->modified;
+        },
+        nullptr);
+}
+
 TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheBareFile) {
     // Files that are no worksheets: the worksheet opener says so, naming the
     // path it was given; the drawing opener stays silent here.
@@ -119,8 +142,19 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
         for (const auto &f : c.files) testpaths::writeFile(folder + "/" + f, junk);
         g_boxes.clear();
         const int16_t before = vyrWinCount(1, -1, 0);
+        // A file that is imported asks for the import's options first.
+        int answered = 0;
+        if (c.windows) pfTestPostCall(confirmImportOptions, &answered);
         openDocumentPath(folder + "/" + c.typed);
         EXPECT_EQ(vyrWinCount(1, -1, 0) - before, c.windows);
+        if (c.windows) {
+            EXPECT_EQ(answered, 1);
+            // The import read the file: its first line is the title line.
+            VyrWindow *sheet = findImportedSheet();
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_STREQ(tableDocCell(tableDocOf(sheet), 0, 0), "no");
+            EXPECT_STREQ(tableDocCell(tableDocOf(sheet), 0, 1), "worksheet");
+        }
         if (c.reported.empty()) {
             EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
         } else {

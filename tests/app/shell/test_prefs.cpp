@@ -12,6 +12,7 @@
 #include "app/shell/filedlg.h"
 #include "app/shell/prefs.h"
 #include "app/shell/settings.h"
+#include "app/worksheet/tabledoc.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrnum.h"
@@ -19,7 +20,9 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrbitmap.h"
 #include "layer/graphics/vyrvgc.h"
+#include "pf_gfx.h"
 #include "pf_form.h"
 #include "pf_system.h"
 #include "test_paths.h"
@@ -49,6 +52,45 @@ TEST(PrefsValues, UnitsConvertFromAndToCentimetres) {
     char name[16];
     unitName(1, name);
     EXPECT_STREQ(name, "cm");
+}
+
+// The pels of a line-style button of 96 × 16 pels painted for a series.
+std::vector<uint32_t> paintedLineStyle(const SeriesStyle &style) {
+    std::vector<uint32_t> pels;
+    VyrVgc *v = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+    if (!v) return pels;
+    const int16_t w = 96, h = 16;
+    v->deviceHeight = h;
+    const VyrRect rect{0, 0, w, h};
+    if (vyrBmpOpen(v, &rect, 4, 96)) {
+        VyrObject button{};
+        button.w = w;
+        button.h = h;
+        SeriesStyle series = style;
+        drawLineStyleButton(v, &button, 0, 0, &series, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pels.push_back(pfGfxPixel(v->ps, x, y));
+    }
+    vyrVgcClose(v);
+    return pels;
+}
+
+TEST(PrefsStyleButtons, EachSeriesShowsItsOwnMarkerInItsColour) {
+    ASSERT_EQ(vyrAppInit("Zelk"), 1);
+    SeriesStyle a = defaultSeriesStyle(0);
+    a.markerSymbol = 4;
+    SeriesStyle b = a;
+    b.markerSymbol = 9;
+    const std::vector<uint32_t> first = paintedLineStyle(a), second = paintedLineStyle(b);
+    ASSERT_EQ(first.size(), 96u * 16u);
+    EXPECT_NE(first, second) << "two symbols, one picture";
+    // The marker stands out of the line in the series' colour.
+    const uint32_t colour = (uint32_t{a.lineColour[0]} << 16) | (uint32_t{a.lineColour[1]} << 8) | a.lineColour[2];
+    int above = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 96; ++x) above += first[static_cast<size_t>(y * 96 + x)] == colour;
+    EXPECT_GT(above, 0);
+    vyrAppExit();
 }
 
 // --- the notebook, driven ----------------------------------------------------
@@ -123,7 +165,7 @@ int fakeFolder(FileRequest *r, char *directory, char *) {
 int g_settingsEvents = 0;
 intptr_t g_resolutionHeard = 0;
 int32_t documentCallback(VyrWindow *, int32_t event, intptr_t p1, intptr_t) {
-    if (event == kEvSettingsChangedShell) {
+    if (event == evSettingsChanged) {
         ++g_settingsEvents;
         g_resolutionHeard = p1;
     }
@@ -138,6 +180,9 @@ protected:
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
         saved_ = appSettings;
+        savedSheet_[0] = autoTitlesSetting;
+        savedSheet_[1] = worksheetFontId;
+        savedSheet_[2] = worksheetFontSize;
         setDefaultSettings();
         prefsSubDialogs = PrefsSubDialogs{fakeText, fakePage, fakeColour, fakeMarker, fakePattern, fakeTitles};
         g_folder = testpaths::scratchDir();
@@ -147,6 +192,9 @@ protected:
         resetPrefsSubDialogs();
         setDesktopFileDialog(nullptr);
         appSettings = saved_;
+        autoTitlesSetting = savedSheet_[0];
+        worksheetFontId = savedSheet_[1];
+        worksheetFontSize = savedSheet_[2];
         vyrRsrcClose();
         vyrAppExit();
         pfSetMessageBoxHook(nullptr);
@@ -175,6 +223,7 @@ protected:
         }};
     }
     AppSettings saved_{};
+    int16_t savedSheet_[3] = {};
 };
 
 TEST_F(Notebook, CancelKeepsWhatTheSubDialogsStoredAndDropsTheRest) {
@@ -329,6 +378,65 @@ TEST_F(Notebook, TheWorksheetTextIsEnabledWithItsSwitchAndKeptToItsLength) {
     EXPECT_TRUE(after);
     EXPECT_EQ(appSettings.worksheetSwitch, 1);
     EXPECT_EQ(std::string(appSettings.worksheetText), std::string(29, 'w'));
+}
+
+TEST_F(Notebook, WorksheetChoicesReachTheNextNewWorksheetOnlyOnOk) {
+    struct Case {
+        int16_t ending;
+        int16_t font, size, autoTitles;
+        const char *title;  // of line 2 once cell (2, 3) is stored
+    };
+    // -1: the default font, whose index depends on the font list.
+    const Case cases[] = {{kNotebookOk, 7, 33, 0, ""}, {4, -1, 12, 1, "2"}};
+    // Closing the last document window would end the program's loop.
+    VyrWindow *keeper = vyrWinCreate(vyrWinDesk(), 0, 1, 2, "doc", documentCallback);
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_EQ(vyrWinOpen(keeper, nullptr), 1);
+    for (const Case &c : cases) {
+        setDefaultSettings();
+        const int16_t font = c.font < 0 ? worksheetFontId : c.font;
+        Script s{{
+            [](VyrForm *b) {
+                click(page(b, kPageWorksheet), kSheetAutoTitles);
+                click(page(b, kPageWorksheet), kSheetTextButton);
+            },
+            [&c](VyrForm *b) { click(b, c.ending); },
+        }};
+        run(s);
+        VyrWindow *w = newTableDocument(0, 10, 10);
+        ASSERT_NE(w, nullptr);
+        const TableDoc *doc = tableDocOf(w);
+        EXPECT_EQ(doc->fontId, font) << c.ending;
+        EXPECT_EQ(doc->fontSize, c.size) << c.ending;
+        ASSERT_EQ(setCell(w, 2, 3, "1.5", 0), 1);
+        EXPECT_EQ(autoTitlesSetting, c.autoTitles);
+        const std::string title = getCell(w, 2, 0);
+        EXPECT_EQ(title.empty(), *c.title == '\0') << c.ending << " " << title;
+        if (*c.title) {
+            EXPECT_NE(title.find(c.title), std::string::npos) << title;
+        }
+        vyrWinDelete(w);
+    }
+    vyrWinDelete(keeper);
+}
+
+TEST_F(Notebook, ResettingTheSeriesLeavesEveryOtherSettingAlone) {
+    autoTitlesSetting = 0;
+    worksheetFontSize = 30;
+    appSettings.chartTextSize = 19;
+    appSettings.seriesStyles[3].markerSymbol = 13;
+    appSettings.seriesFills[3].pattern = 6;
+    const SeriesStyle lineDefault = defaultSeriesStyle(3);
+    Script s{{
+        [](VyrForm *b) { click(page(b, kPageLineStyles), kStyleReset); },
+        [](VyrForm *b) { click(b, 4); },
+    }};
+    run(s);
+    EXPECT_EQ(appSettings.seriesStyles[3].markerSymbol, lineDefault.markerSymbol);
+    EXPECT_EQ(appSettings.seriesFills[3].pattern, 6) << "only the line styles were reset";
+    EXPECT_EQ(autoTitlesSetting, 0);
+    EXPECT_EQ(worksheetFontSize, 30);
+    EXPECT_EQ(appSettings.chartTextSize, 19);
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/config.h"
 #include "app/shell/startup.h"
+#include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrwin.h"
+#include "pf_form.h"
 #include "pf_system.h"
 #include "pf_window.h"
 #include "test_paths.h"
@@ -96,4 +99,135 @@ TEST(Startup, CommandFileRunsFirstWithArgumentZero) {
     ASSERT_FALSE(g_boxes.empty());
     EXPECT_EQ(g_boxes.front(), "REXX SAY:|hello 0");
     EXPECT_TRUE(saw) << "the empty document still opens after a macro that opened none";
+}
+
+namespace {
+// What was open once start-up had ensured its first document: seen on the
+// program's own thread, from inside its message loop.
+struct Seen {
+    int worksheets = -1, drawings = -1, documents = -1;
+};
+
+struct Inspection {
+    Seen seen;
+    std::atomic<bool> looked{false};
+};
+
+void inspectAndExit(void *argument) {
+    auto *in = static_cast<Inspection *>(argument);
+    Seen &s = in->seen;
+    s.worksheets = vyrWinCount(1, kTableWindowClass, 1);
+    s.drawings = vyrWinCount(1, 7, 1);
+    s.documents = vyrWinCount(1, -1, 1);
+    in->looked = true;
+    vyrWinSendEvent(vyrWinDesk(), evCommand, 41, 0);
+}
+
+// The whole run of the program with its configuration in a folder of its own.
+Seen runProgram(std::vector<std::string> args, const std::string &configHome) {
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    Inspection in;
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        // Once the desk exists the program's queue does too; the call waits
+        // there until the message loop runs.
+        for (int i = 0; i < 1000 && !done && !vyrWinDesk(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!done) pfTestPostCall(inspectAndExit, &in);
+        for (int i = 0; i < 1000 && !done && !in.looked; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done && !in.looked) pfPostQuit();
+    });
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(zelkMain(static_cast<int>(args.size()), argv.data()), 0);
+    done = true;
+    user.join();
+    EXPECT_TRUE(in.looked) << "the message loop never ran";
+    unsetenv("XDG_CONFIG_HOME");
+    return in.seen;
+}
+
+std::string be16(int v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+std::string be32(uint32_t v) { return be16(static_cast<int>(v >> 16)) + be16(static_cast<int>(v & 0xFFFF)); }
+// A configuration file holding only the start-up document's chunk.
+std::string configWithStartupDocument(int document) {
+    return be32(kConfigMagic) + be16(14) + be32(2) + be16(document);
+}
+}  // namespace
+
+TEST(Startup, TheFirstDocumentFollowsTheConfigurationAndTheCommandLine) {
+    const std::string data = testpaths::scratchDir();
+    const std::string sheet3 = testpaths::dataDir() + "/tablefile/legacy_v3.kge";
+    struct Case {
+        const char *name;
+        int configDocument;  // -1 no configuration file
+        std::vector<std::string> args;
+        int worksheets, drawings;
+    } cases[] = {
+        {"nothing at all", -1, {}, 1, 0},
+        {"chunk 14 asks for a drawing", 0, {}, 0, 1},
+        {"chunk 14 asks for a worksheet", 1, {}, 1, 0},
+        {"only missing files", 0, {data + "/gone.ztf", data + "/gone.zgf"}, 0, 1},
+        {"a worksheet among missing files", 0, {data + "/gone.ztf", sheet3, data + "/gone.zgf"}, 1, 0},
+    };
+    pfSetMessageBoxHook(recordBox);
+    for (const Case &c : cases) {
+        g_boxes.clear();
+        const std::string home = testpaths::scratchDir() + "/" + std::to_string(&c - cases);
+        fs::create_directories(home + "/zelk");
+        if (c.configDocument >= 0)
+            testpaths::writeFile(home + "/zelk/ZELK.CFG", configWithStartupDocument(c.configDocument));
+        std::vector<std::string> args{"zelk"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Seen seen = runProgram(args, home);
+        EXPECT_EQ(seen.worksheets, c.worksheets) << c.name;
+        EXPECT_EQ(seen.drawings, c.drawings) << c.name;
+        EXPECT_EQ(seen.documents, c.worksheets + c.drawings) << c.name;
+        EXPECT_TRUE(g_boxes.empty()) << c.name << ": " << g_boxes.front();
+    }
+}
+
+TEST(Startup, NamesTypedRelativeToTheStartingFolderAreFound) {
+    const std::string data = testpaths::scratchDir();
+    fs::copy_file(testpaths::dataDir() + "/tablefile/legacy_v2.kge", data + "/relative.kge");
+    const std::string home = testpaths::scratchDir() + "/home";
+    fs::create_directories(home + "/zelk");
+    // Had the name not been found, an empty drawing would stand in.
+    testpaths::writeFile(home + "/zelk/ZELK.CFG", configWithStartupDocument(0));
+    const fs::path before = fs::current_path();
+    fs::current_path(data);
+    pfSetMessageBoxHook(recordBox);
+    g_boxes.clear();
+    const Seen seen = runProgram({"zelk", "relative.kge"}, home);
+    fs::current_path(before);
+    EXPECT_EQ(seen.worksheets, 1);
+    EXPECT_EQ(seen.documents, 1);
+}
+
+TEST(Startup, TheEndWritesTheWholeConfigurationBackWithWhatWasRead) {
+    const std::string home = testpaths::scratchDir();
+    fs::create_directories(home + "/zelk");
+    const std::string path = home + "/zelk/ZELK.CFG";
+    testpaths::writeFile(path, configWithStartupDocument(0));
+    pfSetMessageBoxHook(recordBox);
+    g_boxes.clear();
+    runProgram({"zelk"}, home);
+    const std::string after = testpaths::readFile(path);
+    EXPECT_GT(after.size(), 600u) << "every chunk is written";
+    EXPECT_EQ(after.substr(0, 4), be32(kConfigMagic));
+    EXPECT_NE(after.find(be16(14) + be32(2) + be16(0)), std::string::npos) << "the drawing choice was kept";
+    EXPECT_TRUE(g_boxes.empty());
+
+    // With no file at all, one is written from the defaults.
+    fs::remove(path);
+    runProgram({"zelk"}, home);
+    EXPECT_NE(testpaths::readFile(path).find(be16(14) + be32(2) + be16(1)), std::string::npos);
+}
+
+TEST(Startup, TheDeskAnswersOneToEventsItDoesNotHandle) {
+    const int32_t events[] = {evButton, evKey, evSize, evQueryClose, evTimer, evSettingsChanged, 99};
+    for (int32_t event : events)
+        EXPECT_EQ(deskCallback(nullptr, event, 0, 0), 1) << event;
 }

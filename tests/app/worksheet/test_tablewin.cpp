@@ -364,9 +364,9 @@ TEST_F(TableView, TheFontChangesLineHeightsAndWidensColumnsForTheirWidestText) {
 
 TEST_F(TableView, ANewScreenResolutionMeasuresTheFontAgain) {
     const int32_t height = doc_->lineHeight;
-    vyrWinSendEvent(window_, kEvSettingsChanged, 120, 0);
+    vyrWinSendEvent(window_, evSettingsChanged, 120, 0);
     const int32_t larger = doc_->lineHeight;
-    vyrWinSendEvent(window_, kEvSettingsChanged, 80, 0);
+    vyrWinSendEvent(window_, evSettingsChanged, 80, 0);
     EXPECT_GT(larger, height);
     EXPECT_EQ(doc_->lineHeight, height);
     EXPECT_EQ(window_->unitHeight, height);

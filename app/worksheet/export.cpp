@@ -1,0 +1,611 @@
+// The writers of the export: plain text and CSV, DIF and LaTeX tables.
+#include "app/worksheet/export.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrnum.h"
+#include "layer/core/vyrprogress.h"
+#include "layer/core/vyrrsrc.h"
+
+namespace {
+
+bool sameLetters(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// Extensions match without regard to case.
+bool extensionIs(const char *fileName, std::initializer_list<const char *> wanted) {
+    char ext[kVyrPathMax];
+    vyrPathGetExt(fileName, ext);
+    for (const char *w : wanted)
+        if (sameLetters(ext, w)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool filterTextExport(const char *fileName) { return extensionIs(fileName, {"TXT", "ASC", "PRN"}); }
+bool filterCsvExport(const char *fileName) { return extensionIs(fileName, {"CSV"}); }
+bool filterDifExport(const char *fileName) { return extensionIs(fileName, {"DIF"}); }
+bool filterTexExport(const char *fileName) { return extensionIs(fileName, {"TEX"}); }
+
+const ExportFormatEntry exportFormats[kExportFormatCount] = {
+    {0x04D20034, kExportText, filterTextExport},
+    {0x04D20036, kExportCsv, filterCsvExport},
+    {0x04D20037, kExportDif, filterDifExport},
+    {0x04D2003B, kExportLatex, filterTexExport},
+};
+
+ExportOptions exportDialogOptions;
+int16_t exportLastRow = 0;
+
+int16_t exportFileFilter(const char *fileName, int16_t filterIndex) {
+    if (!fileName) return 0;
+    if (filterIndex == 1) return 1;
+    if (filterIndex == 0) {
+        for (const ExportFormatEntry &e : exportFormats)
+            if (e.filter(fileName)) return 1;
+        return 0;
+    }
+    const int k = filterIndex - 2;
+    if (k < 0 || k >= kExportFormatCount) return 0;
+    return exportFormats[k].filter(fileName) ? 1 : 0;
+}
+
+// ---- the lines and columns written ----
+
+namespace {
+
+int64_t g_failAfter = -1;
+
+struct Span {
+    int32_t low, high;
+    bool holds(int32_t i) const { return i >= low && i <= high; }
+};
+
+Span selectionSpan(int32_t a, int32_t b) { return a <= b ? Span{a, b} : Span{b, a}; }
+
+// The exported lines and columns from `first` on, in order.
+struct ExportPlan {
+    std::vector<int32_t> lines, columns;
+};
+
+bool lineExported(const TableDoc *doc, const ExportOptions &o, int32_t line) {
+    if (o.selectionOnly && !selectionSpan(doc->anchorLine, doc->extentLine).holds(line)) return false;
+    return docLineHasData(doc, line) != 0;
+}
+
+bool columnExported(const TableDoc *doc, const ExportOptions &o, int32_t column) {
+    return !o.selectionOnly || selectionSpan(doc->anchorColumn, doc->extentColumn).holds(column);
+}
+
+ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first) {
+    ExportPlan plan;
+    for (int32_t l = first; l < doc->lineCount; ++l)
+        if (lineExported(doc, o, l)) plan.lines.push_back(l);
+    for (int32_t c = first; c < doc->columnCount; ++c)
+        if (columnExported(doc, o, c)) plan.columns.push_back(c);
+    return plan;
+}
+
+// ---- the file ----
+
+namespace fs = std::filesystem;
+
+std::string temporaryBeside(const fs::path &target) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path folder = target.parent_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, ".zelk-%016llx.tmp", static_cast<unsigned long long>(random()));
+        const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
+    }
+    return {};
+}
+
+// Collects the text and writes it in large pieces to a temporary file beside
+// the target, which replaces the target only once everything is written.
+class ExportFile {
+public:
+    explicit ExportFile(const char *path) : failAfter_(std::exchange(g_failAfter, -1)) {
+        if (!path || !*path) return;
+        std::error_code ec;
+        target_ = fs::path(path);
+        // A link is followed, so that the file it names is replaced, not the link.
+        if (fs::is_symlink(fs::symlink_status(target_, ec))) {
+            fs::path resolved = fs::weakly_canonical(target_, ec);
+            if (!ec) target_ = resolved;
+        }
+        if (fs::is_directory(fs::status(target_, ec))) return;
+        temp_ = temporaryBeside(target_);
+        if (temp_.empty() || !vyrFileCreate(&file_, temp_.c_str())) {
+            temp_.clear();
+            return;
+        }
+        buffer_.reserve(kPiece + 4096);
+        good_ = true;
+    }
+    ~ExportFile() {
+        if (file_.open) vyrFileClose(&file_);
+        if (!temp_.empty() && !committed_) vyrFileDelete(temp_.c_str());
+    }
+    ExportFile(const ExportFile &) = delete;
+    ExportFile &operator=(const ExportFile &) = delete;
+
+    bool good() const { return good_; }
+    std::string &out() { return buffer_; }
+    // Writes the collected text once there is enough of it.
+    bool pace() { return buffer_.size() < kPiece || flush(); }
+
+    bool commit() {
+        if (!good_ || !flush()) return false;
+        good_ = vyrFileClose(&file_) != 0;
+        if (!good_) return false;
+        std::error_code ec;
+        const fs::file_status old = fs::status(target_, ec);
+        if (!ec && fs::exists(old)) fs::permissions(temp_, old.permissions(), ec);
+        ec.clear();
+        fs::rename(temp_, target_, ec);
+        if (ec) return good_ = false;
+        committed_ = true;
+        return true;
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 16;
+
+    bool flush() {
+        if (!good_) return false;
+        size_t count = buffer_.size();
+        bool cut = false;
+        if (failAfter_ >= 0 && written_ + static_cast<int64_t>(count) > failAfter_) {
+            count = static_cast<size_t>(failAfter_ - written_);
+            cut = true;
+        }
+        if (count > 0 && !vyrFileWrite(&file_, buffer_.data(), static_cast<int32_t>(count))) cut = true;
+        written_ += static_cast<int64_t>(count);
+        buffer_.clear();
+        if (cut) good_ = false;
+        return good_;
+    }
+
+    int64_t failAfter_;
+    fs::path target_;
+    std::string temp_;
+    VyrFile file_{};
+    std::string buffer_;
+    int64_t written_ = 0;
+    bool good_ = false;
+    bool committed_ = false;
+};
+
+// The progress form of a large table, or the wait pointer.
+class ExportProgress {
+public:
+    ExportProgress(VyrWindow *window, const TableDoc *doc, const char *path, const ExportOptions &o,
+                   bool formAllowed)
+        : window_(window), lineCount_(doc->lineCount) {
+        if (!window_) return;
+        const int64_t cells = int64_t{doc->lineCount} * doc->columnCount;
+        if (formAllowed && o.progress && (cells > 1000 || vyrPathIsFloppy(path))) {
+            char title[512];
+            std::snprintf(title, sizeof title, vyrGetString(kStrExportProgressTitle), path);
+            progress_ = vyrProgressOpen(window_, title, 0);
+        }
+        if (!progress_) vyrMouseShape(1);
+    }
+    ~ExportProgress() {
+        if (window_) vyrProgressClose(progress_);
+    }
+    ExportProgress(const ExportProgress &) = delete;
+    ExportProgress &operator=(const ExportProgress &) = delete;
+
+    // false once the user has cancelled.
+    bool before(int32_t line) {
+        if (!progress_ || lineCount_ <= 0) return true;
+        const auto percent = static_cast<int16_t>(int64_t{line} * 100 / lineCount_);
+        if (percent == shown_) return true;
+        shown_ = percent;
+        return vyrProgressSet(progress_, percent, vyrGetString(kStrExportProgressText)) != 0;
+    }
+
+private:
+    VyrWindow *window_;
+    VyrProgress *progress_ = nullptr;
+    int32_t lineCount_;
+    int16_t shown_ = -1;
+};
+
+const char *lineEndOf(const ExportOptions &o) { return o.lfOnly ? "\n" : "\r\n"; }
+
+void appendQuoted(std::string &out, const char *text) {
+    out += '"';
+    for (const char *p = text; *p; ++p) {
+        if (*p == '"') out += '"';
+        out += *p;
+    }
+    out += '"';
+}
+
+// ---- text and CSV ----
+
+void appendTextCell(std::string &out, const char *text, bool point) {
+    if (!vyrIsNumberOnly(text)) {
+        appendQuoted(out, text);
+        return;
+    }
+    const size_t start = out.size();
+    out += text;
+    if (point) {
+        const size_t comma = out.find(',', start);
+        if (comma != std::string::npos) out[comma] = '.';
+    }
+}
+
+int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, const ExportOptions &o,
+                  int16_t csv) {
+    if (!doc) return 0;
+    ExportFile file(path);
+    if (!file.good()) return 0;
+    const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0);
+    ExportProgress progress(window, doc, path, o, true);
+    const char *lineEnd = lineEndOf(o);
+    const char separator = csv ? ',' : ' ';
+    const bool point = o.decimalPoint || csv;
+    std::string &out = file.out();
+    for (int32_t line : plan.lines) {
+        if (!progress.before(line)) return 0;
+        bool first = true;
+        for (int32_t column : plan.columns) {
+            if (!first) out += separator;
+            first = false;
+            appendTextCell(out, tableDocCell(doc, line, column), point);
+        }
+        out += lineEnd;
+        if (!file.pace()) return 0;
+    }
+    return file.commit() ? 1 : 0;
+}
+
+// ---- DIF ----
+
+int16_t writeDif(const TableDoc *doc, VyrWindow *window, const char *path, const ExportOptions &o) {
+    if (!doc) return 0;
+    ExportFile file(path);
+    if (!file.good()) return 0;
+    // The header counts what is written, titles included when they are.
+    const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0);
+    ExportProgress progress(window, doc, path, o, true);
+    const char *lineEnd = lineEndOf(o);
+    std::string &out = file.out();
+    difWriteHeaderItem(out, "TABLE", 1, path, lineEnd);
+    difWriteHeaderItem(out, "VECTORS", static_cast<long>(plan.columns.size()), "", lineEnd);
+    difWriteHeaderItem(out, "TUPLES", static_cast<long>(plan.lines.size()), "", lineEnd);
+    difWriteHeaderItem(out, "DATA", 0, "", lineEnd);
+    for (int32_t line : plan.lines) {
+        if (!progress.before(line)) return 0;
+        difWriteSpecial(out, "BOT", lineEnd);
+        for (int32_t column : plan.columns) {
+            const char *text = tableDocCell(doc, line, column);
+            if (line > 0 && column > 0 && vyrIsNumberOnly(text)) difWriteNumberText(out, text, lineEnd);
+            else difWriteString(out, text, lineEnd);
+        }
+        if (!file.pace()) return 0;
+    }
+    difWriteSpecial(out, "EOD", lineEnd);
+    return file.commit() ? 1 : 0;
+}
+
+// ---- LaTeX ----
+
+// LaTeX for the code points of the layer's set above ASCII; what has none
+// becomes "?".
+const char *latexOfCodePoint(uint16_t code) {
+    static const char *const kLatin1[96] = {
+        "~", "\\textexclamdown{}", "\\textcent{}", "\\pounds{}", "\\textcurrency{}", "\\textyen{}",
+        "\\textbrokenbar{}", "\\S{}", "\\textasciidieresis{}", "\\copyright{}", "\\textordfeminine{}",
+        "\\ensuremath{\\ll}", "\\ensuremath{\\neg}", "\\-", "\\textregistered{}", "\\textasciimacron{}",
+        "\\textdegree{}", "\\ensuremath{\\pm}", "\\ensuremath{^2}", "\\ensuremath{^3}", "\\textasciiacute{}",
+        "\\ensuremath{\\mu}", "\\P{}", "\\ensuremath{\\cdot}", "\\c{ }", "\\ensuremath{^1}",
+        "\\textordmasculine{}", "\\ensuremath{\\gg}", "\\textonequarter{}", "\\textonehalf{}",
+        "\\textthreequarters{}", "\\textquestiondown{}",
+        "\\`A", "\\'A", "\\^A", "\\~A", "\\\"A", "\\AA{}", "\\AE{}", "\\c{C}",
+        "\\`E", "\\'E", "\\^E", "\\\"E", "\\`I", "\\'I", "\\^I", "\\\"I",
+        "D", "\\~N", "\\`O", "\\'O", "\\^O", "\\~O", "\\\"O", "\\ensuremath{\\times}",
+        "\\O{}", "\\`U", "\\'U", "\\^U", "\\\"U", "\\'Y", "Th", "{\\ss}",
+        "\\`a", "\\'a", "\\^a", "\\~a", "\\\"a", "\\aa{}", "\\ae{}", "\\c{c}",
+        "\\`e", "\\'e", "\\^e", "\\\"e", "\\`{\\i}", "\\'{\\i}", "\\^{\\i}", "\\\"{\\i}",
+        "d", "\\~n", "\\`o", "\\'o", "\\^o", "\\~o", "\\\"o", "\\ensuremath{\\div}",
+        "\\o{}", "\\`u", "\\'u", "\\^u", "\\\"u", "\\'y", "th", "\\\"y",
+    };
+    if (code >= 0xA0 && code <= 0xFF) return kLatin1[code - 0xA0];
+    switch (code) {
+    case 0x0131: return "{\\i}";
+    case 0x0192: return "\\textit{f}";
+    case 0x2013: return "--";
+    case 0x2014: return "---";
+    case 0x2018: return "`";
+    case 0x2019: return "'";
+    case 0x201C: return "``";
+    case 0x201D: return "''";
+    case 0x2022: return "\\textbullet{}";
+    case 0x2026: return "\\dots{}";
+    case 0x20AC: return "\\texteuro{}";
+    default: return "?";
+    }
+}
+
+void appendLatexChar(std::string &out, unsigned char c) {
+    switch (c) {
+    case '&': case '%': case '$': case '#': case '_': case '{': case '}':
+        out += '\\';
+        out += static_cast<char>(c);
+        return;
+    case '~': out += "\\textasciitilde{}"; return;
+    case '^': out += "\\textasciicircum{}"; return;
+    case '\\': out += "\\textbackslash{}"; return;
+    case '<': out += "\\textless{}"; return;
+    case '>': out += "\\textgreater{}"; return;
+    case '|': out += "\\textbar{}"; return;
+    default: break;
+    }
+    if (c >= 0x80) {
+        out += latexOfCodePoint(vyrCharsetUnicodeTable()[c]);
+        return;
+    }
+    // Control characters have no place in a LaTeX source.
+    out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+}
+
+void appendLatex(std::string &out, const char *text, size_t count) {
+    for (size_t i = 0; i < count && text[i]; ++i) appendLatexChar(out, static_cast<unsigned char>(text[i]));
+}
+
+void appendLatexCell(std::string &out, const char *text, const ExportOptions &o, bool align) {
+    if (!vyrIsNumber(text)) {
+        appendLatex(out, text, std::strlen(text));
+        if (align) out += '&';
+        return;
+    }
+    std::string number = text;
+    if (o.decimalPoint) {
+        const size_t comma = number.find(',');
+        if (comma != std::string::npos) number[comma] = '.';
+    }
+    if (!align) {
+        appendLatex(out, number.c_str(), number.size());
+        return;
+    }
+    size_t split = number.find('.');
+    if (split == std::string::npos) split = number.find(',');
+    if (split == std::string::npos) {
+        appendLatex(out, number.c_str(), number.size());
+        out += '&';
+        return;
+    }
+    appendLatex(out, number.c_str(), split + 1);
+    out += '&';
+    appendLatex(out, number.c_str() + split + 1, number.size() - split - 1);
+}
+
+// Ends a line of the table; an empty one gets a group, so that the source
+// never holds a blank line, which LaTeX takes for the end of a paragraph.
+void endPiece(std::string &out, const char *lineEnd) {
+    const size_t n = std::strlen(lineEnd);
+    if (out.size() >= n && out.compare(out.size() - n, n, lineEnd) == 0) out += "{}";
+    out += lineEnd;
+}
+
+int16_t writeLatex(const TableDoc *doc, VyrWindow *window, const char *path, const ExportOptions &o) {
+    if (!doc) return 0;
+    // Data lines and columns; the titles go with them unless left out.
+    const ExportPlan plan = planExport(doc, o, 1);
+    if (plan.lines.empty() || plan.columns.empty()) return 0;
+    ExportFile file(path);
+    if (!file.good()) return 0;
+    ExportProgress pointer(window, doc, path, o, false);
+    const char *lineEnd = lineEndOf(o);
+    const bool titles = !o.noTitles;
+    const bool align = o.decimalAlign && !o.centeredData;
+    std::string &out = file.out();
+
+    out += "%";
+    out += lineEnd;
+    out += "% @(#)created by Zelk 3.20";
+    out += lineEnd;
+    out += "%";
+    out += lineEnd;
+
+    out += "\\begin{tabular}{";
+    if (o.frame) out += '|';
+    if (titles) out += o.columnRules ? "l|" : "l";
+    for (size_t k = 0; k < plan.columns.size(); ++k) {
+        if (k > 0 && o.columnRules) out += '|';
+        out += o.centeredData ? "c" : align ? "rl" : "r";
+    }
+    out += o.frame ? "|}" : "}";
+    out += lineEnd;
+    if (o.frame) {
+        out += "\\hline";
+        out += lineEnd;
+    }
+
+    if (titles) {
+        appendLatex(out, tableDocCell(doc, 0, 0), kCellTextMax);
+        endPiece(out, lineEnd);
+        for (size_t k = 0; k < plan.columns.size(); ++k) {
+            // A column's rule belongs to the column on its left, so each
+            // title carries only the rule to its right.
+            const bool last = k + 1 == plan.columns.size();
+            out += "&\\multicolumn{";
+            out += align ? '2' : '1';
+            out += "}{";
+            out += o.centeredTitles ? 'c' : 'r';
+            if (last ? o.frame : o.columnRules) out += '|';
+            out += "}{";
+            appendLatex(out, tableDocCell(doc, 0, plan.columns[k]), kCellTextMax);
+            out += '}';
+            out += lineEnd;
+        }
+        out += "\\\\";
+        out += lineEnd;
+    }
+
+    bool firstLine = true;
+    for (int32_t line : plan.lines) {
+        if (o.lineRules && (titles || !firstLine)) {
+            out += "\\hline";
+            out += lineEnd;
+        }
+        firstLine = false;
+        if (titles) appendLatex(out, tableDocCell(doc, line, 0), kCellTextMax);
+        bool firstCell = true;
+        for (int32_t column : plan.columns) {
+            if (titles || !firstCell) out += '&';
+            firstCell = false;
+            appendLatexCell(out, tableDocCell(doc, line, column), o, align);
+            endPiece(out, lineEnd);
+        }
+        out += "\\\\";
+        out += lineEnd;
+        if (!file.pace()) return 0;
+    }
+    if (o.frame) {
+        out += "\\hline";
+        out += lineEnd;
+    }
+    out += "\\end{tabular}";
+    out += lineEnd;
+    return file.commit() ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- DIF items ----
+
+void difWriteHeaderItem(std::string &out, const char *topic, long number, const char *text, const char *lineEnd) {
+    char item[32];
+    std::snprintf(item, sizeof item, "0,%ld", number);
+    out += topic;
+    out += lineEnd;
+    out += item;
+    out += lineEnd;
+    appendQuoted(out, text ? text : "");
+    out += lineEnd;
+}
+
+void difWriteSpecial(std::string &out, const char *word, const char *lineEnd) {
+    out += "-1,0";
+    out += lineEnd;
+    out += word;
+    out += lineEnd;
+}
+
+void difWriteNumber(std::string &out, double value, const char *lineEnd) {
+    char text[40];
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (!std::isfinite(value) || std::strtod(text, nullptr) == value) break;
+    }
+    out += "0,";
+    out += text;
+    out += lineEnd;
+    out += 'V';
+    out += lineEnd;
+}
+
+void difWriteNumberText(std::string &out, const char *text, const char *lineEnd) {
+    out += "0,";
+    bool pointed = false;
+    for (const char *p = text; *p; ++p) {
+        if (*p == ' ') continue;
+        if (*p == ',' && !pointed) {
+            out += '.';
+            pointed = true;
+            continue;
+        }
+        if (*p == '.') pointed = true;
+        out += *p;
+    }
+    out += lineEnd;
+    out += 'V';
+    out += lineEnd;
+}
+
+void difWriteString(std::string &out, const char *text, const char *lineEnd) {
+    out += "1,0";
+    out += lineEnd;
+    appendQuoted(out, text ? text : "");
+    out += lineEnd;
+}
+
+// ---- LaTeX cells ----
+
+void latexEscapeText(const char *text, std::string &out) {
+    out.clear();
+    if (text) appendLatex(out, text, std::strlen(text));
+}
+
+void latexEscapeCell(VyrWindow *window, int32_t line, int32_t column, std::string &out) {
+    latexEscapeText(getCell(window, line, column), out);
+}
+
+// ---- counts and the writers ----
+
+void countExportDocLinesColumns(const TableDoc *doc, const ExportOptions &options, int32_t &lines,
+                                int32_t &columns) {
+    lines = columns = 0;
+    if (!doc) return;
+    const ExportPlan plan = planExport(doc, options, 1);
+    lines = static_cast<int32_t>(plan.lines.size());
+    columns = static_cast<int32_t>(plan.columns.size());
+}
+
+void countExportLinesColumns(VyrWindow *window, const ExportOptions &options, int32_t &lines, int32_t &columns) {
+    countExportDocLinesColumns(tableDocOf(window), options, lines, columns);
+}
+
+int16_t exportText(VyrWindow *window, const char *path, const ExportOptions &options, int16_t csv) {
+    return writeText(tableDocOf(window), window, path, options, csv);
+}
+int16_t exportDif(VyrWindow *window, const char *path, const ExportOptions &options) {
+    return writeDif(tableDocOf(window), window, path, options);
+}
+int16_t exportLatex(VyrWindow *window, const char *path, const ExportOptions &options) {
+    return writeLatex(tableDocOf(window), window, path, options);
+}
+
+int16_t exportTextDoc(const TableDoc *doc, const char *path, const ExportOptions &options, int16_t csv) {
+    return writeText(doc, nullptr, path, options, csv);
+}
+int16_t exportDifDoc(const TableDoc *doc, const char *path, const ExportOptions &options) {
+    return writeDif(doc, nullptr, path, options);
+}
+int16_t exportLatexDoc(const TableDoc *doc, const char *path, const ExportOptions &options) {
+    return writeLatex(doc, nullptr, path, options);
+}
+
+void exportFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }

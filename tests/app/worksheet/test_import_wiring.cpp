@@ -1,0 +1,234 @@
+// Foreign files reach the importers: opened by file type or through the
+// options dialog, and through the worksheet's Import command.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell/filedlg.h"
+#include "app/worksheet/import.h"
+#include "app/worksheet/tablefile.h"
+#include "layer/core/vyrcontrol.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrsrc.h"
+#include "pf_form.h"
+#include "test_tablewin_fixture.h"
+
+namespace {
+
+using Cells = std::vector<std::pair<std::string, std::string>>;  // "line,column" -> text
+
+VyrForm *top() { return vyrFormStackAt(0); }
+bool importFormShown() { return top() && std::strcmp(top()->blockName, kImportFormBlock) == 0; }
+
+class ImportWiring : public wintest::TableWindow {
+protected:
+    void SetUp() override {
+        TableWindow::SetUp();
+        savedOptions_ = importDialogOptions;
+        dir_ = testpaths::scratchDir() + "/";
+    }
+    void TearDown() override {
+        importDialogOptions = savedOptions_;
+        setImportFileDialog(nullptr);
+        TableWindow::TearDown();
+    }
+    std::string file(const std::string &name, const std::string &bytes) {
+        testpaths::writeFile(dir_ + name, bytes);
+        return dir_ + name;
+    }
+    static void expectCells(VyrWindow *w, const Cells &want) {
+        ASSERT_NE(w, nullptr);
+        const TableDoc *doc = tableDocOf(w);
+        for (const auto &[at, text] : want) {
+            int line = 0, column = 0;
+            ASSERT_EQ(std::sscanf(at.c_str(), "%d,%d", &line, &column), 2);
+            EXPECT_STREQ(tableDocCell(doc, line, column), text.c_str()) << at;
+        }
+    }
+    ImportOptions savedOptions_{};
+    std::string dir_;
+};
+
+const char kDif[] =
+    "TABLE\n0,1\n\"\"\nVECTORS\n0,2\n\"\"\nTUPLES\n0,1\n\"\"\nDATA\n0,0\n\"\"\n"
+    "-1,0\nBOT\n0,1.5\nV\n0,2\nV\n-1,0\nEOD\n";
+
+TEST_F(ImportWiring, AForeignFileOpenedWithoutTheDialogIsReadByItsType) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Cells want;
+    } cases[] = {
+        // CSV: the comma separates, so "1,5" is two cells.
+        {"comma.csv", "1,5 2\n3,4\n", {{"1,1", "1"}, {"1,2", "5 2"}, {"2,1", "3"}, {"2,2", "4"}}},
+        // Any case of the extension.
+        {"UPPER.CSV", "7,8\n", {{"1,1", "7"}, {"1,2", "8"}}},
+        // Text: blanks separate and the comma belongs to the number; no title line.
+        {"blank.txt", "Time Value\n1,5 2\n", {{"1,1", "Time"}, {"1,2", "Value"}, {"2,1", "1,5"}, {"2,2", "2"}}},
+        {"vectors.dif", kDif, {{"1,1", "1.5"}, {"1,2", "2"}}},
+    };
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int16_t before = vyrWinCount(1, -1, 0);
+        VyrWindow *w = openTableDocument(file(c.name, c.bytes).c_str(), 0);
+        expectCells(w, c.want);
+        EXPECT_EQ(tableDocOf(w)->modified, 1);
+        // The empty untitled worksheet takes the first import; the others get
+        // a worksheet of their own, which stays open.
+        if (first) {
+            EXPECT_EQ(w, window_);
+        }
+        EXPECT_EQ(vyrWinCount(1, -1, 0) - before, first ? 0 : 1);
+        first = false;
+    }
+    EXPECT_TRUE(wintest::boxes().empty());
+    EXPECT_EQ(vyrFormStackCount(), 0);
+}
+
+TEST_F(ImportWiring, AFailedImportIsReportedAndItsWorksheetStays) {
+    const std::string gone = dir_ + "gone.csv";
+    EXPECT_EQ(openTableDocument(gone.c_str(), 0), nullptr);
+    EXPECT_TRUE(shown(gone.c_str()));
+    EXPECT_EQ(vyrWinCount(1, -1, 0), 1);
+    EXPECT_EQ(doc_->modified, 1);
+}
+
+// What the options dialog is told to do once it shows.
+struct DialogScript {
+    void (*act)(VyrForm *form) = nullptr;
+    int16_t exitObject = kImportObjOk;
+    int shown = 0;
+    int preselected = -1;
+};
+DialogScript g_script;
+
+void answerOptions(void *) {
+    if (!importFormShown()) return;
+    ++g_script.shown;
+    g_script.preselected = pfListSelection(top()->clientWindow, kImportObjFormats);
+    if (g_script.act) g_script.act(top());
+    pfTestPostClick(top()->clientWindow, g_script.exitObject);
+}
+
+void clickComma(VyrForm *form) { pfTestPostClick(form->clientWindow, kImportObjComma); }
+void chooseSemicolonCsv(VyrForm *form) { pfListSelect(form->clientWindow, kImportObjFormats, 3, true); }
+
+TEST_F(ImportWiring, TheOptionsDialogChoosesTheSeparator) {
+    struct Case {
+        const char *what, *name;
+        std::string bytes;
+        void (*act)(VyrForm *);
+        int preselected;
+        int16_t separator;
+        Cells want;
+    } cases[] = {
+        {"text as it is", "plain.txt", "1,5 2\n", nullptr, 0, 0, {{"1,1", "1,5"}, {"1,2", "2"}}},
+        {"text with the comma", "comma.txt", "1,5 2\n", clickComma, 0, ',', {{"1,1", "1"}, {"1,2", "5 2"}}},
+        {"CSV as it is", "plain.csv", "1;2,3\n", nullptr, 2, ',', {{"1,1", "1;2"}, {"1,2", "3"}}},
+        {"CSV with semicolons", "semi.csv", "1;2,3\n", chooseSemicolonCsv, 2, ';', {{"1,1", "1"}, {"1,2", "2,3"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        importDialogOptions = savedOptions_;
+        g_script = DialogScript{};
+        g_script.act = c.act;
+        pfTestPostCall(answerOptions, nullptr);
+        VyrWindow *w = openTableDocument(file(c.name, c.bytes).c_str(), 1);
+        EXPECT_EQ(g_script.shown, 1);
+        EXPECT_EQ(g_script.preselected, c.preselected);
+        expectCells(w, c.want);
+        EXPECT_EQ(importDialogOptions.separator, c.separator);
+        EXPECT_EQ(vyrFormStackCount(), 0);
+    }
+    EXPECT_TRUE(wintest::boxes().empty());
+}
+
+TEST_F(ImportWiring, CancellingTheOptionsDialogImportsNothing) {
+    g_script = DialogScript{};
+    g_script.act = clickComma;
+    g_script.exitObject = 12;  // Cancel
+    const ImportOptions before = importDialogOptions;
+    pfTestPostCall(answerOptions, nullptr);
+    EXPECT_EQ(openTableDocument(file("kept.txt", "1 2\n").c_str(), 1), nullptr);
+    EXPECT_EQ(g_script.shown, 1);
+    EXPECT_STREQ(tableDocCell(doc_, 1, 1), "");
+    EXPECT_EQ(doc_->modified, 0);
+    EXPECT_EQ(vyrWinCount(1, -1, 0), 1) << "the worksheet stays";
+    EXPECT_EQ(importDialogOptions.separator, before.separator);
+    EXPECT_EQ(vyrFormStackCount(), 0);
+}
+
+// The Import command's file dialog: what it was offered, and its answer.
+struct Offered {
+    std::string title;
+    std::vector<std::string> filters;
+    FileFilterCallback callback = nullptr;
+    int calls = 0;
+};
+Offered g_offered;
+std::string g_chosenDirectory, g_chosenName;
+
+int chooseFile(FileRequest *r, char *directory, char *name) {
+    ++g_offered.calls;
+    g_offered.title = r->title ? r->title : "";
+    for (int i = 0; i < r->filterCount; ++i) g_offered.filters.emplace_back(r->filterNames[i]);
+    g_offered.callback = r->filterCallback;
+    if (g_chosenName.empty()) return 0;
+    std::snprintf(directory, kFileDialogPathMax, "%s", g_chosenDirectory.c_str());
+    std::snprintf(name, kFileDialogPathMax, "%s", g_chosenName.c_str());
+    return 1;
+}
+
+TEST_F(ImportWiring, TheImportCommandAsksForTheFileThenForTheOptions) {
+    file("cmd.csv", "4,5\n");
+    setImportFileDialog(chooseFile);
+    g_offered = Offered{};
+    g_chosenDirectory = dir_;
+    g_chosenName = "cmd.csv";
+    g_script = DialogScript{};
+    caretAt(3, 2);
+    pfTestPostCall(answerOptions, nullptr);
+    tableCommand(window_, 32);
+    EXPECT_EQ(g_offered.calls, 1);
+    EXPECT_EQ(g_offered.title, vyrGetString(kStrImportTitle));
+    ASSERT_EQ(g_offered.filters.size(), 2u + kImportFormatCount);
+    EXPECT_EQ(g_offered.filters[0], vyrGetString(kStrImportAllImportable));
+    EXPECT_EQ(g_offered.filters[1], vyrGetString(kStrImportAllFiles));
+    ASSERT_NE(g_offered.callback, nullptr);
+    EXPECT_EQ(g_offered.callback("x.dbf", 0), 1);
+    EXPECT_EQ(g_script.shown, 1);
+    // The import starts at the caret cell.
+    expectCells(window_, {{"3,2", "4"}, {"3,3", "5"}, {"1,1", ""}});
+
+    // Cancelled in the file dialog: no options dialog, nothing imported.
+    g_chosenName.clear();
+    g_script = DialogScript{};
+    doc_->modified = 0;
+    // Answered should it show, so that a fault fails instead of waiting.
+    pfTestPostCall(answerOptions, nullptr);
+    tableCommand(window_, 32);
+    EXPECT_EQ(g_offered.calls, 2);
+    pfProcessEvents();
+    EXPECT_EQ(g_script.shown, 0);
+    EXPECT_EQ(doc_->modified, 0);
+}
+
+TEST(ImportFilter, TheFileDialogsFilterFollowsTheImportFormats) {
+    struct Case {
+        const char *name;
+        int16_t filter, want;
+    } cases[] = {
+        {"a.csv", 0, 1}, {"a.DIF", 0, 1}, {"a.ztf", 0, 0}, {"a", 0, 0},
+        {"a.ztf", 1, 1}, {"a.csv", 2 + 2, 1}, {"a.txt", 2 + 2, 0}, {"a.txt", 2 + 0, 1},
+        {"a.wk3", 2 + 6, 0}, {"a.wk1", 2 + 6, 1}, {"a.xls", 2 + 8, 1}, {"a.xls", 2 + 9, 0},
+        {"a.xls", -1, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(importFileFilter(c.name, c.filter), c.want) << c.name << " " << c.filter;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/worksheet/export.h"
+#include "app/worksheet/import.h"
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrvgc.h"
 
@@ -46,6 +47,8 @@ void applyRememberedDirectories() {
     copyDir(c.worksheetImport, s.tableDirectory);
     copyDir(c.worksheetExport, s.tableDirectory);
     copyDir(c.gridData, s.tableDirectory);
+    // Import and export of worksheets share the folder the worksheet keeps.
+    setWorksheetTransferDirectory(s.tableDirectory);
     copyDir(c.runCommandFile, s.commandFileDirectory);
 }
 

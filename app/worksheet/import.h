@@ -145,6 +145,9 @@ void setImportFileDialog(ImportFileDialog dialog);
 // the filters "all of these formats", "every file", then the rows' names.
 // The chosen file's full path, "" when cancelled or before the shell hands
 // its dialog over.
+// The remembered folder of tables, where that dialog starts; "" for the
+// current directory.
+void setWorksheetTransferDirectory(const char *directory);
 std::string worksheetTransferDialog(StringId title, StringId allFormats, StringId allFiles,
                                     const std::vector<StringId> &rowNames,
                                     int16_t (*filter)(const char *name, int16_t filterIndex));

@@ -90,6 +90,10 @@ int16_t importTableDialogRun(VyrWindow *window, const char *path) {
     return importTableRun(window, path, o, 1);
 }
 
+void setWorksheetTransferDirectory(const char *directory) {
+    std::snprintf(g_directory, sizeof g_directory, "%s", directory ? directory : "");
+}
+
 std::string worksheetTransferDialog(StringId title, StringId allFormats, StringId allFiles,
                                     const std::vector<StringId> &rowNames,
                                     int16_t (*filter)(const char *name, int16_t filterIndex)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/filedlg.h"
+#include "app/worksheet/export.h"
 #include "app/worksheet/import.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyrcontrol.h"
@@ -232,3 +233,25 @@ TEST(ImportFilter, TheFileDialogsFilterFollowsTheImportFormats) {
 }
 
 }  // namespace
+
+// The folder the user moved to in one command is where the other starts.
+std::vector<std::string> g_startFolders;
+int moveAndChoose(FileRequest *, char *directory, char *name) {
+    g_startFolders.emplace_back(directory);
+    std::snprintf(directory, kFileDialogPathMax, "%s", "/srv/elsewhere");
+    std::snprintf(name, kFileDialogPathMax, "%s", "t.csv");
+    return 1;
+}
+
+TEST_F(ImportWiring, ImportAndExportStartInOneSharedFolder) {
+    g_startFolders.clear();
+    setWorksheetTransferDirectory("/srv/tables");
+    setImportFileDialog(moveAndChoose);
+    EXPECT_EQ(worksheetTransferDialog(kStrImportTitle, kStrImportAllImportable, kStrImportAllFiles, {},
+                                      importFilterMatches),
+              "/srv/elsewhere/t.csv");
+    EXPECT_EQ(worksheetTransferDialog(kStrExportTitle, kStrExportAllFormats, kStrExportAllFiles, {}, exportFileFilter),
+              "/srv/elsewhere/t.csv");
+    EXPECT_EQ(g_startFolders, (std::vector<std::string>{"/srv/tables", "/srv/elsewhere"}));
+    setWorksheetTransferDirectory("");
+}

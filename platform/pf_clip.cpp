@@ -97,6 +97,11 @@ void pfClipRelease() {
     g_ours = nullptr;
 }
 
+void pfClipKeep() {
+    g_render = nullptr;
+    g_lost = nullptr;
+}
+
 bool pfClipOwned() { return g_ours != nullptr; }
 
 bool pfClipHas(const std::string &mimeType) {

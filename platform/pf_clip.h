@@ -16,6 +16,9 @@ bool pfClipOffer(const std::vector<std::string> &mimeTypes, PfClipRender render,
 void pfClipAddFormat(const std::string &mimeType);
 void pfClipSetData(const std::string &mimeType, const std::string &bytes);
 void pfClipRelease();
+// Stops asking the owner but leaves what it rendered on the clipboard, where
+// the system may keep it once the program has ended.
+void pfClipKeep();
 bool pfClipOwned();
 bool pfClipHas(const std::string &mimeType);
 // The clipboard's data of a format; false when there is none.

@@ -101,7 +101,7 @@ void vyrAppCloseRequest() {
         if (!vyrWinDelete(doc)) return;
     }
     // Only now is the end certain: a clipboard owner may let go of its data.
-    vyrClipNotify(4);
+    vyrClipEnd();
     pfPostQuit();
 }
 

@@ -90,8 +90,17 @@ const char *vyrClipTransferFile() {
     return g_transferFile.c_str();
 }
 
+void vyrClipEnd() {
+    vyrClipNotify(4);
+    if (!g_callback || !pfClipOwned()) return;
+    vyrClipNotify(2);
+    g_callback = nullptr;
+    pfClipKeep();
+}
+
 void vyrClipTerm() {
-    vyrClipSetOwner(nullptr, 0);
+    // A kept offer has let go of its owner already and stays on the clipboard.
+    if (g_callback) vyrClipSetOwner(nullptr, 0);
     if (!g_transferFile.empty()) vyrFileDelete(g_transferFile.c_str());
     g_transferFile.clear();
 }

@@ -23,5 +23,8 @@ int vyrClipGet(void *buffer, const char *formatName, int16_t flags);
 const char *vyrClipTransferFile();
 // Tells the owner's callback (codes 1 lost, 2 render, 4 the program ends).
 void vyrClipNotify(int16_t code);
+// The program is ending (code 4 to the owner); an offer the owner keeps is
+// rendered whole now, while its data still exists, and stays on the clipboard.
+void vyrClipEnd();
 // Removes the transfer file at the end of the run.
 void vyrClipTerm();

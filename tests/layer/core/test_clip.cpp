@@ -138,3 +138,33 @@ TEST_F(ClipTest, UnregisteredFormatIsRefused) {
     EXPECT_EQ(vyrClipFormatId("Other"), 0u);
     EXPECT_NE(vyrClipFormatId("CKZ"), 0u);
 }
+
+namespace {
+void dropAtEnd(int16_t code, const char *) {
+    g_codes.push_back(code);
+    if (code == 4) vyrClipSetOwner(nullptr, 0);
+}
+}  // namespace
+
+// What the owner keeps at the end is rendered before its data is gone, and
+// stays on the clipboard after the layer ends; what it drops is gone.
+TEST_F(ClipTest, AKeptOfferIsRenderedAtTheEndAndStays) {
+    ASSERT_EQ(vyrClipSetOwner(render, 0), 1);
+    vyrClipOfferFormat("CKZ");
+    vyrClipEnd();
+    EXPECT_EQ(g_codes, (std::vector<int16_t>{4, 2}));
+    vyrClipTerm();
+    std::string raw;
+    ASSERT_TRUE(pfClipData("application/x-zelk-CKZ", &raw));
+    EXPECT_EQ(raw.substr(0, g_payload.size()), g_payload);
+    EXPECT_EQ(g_codes, (std::vector<int16_t>{4, 2})) << "the owner is not asked again";
+}
+
+TEST_F(ClipTest, ADroppedOfferIsGoneAtTheEnd) {
+    ASSERT_EQ(vyrClipSetOwner(dropAtEnd, 0), 1);
+    vyrClipOfferFormat("CKZ");
+    vyrClipEnd();
+    vyrClipTerm();
+    EXPECT_EQ(g_codes, std::vector<int16_t>{4});
+    EXPECT_EQ(vyrClipHasFormat("CKZ"), 0);
+}

@@ -195,14 +195,15 @@ TEST_F(WindowTest, DeletingTheLastWindowRequestsTheQuit) {
     EXPECT_EQ(g_events[1].event, evDestroy);
     EXPECT_EQ(vyrWinActive(), nullptr);
     // The desk's close request ends the loop, and only then says goodbye to the clipboard.
+    // An owner that keeps its offer is asked to render it while it still can.
     EXPECT_TRUE(runLoopWithin(5000));
-    EXPECT_EQ(g_clipCodes, std::vector<int16_t>{4});
+    EXPECT_EQ(g_clipCodes, (std::vector<int16_t>{4, 2}));
 }
 
 TEST_F(WindowTest, QuitWithNoDocumentEndsAtOnce) {
     vyrAppQuit();
     EXPECT_TRUE(runLoopWithin(5000));
-    EXPECT_EQ(g_clipCodes, std::vector<int16_t>{4});
+    EXPECT_EQ(g_clipCodes, (std::vector<int16_t>{4, 2}));
 }
 
 TEST_F(WindowTest, QuitDeletesWindowsInListOrder) {

@@ -91,7 +91,10 @@ struct ExportPlan {
 };
 
 bool lineExported(const TableDoc *doc, const ExportOptions &o, int32_t line) {
-    if (o.selectionOnly && !selectionSpan(doc->anchorLine, doc->extentLine).holds(line)) return false;
+    // Chosen lines leave out those the user has excluded, as charts do.
+    if (o.selectionOnly &&
+        (!selectionSpan(doc->anchorLine, doc->extentLine).holds(line) || getLineFlag(doc, line) == 0))
+        return false;
     return docLineHasData(doc, line) != 0;
 }
 
@@ -99,10 +102,11 @@ bool columnExported(const TableDoc *doc, const ExportOptions &o, int32_t column)
     return !o.selectionOnly || selectionSpan(doc->anchorColumn, doc->extentColumn).holds(column);
 }
 
-ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first) {
+// `everyLine` keeps blank lines too.
+ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first, bool everyLine = false) {
     ExportPlan plan;
     for (int32_t l = first; l < doc->lineCount; ++l)
-        if (lineExported(doc, o, l)) plan.lines.push_back(l);
+        if (everyLine || lineExported(doc, o, l)) plan.lines.push_back(l);
     for (int32_t c = first; c < doc->columnCount; ++c)
         if (columnExported(doc, o, c)) plan.columns.push_back(c);
     return plan;
@@ -252,25 +256,28 @@ void appendQuoted(std::string &out, const char *text) {
 
 // ---- text and CSV ----
 
-void appendTextCell(std::string &out, const char *text, bool point) {
+// Between blank-separated cells a number keeps no blanks of its own, or its
+// parts would be read back as cells of their own.
+void appendTextCell(std::string &out, const char *text, bool point, bool blankSeparated) {
     if (!vyrIsNumberOnly(text)) {
         appendQuoted(out, text);
         return;
     }
     const size_t start = out.size();
-    out += text;
+    for (const char *p = text; *p; ++p)
+        if (!blankSeparated || *p != ' ') out += *p;
     if (point) {
         const size_t comma = out.find(',', start);
         if (comma != std::string::npos) out[comma] = '.';
     }
 }
 
-int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, const ExportOptions &o,
-                  int16_t csv) {
+int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, const ExportOptions &o, int16_t csv,
+                  bool everyLine = false) {
     if (!doc) return 0;
     ExportFile file(path);
     if (!file.good()) return 0;
-    const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0);
+    const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0, everyLine);
     ExportProgress progress(window, doc, path, o, true);
     const char *lineEnd = lineEndOf(o);
     const char separator = csv ? ',' : ' ';
@@ -282,7 +289,7 @@ int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, cons
         for (int32_t column : plan.columns) {
             if (!first) out += separator;
             first = false;
-            appendTextCell(out, tableDocCell(doc, line, column), point);
+            appendTextCell(out, tableDocCell(doc, line, column), point, !csv);
         }
         out += lineEnd;
         if (!file.pace()) return 0;
@@ -600,6 +607,9 @@ int16_t exportLatex(VyrWindow *window, const char *path, const ExportOptions &op
 
 int16_t exportTextDoc(const TableDoc *doc, const char *path, const ExportOptions &options, int16_t csv) {
     return writeText(doc, nullptr, path, options, csv);
+}
+int16_t exportTextEveryLine(const TableDoc *doc, const char *path, const ExportOptions &options, int16_t csv) {
+    return writeText(doc, nullptr, path, options, csv, true);
 }
 int16_t exportDifDoc(const TableDoc *doc, const char *path, const ExportOptions &options) {
     return writeDif(doc, nullptr, path, options);

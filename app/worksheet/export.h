@@ -69,6 +69,9 @@ int16_t exportLatex(VyrWindow *window, const char *path, const ExportOptions &op
 int16_t exportTextDoc(const TableDoc *doc, const char *path, const ExportOptions &options, int16_t csv);
 int16_t exportDifDoc(const TableDoc *doc, const char *path, const ExportOptions &options);
 int16_t exportLatexDoc(const TableDoc *doc, const char *path, const ExportOptions &options);
+// The text writer on a document without a window, blank lines included: a
+// copied range keeps its shape for the programs that read it.
+int16_t exportTextEveryLine(const TableDoc *doc, const char *path, const ExportOptions &options, int16_t csv);
 
 void countExportLinesColumns(VyrWindow *window, const ExportOptions &options, int32_t &lines, int32_t &columns);
 void countExportDocLinesColumns(const TableDoc *doc, const ExportOptions &options, int32_t &lines,

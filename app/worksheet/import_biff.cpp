@@ -13,6 +13,12 @@ namespace {
 
 constexpr uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr size_t kTextBuffer = 256;
+// Beginning of file in BIFF2, 3, 4 and 5 on; end of file in all.
+constexpr uint16_t kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409, kBof = 0x0809, kEof = 0x000A;
+
+bool isCellRecord(uint16_t type) {
+    return (type >= 1 && type <= 5) || type == 513 || type == 515 || type == 516 || type == 517 || type == 638;
+}
 
 int storeText(ImportRun &run, const ImportRecord &r, const char *text) {
     char buffer[kTextBuffer];
@@ -57,13 +63,29 @@ int importExcelData(ImportRun &run, const uint8_t *data, size_t size) {
     size_t pos = 0;
     ImportRecord r{};
     char text[kTextBuffer];
+    // A workbook holds its sheets one after the other, each between its own
+    // beginning- and end-of-file records, all with cells from row 0: only the
+    // first sheet that has cells is read, or the later ones would overwrite it.
+    int openSubstreams = 0;
+    bool sheetHasCells = false;
     for (;;) {
         RecordStep step = nextImportRecord(data, size, pos, r);
         if (step == RecordStep::End) return 1;
         if (step == RecordStep::Cut) return 0;
         if (!run.advance(pos)) return 0;
         const size_t value = r.type >= 1 && r.type <= 5 ? 7 : 6;  // after row, column and attributes
+        if (isCellRecord(r.type)) sheetHasCells = true;
         switch (r.type) {
+        case kBof2:
+        case kBof3:
+        case kBof4:
+        case kBof:
+            if (openSubstreams++ == 0) sheetHasCells = false;
+            break;
+        case kEof:
+            // Charts nest their own records inside a sheet's.
+            if (openSubstreams > 0 && --openSubstreams == 0 && sheetHasCells) return 1;
+            break;
         case 0:
         case 512:
             if (!r.has(0, 8)) return 0;

@@ -55,9 +55,10 @@ void renderFormats() {
     options.decimalPoint = 1;
     options.lfOnly = 0;
     options.progress = 0;
-    // Each put consumes the file, so each format is written anew.
+    // Each put consumes the file, so each format is written anew. Blank lines
+    // of the range are written too, or the lines below them would move up.
     for (const RenderedFormat &f : kRenderedFormats) {
-        if (!exportText(&g_tableWindow, path, options, f.csv)) return;
+        if (!exportTextEveryLine(&g_table, path, options, f.csv)) return;
         if (!vyrClipPutFile(path, f.name, f.flags)) return;
     }
 }

@@ -176,26 +176,28 @@ block RSCTABLE {
   # Export options: 3 to 8 the LaTeX options (column rules, decimal
   # alignment, centred titles, line rules, frame, centred data), 9 the
   # formats, 11 selection only, 12 no titles, 13 decimal point, 14 LF only,
-  # 15 OK.
+  # 15 OK. The list spans the panel so that the longest format name fits;
+  # the options common to every format sit left of the LaTeX ones.
   tree 2 {
-    box at 0 0 size 62 18 {
+    box at 0 0 size 62 19 {
       string "Export options" ext title at 0 0 size 0 0 id 1
-      string "LaTeX tables" at 34 2 size 24 1 id 2
-      button "Rules between [columns" ext check flags selectable at 34 3 size 26 1 id 3
-      button "[Align on the decimal point" ext check flags selectable at 34 4 size 26 1 id 4
-      button "Centred [titles" ext check flags selectable at 34 5 size 26 1 id 5
-      button "Rules between [lines" ext check flags selectable at 34 6 size 26 1 id 6
-      button "[Frame" ext check flags selectable at 34 7 size 26 1 id 7
-      button "Centred [data" ext check flags selectable at 34 8 size 26 1 id 8
-      ibox ext listbox at 2 3 size 30 6 id 9
+      string "LaTeX tables" at 32 9 size 28 1 id 2
+      button "Rules between [columns" ext check flags selectable at 32 10 size 28 1 id 3
+      button "[Align on the decimal point" ext check flags selectable at 32 11 size 28 1 id 4
+      button "Centred [titles" ext check flags selectable at 32 12 size 28 1 id 5
+      button "Rules between [lines" ext check flags selectable at 32 13 size 28 1 id 6
+      button "[Frame" ext check flags selectable at 32 14 size 28 1 id 7
+      button "Centred [data" ext check flags selectable at 32 15 size 28 1 id 8
+      ibox ext listbox at 2 3 size 58 5 id 9
       string "F[ormat:" at 2 2 size 10 1 id 10
-      button "[Selection only" ext check flags selectable at 2 10 size 30 1 id 11
-      button "[No titles" ext check flags selectable at 2 11 size 30 1 id 12
-      button "Decimal [point, not comma" ext check flags selectable at 2 12 size 30 1 id 13
-      button "Line ends: LF only ([Unix)" ext check flags selectable at 2 13 size 30 1 id 14
-      button "OK" flags selectable|exit|default at 26 16 size 10 1 id 15
-      button "Cancel" flags selectable|exit at 38 16 size 10 1 id 16
-      button "Help" flags selectable|help at 50 16 size 10 1 id 17
+      button "[Selection only" ext check flags selectable at 2 10 size 28 1 id 11
+      button "[No titles" ext check flags selectable at 2 11 size 28 1 id 12
+      button "Decimal [point, not comma" ext check flags selectable at 2 12 size 28 1 id 13
+      button "Line ends: LF only ([Unix)" ext check flags selectable at 2 13 size 28 1 id 14
+      button "OK" flags selectable|exit|default at 26 17 size 10 1 id 15
+      button "Cancel" flags selectable|exit at 38 17 size 10 1 id 16
+      button "Help" flags selectable|help at 50 17 size 10 1 id 17
+      string "All formats" at 2 9 size 28 1 id 18
     }
   }
   # Column types: 2 the remembered definitions, 3 the definition, 4 forwards,

@@ -143,6 +143,10 @@ TEST_F(Export, TextCellsAreWrittenAsTheirKindWants) {
         {"1,2,3", 1, 1, "\"1,2,3\""},
         {"say \"hi\"", 1, 1, "\"say \"\"hi\"\"\""},
         {"12 kg", 0, 1, "\"12 kg\""},
+        // Blank-separated, a number loses its blanks; CSV keeps them.
+        {" - 1,25E-3 ", 0, 1, "-1.25E-3"},
+        {"1,5 E 3", 0, 0, "1,5E3"},
+        {" 12 ", 1, 1, " 12 "},
     };
     for (const CellCase &c : cases) {
         SCOPED_TRACE(c.cell);
@@ -178,6 +182,36 @@ TEST_F(Export, SelectionOnlyWritesTheSelectedLinesAndColumns) {
     countExportDocLinesColumns(doc_, o, lines, columns);
     EXPECT_EQ(lines, 3);
     EXPECT_EQ(columns, 3);
+}
+
+TEST_F(Export, BlankSeparatedNumbersWithBlanksReadBackInTheirColumns) {
+    fill({{"", "A", "B", "C", "D"}, {"x", " 12", "- 5", "1,5 E 3", "end"}, {"y", "7 ", "w", "+ .5", "8"}});
+    const std::string p = path("blanks.txt");
+    ASSERT_EQ(exportTextDoc(doc_, p.c_str(), ExportOptions{}, 0), 1);
+    const Grid want = {{"", "A", "B", "C", "D"}, {"x", "12", "-5", "1.5E3", "end"}, {"y", "7", "w", "+.5", "8"}};
+    EXPECT_EQ(cells(importBack(p, kImportText, 0)), want);
+}
+
+TEST_F(Export, ChosenLinesLeaveOutExcludedLines) {
+    fill({{"", "A", "B"}, {"x", "1", "2"}, {"y", "3", "4"}, {"z", "5", "6"}});
+    setLineFlag(doc_, 2, 0);
+    select(1, 1, 3, 2);
+    ExportOptions o = lf();
+    o.selectionOnly = 1;
+    EXPECT_EQ(text(o, 1), "1,2\n5,6\n");
+    int32_t lines = -1, columns = -1;
+    countExportDocLinesColumns(doc_, o, lines, columns);
+    EXPECT_EQ(lines, 2);
+    EXPECT_NE(dif(o).find("TUPLES\n0,2\n"), std::string::npos);
+    o.decimalAlign = 0;
+    const std::string table = latex(o);
+    EXPECT_NE(table.find("z&5\n"), std::string::npos);
+    EXPECT_EQ(table.find("y&"), std::string::npos);
+    EXPECT_EQ(table.find("&3"), std::string::npos);
+    // The whole worksheet is exported as it stands.
+    o.selectionOnly = 0;
+    o.noTitles = 1;
+    EXPECT_EQ(text(o, 1), "1,2\n3,4\n5,6\n");
 }
 
 // ---- DIF ----
@@ -577,6 +611,33 @@ TEST_F(ExportWindow, CommandWritesTheChosenFormat) {
     EXPECT_NE(out.find("1,0\r\n\"A\"\r\n"), std::string::npos);
     EXPECT_NE(out.find("0,2.5\r\nV\r\n"), std::string::npos);
     EXPECT_TRUE(wintest::boxes().empty());
+}
+
+TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
+    put(1, 1, "2,5");
+    g_chosenDir = testpaths::scratchDir() + "/missing";
+    g_chosenName = "cmd.csv";
+    setImportFileDialog(chooseFile);
+    exportDialogOptions = ExportOptions{};
+    for (int16_t row : {1, 3}) {
+        SCOPED_TRACE(row);
+        wintest::boxes().clear();
+        exportLastRow = row;
+        pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
+        exportCmd(window_);
+        ASSERT_EQ(wintest::boxes().size(), 1u);
+        EXPECT_NE(wintest::boxes()[0].find(g_chosenDir + "/cmd.csv"), std::string::npos) << wintest::boxes()[0];
+    }
+    // A LaTeX table of a selection without data is not written, and that is no failure to report.
+    wintest::boxes().clear();
+    g_chosenDir = testpaths::scratchDir();
+    exportDialogOptions.selectionOnly = 1;
+    caretAt(5, 5);
+    pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
+    exportCmd(window_);
+    setImportFileDialog(nullptr);
+    EXPECT_TRUE(wintest::boxes().empty());
+    EXPECT_FALSE(fs::exists(g_chosenDir + "/cmd.csv"));
 }
 
 }  // namespace

@@ -217,6 +217,23 @@ TEST_F(TableClip, PlainTextOfACopyPastesBackIntoTheSameCells) {
         for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(at(target, 1 + i, 1 + j), want[i][j]) << i << "," << j;
 }
 
+TEST_F(TableClip, BlankLinesOfACopyKeepTheLinesBelowInPlace) {
+    put(1, 1, "a");
+    put(3, 1, "c");
+    range(1, 1, 4, 1);  // a blank line inside and one at the end
+    tableCommand(window_, kCopy);
+    EXPECT_EQ(clipData("text/csv"), "\"a\"\r\n\"\"\r\n\"c\"\r\n\"\"\r\n");
+    pfClipSetForeign("text/plain", clipData("text/plain"));
+    pfProcessEvents();
+    VyrWindow *target = secondWorksheet();
+    ASSERT_NE(target, nullptr);
+    caretIn(target, 1, 1);
+    tableCommand(target, kPaste);
+    EXPECT_EQ(at(target, 1, 1), "a");
+    EXPECT_EQ(at(target, 2, 1), "");
+    EXPECT_EQ(at(target, 3, 1), "c");
+}
+
 TEST_F(TableClip, AnotherOwnerInTheProgramHidesTheOldCopy) {
     put(1, 1, "stale");
     range(1, 1, 1, 1);
@@ -254,6 +271,32 @@ TEST_F(TableClip, FailedCutClearsNothingAndOffersNoStaleCopy) {
     caretAt(4, 1);
     tableCommand(window_, kPaste);
     EXPECT_EQ(cell(4, 1), "");
+}
+
+TEST_F(TableClip, PasteWithNothingUsableOrNoRoomChangesNothing) {
+    put(1, 1, "ours");
+    range(1, 1, 2, 1);
+    tableCommand(window_, kCopy);
+    // Another program offers only a picture: nothing to paste.
+    pfClipSetForeign("image/png", "\x89PNG");
+    pfProcessEvents();
+    doc_->modified = 0;
+    caretAt(2, 2);
+    tableCommand(window_, kPaste);
+    EXPECT_EQ(cell(2, 2), "");
+    EXPECT_EQ(doc_->modified, 0);
+    EXPECT_TRUE(boxes().empty());
+
+    // Our cells pasted where the worksheet cannot grow to hold them.
+    range(1, 1, 2, 1);
+    tableCommand(window_, kCopy);
+    const int32_t lines = doc_->lineCount, columns = doc_->columnCount;
+    doc_->anchorLine = doc_->extentLine = kTableMaxLines - 1;
+    EXPECT_EQ(pasteFromClipboardTable(window_), 0);
+    EXPECT_FALSE(boxes().empty()) << "the worksheet says why";
+    EXPECT_EQ(doc_->lineCount, lines);
+    EXPECT_EQ(doc_->columnCount, columns);
+    EXPECT_EQ(doc_->modified, 0);
 }
 
 struct QuitCase {

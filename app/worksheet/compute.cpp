@@ -13,31 +13,10 @@
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
 #include "tabledoc.h"
-#include "tablepending.h"
+#include "tableedit.h"
+#include "tablewin.h"
 
 namespace {
-
-// Stand-ins for the window and progress services that are not in the program
-// yet; each keeps its name and does nothing, and goes when its module arrives.
-struct VyrProgress;
-VyrProgress *vyrProgressOpen(VyrWindow *, const char *, int32_t) { return nullptr; }
-int16_t vyrProgressSet(VyrProgress *, int16_t, const char *) { return 1; }
-void vyrProgressClose(VyrProgress *) {}
-void deselectTable(VyrWindow *) {}
-void caretToAnchor(VyrWindow *) {}
-
-// The progress form of one column, closed however the column ends.
-class ColumnProgress {
-public:
-    ColumnProgress(VyrWindow *window, int32_t column) : form_(vyrProgressOpen(window, "", column)) {}
-    ~ColumnProgress() { vyrProgressClose(form_); }
-    ColumnProgress(const ColumnProgress &) = delete;
-    ColumnProgress &operator=(const ColumnProgress &) = delete;
-    int16_t set(int16_t percent) { return vyrProgressSet(form_, percent, ""); }
-
-private:
-    VyrProgress *form_;
-};
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 
@@ -78,15 +57,9 @@ void computeColumnLines(VyrWindow *window, TableDoc *doc, int32_t column) {
         return;
     }
     const int16_t precision = record.precision > 14 ? 14 : record.precision;
-    ColumnProgress progress(window, column);
     const int32_t lines = doc->lineCount;
     char text[kComputeTextSize];
     for (int32_t line = 1; line < lines; ++line) {
-        // Often enough to keep the form painted and its Cancel answered.
-        if ((line & 1023) == 1) {
-            const auto percent = static_cast<int16_t>(static_cast<int64_t>(line) * 100 / lines);
-            if (!progress.set(percent)) break;
-        }
         double v = 0;
         StringId errorId = 0;
         const int16_t ok = evaluateFormula(window, line, code, &v, &errorId);
@@ -198,7 +171,7 @@ ComputeOutcome computeColumns(VyrWindow *window) {
                     advanced = true;
                 } else if (!formulaHasPendingReference(doc, c)) {
                     computeColumnLines(window, doc, c);
-                    // A column stopped by the user, an alert or a full memory is done too.
+                    // A column stopped at an alert or by a full memory is done too.
                     doc->columns[c].computeFlags |= kColumnComputed;
                     advanced = true;
                 }
@@ -224,7 +197,9 @@ void computeCmd(VyrWindow *window) {
     if (outcome.faulted) {
         vyrAlertBeep(kAlertComputeFault);
     } else if (outcome.firstNotDone > 0) {
-        deselectTable(window);
+        // The caret in the title cell collapses any range. The Deselect
+        // command would clear every column's type as well, which a formula
+        // that cannot be computed is no reason to lose.
         setTableSelection(window, 0, outcome.firstNotDone, 0, outcome.firstNotDone, -2, 1, 1, 1);
         vyrAlert(kAlertColumnsNotComputed, 1);
     }

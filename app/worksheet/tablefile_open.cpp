@@ -31,9 +31,24 @@ bool hasExtension(const char *path, const char *upper) {
     return ext[i] == '\0' && upper[i] == '\0';
 }
 
+// Anything a reader, an import or a command put in: a legacy worksheet is
+// untitled and unmodified when it has just been read. The corner text is
+// every worksheet's own.
+bool holdsContent(const TableDoc *doc) {
+    for (int32_t line = 1; line < doc->lineCount; ++line)
+        if (docCellNonBlank(doc, line, 0)) return true;
+    for (int32_t c = 1; c < doc->columnCount; ++c)
+        if (docColumnHasData(doc, c) || doc->columns[c].formula[0] != '\0') return true;
+    for (const char *title : doc->titles)
+        if (title[0] != '\0') return true;
+    const auto *description = static_cast<const char *>(doc->description.data);
+    return doc->description.count > 0 && description && description[0] != '\0';
+}
+
+// Only an empty, untitled, unmodified worksheet may make way for a file.
 int isReusable(VyrWindow *w, void *) {
     const TableDoc *doc = w && w->classId == kTableWindowClass ? tableDocOf(w) : nullptr;
-    return doc && doc->windowNumber != 0 && !doc->modified;
+    return doc && doc->windowNumber != 0 && !doc->modified && !holdsContent(doc);
 }
 
 int hasName(VyrWindow *w, void *path) {

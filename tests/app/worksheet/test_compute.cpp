@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -13,64 +12,20 @@
 #include "app/worksheet/compute.h"
 #include "app/worksheet/formula.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
-#include "layer/core/vyrrsrc.h"
-#include "layer/core/vyrwin.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "test_tabledoc_fixture.h"
 
 namespace {
 
-struct Box {
-    std::string text;
-    std::vector<std::string> buttons;
-};
+using tabletest::answer;
+using tabletest::boxes;
 
-std::vector<Box> g_boxes;
-int g_answer = 0;
-
-int answerBox(const std::string &, const std::string &text, const std::vector<std::string> &buttons, int) {
-    g_boxes.push_back(Box{text, buttons});
-    return g_answer;
-}
-
-// The texts of the alerts, compiled once from the fixture.
-const std::string &textLibrary() {
-    static const std::string path = [] {
-        const std::string out = testpaths::scratchDir() + "/FORMULA.LIB";
-        const std::string cmd =
-            testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::dataDir() + "/formula/texts.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
-    return path;
-}
-
-// A worksheet without a window on screen: a window record that only refers
-// to its document.
-class Sheet : public ::testing::Test {
+// With the texts of the formula language and without automatic titles.
+class Sheet : public tabletest::Table {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(textLibrary().empty());
-        ASSERT_EQ(vyrRsrcOpen(textLibrary().c_str()), 1);
-        pfSetMessageBoxHook(answerBox);
-        g_boxes.clear();
-        g_answer = 0;
-        savedAutoTitles_ = autoTitlesSetting;
-        autoTitlesSetting = 0;
-        doc_ = allocTableDocument();
-        ASSERT_NE(doc_, nullptr);
-        doc_->measure = 0;
-        window_.clientRecord = doc_;
+    Sheet() {
+        texts_ = "formula";
+        autoTitles_ = 0;
     }
-    void TearDown() override {
-        freeTableDocument(doc_);
-        autoTitlesSetting = savedAutoTitles_;
-        pfSetMessageBoxHook(nullptr);
-        vyrRsrcClose();
-    }
-
-    void size(int32_t lines, int32_t columns) { ASSERT_EQ(resizeTable(doc_, lines, columns), 1); }
-    void put(int32_t line, int32_t column, const char *text) { ASSERT_EQ(setDocCell(doc_, line, column, text), 1); }
     void fillColumn(int32_t column, const std::vector<const char *> &texts) {
         for (size_t i = 0; i < texts.size(); ++i) put(static_cast<int32_t>(i + 1), column, texts[i]);
     }
@@ -78,21 +33,6 @@ protected:
         std::strncpy(doc_->columns[column].formula, text, kFormulaSize - 1);
         doc_->columns[column].formula[kFormulaSize - 1] = '\0';
     }
-    std::string cell(int32_t line, int32_t column) const { return tableDocCell(doc_, line, column); }
-    std::vector<std::string> column(int32_t c) const {
-        std::vector<std::string> v;
-        for (int32_t line = 1; line < doc_->lineCount; ++line) v.push_back(cell(line, c));
-        return v;
-    }
-    bool shown(const char *part) const {
-        for (const Box &b : g_boxes)
-            if (b.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    TableDoc *doc_ = nullptr;
-    VyrWindow window_{};
-    int16_t savedAutoTitles_ = 1;
 };
 
 using Strings = std::vector<std::string>;
@@ -111,7 +51,7 @@ TEST_F(Sheet, ColumnsFollowTheirReferencesAcrossPasses) {
     EXPECT_EQ(column(2), (Strings{"4.00", "6.00", "8.00"}));
     EXPECT_EQ(column(4), (Strings{"6.00", "9.00", "12.00"}));
     EXPECT_EQ(column(1), (Strings{"1", "2", "3"}));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Sheet, ASelfReferenceLeavesItsColumnAndPointsAtIt) {
@@ -124,12 +64,36 @@ TEST_F(Sheet, ASelfReferenceLeavesItsColumnAndPointsAtIt) {
     computeCmd(&window_);
     EXPECT_EQ(column(2), (Strings{"old", "old"}));
     EXPECT_EQ(column(3), (Strings{"10.00", "20.00"}));
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(shown("could not be computed"));
     // The text caret stands at the end of the column's title.
     EXPECT_EQ(doc_->anchorLine, 0);
     EXPECT_EQ(doc_->anchorColumn, 2);
     EXPECT_EQ(doc_->editPos, 5);
+}
+
+TEST_F(Sheet, AColumnThatCannotBeComputedCollapsesTheRangeButKeepsTheColumnTypes) {
+    size(3, 4);
+    fillColumn(1, {"1", "2"});
+    put(0, 3, "Twice");
+    setColumnRoleFields(doc_, 1, 1, kColumnX, 0);
+    setColumnRoleFields(doc_, 2, 1, kColumnY, 1);
+    formula(2, "S1*2");
+    formula(3, "S9");
+    setTableSelection(&window_, 1, 1, 2, 3, -1, 1, 1, 1);
+    ASSERT_EQ(doc_->editPos, -1);
+    computeCmd(&window_);
+    EXPECT_TRUE(shown("could not be computed"));
+    EXPECT_EQ(column(2), (Strings{"2.00", "4.00"}));
+    EXPECT_EQ(doc_->editPos, 5);
+    EXPECT_EQ(doc_->anchorLine, 0);
+    EXPECT_EQ(doc_->anchorColumn, 3);
+    EXPECT_EQ(doc_->extentLine, 0);
+    EXPECT_EQ(doc_->extentColumn, 3);
+    EXPECT_EQ(doc_->columns[1].type, kColumnX);
+    EXPECT_EQ(doc_->columns[1].dataSet, 1);
+    EXPECT_EQ(doc_->columns[2].type, kColumnY);
+    EXPECT_EQ(doc_->columns[2].side & 1, 1);
 }
 
 TEST_F(Sheet, ColumnsThatCanNeverBeComputed) {
@@ -165,21 +129,21 @@ TEST_F(Sheet, AnEmptyCellGivesABlankWithoutAMessage) {
     formula(2, "S1*S1");
     computeCmd(&window_);
     EXPECT_EQ(column(2), (Strings{"4.00", " ", " "}));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 class SheetAlert : public Sheet, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SheetAlert, DivisionByZeroAsksWhetherToGoOn) {
-    g_answer = GetParam();
+    answer() = GetParam();
     size(7, 3);
     fillColumn(1, {"1", "2", "4", "5", "0", "6"});
     fillColumn(2, {"old", "old", "old", "old", "old", "old"});
     formula(2, "1/S1");
     computeColumns(&window_);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Division by zero in column 2, line 5.");
-    EXPECT_GE(g_boxes[0].buttons.size(), 2u);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Division by zero in column 2, line 5.");
+    EXPECT_GE(boxes()[0].buttons.size(), 2u);
     if (GetParam() == 0)  // the first button stops the column
         EXPECT_EQ(column(2), (Strings{"1.00", "0.50", "0.25", "0.20", "old", "old"}));
     else
@@ -193,11 +157,11 @@ TEST_F(Sheet, DomainAlertsNameColumnAndLine) {
     fillColumn(1, {"4", "-1"});
     formula(2, "SQRT(S1)");
     formula(3, "LOG(S1+1)");
-    g_answer = 1;
+    answer() = 1;
     computeColumns(&window_);
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[0].text, "Square root of a negative number in column 2, line 2.");
-    EXPECT_EQ(g_boxes[1].text, "Logarithm of a number not greater than 0 in column 3, line 2.");
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].text, "Square root of a negative number in column 2, line 2.");
+    EXPECT_EQ(boxes()[1].text, "Logarithm of a number not greater than 0 in column 3, line 2.");
     EXPECT_EQ(column(2), (Strings{"2.00", " "}));
     EXPECT_EQ(column(3), (Strings{"0.70", " "}));
 }
@@ -220,7 +184,7 @@ TEST_P(SheetFault, StopsTheCommandAndKeepsWhatWasComputed) {
     formula(2, c.formula);
     formula(3, "S1");
     computeCmd(&window_);
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(shown("floating-point error"));
     const Strings col2 = column(2);
     EXPECT_NE(col2[0], "old");
@@ -300,7 +264,7 @@ TEST_F(Sheet, RenumberingFollowsADeletedColumn) {
     renumberColumnReferences(doc_, 2, 0);
     EXPECT_STREQ(doc_->columns[3].formula, "S2+S1");
     EXPECT_STREQ(doc_->columns[4].formula, "C3+s4");  // "C" references are not renumbered
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Sheet, RenumberingFollowsAnInsertedColumn) {
@@ -318,7 +282,7 @@ TEST_F(Sheet, RenumberingFollowsAnInsertedColumn) {
     renumberColumnReferences(doc_, 3, 1);
     EXPECT_STREQ(doc_->columns[3].formula, "S2");
     EXPECT_STREQ(doc_->columns[4].formula, "C3*SQRT(s12)+ASIN(S4)/S2");
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Sheet, AReferenceToADeletedColumnIsReportedBroken) {
@@ -330,13 +294,13 @@ TEST_F(Sheet, AReferenceToADeletedColumnIsReportedBroken) {
     renumberColumnReferences(doc_, 2, 0);
     // Not moved to a neighbour: the formula no longer compiles.
     EXPECT_STREQ(doc_->columns[3].formula, "S0*S2+S1");
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(shown("column 3 referred to the deleted column"));
     const ComputeOutcome outcome = computeColumns(&window_);
     EXPECT_EQ(outcome.firstNotDone, 3);
     // Deleting column 1 breaks a reference to it the same way.
     formula(2, "S1+1");
-    g_boxes.clear();
+    boxes().clear();
     ASSERT_EQ(tableDeleteColumn(doc_, 1), 1);
     renumberColumnReferences(doc_, 1, 0);
     EXPECT_STREQ(doc_->columns[1].formula, "S0+1");
@@ -355,7 +319,7 @@ TEST_F(Sheet, AFormulaTooLongToRenumberIsRefused) {
     renumberColumnReferences(doc_, 5, 1);
     EXPECT_EQ(std::string(doc_->columns[10].formula), full);
     EXPECT_EQ(std::string(doc_->columns[11].formula), "S10+S10+" + std::string(53, '1'));
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(shown("formula of column 10 could not be renumbered"));
 }
 

@@ -3,7 +3,9 @@
 // to its document), with the texts of its alerts and the alerts it showed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,35 +18,50 @@
 
 namespace tabletest {
 
-inline std::vector<std::string> &boxes() {
-    static std::vector<std::string> b;
+// The alerts shown: their texts and buttons. Each is answered with answer(),
+// or with its default button while that is -1.
+struct Box {
+    std::string text;
+    std::vector<std::string> buttons;
+};
+inline std::vector<Box> &boxes() {
+    static std::vector<Box> b;
     return b;
 }
-
-inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().push_back(text);
-    return def;
+inline int &answer() {
+    static int a = -1;
+    return a;
+}
+inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &buttons, int def) {
+    boxes().push_back(Box{text, buttons});
+    return answer() >= 0 ? answer() : def;
 }
 
-inline const std::string &textLibrary() {
-    static const std::string path = [] {
-        const std::string out = testpaths::scratchDir() + "/TABLEDOC.LIB";
-        const std::string cmd =
-            testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::dataDir() + "/tabledoc/texts.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
-    return path;
+// The texts of a topic's tests (tests/data/<topic>/texts.rsc), compiled once.
+inline const std::string &textLibrary(const std::string &topic = "tabledoc") {
+    static std::map<std::string, std::string> libraries;
+    auto it = libraries.find(topic);
+    if (it == libraries.end()) {
+        std::string name = topic;
+        for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string out = testpaths::scratchDir() + "/" + name + ".LIB";
+        const std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::dataDir() +
+                                "/" + topic + "/texts.rsc";
+        it = libraries.emplace(topic, std::system(cmd.c_str()) == 0 ? out : std::string()).first;
+    }
+    return it->second;
 }
 
 class Table : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(textLibrary().empty());
-        ASSERT_EQ(vyrRsrcOpen(textLibrary().c_str()), 1);
+        ASSERT_FALSE(textLibrary(texts_).empty());
+        ASSERT_EQ(vyrRsrcOpen(textLibrary(texts_).c_str()), 1);
         pfSetMessageBoxHook(recordBox);
         boxes().clear();
+        answer() = -1;
         savedAutoTitles_ = autoTitlesSetting;
-        autoTitlesSetting = 1;
+        autoTitlesSetting = autoTitles_;
         doc_ = allocTableDocument();
         ASSERT_NE(doc_, nullptr);
         doc_->measure = 0;
@@ -71,10 +88,14 @@ protected:
         return v;
     }
     bool shown(const char *part) const {
-        for (const std::string &b : boxes())
-            if (b.find(part) != std::string::npos) return true;
+        for (const Box &b : boxes())
+            if (b.text.find(part) != std::string::npos) return true;
         return false;
     }
+
+    // A fixture made for another topic sets these in its constructor.
+    std::string texts_ = "tabledoc";
+    int16_t autoTitles_ = 1;
 
     TableDoc *doc_ = nullptr;
     VyrWindow window_{};

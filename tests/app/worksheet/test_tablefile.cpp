@@ -18,18 +18,15 @@
 #include "pf_system.h"
 #include "pf_window.h"
 #include "test_paths.h"
+#include "test_tabledoc_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int g_answer = -1;  // -1: the box's default button
-
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return g_answer >= 0 ? g_answer : def;
-}
+using tabletest::answer;
+using tabletest::boxes;
+using tabletest::recordBox;
 
 int32_t freeOnDestroy(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
     if (event == evDestroy) {
@@ -78,8 +75,8 @@ class TableFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        g_answer = -1;
+        boxes().clear();
+        answer() = -1;
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
         dir_ = testpaths::scratchDir();
@@ -87,18 +84,30 @@ protected:
     }
     void TearDown() override {
         tableFileFailWriteAfter(-1);
-        std::vector<VyrWindow *> sheets;
+        closeSheets();
+        vyrAppExit();
+        vyrRsrcClose();
+        pfSetMessageBoxHook(nullptr);
+    }
+
+    static std::vector<VyrWindow *> sheets() {
+        std::vector<VyrWindow *> v;
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
-            if (w->classId == kTableWindowClass) sheets.push_back(w);
-        for (VyrWindow *w : sheets) {
+            if (w->classId == kTableWindowClass) v.push_back(w);
+        return v;
+    }
+    static bool isSheet(const VyrWindow *w) {
+        for (const VyrWindow *s : sheets())
+            if (s == w) return true;
+        return false;
+    }
+    static void closeSheets() {
+        for (VyrWindow *w : sheets()) {
             if (TableDoc *doc = tableDocOf(w)) doc->modified = 0;
             if (!w->callback && !w->overrideCallback) vyrWinSetHandler(w, freeOnDestroy);
             vyrWinDelete(w);
         }
         pfProcessEvents();
-        vyrAppExit();
-        vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
     }
 
     VyrWindow *sheet() {
@@ -113,8 +122,8 @@ protected:
         return path(name);
     }
     bool shown(const char *part) const {
-        for (const auto &b : g_boxes)
-            if (b.find(part) != std::string::npos) return true;
+        for (const auto &b : boxes())
+            if (b.text.find(part) != std::string::npos) return true;
         return false;
     }
     static int worksheetCount() { return vyrWinCount(-1, kTableWindowClass, 0); }
@@ -197,7 +206,7 @@ TEST_F(TableFiles, SavingAndOpeningGiveBackTheWholeWorksheetAndASecondSaveTheSam
     VyrWindow *back = sheet();
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(readTableFile(back, first.c_str()), 1);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_TRUE(boxes().empty()) << boxes().front().text;
     expectSameContents(doc, tableDocOf(back));
     EXPECT_STREQ(getCell(back, 2, 0), "") << "no title is made up for an empty title cell";
     EXPECT_EQ(tableDocOf(back)->titled, 1);
@@ -287,9 +296,9 @@ TEST_F(TableFiles, AFailedSaveKeepsTheOldFileAndTheWorksheetAsItWas) {
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
 
     // The next save writes again.
-    g_boxes.clear();
+    boxes().clear();
     EXPECT_EQ(saveTable(w, file.c_str()), 1);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     EXPECT_NE(testpaths::readFile(file), old);
 }
 
@@ -311,7 +320,7 @@ TEST_F(TableFiles, ATruncatedFileAlertsAndOpensNothing) {
     ASSERT_NE(cells, std::string::npos);
     // Inside a chunk header, inside the cells, inside the last chunk.
     for (size_t cut : {size_t{7}, cells + 3, bytes.size() - 3}) {
-        g_boxes.clear();
+        boxes().clear();
         const std::string file = write("cut.ztf", bytes.substr(0, cut));
         const int before = worksheetCount();
         EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr) << cut;
@@ -354,12 +363,12 @@ TEST_F(TableFiles, HostileSizesAreRefusedWithTheAlertAndNothingIsReadOutOfBounds
         {"only two bytes", Bytes().be16(0x7451).s, "not a worksheet file"},
     };
     for (const auto &c : cases) {
-        g_boxes.clear();
+        boxes().clear();
         VyrWindow *w = sheet();
         ASSERT_NE(w, nullptr);
         const std::string file = write("hostile.ztf", c.bytes);
         EXPECT_EQ(readTableFile(w, file.c_str()), 0) << c.what;
-        EXPECT_TRUE(shown(c.alert)) << c.what << ": " << (g_boxes.empty() ? "no alert" : g_boxes.front());
+        EXPECT_TRUE(shown(c.alert)) << c.what << ": " << (boxes().empty() ? "no alert" : boxes().front().text);
         const TableDoc *doc = tableDocOf(w);
         EXPECT_LE(int64_t{doc->lineCount} * doc->columnCount, 16) << c.what;
     }
@@ -379,7 +388,7 @@ TEST_F(TableFiles, FieldsAreReadAsTheirLimitsAllowAndUnknownChunksAreSkipped) {
     VyrWindow *w = sheet();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(readTableFile(w, write("limits.ztf", file.s).c_str()), 1);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_TRUE(boxes().empty()) << boxes().front().text;
     const TableDoc *doc = tableDocOf(w);
     EXPECT_EQ(std::string(getCell(w, 0, 1)), longCell.substr(0, 60));
     EXPECT_STREQ(getCell(w, 1, 1), "after");
@@ -410,12 +419,12 @@ TEST_F(TableFiles, LegacyWorksheetsOfBothVersionsOpenUntitled) {
         {"legacy_v2.kge", "", "", "", 2},
     };
     for (const auto &c : cases) {
-        g_boxes.clear();
+        boxes().clear();
         const std::string file = path(c.file);
         fs::copy_file(testpaths::dataDir() + "/tablefile/" + c.file, file);
         VyrWindow *w = openTableDocument(file.c_str(), 1);
-        ASSERT_NE(w, nullptr) << c.file << ": " << (g_boxes.empty() ? "" : g_boxes.front());
-        EXPECT_TRUE(g_boxes.empty());
+        ASSERT_NE(w, nullptr) << c.file << ": " << (boxes().empty() ? "" : boxes().front().text);
+        EXPECT_TRUE(boxes().empty());
         const TableDoc *doc = tableDocOf(w);
         EXPECT_EQ(doc->titled, 0) << c.file;
         EXPECT_NE(doc->windowNumber, 0) << c.file;
@@ -453,11 +462,11 @@ TEST_F(TableFiles, DamagedLegacyWorksheetsAreRefused) {
         {"empty file", "", "cannot be opened"},
     };
     for (const auto &c : cases) {
-        g_boxes.clear();
+        boxes().clear();
         VyrWindow *w = sheet();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(readLegacyTableFile(w, write("bad.kge", c.bytes).c_str()), 0) << c.what;
-        EXPECT_TRUE(shown(c.alert)) << c.what << ": " << (g_boxes.empty() ? "no alert" : g_boxes.front());
+        EXPECT_TRUE(shown(c.alert)) << c.what << ": " << (boxes().empty() ? "no alert" : boxes().front().text);
     }
 }
 
@@ -492,6 +501,80 @@ TEST_F(TableFiles, OpeningAFileReplacesAnEmptyUntitledWorksheetButNotAModifiedOn
     EXPECT_EQ(worksheetCount(), 2);
 }
 
+TEST_F(TableFiles, ALoadedLegacyWorksheetIsNeverReplacedByTheNextFile) {
+    const std::string v3 = path("first.kge"), v2 = path("second.kge");
+    fs::copy_file(testpaths::dataDir() + "/tablefile/legacy_v3.kge", v3);
+    fs::copy_file(testpaths::dataDir() + "/tablefile/legacy_v2.kge", v2);
+    VyrWindow *empty = openTableDocument("", 1);
+    ASSERT_NE(empty, nullptr);
+    // As the command line opens them, one after the other.
+    VyrWindow *first = openTableDocument(v3.c_str(), 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(isSheet(empty)) << "the empty worksheet made way";
+    ASSERT_EQ(tableDocOf(first)->modified, 0);
+    ASSERT_NE(tableDocOf(first)->windowNumber, 0);
+    VyrWindow *second = openTableDocument(v2.c_str(), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(isSheet(first)) << "the first legacy worksheet was closed";
+    EXPECT_STREQ(getCell(first, 1, 1), "1.5");
+    EXPECT_STREQ(tableDocOf(first)->titles[0], "Legacy title");
+
+    // Nor does a worksheet file or an import take its place or its cells.
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    const std::string ztf = path("data.ztf");
+    ASSERT_EQ(saveTable(w, ztf.c_str()), 1);
+    vyrWinDelete(w);
+    ASSERT_NE(openTableDocument(ztf.c_str(), 1), nullptr);
+    openTableDocument(write("values.csv", "7,8\n").c_str(), 0);
+    EXPECT_EQ(worksheetCount(), 4);
+    EXPECT_TRUE(isSheet(first));
+    EXPECT_TRUE(isSheet(second));
+    EXPECT_STREQ(getCell(first, 1, 1), "1.5");
+    EXPECT_EQ(tableDocOf(first)->modified, 0);
+}
+
+TEST_F(TableFiles, OnlyAWorksheetWithNothingInItMakesWayForAFile) {
+    const std::string file = path("data.ztf");
+    {
+        VyrWindow *w = filledSheet();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(saveTable(w, file.c_str()), 1);
+        closeSheets();
+    }
+    struct Case {
+        const char *what;
+        void (*fill)(TableDoc *doc);
+        bool replaced;
+    } cases[] = {
+        {"nothing", [](TableDoc *) {}, true},
+        {"blanks only", [](TableDoc *d) { setDocCell(d, 1, 1, "   "); }, true},
+        {"a data cell", [](TableDoc *d) { setDocCell(d, 3, 2, "0"); }, false},
+        {"a line title", [](TableDoc *d) { setDocCell(d, 1, 0, "First"); }, false},
+        {"a column title", [](TableDoc *d) { setDocCell(d, 0, 1, "Time"); }, false},
+        {"a worksheet title", [](TableDoc *d) { std::strcpy(d->titles[1], "Run 4"); }, false},
+        {"a formula", [](TableDoc *d) { std::strcpy(d->columns[1].formula, "LINE"); }, false},
+        {"a description",
+         [](TableDoc *d) {
+             ASSERT_EQ(vyrArrayResize(&d->description, 2), 1);
+             std::memcpy(d->description.data, "x", 2);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        VyrWindow *untitled = openTableDocument("", 1);
+        ASSERT_NE(untitled, nullptr);
+        c.fill(tableDocOf(untitled));
+        tableDocOf(untitled)->modified = 0;
+        VyrWindow *opened = openTableDocument(file.c_str(), 1);
+        ASSERT_NE(opened, nullptr) << c.what;
+        EXPECT_EQ(isSheet(untitled), !c.replaced) << c.what;
+        EXPECT_EQ(worksheetCount(), c.replaced ? 1 : 2) << c.what;
+        closeSheets();
+    }
+}
+
 TEST_F(TableFiles, ExtensionsAreRecognisedWithoutRegardToCaseAndNamesCharacterForCharacter) {
     VyrWindow *w = filledSheet();
     ASSERT_NE(w, nullptr);
@@ -516,17 +599,17 @@ TEST_F(TableFiles, AnEmptyFileOpensAsAnEmptyTitledWorksheet) {
     EXPECT_EQ(doc->windowNumber, 0);
     EXPECT_STREQ(doc->name, file.c_str());
     EXPECT_EQ(doc->lineCount, 2);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TableFiles, AMissingFileIsCreatedOnlyWhenTheUserSaysSo) {
     const std::string file = path("new.ztf");
-    g_answer = 0;
+    answer() = 0;
     EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr);
     EXPECT_TRUE(shown("does not exist"));
     EXPECT_EQ(worksheetCount(), 0);
 
-    g_answer = 1;
+    answer() = 1;
     VyrWindow *w = openTableDocument(file.c_str(), 1);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(tableDocOf(w)->titled, 1);
@@ -541,7 +624,7 @@ TEST_F(TableFiles, AFileThatCannotBeReadLeavesNoWindow) {
     EXPECT_TRUE(shown("not a worksheet file"));
     EXPECT_EQ(worksheetCount(), 0);
     fs::create_directory(path("folder.ztf"));
-    g_boxes.clear();
+    boxes().clear();
     EXPECT_EQ(openTableDocument(path("folder.ztf").c_str(), 1), nullptr);
     EXPECT_TRUE(shown("cannot be opened"));
     EXPECT_EQ(worksheetCount(), 0);
@@ -569,7 +652,7 @@ TEST_F(TableFiles, APathLongerThanAWorksheetNameIsNeitherOpenedNorSavedUnderACut
     EXPECT_TRUE(shown("cannot be written"));
     EXPECT_FALSE(fs::exists(file));
     testpaths::writeFile(file, "");
-    g_boxes.clear();
+    boxes().clear();
     EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr);
     EXPECT_TRUE(shown("cannot be opened"));
 }

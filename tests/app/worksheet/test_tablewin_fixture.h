@@ -102,10 +102,6 @@ protected:
         doc_ = tableDocOf(window_);
         vyrWinOpen(window_, nullptr);
         settle();
-        // The offscreen platform sends no size message after the frame has
-        // snapped to whole lines: give the layer the client's final size.
-        pfSend(window_->clientWindow, pmSize, pfClientWidth(window_->clientWindow),
-               pfClientHeight(window_->clientWindow));
         repaint();
     }
     void TearDown() override {

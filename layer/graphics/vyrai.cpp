@@ -9,6 +9,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
+#include "vyrdevfile.h"
 #include "vyrfont.h"
 
 namespace {
@@ -48,18 +49,13 @@ VyrAiState *stateOf(VyrVgc *vgc) {
     return static_cast<VyrAiState *>(vgc->driverState);
 }
 
-bool failed(const VyrVgc *vgc) { return vgc->driver->deviceWord2 != 0; }
+bool failed(const VyrVgc *vgc) { return vyrDevFailed(vgc->driver); }
 
 // One line and its line end; nothing once a write has failed. False when
 // the line was not written.
 bool put(VyrVgc *vgc, std::string line) {
-    if (failed(vgc)) return false;
     line += "\r\n";
-    if (!vyrFileWriteStr(&vgc->driver->outFile, line.c_str())) {
-        vgc->driver->deviceWord2 = 1;
-        return false;
-    }
-    return true;
+    return vyrDevWriteStr(vgc->driver, line.c_str()) != 0;
 }
 
 std::string colour(const VyrRgb4 &c, bool stroke) {
@@ -244,15 +240,9 @@ int16_t closeSlot(VyrVgc *vgc) {
     VyrAiState *s = stateOf(vgc);
     if (!s) return 0;
     put(vgc, "%%Trailer");
-    // Bytes still buffered reach the disk only now: a failed close is a failed write.
-    if (!vyrFileClose(&vgc->driver->outFile)) vgc->driver->deviceWord2 = 1;
-    const bool ok = !failed(vgc);
-    if (!ok) {
-        vyrAlert(kAlertCannotWrite, 1, s->fileName);
-        vyrFileDelete(s->fileName);
-    }
+    const int ok = vyrDevCloseReport(vgc->driver, s->fileName, true);
     release(vgc);
-    return ok ? 1 : 0;
+    return static_cast<int16_t>(ok);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // the first failed write sets the copy's error flag and silences the rest.
 #include "vyrgem.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <span>
 
 #include "layer/core/vyrmem.h"
+#include "vyrdevfile.h"
 
 namespace {
 
@@ -79,19 +79,11 @@ bool ready(const VyrVgc *vgc) { return vgc && vgc->driver && vgc->driverState; }
 
 int16_t modeOf(const VyrVgc *vgc) { return vgc->driver->deviceWord1; }
 
-bool putWord(VyrDriver *d, int16_t value) {
-    if (d->deviceWord2) return false;
-    if (!vyrFileWriteWord(&d->outFile, static_cast<uint16_t>(value))) {
-        d->deviceWord2 = 1;
-        return false;
-    }
-    return true;
-}
+bool putWord(VyrDriver *d, int16_t value) { return vyrDevWriteWord(d, static_cast<uint16_t>(value)) != 0; }
 
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::span<const VyrPoint> points,
            std::span<const int16_t> ints) {
     VyrDriver *d = vgc->driver;
-    if (d->deviceWord2) return 0;
     if (!putWord(d, opcode) || !putWord(d, static_cast<int16_t>(points.size())) ||
         !putWord(d, static_cast<int16_t>(ints.size())) || !putWord(d, sub))
         return 0;
@@ -331,7 +323,7 @@ void gemDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
     // A list that could not grow would shift every later position: the
     // output is lost either way, so it fails as a whole.
     if (!vyrArrayInsert(&st->definedFonts, st->definedFonts.count, &font)) {
-        vgc->driver->deviceWord2 = 1;
+        vyrDevFail(vgc->driver);
         return;
     }
     ++st->nextFont;
@@ -498,7 +490,7 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
     }
     *copy = vyrGemDriver;
     copy->deviceWord1 = mode;
-    copy->deviceWord2 = 0;
+    copy->deviceWord2 = kVyrDevWriteOk;
     copy->outFile = *file;
     // Without these slots the layer draws rounded rectangles as paths and
     // markers as their shapes.
@@ -540,8 +532,8 @@ int vyrGemClose(VyrVgc *vgc) {
     VyrGemState *st = stateOf(vgc);
     // The end word may still sit in the stream's buffer: a disk that fills
     // up shows only when it is flushed, and must not be reported as success.
-    if (putWord(d, -1) && std::fflush(d->outFile.stream) != 0) d->deviceWord2 = 1;
-    const int result = d->deviceWord2 ? 0 : 1;
+    putWord(d, -1);
+    const int result = vyrDevFlush(d);
     vyrArrayFree(&st->definedFonts);
     vyrFree(st);
     vyrFree(d);

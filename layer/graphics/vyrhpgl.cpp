@@ -9,6 +9,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
+#include "vyrdevfile.h"
 
 namespace {
 
@@ -48,13 +49,10 @@ VyrHpglState *stateOf(VyrVgc *vgc) {
     return static_cast<VyrHpglState *>(vgc->driverState);
 }
 
-bool failed(const VyrVgc *vgc) { return vgc->driver->deviceWord2 != 0; }
+bool failed(const VyrVgc *vgc) { return vyrDevFailed(vgc->driver); }
 
 // Nothing once a write has failed.
-void put(VyrVgc *vgc, const std::string &commands) {
-    if (failed(vgc)) return;
-    if (!vyrFileWriteStr(&vgc->driver->outFile, commands.c_str())) vgc->driver->deviceWord2 = 1;
-}
+void put(VyrVgc *vgc, const std::string &commands) { vyrDevWriteStr(vgc->driver, commands.c_str()); }
 
 void selectPen(VyrVgc *vgc, const VyrRgb4 &c, int16_t width) {
     int32_t pen;
@@ -250,15 +248,9 @@ int16_t closeSlot(VyrVgc *vgc) {
     VyrHpglState *s = stateOf(vgc);
     if (!s) return 0;
     put(vgc, std::string("PU;SP;") + kEnd);
-    // Bytes still buffered reach the disk only now: a failed close is a failed write.
-    if (!vyrFileClose(&vgc->driver->outFile)) vgc->driver->deviceWord2 = 1;
-    const bool ok = !failed(vgc);
-    if (!ok) {
-        vyrAlert(kAlertCannotWrite, 1, s->fileName);
-        vyrFileDelete(s->fileName);
-    }
+    const int ok = vyrDevCloseReport(vgc->driver, s->fileName, true);
     release(vgc);
-    return ok ? 1 : 0;
+    return static_cast<int16_t>(ok);
 }
 
 }  // namespace

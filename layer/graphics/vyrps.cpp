@@ -11,15 +11,12 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrmem.h"
 #include "pf_system.h"
+#include "vyrdevfile.h"
 
 namespace {
 
 constexpr uint32_t kEpsMagic = 0xC5D0D3C6;
 constexpr int32_t kEpsHeaderSize = 30;
-
-// Values of the write-error flag.
-constexpr int16_t kPsWriteFailed = 1;
-constexpr int16_t kPsFailureShown = 2;
 
 std::string g_startDirectory;
 
@@ -27,16 +24,12 @@ VyrPsState *stateOf(VyrVgc *vgc) {
     return vgc && vgc->driver && vgc->driverState ? static_cast<VyrPsState *>(vgc->driverState) : nullptr;
 }
 
-void fail(VyrVgc *vgc, int16_t how) {
-    if (vgc->driver->deviceWord2 == 0) vgc->driver->deviceWord2 = how;
-}
+void fail(VyrVgc *vgc, int16_t how) { vyrDevFail(vgc->driver, how); }
 
 // Every line of output goes through here: nothing is written once a write
 // has failed.
 void put(VyrVgc *vgc, std::string_view text) {
-    VyrDriver *d = vgc->driver;
-    if (d->deviceWord2) return;
-    if (!vyrFileWrite(&d->outFile, text.data(), static_cast<int32_t>(text.size()))) d->deviceWord2 = kPsWriteFailed;
+    vyrDevWrite(vgc->driver, text.data(), static_cast<int32_t>(text.size()));
 }
 
 // Fixed-point numbers in the C locale whatever the user's.
@@ -184,20 +177,14 @@ int16_t psClose(VyrVgc *vgc) {
     } else {
         put(vgc, "showpage\r\n%%Trailer\r\n");
     }
-    if (s->hasPreview && d->deviceWord2 == 0) {
+    if (s->hasPreview && !vyrDevFailed(d)) {
         const int32_t end = vyrFileTell(&d->outFile);
-        if (end < s->postScriptStart || !vyrFileSeek(&d->outFile, 0, 8) ||
-            !vyrFileWriteLong(&d->outFile, static_cast<uint32_t>(end - s->postScriptStart)))
-            fail(vgc, kPsWriteFailed);
+        if (end < s->postScriptStart || !vyrFileSeek(&d->outFile, 0, 8)) fail(vgc, kVyrDevWriteFailed);
+        vyrDevWriteLong(d, static_cast<uint32_t>(end - s->postScriptStart));
     }
-    if (!vyrFileClose(&d->outFile)) fail(vgc, kPsWriteFailed);
-    const int16_t flag = d->deviceWord2;
-    if (flag) {
-        if (flag == kPsWriteFailed) vyrAlert(kAlertCannotWrite, 1, s->title);
-        vyrFileDelete(s->title);
-    }
+    const int ok = vyrDevCloseReport(d, s->title, true);
     freeOutput(vgc);
-    return flag ? 0 : 1;
+    return static_cast<int16_t>(ok);
 }
 
 void psDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
@@ -213,7 +200,7 @@ void psDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
     std::memcpy(f.pmName, pm.data(), n);
     vyrPsFontLookup(f.pmName, f.postScriptName, &f.resident);
     if (!vyrArrayInsert(&s->usedFonts, 0, &f)) {
-        fail(vgc, kPsFailureShown);
+        fail(vgc, kVyrDevFailureShown);
         vyrAlertBeep(kAlertOutOfMemory);
     }
 }
@@ -362,7 +349,7 @@ int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
     VyrPsState *s = stateOf(vgc);
     if (!s || s->begun) return 0;
     s->begun = 1;
-    if (vgc->driver->deviceWord2) return 0;
+    if (vyrDevFailed(vgc->driver)) return 0;
     put(vgc, s->encapsulated ? "%!PS-Adobe-2.0 EPSF-2.0\r\n" : "%!PS-Adobe-2.0\r\n");
     if (s->encapsulated && box) {
         // The corners in either order give the same box.
@@ -384,7 +371,7 @@ int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
     VyrFile prolog{};
     if (!vyrFileOpen(&prolog, (folder + "/ZELKPS.INI").c_str(), 'r')) {
         vyrAlert(kAlertNoFile, 1, "ZELKPS.INI");
-        fail(vgc, kPsFailureShown);
+        fail(vgc, kVyrDevFailureShown);
         return 0;
     }
     char chunk[121];
@@ -399,9 +386,9 @@ int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
             continue;
         }
         put(vgc, std::string("%%BeginFont: ") + f->postScriptName + "\r\n");
-        if (vgc->driver->deviceWord2 == 0) {
+        if (!vyrDevFailed(vgc->driver)) {
             const int r = vyrPsCopyFont(&vgc->driver->outFile, fontFileOf(f->pmName)->path);
-            if (r <= 0) fail(vgc, r == 0 ? kPsFailureShown : kPsWriteFailed);
+            if (r <= 0) fail(vgc, r == 0 ? kVyrDevFailureShown : kVyrDevWriteFailed);
         }
         put(vgc, "\r\n%%EndFont\r\n");
     }
@@ -417,5 +404,5 @@ int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
     s->startEnd = s->endEnd = 0;
     s->fontSize = 12;
     s->textAngle = 0;
-    return vgc->driver->deviceWord2 == 0 ? 1 : 0;
+    return vyrDevFailed(vgc->driver) ? 0 : 1;
 }

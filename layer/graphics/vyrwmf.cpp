@@ -7,6 +7,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "vyrcurve.h"
+#include "vyrdevfile.h"
 #include "vyrfont.h"
 #include "vyrgeom.h"
 #include "vyrtext.h"
@@ -73,8 +74,7 @@ VyrWmfState *stateOf(VyrVgc *vgc) {
     return static_cast<VyrWmfState *>(vgc->driverState);
 }
 
-bool failed(const VyrVgc *vgc) { return vgc->driver->deviceWord2 != 0; }
-void markFailed(VyrVgc *vgc) { vgc->driver->deviceWord2 = 1; }
+bool failed(const VyrVgc *vgc) { return vyrDevFailed(vgc->driver); }
 
 uint32_t colourOf(const VyrRgb4 &c) {
     return uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16;
@@ -116,16 +116,16 @@ void endRecord(VyrVgc *vgc, VyrWmfState *s) {
     if (failed(vgc)) return;
     // Every record is sized to fit the buffer; one that does not would be cut.
     if (s->recordParams > kVyrWmfMaxParams) {
-        markFailed(vgc);
+        vyrDevFail(vgc->driver);
         return;
     }
     s->recordSize = 3 + s->recordParams;
     s->fileSize += s->recordSize;
     if (s->largestRecord < s->recordSize) s->largestRecord = s->recordSize;
-    VyrFile *f = &vgc->driver->outFile;
-    bool ok = vyrFileWriteLong(f, static_cast<uint32_t>(s->recordSize)) && vyrFileWriteWord(f, s->function);
-    for (int32_t i = 0; ok && i < s->recordParams; ++i) ok = vyrFileWriteWord(f, s->params[i]) != 0;
-    if (!ok) markFailed(vgc);
+    VyrDriver *d = vgc->driver;
+    vyrDevWriteLong(d, static_cast<uint32_t>(s->recordSize));
+    vyrDevWriteWord(d, s->function);
+    for (int32_t i = 0; i < s->recordParams && !failed(vgc); ++i) vyrDevWriteWord(d, s->params[i]);
 }
 
 void record1(VyrVgc *vgc, VyrWmfState *s, uint16_t function, int32_t a) {
@@ -634,16 +634,15 @@ void release(VyrVgc *vgc, VyrWmfState *s) {
 int16_t closeSlot(VyrVgc *vgc) {
     VyrWmfState *s = stateOf(vgc);
     if (!s) return 1;
-    vyrFileClose(&vgc->driver->outFile);
+    vyrDevClose(vgc->driver);
     release(vgc, s);
     return 0;
 }
 
 void writeBegin(VyrVgc *vgc, VyrWmfState *s, int16_t x, int16_t y, int16_t w, int16_t h) {
-    VyrFile *f = &vgc->driver->outFile;
-    bool ok = true;
-    auto put16 = [&](int32_t v) { ok = ok && vyrFileWriteWord(f, word(v)); };
-    auto put32 = [&](uint32_t v) { ok = ok && vyrFileWriteLong(f, v); };
+    VyrDriver *d = vgc->driver;
+    auto put16 = [d](int32_t v) { vyrDevWriteWord(d, word(v)); };
+    auto put32 = [d](uint32_t v) { vyrDevWriteLong(d, v); };
     if (s->kind == kVyrWmfClipboard) {
         put16(50000);
         put16(1);
@@ -651,7 +650,7 @@ void writeBegin(VyrVgc *vgc, VyrWmfState *s, int16_t x, int16_t y, int16_t w, in
         put32(200);
         put32(93);
         const uint8_t name[79] = {};
-        ok = ok && vyrFileWrite(f, name, sizeof name);
+        vyrDevWrite(d, name, sizeof name);
         put16(8);
         put16(w);
         put16(h);
@@ -680,7 +679,6 @@ void writeBegin(VyrVgc *vgc, VyrWmfState *s, int16_t x, int16_t y, int16_t w, in
     put16(s->objectCount);
     put32(static_cast<uint32_t>(s->largestRecord));
     put16(s->parameterCount);
-    if (!ok) markFailed(vgc);
 }
 
 }  // namespace
@@ -773,24 +771,27 @@ int16_t vyrWmfBegin(VyrVgc *vgc, int16_t x, int16_t y, int16_t w, int16_t h) {
 int16_t vyrWmfClose(VyrVgc *vgc, const char *path) {
     VyrWmfState *s = stateOf(vgc);
     if (!s) return 0;
-    VyrFile *f = &vgc->driver->outFile;
+    VyrDriver *d = vgc->driver;
     // A file whose header was never written is no metafile.
-    if (s->fileSize == 0) markFailed(vgc);
+    if (s->fileSize == 0) vyrDevFail(d);
     startRecord(s, kFnEof);
     endRecord(vgc, s);
-    bool ok = !failed(vgc);
-    if (ok) {
+    if (!failed(vgc)) {
         s->objectCount = kObjectCount;
-        const int32_t at = s->kind == kVyrWmfClipboard ? 107 : 28;
-        if (s->kind == kVyrWmfClipboard)
-            ok = vyrFileSeek(f, 0, 6) && vyrFileWriteLong(f, static_cast<uint32_t>(s->fileSize) * 2 + 8);
         // A patch written anywhere but its place would spoil the file.
-        ok = ok && vyrFileSeek(f, 0, at) && vyrFileWriteLong(f, static_cast<uint32_t>(s->fileSize)) &&
-             vyrFileWriteWord(f, word(s->objectCount)) &&
-             vyrFileWriteLong(f, static_cast<uint32_t>(s->largestRecord));
+        auto seek = [d](int32_t at) {
+            if (!vyrFileSeek(&d->outFile, 0, at)) vyrDevFail(d);
+        };
+        if (s->kind == kVyrWmfClipboard) {
+            seek(6);
+            vyrDevWriteLong(d, static_cast<uint32_t>(s->fileSize) * 2 + 8);
+        }
+        seek(s->kind == kVyrWmfClipboard ? 107 : 28);
+        vyrDevWriteLong(d, static_cast<uint32_t>(s->fileSize));
+        vyrDevWriteWord(d, word(s->objectCount));
+        vyrDevWriteLong(d, static_cast<uint32_t>(s->largestRecord));
     }
-    ok = vyrFileClose(f) && ok;
+    const int ok = vyrDevCloseReport(d, path, false);
     release(vgc, s);
-    if (!ok) vyrAlert(kAlertCannotWrite, 1, path ? path : "");
-    return ok ? 1 : 0;
+    return static_cast<int16_t>(ok);
 }

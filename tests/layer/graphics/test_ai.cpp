@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,43 +19,15 @@
 #include "layer/graphics/vyrtext.h"
 #include "test_bitmap_support.h"
 #include "test_paths.h"
+#include "test_vector_support.h"
 #include "test_screen_support.h"
 
 using screentest::fontNamed;
 
 namespace {
 
-// A stream that takes `room` bytes and fails every write after them,
-// counting the writes it was still asked for.
-struct FailingSink {
-    size_t room = 0;
-    size_t taken = 0;
-    int refusedWrites = 0;
-    std::string bytes;
-};
-
-ssize_t sinkWrite(void *cookie, const char *data, size_t size) {
-    auto *s = static_cast<FailingSink *>(cookie);
-    if (s->taken + size > s->room) {
-        ++s->refusedWrites;
-        errno = ENOSPC;
-        return 0;  // a cookie stream's way of saying the write failed
-    }
-    s->bytes.append(data, size);
-    s->taken += size;
-    return static_cast<ssize_t>(size);
-}
-
-// Puts the sink in place of the file a device opened; unbuffered, every
-// write reaches it at once.
-void redirect(VyrFile *file, FailingSink *sink, bool buffered) {
-    std::fclose(file->stream);
-    cookie_io_functions_t io{};
-    io.write = sinkWrite;
-    file->stream = fopencookie(sink, "w", io);
-    ASSERT_NE(file->stream, nullptr);
-    if (!buffered) std::setvbuf(file->stream, nullptr, _IONBF, 0);
-}
+using vectest::FailingSink;
+using vectest::redirect;
 
 std::vector<std::string> splitLines(const std::string &bytes) {
     std::vector<std::string> lines;
@@ -499,10 +470,7 @@ TEST_F(AiTest, OpeningFailsCleanly) {
     EXPECT_EQ(v->driverState, nullptr);
     EXPECT_TRUE(screentest::boxes().empty());
     // A name longer than the state holds makes no file.
-    std::string longName = dir_;
-    while (longName.size() < 300) longName += "/d";
-    std::filesystem::create_directories(longName);
-    longName += "/x.ai";
+    const std::string longName = vectest::overlongPath(dir_, "x.ai");
     EXPECT_EQ(vyrAiOpen(v, longName.c_str(), 0), 0);
     EXPECT_EQ(v->driver, nullptr);
     EXPECT_FALSE(std::filesystem::exists(longName));

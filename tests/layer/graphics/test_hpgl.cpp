@@ -3,7 +3,6 @@
 // whole drawings read back by a small plotter that checks every command.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,40 +15,14 @@
 #include "layer/graphics/vyrtext.h"
 #include "test_bitmap_support.h"
 #include "test_paths.h"
+#include "test_vector_support.h"
 
 using bmptest::alerts;
 
 namespace {
 
-// A stream that takes `room` bytes and fails every write after them,
-// counting the writes it was still asked for.
-struct FailingSink {
-    size_t room = 0;
-    size_t taken = 0;
-    int refusedWrites = 0;
-    std::string bytes;
-};
-
-ssize_t sinkWrite(void *cookie, const char *data, size_t size) {
-    auto *s = static_cast<FailingSink *>(cookie);
-    if (s->taken + size > s->room) {
-        ++s->refusedWrites;
-        errno = ENOSPC;
-        return 0;  // a cookie stream's way of saying the write failed
-    }
-    s->bytes.append(data, size);
-    s->taken += size;
-    return static_cast<ssize_t>(size);
-}
-
-void redirect(VyrFile *file, FailingSink *sink, bool buffered) {
-    std::fclose(file->stream);
-    cookie_io_functions_t io{};
-    io.write = sinkWrite;
-    file->stream = fopencookie(sink, "w", io);
-    ASSERT_NE(file->stream, nullptr);
-    if (!buffered) std::setvbuf(file->stream, nullptr, _IONBF, 0);
-}
+using vectest::FailingSink;
+using vectest::redirect;
 
 // One command: its two letters and its parameters, or a label's text.
 struct Command {
@@ -519,10 +492,7 @@ TEST_F(HpglTest, OpeningFailsCleanly) {
     EXPECT_EQ(v->driver, nullptr);
     EXPECT_EQ(v->driverState, nullptr);
     EXPECT_TRUE(alerts().empty());
-    std::string longName = dir_;
-    while (longName.size() < 300) longName += "/d";
-    std::filesystem::create_directories(longName);
-    longName += "/x.plt";
+    const std::string longName = vectest::overlongPath(dir_, "x.plt");
     EXPECT_EQ(vyrHpglOpen(v, longName.c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(longName));
     EXPECT_TRUE(alerts().empty());

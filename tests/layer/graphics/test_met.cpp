@@ -25,8 +25,13 @@
 #include "pf_gfx.h"
 #include "pf_system.h"
 #include "test_paths.h"
+#include "test_vector_support.h"
 
 namespace {
+
+using screentest::boxes;
+using screentest::fontNamed;
+using vectest::rgb4;
 
 // --- The structured fields -----------------------------------------------------
 
@@ -428,39 +433,8 @@ Picture read(const std::string &bytes) {
     return p;
 }
 
-VyrRgb4 rgb4(uint32_t c) {
-    return VyrRgb4{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
-}
-
-std::vector<std::string> &boxes() {
-    static std::vector<std::string> b;
-    return b;
-}
-int countBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().push_back(text);
-    return def;
-}
-
-class MetDevice : public ::testing::Test {
+class MetDevice : public vectest::DeviceTest {
 protected:
-    void SetUp() override {
-        pfSetMessageBoxHook(countBox);
-        boxes().clear();
-        ASSERT_TRUE(pfGuiStart("Zelk"));
-        vyrDevInit();
-        library_ = vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()) == 1;
-        dir_ = testpaths::scratchDir();
-    }
-    void TearDown() override {
-        for (VyrVgc *v : contexts_) vyrVgcClose(v);
-        if (space_) pfGfxClose(space_);
-        if (library_) vyrRsrcClose();
-        pfGuiStop();
-        pfSetMessageBoxHook(nullptr);
-    }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
     // A device-7 context as the export sets it up: twips per world unit, a
     // picture of w × h twips.
     VyrVgc *open(int16_t w = 14400, int16_t h = 7200) {
@@ -484,28 +458,6 @@ protected:
         EXPECT_EQ(p.fault, "");
         return p;
     }
-
-    void withFonts() {
-        ASSERT_EQ(screenEnumFonts(), 1);
-        space_ = pfGfxOpenImage(64, 64);
-        VyrVgc *ref = vyrVgcOpen(kVyrDevScreen, kVyrOpenPresentationSpace | kVyrOpenReference, space_, 0);
-        ASSERT_NE(ref, nullptr);
-        contexts_.insert(contexts_.begin(), ref);
-    }
-
-    static int16_t fontNamed(const char *face) {
-        for (int16_t i = 0; i < vyrFontCount(); ++i) {
-            char name[kVyrFontNameMax];
-            vyrFontName(i, name);
-            if (std::string(name) == face) return i;
-        }
-        return -1;
-    }
-
-    bool library_ = false;
-    std::string dir_;
-    std::vector<VyrVgc *> contexts_;
-    PfGfx *space_ = nullptr;
 };
 
 }  // namespace

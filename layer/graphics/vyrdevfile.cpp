@@ -1,0 +1,64 @@
+#include "vyrdevfile.h"
+
+#include <cstdio>
+
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrfile.h"
+
+bool vyrDevFailed(const VyrDriver *driver) { return driver->deviceWord2 != kVyrDevWriteOk; }
+
+void vyrDevFail(VyrDriver *driver, int16_t how) {
+    if (driver->deviceWord2 == kVyrDevWriteOk) driver->deviceWord2 = how;
+}
+
+int vyrDevWrite(VyrDriver *driver, const void *bytes, int32_t count) {
+    if (vyrDevFailed(driver)) return 0;
+    if (vyrFileWrite(&driver->outFile, bytes, count)) return 1;
+    vyrDevFail(driver);
+    return 0;
+}
+
+int vyrDevWriteStr(VyrDriver *driver, const char *text) {
+    if (vyrDevFailed(driver)) return 0;
+    if (vyrFileWriteStr(&driver->outFile, text)) return 1;
+    vyrDevFail(driver);
+    return 0;
+}
+
+int vyrDevWriteWord(VyrDriver *driver, uint16_t value) {
+    if (vyrDevFailed(driver)) return 0;
+    if (vyrFileWriteWord(&driver->outFile, value)) return 1;
+    vyrDevFail(driver);
+    return 0;
+}
+
+int vyrDevWriteLong(VyrDriver *driver, uint32_t value) {
+    if (vyrDevFailed(driver)) return 0;
+    if (vyrFileWriteLong(&driver->outFile, value)) return 1;
+    vyrDevFail(driver);
+    return 0;
+}
+
+int vyrDevFlush(VyrDriver *driver) {
+    if (vyrDevFailed(driver)) return 0;
+    // A disk that fills up shows only when the buffer is flushed. A closed
+    // file has nothing of this output left to flush (and a null stream would
+    // flush every stream of the program).
+    VyrFile &f = driver->outFile;
+    if (!f.open || !f.stream || std::fflush(f.stream) != 0) vyrDevFail(driver);
+    return vyrDevFailed(driver) ? 0 : 1;
+}
+
+int vyrDevClose(VyrDriver *driver) {
+    // Bytes still buffered reach the disk only now.
+    if (!vyrFileClose(&driver->outFile)) vyrDevFail(driver);
+    return vyrDevFailed(driver) ? 0 : 1;
+}
+
+int vyrDevCloseReport(VyrDriver *driver, const char *path, bool remove) {
+    if (vyrDevClose(driver)) return 1;
+    if (!path) path = "";
+    if (driver->deviceWord2 != kVyrDevFailureShown) vyrAlert(kAlertCannotWrite, 1, path);
+    if (remove && *path) vyrFileDelete(path);
+    return 0;
+}

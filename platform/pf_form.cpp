@@ -426,7 +426,9 @@ bool pfFormAddControl(PfWindow *client, const PfControlSpec &s) {
     case PfControlKind::ListBox: {
         auto *l = new QListWidget(c);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(l, &QListWidget::currentRowChanged, c, [c, id] { c->notify(id, nfSelChanged); });
+        // A mouse press moves the current row before the selection: only once
+        // the selection has moved can the form ask for it.
+        QObject::connect(l, &QListWidget::itemSelectionChanged, c, [c, id] { c->notify(id, nfSelChanged); });
         QObject::connect(l, &QListWidget::itemDoubleClicked, c, [c, id] { c->notify(id, nfListEnter); });
         l->installEventFilter(c);
         w = l;
@@ -588,8 +590,9 @@ std::string pfCtlText(PfWindow *client, int id) {
     case PfControlKind::DropDown: return pfFromQString(static_cast<QComboBox *>(w)->currentText());
     case PfControlKind::Spin: return pfFromQString(static_cast<QSpinBox *>(w)->cleanText());
     case PfControlKind::ListBox: {
-        QListWidgetItem *item = static_cast<QListWidget *>(w)->currentItem();
-        return item ? pfFromQString(item->text()) : std::string();
+        // The selected entry's text: the current row can lag behind it, or have none.
+        const QList<QListWidgetItem *> chosen = static_cast<QListWidget *>(w)->selectedItems();
+        return chosen.isEmpty() ? std::string() : pfFromQString(chosen.front()->text());
     }
     case PfControlKind::Plain: return fromMnemonic(static_cast<PfPlainControl *>(w)->text());
     case PfControlKind::Notebook: return std::string();
@@ -992,6 +995,16 @@ void pfTestPostClick(PfWindow *client, int id, int x, int y, bool doubleClick) {
             }
         },
         Qt::QueuedConnection);
+}
+
+PfRect pfTestListEntryRect(PfWindow *client, int id, int index) {
+    QListWidget *l = listOf(client, id);
+    QListWidgetItem *item = l ? l->item(index) : nullptr;
+    if (!item) return PfRect{0, 0, 0, 0};
+    QRect r = l->visualItemRect(item).intersected(l->viewport()->rect());
+    if (r.isEmpty()) return PfRect{0, 0, 0, 0};
+    QPoint at = l->viewport()->mapTo(l, r.topLeft());
+    return PfRect{at.x(), at.y(), r.width(), r.height()};
 }
 
 void pfTestPostCall(void (*fn)(void *), void *argument) {

@@ -158,6 +158,9 @@ int pfNotebookPageCount(PfWindow *client, int id);
 void pfTestPostKey(PfWindow *client, PfKey key, int modifiers = 0);
 // A click of the left button at a point of a control (-1, -1: its centre).
 void pfTestPostClick(PfWindow *client, int id, int x = -1, int y = -1, bool doubleClick = false);
+// Where entry `index` of a list box shows, in the list's own coordinates as
+// pfTestPostClick takes them; empty when it is not in view.
+PfRect pfTestListEntryRect(PfWindow *client, int id, int index);
 // Calls fn(argument) from the loop, after what is queued before it.
 void pfTestPostCall(void (*fn)(void *), void *argument);
 // Writes a picture of the form window to a PNG file.

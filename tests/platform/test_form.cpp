@@ -113,6 +113,88 @@ TEST_F(PfFormTest, ListsAndDropDowns) {
     EXPECT_GE(selections, 4);
 }
 
+// What a list's form procedure could read back at the moment it was told.
+struct ListSeen {
+    PfNotify what;
+    int selection;
+    std::string text;
+};
+std::vector<ListSeen> g_listSeen;
+
+intptr_t listReadingProc(PfWindow *window, const PfMessage &m) {
+    if (m.code == pmControl && m.p1 == 1) {
+        auto what = static_cast<PfNotify>(m.p2);
+        g_listSeen.push_back(ListSeen{what, pfListSelection(window, 1), pfCtlText(window, 1)});
+    }
+    return 0;
+}
+
+TEST(PfFormList, TheFormReadsTheSelectionItIsToldOf) {
+    struct Case {
+        const char *name;
+        int before;  // selected by the program first, -1 for none
+        int row;     // then clicked, or reached from `before` with the key
+        PfKey key;   // None: a click of the mouse
+        bool doubleClick;
+        int expected;
+    };
+    const Case cases[] = {
+        {"click with nothing selected", -1, 2, PfKey::None, false, 2},
+        {"click below the selected entry", 0, 3, PfKey::None, false, 3},
+        {"click above the selected entry", 3, 1, PfKey::None, false, 1},
+        {"double click", 1, 2, PfKey::None, true, 2},
+        {"down arrow", 1, 0, PfKey::Down, false, 2},
+        {"up arrow", 2, 0, PfKey::Up, false, 1},
+    };
+    const char *texts[] = {"alpha", "beta", "gamma", "delta"};
+    ASSERT_TRUE(pfGuiStart("test"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        PfFormSpec spec;
+        spec.clientWidth = 200;
+        spec.clientHeight = 200;
+        PfWindow *client = nullptr;
+        PfWindow *frame = pfFormCreate(spec, listReadingProc, nullptr, &client);
+        ASSERT_NE(frame, nullptr);
+        PfControlSpec s;
+        s.kind = PfControlKind::ListBox;
+        s.id = 1;
+        s.box = PfRect{10, 10, 150, 160};
+        ASSERT_TRUE(pfFormAddControl(client, s));
+        for (int i = 0; i < 4; ++i) pfListInsert(client, 1, i, texts[i]);
+        pfWindowShow(frame, true);
+        pfProcessEvents();
+        if (k.before >= 0) pfListSelect(client, 1, k.before, true);
+        pfCtlFocus(client, 1);
+        g_listSeen.clear();
+        if (k.key == PfKey::None) {
+            PfRect r = pfTestListEntryRect(client, 1, k.row);
+            ASSERT_GT(r.h, 0);
+            pfTestPostClick(client, 1, r.x + r.w / 2, r.y + r.h / 2, k.doubleClick);
+        } else {
+            pfTestPostKey(client, k.key);
+        }
+        pfProcessEvents();
+        EXPECT_EQ(pfListSelection(client, 1), k.expected);
+        int told = 0;
+        for (const ListSeen &seen : g_listSeen) {
+            if (seen.what != nfSelChanged && seen.what != nfListEnter) continue;
+            told += seen.what == nfSelChanged ? 1 : 0;
+            EXPECT_EQ(seen.selection, k.expected) << "notice " << seen.what;
+            EXPECT_EQ(seen.text, texts[k.expected]) << "notice " << seen.what;
+        }
+        EXPECT_EQ(told, 1) << "one notice for one change";
+        if (k.doubleClick) {
+            bool entered = false;
+            for (const ListSeen &seen : g_listSeen) entered = entered || seen.what == nfListEnter;
+            EXPECT_TRUE(entered);
+        }
+        pfFormDestroy(frame);
+        pfProcessEvents();
+    }
+    pfGuiStop();
+}
+
 TEST_F(PfFormTest, ClicksAndCheckStates) {
     add(PfControlKind::Radio, 1, "Radio");
     add(PfControlKind::TriStateBox, 2, "Three");

@@ -338,7 +338,7 @@ int zmHistogram(RexxFunctionCall *call) { return scriptedTable(call, histogramCm
 constexpr int16_t W = kRexxWindowArgument;
 constexpr int16_t T = kRexxReturnsText;
 
-// In registration order; ZM_SELECT stands twice, and a lookup finds either.
+// In registration order; ZM_SELECT stands twice, and the lookup finds the first.
 constexpr RexxFunctionEntry kFunctions[] = {
     {T, 0, 2, "ZM_OPENTAB", zmOpenTab},
     {W, 2, 4, "ZM_SETTITLES", zmSetTitles},

@@ -12,6 +12,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "pf_form.h"
 #include "pf_system.h"
 #include "tabledoc.h"
 #include "tablepending.h"
@@ -69,9 +70,11 @@ std::string definitionText(VyrForm *form) {
     return text;
 }
 
+// The field may hold the focus already, when gaining it would select its
+// text, so the text is selected outright.
 void focusDefinition(VyrForm *form) {
     vyrObjFocus(form, kObjDefinition);
-    vyrObjSelectAll(form, kObjDefinition);
+    pfCtlSelectAll(form->clientWindow, kObjDefinition);
 }
 
 const char *entryAt(int32_t i) { return static_cast<const char *>(vyrArrayPtr(&g_list, i)); }

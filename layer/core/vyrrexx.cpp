@@ -8,10 +8,12 @@
 
 #include "pf_rexx.h"
 #include "pf_system.h"
+#include "vyraccess.h"
 #include "vyralert.h"
 #include "vyrapp.h"
 #include "vyrarray.h"
 #include "vyrfile.h"
+#include "vyrform.h"
 #include "vyrwin.h"
 
 namespace {
@@ -20,11 +22,13 @@ constexpr StringId kAlertBadCall = 0x07B4000E;
 
 const RexxFunctionEntry *g_table = nullptr;
 int16_t g_count = 0;
-VyrRexxInputForm g_inputForm = nullptr;
+constexpr int16_t kInputTree = 0;
+constexpr int16_t kInputField = 2;
 
 int dispatch(const std::string &name, const std::vector<std::string> &args, std::string *result) {
+    // A name may stand in the table more than once: its first entry answers.
     const RexxFunctionEntry *entry = nullptr;
-    for (int16_t i = 0; i < g_count; ++i)
+    for (int16_t i = 0; i < g_count && !entry; ++i)
         if (g_table[i].name && name == g_table[i].name) entry = &g_table[i];
     if (!entry) {
         vyrAlert(kAlertNotRegistered, 1, name.c_str());
@@ -64,11 +68,17 @@ int dispatch(const std::string &name, const std::vector<std::string> &args, std:
 
 void say(const std::string &line) { pfMessageBox("REXX SAY:", line, PfIcon::None, {"OK"}, 0); }
 void trace(const std::string &line) { pfMessageBox("REXX ERROR:", line, PfIcon::Error, {"OK"}, 0); }
+// A line the macro reads comes from the input form; without the form the
+// interpreter reads its own input.
 bool pull(std::string *line) {
-    if (!g_inputForm) return false;
-    char buffer[256] = "";
-    if (!g_inputForm(buffer, sizeof buffer)) return false;
-    *line = buffer;
+    VyrForm form{};
+    if (!vyrFormLoad(&form, "RSCVYR", kInputTree, nullptr)) return false;
+    vyrObjSetText(&form, kInputField, "");
+    vyrFormDo(&form, kInputField);
+    char text[256] = "";
+    vyrObjGetText(&form, kInputField, text, sizeof text);
+    vyrFormFree(&form);
+    *line = text;
     return true;
 }
 }  // namespace
@@ -112,8 +122,6 @@ VyrWindow *vyrRexxWindowByNumber(long number) {
         if (n.number == number) return alive(n.window) ? n.window : nullptr;
     return nullptr;
 }
-
-void vyrRexxSetInputForm(VyrRexxInputForm form) { g_inputForm = form; }
 
 int vyrRexxRegister(const RexxFunctionEntry *table, int16_t count) {
     g_table = table;

@@ -38,7 +38,3 @@ long vyrRexxWindowNumber(VyrWindow *window);
 VyrWindow *vyrRexxWindowByNumber(long number);
 // A deleted window's number is never given out again.
 void vyrRexxForgetWindow(VyrWindow *window);
-
-// The input form for PULL, installed once forms exist: true with the line typed.
-using VyrRexxInputForm = bool (*)(char *line, int size);
-void vyrRexxSetInputForm(VyrRexxInputForm form);

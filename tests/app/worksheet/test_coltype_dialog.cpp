@@ -51,6 +51,7 @@ void script(std::vector<void (*)()> steps) {
 struct Seen {
     std::string definition;
     int addEnabled = -1, deleteEnabled = -1, entries = -1;
+    int focused = -1, selectionStart = -1, selectionEnd = -1;
 };
 std::vector<Seen> g_seen;
 void look() {
@@ -61,13 +62,18 @@ void look() {
     s.addEnabled = pfCtlEnabled(client(), kAdd) ? 1 : 0;
     s.deleteEnabled = pfCtlEnabled(client(), kDelete) ? 1 : 0;
     s.entries = pfListCount(client(), kList);
+    s.focused = pfCtlFocused(client());
+    pfCtlSelection(client(), kDefinition, &s.selectionStart, &s.selectionEnd);
     g_seen.push_back(s);
 }
 std::string g_typed;
 void typeDefinition() { pfCtlSetText(client(), kDefinition, g_typed.c_str()); }
 void pickSecond() { pfListSelect(client(), kList, 1, true); }
 void pickFirst() { pfListSelect(client(), kList, 0, true); }
+// The mouse on the list's first entry, as a user clicks it.
+void clickFirstEntry() { pfTestPostClick(client(), kList, 8, 6); }
 void clickOk() { pfTestPostClick(client(), kOk); }
+void pressEnter() { pfTestPostKey(client(), PfKey::Enter); }
 void clickCancel() { pfTestPostClick(client(), kCancel); }
 void clickAdd() { pfTestPostClick(client(), kAdd); }
 void clickDelete() { pfTestPostClick(client(), kDelete); }
@@ -175,6 +181,18 @@ TEST_F(ColumnTypeDialog, ChoosingAnEntryFillsTheDefinitionAndEnablesDelete) {
     EXPECT_EQ(g_seen[1].deleteEnabled, 1);
 }
 
+TEST_F(ColumnTypeDialog, AnEntryClickedWithTheMouseIsTheOneCopied) {
+    // Clicked first with nothing chosen, then after another entry was chosen.
+    script({clickFirstEntry, look, pickSecond, clickFirstEntry, look, clickCancel});
+    char definition[kColumnTypeTextMax + 1] = "";
+    EXPECT_EQ(columnTypeDialog(definition, &columnTypeSettings.forward, &columnTypeSettings.selectedOnly), 0);
+    ASSERT_EQ(g_seen.size(), 2u);
+    for (const Seen &s : g_seen) {
+        EXPECT_EQ(s.definition, "X,Y");
+        EXPECT_EQ(s.deleteEnabled, 1);
+    }
+}
+
 void typeBad() {
     g_typed = "X,Q";
     typeDefinition();
@@ -210,6 +228,24 @@ TEST_F(ColumnTypeDialog, AnInvalidDefinitionIsRefusedAndTheDialogStaysOpen) {
 void typeNew() {
     g_typed = "X,Z";
     typeDefinition();
+}
+
+TEST_F(ColumnTypeDialog, AfterARefusalAndAfterAddTheDefinitionIsFocusedAndWhollySelected) {
+    // Enter in the field and OK with the mouse refuse the bad text; Add keeps the good one.
+    script({typeBad, pressEnter, look, clickOk, look, typeNew, clickAdd, look, clickCancel});
+    char definition[kColumnTypeTextMax + 1] = "";
+    EXPECT_EQ(columnTypeDialog(definition, &columnTypeSettings.forward, &columnTypeSettings.selectedOnly), 0);
+    EXPECT_EQ(g_steps.missed, 0);
+    EXPECT_EQ(wintest::boxes().size(), 2u);
+    ASSERT_EQ(g_seen.size(), 3u);
+    const char *texts[] = {"X,Q", "X,Q", "X,Z"};
+    for (size_t i = 0; i < g_seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_seen[i].definition, texts[i]);
+        EXPECT_EQ(g_seen[i].focused, kDefinition);
+        EXPECT_EQ(g_seen[i].selectionStart, 0);
+        EXPECT_EQ(g_seen[i].selectionEnd, 3);
+    }
 }
 
 TEST_F(ColumnTypeDialog, AnAddedDefinitionIsSavedInTheUsersFile) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "layer/core/vyraccess.h"
 #include "layer/core/vyrapp.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "pf_form.h"
 #include "pf_system.h"
 #include "pf_window.h"
 #include "test_paths.h"
@@ -39,16 +42,52 @@ int touchWindow(RexxFunctionCall *call) {
 
 int failing(RexxFunctionCall *) { return 0; }
 
+int answerFirst(RexxFunctionCall *call) {
+    std::snprintf(call->result, sizeof call->result, "first");
+    return 1;
+}
+int answerSecond(RexxFunctionCall *call) {
+    std::snprintf(call->result, sizeof call->result, "second");
+    return 1;
+}
+
 const RexxFunctionEntry kTable[] = {
     {kRexxReturnsText, 1, 3, "ZT_ADD", addNumbers},
     {kRexxWindowArgument, 1, 1, "ZT_TOUCH", touchWindow},
     {0, 0, 0, "ZT_FAIL", failing},
+    // One name twice, with other limits: the first entry is the one called.
+    {kRexxReturnsText, 0, 0, "ZT_TWICE", answerFirst},
+    {kRexxReturnsText, 0, 1, "ZT_TWICE", answerSecond},
 };
 
 int32_t deskCallback(VyrWindow *, int32_t event, intptr_t, intptr_t) {
     g_events.push_back(event);
-    if (event == evMacroStart) vyrRexxRegister(kTable, 3);
+    if (event == evMacroStart) vyrRexxRegister(kTable, static_cast<int16_t>(sizeof kTable / sizeof kTable[0]));
     return 1;
+}
+
+// Answers the macro's input form: what the field held when it came up is
+// recorded, the next line typed and OK clicked. The form is waited for
+// while the previous one, its field already typed in, is still up.
+std::vector<std::string> g_lines;
+std::vector<std::string> g_fieldsFound;
+size_t g_nextLine = 0;
+int g_waited = 0;
+void answerInput(void *) {
+    VyrForm *f = vyrFormStackAt(0);
+    const bool input = f && std::strcmp(f->blockName, "RSCVYR") == 0 && f->treeIndex == 0;
+    char text[300] = "";
+    if (input) vyrObjGetText(f, 2, text, sizeof text);
+    if (!input || (*text && g_waited < 2000)) {
+        if (++g_waited < 4000) pfTestPostCall(answerInput, nullptr);
+        return;
+    }
+    g_waited = 0;
+    g_fieldsFound.push_back(text);
+    const std::string line = g_nextLine < g_lines.size() ? g_lines[g_nextLine++] : "";
+    pfCtlSetText(f->clientWindow, 2, line.c_str());
+    pfTestPostClick(f->clientWindow, 3);
+    if (g_nextLine < g_lines.size()) pfTestPostCall(answerInput, nullptr);
 }
 
 class RexxTest : public ::testing::Test {
@@ -126,6 +165,29 @@ TEST_F(RexxTest, BadCallsStopTheMacroWithTheAlert) {
         for (auto &b : g_boxes) alerted = alerted || b.find("ZT_") != std::string::npos;
         EXPECT_TRUE(alerted) << c.body;
     }
+}
+
+TEST_F(RexxTest, ANameInTheTableTwiceIsAnsweredByItsFirstEntry) {
+    vyrRexxRun(nullptr, macro("say ZT_TWICE()\nexit\n").c_str());
+    EXPECT_TRUE(sawBox("REXX SAY:|first")) << (g_boxes.empty() ? "" : g_boxes.front());
+    // The first entry's limits hold too: it takes no argument.
+    g_boxes.clear();
+    vyrRexxRun(nullptr, macro("say ZT_TWICE(1)\nsay 'after'\n").c_str());
+    EXPECT_FALSE(sawBox("REXX SAY:|")) << g_boxes.front();
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_NE(g_boxes.front().find("ZT_TWICE"), std::string::npos) << g_boxes.front();
+}
+
+TEST_F(RexxTest, PullReadsEachLineFromTheInputFormWithAnEmptyField) {
+    g_lines = {"Mixed Case, kept", "second line"};
+    g_fieldsFound.clear();
+    g_nextLine = 0;
+    g_waited = 0;
+    pfTestPostCall(answerInput, nullptr);
+    EXPECT_EQ(vyrRexxRun(nullptr, macro("parse pull p\nparse pull q\nsay '['p']['q']'\n").c_str()), 1);
+    EXPECT_TRUE(sawBox("REXX SAY:|[Mixed Case, kept][second line]")) << (g_boxes.empty() ? "" : g_boxes.front());
+    EXPECT_EQ(g_fieldsFound, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(vyrFormStackCount(), 0);
 }
 
 TEST_F(RexxTest, ReturnedTextIsShownAfterTheMacro) {

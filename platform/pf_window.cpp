@@ -22,22 +22,55 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
 #include "pf_text_qt.h"
 #include "pf_window_qt.h"
 
 namespace {
-std::atomic<PfFrameGoneHook> g_frameGone{nullptr};
+// The clients that other threads may post to, by the data they carry. A
+// client leaves before its window goes, under the same lock as every post,
+// so a post never reaches a client that is being destroyed.
+std::mutex g_ownersLock;
+std::unordered_map<const void *, PfWindow *> g_owners;
+
+std::atomic<int> g_awaited{0};
 
 const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::User + 17);
 
+// A sender that waits is answered once: by the procedure, or with 0 when the
+// event is dropped unhandled (Qt deletes the events of a receiver that goes).
 class PostedEvent : public QEvent {
 public:
-    PostedEvent(int c, intptr_t a, intptr_t b, const void *d) : QEvent(kPostedType), code(c), p1(a), p2(b), data(d) {}
+    PostedEvent(int c, intptr_t a, intptr_t b, PfReplyFunc d, void *ctx)
+        : QEvent(kPostedType), code(c), p1(a), p2(b), done(d), context(ctx) {
+        if (done) ++g_awaited;
+    }
+    ~PostedEvent() override { finish(0); }
+    PostedEvent(const PostedEvent &) = delete;
+    PostedEvent &operator=(const PostedEvent &) = delete;
+    void finish(intptr_t answer) {
+        PfReplyFunc d = done;
+        if (!d) return;
+        done = nullptr;
+        --g_awaited;
+        d(context, answer);  // the sender may be gone right after this
+    }
     int code;
     intptr_t p1, p2;
-    const void *data;
+
+private:
+    PfReplyFunc done;
+    void *context;
 };
+
+void forgetOwner(PfWindow *client) {
+    if (!client || !client->data) return;
+    auto it = g_owners.find(client->data);
+    if (it != g_owners.end() && it->second == client) g_owners.erase(it);
+}
 
 int modifiersOf(Qt::KeyboardModifiers m) {
     int r = 0;
@@ -208,7 +241,8 @@ void PfClientWidget::keyReleaseEvent(QKeyEvent *e) { keyEvent(e, true); }
 bool PfClientWidget::event(QEvent *e) {
     if (e->type() == kPostedType) {
         auto *pe = static_cast<PostedEvent *>(e);
-        if (self_) self_->deliver(pe->code, pe->p1, pe->p2, pe->data);
+        // The procedure may destroy this window: nothing of it is touched after.
+        pe->finish(self_ ? self_->deliver(pe->code, pe->p1, pe->p2, nullptr) : 0);
         return true;
     }
     if (e->type() == QEvent::KeyPress) {
@@ -294,8 +328,8 @@ PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *cli
     frame->client = client;
     client->frame = frame;
     client->proc = clientProc;
-    client->data = clientData;
     frame->spec = spec;
+    pfWindowSetData(client, clientData);
 
     auto *fw = new PfFrameWidget(frame);
     frame->widget = fw;
@@ -367,14 +401,18 @@ PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *cli
 void pfFrameDestroy(PfWindow *frame) {
     if (!frame) return;
     PfWindow *client = frame->client;
+    {
+        std::lock_guard<std::mutex> lock(g_ownersLock);
+        forgetOwner(client);
+    }
     if (client) {
         client->deliver(pmDestroy, 0, 0, nullptr);
         client->proc = nullptr;
     }
     frame->proc = nullptr;
-    if (PfFrameGoneHook gone = g_frameGone.load()) gone(frame);
     // Widgets may be inside one of their own event handlers: let Qt delete them,
-    // cut loose from the records that go now.
+    // cut loose from the records that go now. What was posted to the client
+    // is dropped, which answers its waiting senders with 0.
     if (client && client->widget) {
         static_cast<PfClientWidget *>(client->widget)->detach();
         QCoreApplication::removePostedEvents(client->widget);
@@ -388,9 +426,23 @@ void pfFrameDestroy(PfWindow *frame) {
     delete frame;
 }
 
-void pfSetFrameGoneHook(PfFrameGoneHook hook) { g_frameGone.store(hook); }
+void pfWindowSetData(PfWindow *w, void *data) {
+    if (!w) return;
+    if (w->isFrame) {
+        w->data = data;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_ownersLock);
+    forgetOwner(w);
+    w->data = data;
+    if (!data) return;
+    try {
+        g_owners[data] = w;
+    } catch (const std::bad_alloc &) {
+        // Unreachable from other threads then; the window itself still works.
+    }
+}
 
-void pfWindowSetData(PfWindow *w, void *data) { if (w) w->data = data; }
 void *pfWindowData(PfWindow *w) { return w ? w->data : nullptr; }
 PfWindow *pfFrameOf(PfWindow *client) { return client ? (client->isFrame ? client : client->frame) : nullptr; }
 PfWindow *pfClientOf(PfWindow *frame) { return frame ? (frame->isFrame ? frame->client : frame) : nullptr; }
@@ -575,14 +627,27 @@ void pfCapture(PfWindow *client, bool on) {
     else client->widget->releaseMouse();
 }
 
-bool pfPostWithData(PfWindow *w, int code, intptr_t p1, intptr_t p2, const void *data) {
+bool pfPost(PfWindow *w, int code, intptr_t p1, intptr_t p2) {
     w = pfClientOf(w);
     if (!w || !w->widget || !QCoreApplication::instance()) return false;
-    QCoreApplication::postEvent(w->widget, new PostedEvent(code, p1, p2, data));
+    auto *e = new (std::nothrow) PostedEvent(code, p1, p2, nullptr, nullptr);
+    if (!e) return false;
+    QCoreApplication::postEvent(w->widget, e);
     return true;
 }
 
-bool pfPost(PfWindow *w, int code, intptr_t p1, intptr_t p2) { return pfPostWithData(w, code, p1, p2, nullptr); }
+bool pfPostToOwner(const void *owner, int code, intptr_t p1, intptr_t p2, PfReplyFunc done, void *context) {
+    if (!owner) return false;
+    std::lock_guard<std::mutex> lock(g_ownersLock);
+    auto it = g_owners.find(owner);
+    if (it == g_owners.end() || !it->second->widget || !QCoreApplication::instance()) return false;
+    auto *e = new (std::nothrow) PostedEvent(code, p1, p2, done, context);
+    if (!e) return false;
+    QCoreApplication::postEvent(it->second->widget, e);
+    return true;
+}
+
+int pfAwaitedCount() { return g_awaited.load(); }
 
 void pfTimerSet(PfWindow *client, int id, int periodMs) {
     client = pfClientOf(client);

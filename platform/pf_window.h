@@ -96,12 +96,6 @@ PfWindow *pfFrameCreate(const PfFrameSpec &spec, PfWinProc clientProc, void *cli
 // Destroys a frame and its client: the client's procedure receives pmDestroy first.
 void pfFrameDestroy(PfWindow *frame);
 
-// Called on the GUI thread with a frame that goes, after its client heard
-// pmDestroy and before what was posted to it is dropped: whoever waits for an
-// answer to one of those messages must be let go. One hook, set by the layer.
-using PfFrameGoneHook = void (*)(PfWindow *frame);
-void pfSetFrameGoneHook(PfFrameGoneHook hook);
-
 void pfWindowSetData(PfWindow *window, void *data);
 void *pfWindowData(PfWindow *window);
 PfWindow *pfFrameOf(PfWindow *client);
@@ -156,11 +150,25 @@ intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop);
 // Each tick arrives as pmTimer with the id.
 void pfTimerSet(PfWindow *client, int id, int periodMs);
 
-// Messages. pfPost may be called from any thread; pfSend only on the GUI thread.
+// Messages on the GUI thread. pfPost only queues; pfSend delivers at once.
 bool pfPost(PfWindow *window, int code, intptr_t p1, intptr_t p2);
-// The same with a pointer that the message carries as its data.
-bool pfPostWithData(PfWindow *window, int code, intptr_t p1, intptr_t p2, const void *data);
 intptr_t pfSend(PfWindow *window, int code, intptr_t p1, intptr_t p2, const void *data = nullptr);
+
+// Messages from any thread, to the client that carries `owner` as its data
+// (pfWindowSetData). The owner is only a name: it may be a record that is
+// already freed, for finding the client and posting to it are one step under
+// a lock that destroying the window takes too. False, and nothing queued,
+// when no client carries the owner any more.
+//
+// With `done`, a thread waits for the answer: done(context, answer) is called
+// exactly once, on the GUI thread, with what the client's procedure answered,
+// or with 0 when the message is dropped unhandled because its window went or
+// the session ended. Without `done`, the message is only posted.
+using PfReplyFunc = void (*)(void *context, intptr_t answer);
+bool pfPostToOwner(const void *owner, int code, intptr_t p1, intptr_t p2, PfReplyFunc done = nullptr,
+                   void *context = nullptr);
+// Messages posted with `done` whose answer is still to come (tests).
+int pfAwaitedCount();
 
 // The message loop: runs until pfPostQuit's quit is taken. Nested loops for
 // modal work run on the same queue; a quit ends them all.

@@ -1,20 +1,14 @@
 #include "vyrthread.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "pf_system.h"
 #include "pf_thread.h"
-#include "pf_window.h"
-#include "vyrapp.h"
-#include "vyrarray.h"
-#include "vyrwin.h"
 
 struct VyrSemaphore {
     std::mutex mutex;
@@ -38,41 +32,6 @@ struct Start {
     void *argument;
 };
 
-// The semaphores that exist, and those whose waiter was let go because the
-// window it waited on went away. Such a window stays until its sender has
-// closed the semaphore: the sender still clears the window's reply slot.
-std::mutex g_semLock;
-std::condition_variable g_semClosed;
-std::unordered_set<const VyrSemaphore *> g_live;
-std::unordered_set<const VyrSemaphore *> g_released;
-
-// A worker waiting for an event that the window will never handle now gets 0.
-void releaseSender(PfWindow *frame) {
-    VyrArray *list = vyrWindowList();
-    VyrWindow *w = nullptr;
-    for (int32_t i = 0; i < list->count && !w; ++i) {
-        auto *candidate = static_cast<VyrWindow *>(vyrArrayPtr(list, i));
-        if (candidate && candidate->frameWindow == frame) w = candidate;
-    }
-    if (!w) return;
-    std::unique_lock<std::mutex> lock(g_semLock);
-    VyrSemaphore *s = w->replySemaphore;
-    // Closing needs the lock: a live semaphore cannot go while it is held.
-    if (!s || !g_live.count(s)) return;
-    bool wait = true;
-    try {
-        g_released.insert(s);
-    } catch (const std::bad_alloc &) {
-        wait = false;  // let go all the same; only the wait for its close is lost
-    }
-    vyrSemSet(s, 1);
-    if (!wait) return;
-    // The sender closes it right after waking; the bound only guards against a
-    // slot that nobody waits on.
-    g_semClosed.wait_for(lock, std::chrono::seconds(5), [s] { return g_released.count(s) == 0; });
-    g_released.erase(s);
-}
-
 void run(void *p) {
     std::unique_ptr<Start> start(static_cast<Start *>(p));
     std::atomic<int> abort{0};
@@ -89,10 +48,7 @@ void run(void *p) {
 }
 }  // namespace
 
-void vyrThreadRecordGui() {
-    g_guiThread = vyrThreadId();
-    pfSetFrameGoneHook(releaseSender);
-}
+void vyrThreadRecordGui() { g_guiThread = vyrThreadId(); }
 
 uint64_t vyrThreadId() {
     if (t_id == 0) t_id = g_nextId++;
@@ -134,23 +90,10 @@ VyrSemaphore *vyrSemCreate(int16_t posted) {
     auto *s = new (std::nothrow) VyrSemaphore;
     if (!s) return nullptr;
     s->posted = posted != 0;
-    std::lock_guard<std::mutex> lock(g_semLock);
-    try {
-        g_live.insert(s);
-    } catch (const std::bad_alloc &) {
-        delete s;
-        return nullptr;
-    }
     return s;
 }
 
 void vyrSemClose(VyrSemaphore *s) {
-    if (!s) return;
-    {
-        std::lock_guard<std::mutex> lock(g_semLock);
-        g_live.erase(s);
-        if (g_released.erase(s)) g_semClosed.notify_all();
-    }
     delete s;
 }
 

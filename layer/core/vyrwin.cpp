@@ -20,14 +20,22 @@
 
 namespace {
 // One cross-thread send: the reply travels with its message, so an answer can
-// only wake the sender it belongs to; posted events carry none.
+// only wake the sender it belongs to; posted events carry none. A message
+// that its window drops on going answers 0.
 struct SendSlot {
     VyrSemaphore *semaphore;
     int32_t result;
 };
 
-// The windows whose reply slot a worker holds: a second sender to the same
-// window waits until the first has its answer.
+void answered(void *context, intptr_t answer) {
+    auto *slot = static_cast<SendSlot *>(context);
+    slot->result = static_cast<int32_t>(answer);
+    vyrSemSet(slot->semaphore, 1);
+}
+
+// The windows a worker is sending to: a second sender to the same window
+// waits until the first has its answer. Only the address is kept, never
+// read through: the window may be gone by the time the turn comes.
 std::mutex g_turnLock;
 std::condition_variable g_turnFree;
 std::set<const VyrWindow *> g_turns;
@@ -52,9 +60,10 @@ private:
 };
 
 // A full queue would be worth retrying; here a post fails only when the
-// window or the session is gone, which no retry mends.
-bool postMessage(VyrWindow *w, int code, intptr_t p1, intptr_t p2, const void *data) {
-    return w && w->clientWindow && pfPostWithData(w->clientWindow, code, p1, p2, data);
+// window or the session is gone, which no retry mends. The window is named
+// by its record, which a worker never reads: it may be freed meanwhile.
+bool postMessage(const VyrWindow *w, int code, intptr_t p1, intptr_t p2, SendSlot *slot = nullptr) {
+    return pfPostToOwner(w, code, p1, p2, slot ? answered : nullptr, slot);
 }
 
 VyrWindow *g_desk = nullptr;
@@ -173,13 +182,9 @@ void mouse(VyrWindow *w, PfWindow *client, const PfMouseInfo &m, bool move) {
 bool layerMessage(VyrWindow *w, const PfMessage &m, intptr_t *result) {
     if (m.code >= kMsgEventBase && m.code <= kMsgEventBase + 512) {
         auto r = static_cast<int32_t>(static_cast<int16_t>(deliver(w, m.code - kMsgEventBase, m.p1, m.p2) & 0xFFFF));
-        // Only a send waits, and only for its own message.
-        if (m.data) {
-            auto *slot = static_cast<SendSlot *>(const_cast<void *>(m.data));
-            w->eventResult = r;
-            slot->result = r;
-            vyrSemSet(slot->semaphore, 1);
-        }
+        // The answer goes back with the message itself, to its sender only. A
+        // callback may have deleted its own window: a record that went is not written.
+        if (indexIn(vyrWindowList(), w) >= 0) w->eventResult = r;
         *result = r;
         return true;
     }
@@ -199,7 +204,7 @@ bool layerMessage(VyrWindow *w, const PfMessage &m, intptr_t *result) {
             return true;
         }
         int32_t r = vyrAlertShowRecord(record);
-        w->eventResult = r;
+        if (indexIn(vyrWindowList(), w) >= 0) w->eventResult = r;
         record->result = r;
         vyrSemSet(record->reply, 1);
         *result = r;
@@ -406,19 +411,19 @@ int32_t vyrWinSendEvent(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
     if (!w) return 0;
     if (vyrIsGuiThread()) return deliver(w, event, p1, p2);
     if (event < 0 || event > 512) return 0;
+    // From here on the record is not read: the GUI thread may delete the
+    // window at any moment, and then the send answers 0.
     ReplyTurn turn(w);
     SendSlot slot{vyrSemCreate(0), 0};
     if (!slot.semaphore) return 0;
-    w->replySemaphore = slot.semaphore;
     if (postMessage(w, kMsgEventBase + event, p1, p2, &slot)) vyrSemWait(slot.semaphore);
-    w->replySemaphore = nullptr;
     vyrSemClose(slot.semaphore);
     return slot.result;
 }
 
 void vyrWinPostEvent(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
     if (!w || event < 0 || event > 512) return;
-    postMessage(w, kMsgEventBase + event, p1, p2, nullptr);
+    postMessage(w, kMsgEventBase + event, p1, p2);
 }
 
 void vyrWinPostRedraw(VyrWindow *w, const VyrRect *r) {
@@ -428,7 +433,7 @@ void vyrWinPostRedraw(VyrWindow *w, const VyrRect *r) {
         p1 = (static_cast<uint16_t>(r->x)) | (static_cast<intptr_t>(static_cast<uint16_t>(r->y)) << 16);
         p2 = (static_cast<uint16_t>(r->w)) | (static_cast<intptr_t>(static_cast<uint16_t>(r->h)) << 16);
     }
-    postMessage(w, kMsgRedraw, p1, p2, nullptr);
+    postMessage(w, kMsgRedraw, p1, p2);
 }
 
 void vyrWinSetNoPaint(VyrWindow *w, int16_t flag) {

@@ -71,6 +71,14 @@ protected:
         vyrAppExit();
         pfSetMessageBoxHook(nullptr);
     }
+    // Waits, without running the loop, until n sends are queued and wait for
+    // their answers; false on time-out.
+    static bool untilQueued(int n) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pfAwaitedCount() < n && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return pfAwaitedCount() >= n;
+    }
     // Runs the loop until done is set or the time is up; false on time-out.
     static bool loopUntil(const std::atomic<bool> &done, int ms = 5000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -165,12 +173,9 @@ TEST_F(CrossThread, ASendToAWindowDeletedBeforeItIsHandledGetsZero) {
         done = true;
     });
     // The loop does not run meanwhile: the event stays queued.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!std::atomic_ref<VyrSemaphore *>(gone->replySemaphore).load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(untilQueued(1));
     EXPECT_EQ(vyrWinDelete(gone), 1);
-    until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!done) {
         worker.detach();
@@ -189,6 +194,109 @@ TEST_F(CrossThread, ASendToAWindowDeletedBeforeItIsHandledGetsZero) {
     EXPECT_TRUE(loopUntil(done));
     next.join();
     EXPECT_EQ(answer, 624);
+}
+
+// Several workers send to one window and it is deleted: the one whose event
+// is queued and those waiting their turn all get 0, the window handles none
+// of them, and a worker sending to another window meanwhile gets its answers.
+TEST_F(CrossThread, SeveralWorkersSendingToADeletedWindowAllGetZero) {
+    VyrWindow *gone = vyrWinCreate(desk, 0x1f, 1, 2, "gone", answering);
+    ASSERT_NE(gone, nullptr);
+    constexpr int kSenders = 4;
+    std::atomic<int32_t> answers[kSenders];
+    std::atomic<int> finished{0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        answers[i] = -1;
+        senders.emplace_back([&, i] {
+            answers[i] = vyrWinSendEvent(gone, 311, i, 0);
+            ++finished;
+        });
+    }
+    ASSERT_TRUE(untilQueued(1));
+    std::atomic<int> wrong{0};
+    std::atomic<bool> bystanderDone{false};
+    std::thread bystander([&] {
+        for (int i = 0; i < 20; ++i)
+            if (vyrWinSendEvent(doc, 312, 0, 0) != 624) ++wrong;
+        bystanderDone = true;
+    });
+    ASSERT_TRUE(untilQueued(2));
+    // Time for the other senders to line up behind the first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(pfAwaitedCount(), 2);  // one send at a time to a window
+    EXPECT_EQ(vyrWinDelete(gone), 1);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(finished == kSenders && bystanderDone) && std::chrono::steady_clock::now() < end) {
+        pfProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (finished != kSenders || !bystanderDone) {
+        for (std::thread &t : senders) t.detach();
+        bystander.detach();
+        FAIL() << "a sender still waits";
+    }
+    for (std::thread &t : senders) t.join();
+    bystander.join();
+    for (int i = 0; i < kSenders; ++i) EXPECT_EQ(answers[i], 0) << i;
+    EXPECT_TRUE(heard(311).empty());
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(heard(312).size(), 20u);
+}
+
+// A worker sends, posts and asks for a redraw while its window is being
+// deleted: whichever comes first, the window handles none of it and the send
+// answers 0.
+TEST_F(CrossThread, SendsAndPostsRacingTheDeletionNeverReachTheWindow) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        VyrWindow *w = vyrWinCreate(desk, 0x1f, 1, 2, "racing", answering);
+        ASSERT_NE(w, nullptr);
+        std::atomic<bool> go{false}, done{false};
+        std::atomic<int32_t> answer{-1};
+        std::thread worker([&] {
+            while (!go) std::this_thread::yield();
+            vyrWinPostEvent(w, 313, 0, 0);
+            vyrWinPostRedraw(w, nullptr);
+            answer = vyrWinSendEvent(w, 313, 0, 0);
+            done = true;
+        });
+        go = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(25 * (round % 8)));
+        EXPECT_EQ(vyrWinDelete(w), 1);
+        if (!loopUntil(done)) {
+            worker.detach();
+            FAIL() << "the sender still waits for a window that is gone";
+        }
+        worker.join();
+        EXPECT_EQ(answer, 0);
+    }
+    EXPECT_TRUE(heard(313).empty());
+}
+
+int32_t deletingItself(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
+    if (event != 314) return 1;
+    vyrWinDelete(w);
+    return 77;
+}
+
+// The event a worker waits for makes the window delete itself: the worker
+// still gets the answer, and the record that went is left alone.
+TEST_F(CrossThread, AWindowThatDeletesItselfWhileAnsweringStillAnswers) {
+    VyrWindow *w = vyrWinCreate(desk, 0x1f, 1, 2, "self", deletingItself);
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> answer{-1}, after{-1};
+    std::thread worker([&] {
+        answer = vyrWinSendEvent(w, 314, 0, 0);
+        after = vyrWinSendEvent(w, 314, 0, 0);  // to a window that is gone
+        done = true;
+    });
+    EXPECT_TRUE(loopUntil(done));
+    worker.join();
+    EXPECT_EQ(answer, 77);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(vyrWinCount(1, -1, 0), 1);  // the fixture's window alone
 }
 
 TEST_F(CrossThread, EventCodesOutsideTheRangeAreNotSent) {

@@ -9,8 +9,20 @@
 
 namespace {
 
+// What the 8-bit code page shows for the control codes 1 to 31; tab, line
+// feed and carriage return keep their meaning and are never shown as glyphs.
+constexpr uint16_t kControlGlyphs[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x0009, 0x000A, 0x2642, 0x2640, 0x000D, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
 struct Charset {
     std::array<uint16_t, 256> toUnicode{};
+    // For text that Qt shows: a control code that the table passes through
+    // would be a missing glyph there, so it shows as the code page's glyph.
+    std::array<uint16_t, 256> toDisplay{};
     std::array<int16_t, 65536> fromUnicode{};  // -1: not in the set
 
     explicit Charset(const uint16_t *table) {
@@ -18,6 +30,13 @@ struct Charset {
         for (int b = 0; b < 256; ++b) {
             toUnicode[b] = table ? table[b] : static_cast<uint16_t>(b);
             fromUnicode[toUnicode[b]] = static_cast<int16_t>(b);
+        }
+        toDisplay = toUnicode;
+        for (int b = 1; b < 32; ++b) {
+            if (toUnicode[b] != b) continue;
+            toDisplay[b] = kControlGlyphs[b];
+            // Read back from a control, a glyph no other byte holds is its code again.
+            if (fromUnicode[kControlGlyphs[b]] < 0) fromUnicode[kControlGlyphs[b]] = static_cast<int16_t>(b);
         }
     }
 
@@ -123,7 +142,7 @@ QString pfToQString(const char *text, int length) {
     const auto charset = current();
     QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
     QChar *chars = out.data();
-    for (size_t i = 0; i < n; ++i) chars[i] = QChar(charset->toUnicode[static_cast<unsigned char>(text[i])]);
+    for (size_t i = 0; i < n; ++i) chars[i] = QChar(charset->toDisplay[static_cast<unsigned char>(text[i])]);
     return out;
 }
 

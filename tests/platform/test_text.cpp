@@ -96,4 +96,37 @@ TEST_F(Text, QStringConversions) {
     EXPECT_EQ(pfFromQString(lone), "?x");
 }
 
+TEST_F(Text, ControlCodesShowAsTheCodePageGlyphsButLineEndsAndTabsStay) {
+    installSample();
+    struct Case {
+        char byte;
+        char16_t shown;
+    } cases[] = {
+        {'\x07', u'\u2022'},  // the folder marker of the file dialog
+        {'\x01', u'\u263A'}, {'\x0E', u'\u266B'}, {'\x14', u'\u00B6'}, {'\x1B', u'\u2190'},
+        {'\x1F', u'\u25BC'}, {'\t', u'\t'},        {'\n', u'\n'},        {'\r', u'\r'},
+    };
+    for (const auto &c : cases) {
+        const char text[] = {'a', c.byte, 'b'};
+        const QString q = pfToQString(text, 3);
+        ASSERT_EQ(q.size(), 3);
+        EXPECT_EQ(q.at(1).unicode(), static_cast<char16_t>(c.shown)) << int(c.byte);
+    }
+    // Texts written out keep their bytes: only what Qt shows changes.
+    EXPECT_EQ(pfCharsetToUtf8("\x07\t\n\r", 4), "\x07\t\n\r");
+    EXPECT_EQ(pfUtf8ToCharset("\x07\t\n\r"), "\x07\t\n\r");
+    // Read back from a control: a glyph that no other byte holds is its code
+    // again; one that a byte of the set holds is that byte.
+    EXPECT_EQ(pfFromQString(pfToQString("\x01\x1B\x1F\t\r\n")), "\x01\x1B\x1F\t\r\n");
+    EXPECT_EQ(pfFromQString(QString(QChar(0x2022))), "\x07");
+    table[0xF9] = 0x2022;  // the set's own bullet
+    pfSetCharset(table);
+    EXPECT_EQ(pfToQString("\x07").at(0).unicode(), 0x2022);
+    EXPECT_EQ(pfFromQString(QString(QChar(0x2022))), "\xF9");
+    // A byte the table itself gives a character keeps it.
+    table[0x07] = 0x0041;
+    pfSetCharset(table);
+    EXPECT_EQ(pfToQString("\x07"), QStringLiteral("A"));
+}
+
 }  // namespace

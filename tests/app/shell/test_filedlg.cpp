@@ -385,8 +385,9 @@ TEST_F(Dialog, ListsFilteredFilesEntersADirectoryOnOkAndEndsWithTheTypedName) {
         },
     }};
     ASSERT_EQ(run(s, dir_, ""), 1);
-    EXPECT_EQ(first, (std::vector<std::string>{" \x07 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB"}));
-    EXPECT_EQ(all, (std::vector<std::string>{" \x07 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB", "   b.txt, 1 KB"}));
+    // The folder mark is shown as a bullet, which reads back as the set's own.
+    EXPECT_EQ(first, (std::vector<std::string>{" \xF9 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB"}));
+    EXPECT_EQ(all, (std::vector<std::string>{" \xF9 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB", "   b.txt, 1 KB"}));
     EXPECT_TRUE(inside.empty());
     EXPECT_EQ(firstRoot, "/");
     EXPECT_EQ(shownDirectory, directoryDisplay(fs::canonical(dir_).string()));

@@ -8,7 +8,6 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
-#include "layer/core/vyrmem.h"
 #include "vyrdevfile.h"
 #include "vyrfont.h"
 
@@ -229,19 +228,12 @@ void textAdvancesSlot(VyrVgc *vgc, int16_t x, int16_t y, const char *text, const
     if (put(vgc, show)) put(vgc, "T");
 }
 
-void release(VyrVgc *vgc) {
-    vyrFree(vgc->driverState);
-    vyrFree(vgc->driver);
-    vgc->driverState = nullptr;
-    vgc->driver = nullptr;
-}
-
 int16_t closeSlot(VyrVgc *vgc) {
     VyrAiState *s = stateOf(vgc);
     if (!s) return 0;
     put(vgc, "%%Trailer");
     const int ok = vyrDevCloseReport(vgc->driver, s->fileName, true);
-    release(vgc);
+    vyrDevDetach(vgc);
     return static_cast<int16_t>(ok);
 }
 
@@ -253,20 +245,8 @@ int16_t vyrAiOpen(VyrVgc *vgc, const char *path, int16_t variant) {
     // A name that the state cannot hold whole could not be deleted after a
     // failed write, so no file is made for it.
     if (!vgc || !path || vgc->driver || vgc->driverState || strnlen(path, kVyrPathMax) >= kVyrPathMax) return 0;
-    auto *state = static_cast<VyrAiState *>(vyrMalloc(sizeof(VyrAiState)));
-    auto *driver = state ? static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver))) : nullptr;
-    if (!state || !driver) {
-        vyrFree(state);
-        vyrAlertBeep(kAlertOutOfMemory);
-        return 0;
-    }
-    *driver = vyrAiDriver;
-    vgc->driver = driver;
-    vgc->driverState = state;
-    if (!vyrFileCreate(&driver->outFile, path)) {
-        release(vgc);
-        return 0;
-    }
+    auto *state = static_cast<VyrAiState *>(vyrDevCreate(vgc, vyrAiDriver, sizeof(VyrAiState), path));
+    if (!state) return 0;
     std::memcpy(state->fileName, path, std::strlen(path) + 1);
     state->variant = variant;
     return 1;

@@ -4,6 +4,42 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrmem.h"
+
+void *vyrDevAttach(VyrVgc *vgc, const VyrDriver &record, int32_t stateSize) {
+    if (vgc->driver || vgc->driverState) return nullptr;
+    void *state = vyrMalloc(stateSize);
+    auto *driver = state ? static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver))) : nullptr;
+    if (!driver) {
+        vyrFree(state);
+        return nullptr;
+    }
+    *driver = record;
+    vgc->driver = driver;
+    vgc->driverState = state;
+    return state;
+}
+
+void vyrDevDetach(VyrVgc *vgc) {
+    vyrFree(vgc->driverState);
+    vyrFree(vgc->driver);
+    vgc->driverState = nullptr;
+    vgc->driver = nullptr;
+}
+
+void *vyrDevCreate(VyrVgc *vgc, const VyrDriver &record, int32_t stateSize, const char *path) {
+    if (vgc->driver || vgc->driverState) return nullptr;
+    void *state = vyrDevAttach(vgc, record, stateSize);
+    if (!state) {
+        vyrAlertBeep(kAlertOutOfMemory);
+        return nullptr;
+    }
+    if (!vyrFileCreate(&vgc->driver->outFile, path)) {
+        vyrDevDetach(vgc);
+        return nullptr;
+    }
+    return state;
+}
 
 bool vyrDevFailed(const VyrDriver *driver) { return driver->deviceWord2 != kVyrDevWriteOk; }
 

@@ -8,6 +8,18 @@
 
 #include "layer/graphics/vyrvgc.h"
 
+// Gives a context without a device a private copy of `record` and a
+// zero-filled state of `stateSize` bytes, and returns the state. Null, with
+// nothing attached and nothing reported, when the context already has a
+// device or memory runs out.
+void *vyrDevAttach(VyrVgc *vgc, const VyrDriver &record, int32_t stateSize);
+// Frees the copy and the state and leaves the context without a device.
+void vyrDevDetach(VyrVgc *vgc);
+// vyrDevAttach, then the output file created at `path`. When memory runs out
+// alert 0x07B40000 beeps; when the file cannot be made nothing stays
+// attached. Null in both cases, and for a context that has a device.
+void *vyrDevCreate(VyrVgc *vgc, const VyrDriver &record, int32_t stateSize, const char *path);
+
 // Values of the write-error flag.
 constexpr int16_t kVyrDevWriteOk = 0;
 constexpr int16_t kVyrDevWriteFailed = 1;

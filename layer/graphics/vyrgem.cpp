@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <span>
 
-#include "layer/core/vyrmem.h"
 #include "vyrdevfile.h"
 
 namespace {
@@ -479,16 +478,10 @@ const VyrDriver vyrGemDriver = [] {
 
 int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
     if (!vgc || !file || mode < 0 || mode >= kVyrGemModeCount) return 0;
-    // Attaching over another device would lose its records.
-    if (vgc->driver || vgc->driverState) return 0;
-    auto *copy = static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver)));
-    auto *state = static_cast<VyrGemState *>(vyrMalloc(sizeof(VyrGemState)));
-    if (!copy || !state) {
-        vyrFree(copy);
-        vyrFree(state);
-        return 0;
-    }
-    *copy = vyrGemDriver;
+    // Refused over another device, whose records would be lost.
+    auto *state = static_cast<VyrGemState *>(vyrDevAttach(vgc, vyrGemDriver, sizeof(VyrGemState)));
+    if (!state) return 0;
+    VyrDriver *copy = vgc->driver;
     copy->deviceWord1 = mode;
     copy->deviceWord2 = kVyrDevWriteOk;
     copy->outFile = *file;
@@ -500,8 +493,6 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
     }
     if (mode != 0) copy->marker = nullptr;
     vyrArrayInit(&state->definedFonts, sizeof(int16_t));
-    vgc->driver = copy;
-    vgc->driverState = state;
     return 1;
 }
 
@@ -535,9 +526,6 @@ int vyrGemClose(VyrVgc *vgc) {
     putWord(d, -1);
     const int result = vyrDevFlush(d);
     vyrArrayFree(&st->definedFonts);
-    vyrFree(st);
-    vyrFree(d);
-    vgc->driver = nullptr;
-    vgc->driverState = nullptr;
+    vyrDevDetach(vgc);
     return result;
 }

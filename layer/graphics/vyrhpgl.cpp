@@ -8,7 +8,6 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
-#include "layer/core/vyrmem.h"
 #include "vyrdevfile.h"
 
 namespace {
@@ -237,19 +236,12 @@ void endAreaSlot(VyrVgc *vgc) {
     if (VyrHpglState *s = stateOf(vgc)) s->wedge = 0;
 }
 
-void release(VyrVgc *vgc) {
-    vyrFree(vgc->driverState);
-    vyrFree(vgc->driver);
-    vgc->driverState = nullptr;
-    vgc->driver = nullptr;
-}
-
 int16_t closeSlot(VyrVgc *vgc) {
     VyrHpglState *s = stateOf(vgc);
     if (!s) return 0;
     put(vgc, std::string("PU;SP;") + kEnd);
     const int ok = vyrDevCloseReport(vgc->driver, s->fileName, true);
-    release(vgc);
+    vyrDevDetach(vgc);
     return static_cast<int16_t>(ok);
 }
 
@@ -261,22 +253,9 @@ int16_t vyrHpglOpen(VyrVgc *vgc, const char *path) {
     // A name that the state cannot hold whole could not be deleted after a
     // failed write, so no file is made for it.
     if (!vgc || !path || vgc->driver || vgc->driverState || strnlen(path, kVyrPathMax) >= kVyrPathMax) return 0;
-    auto *state = static_cast<VyrHpglState *>(vyrMalloc(sizeof(VyrHpglState)));
-    auto *driver = state ? static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver))) : nullptr;
-    if (!state || !driver) {
-        vyrFree(state);
-        vyrAlertBeep(kAlertOutOfMemory);
-        return 0;
-    }
-    *driver = vyrHpglDriver;
-    if (!vyrFileCreate(&driver->outFile, path)) {
-        vyrFree(state);
-        vyrFree(driver);
-        return 0;
-    }
+    auto *state = static_cast<VyrHpglState *>(vyrDevCreate(vgc, vyrHpglDriver, sizeof(VyrHpglState), path));
+    if (!state) return 0;
     std::memcpy(state->fileName, path, std::strlen(path) + 1);
-    vgc->driver = driver;
-    vgc->driverState = state;
     return 1;
 }
 

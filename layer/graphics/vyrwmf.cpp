@@ -623,10 +623,7 @@ void textAdvancesSlot(VyrVgc *vgc, int16_t x, int16_t y, const char *text, const
 
 void release(VyrVgc *vgc, VyrWmfState *s) {
     vyrFree(s->params);
-    vyrFree(s);
-    vyrFree(vgc->driver);
-    vgc->driver = nullptr;
-    vgc->driverState = nullptr;
+    vyrDevDetach(vgc);
 }
 
 // A context closed without vyrWmfClose gives back its file and records; the
@@ -709,18 +706,14 @@ const VyrDriver vyrWmfDriver = [] {
 
 int16_t vyrWmfOpen(VyrVgc *vgc, const char *path, int16_t kind) {
     if (!vgc || !path || vgc->driver || vgc->driverState) return 0;
-    auto *state = static_cast<VyrWmfState *>(vyrMalloc(sizeof(VyrWmfState)));
-    auto *driver = state ? static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver))) : nullptr;
-    if (!state || !driver) {
-        vyrFree(state);
+    auto *state = static_cast<VyrWmfState *>(vyrDevAttach(vgc, vyrWmfDriver, sizeof(VyrWmfState)));
+    if (!state) {
         vyrAlertBeep(kAlertOutOfMemory);
         return 0;
     }
-    *driver = vyrWmfDriver;
-    vgc->driver = driver;
-    vgc->driverState = state;
+    VyrDriver *driver = vgc->driver;
     if (!vyrFileCreate(&driver->outFile, path)) {
-        release(vgc, state);
+        vyrDevDetach(vgc);
         vyrAlert(kAlertCannotOpen, 1, path);
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "pf_form.h"
 #include "pf_system.h"
 #include "pf_window.h"
+#include "test_form_support.h"
 #include "test_paths.h"
 
 namespace {
@@ -39,14 +40,7 @@ int recordBox(const std::string &title, const std::string &text, const std::vect
 
 // The layer's texts and forms with the test's own.
 const std::string &libraryPath() {
-    static const std::string path = [] {
-        std::string out = testpaths::scratchDir() + "/CONTROLS.LIB";
-        std::string src = testpaths::sourceDir();
-        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + src +
-                          "/resources/zelk/forms.rsc " + src + "/resources/zelk/alerts.rsc " + testpaths::dataDir() +
-                          "/controls/controls.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
+    static const std::string path = coretest::controlsLibrary("CONTROLS.LIB", true);
     return path;
 }
 
@@ -60,17 +54,14 @@ struct Press {
 
 void pressOnTop(void *p) {
     auto *press = static_cast<Press *>(p);
-    VyrForm *f = vyrFormStackAt(0);
-    if (!f || !f->open) {
-        if (++press->tries < 200000) pfTestPostCall(pressOnTop, p);
-        return;
-    }
+    VyrForm *f = coretest::formOnTop(pressOnTop, p, press->tries);
+    if (!f) return;
     if (press->inspect) press->inspect(f);
     if (press->object >= 0) pfTestPostClick(f->clientWindow, press->object);
     else pfTestPostKey(f->clientWindow, press->key);
 }
 
-int32_t agreeing(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 1 : 0; }
+using coretest::agreeing;
 
 class AlertForm : public ::testing::Test {
 protected:
@@ -78,18 +69,11 @@ protected:
         pfSetMessageBoxHook(recordBox);
         g_boxes.clear();
         g_answer = 0;
-        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
-        pfPostQuit();  // a quit left over from an earlier test would end every loop at once
-        pfRunLoop();
+        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
     }
     void TearDown() override {
-        while (VyrWindow *w = vyrWinGet(0)) vyrWinDelete(w);
-        pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        coretest::deleteWindows();
+        coretest::endLayer();
     }
     // The alert form itself is shown only when no hook answers for a person.
     static void withoutHook() { pfSetMessageBoxHook(nullptr); }
@@ -303,22 +287,9 @@ TEST_F(AlertForm, TracesAndCriticalErrorsFromWorkersReachTheGuiThread) {
     EXPECT_EQ(g_boxes.back().text, "no help available");
 }
 
-// Under a real display a person may look on: ZELK_SCREENSHOT_HOLD=ms keeps the window up.
-void holdForALook() {
-    const char *ms = std::getenv("ZELK_SCREENSHOT_HOLD");
-    if (!ms) return;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(ms));
-    while (std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 // A picture of an alert for a person to look at: ZELK_ALERT_SCREENSHOT=file.png.
 void grabAlert(VyrForm *f) {
-    holdForALook();
-    for (int i = 0; i < 5; ++i) pfProcessEvents();
-    EXPECT_TRUE(pfFormGrab(f->frameWindow, std::getenv("ZELK_ALERT_SCREENSHOT")));
+    EXPECT_TRUE(coretest::grabForALook(f->frameWindow, std::getenv("ZELK_ALERT_SCREENSHOT")));
 }
 
 TEST_F(AlertForm, Screenshot) {

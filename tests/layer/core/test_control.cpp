@@ -20,6 +20,7 @@
 #include "pf_form.h"
 #include "pf_gfx.h"
 #include "pf_system.h"
+#include "test_form_support.h"
 #include "test_paths.h"
 
 namespace {
@@ -32,20 +33,12 @@ enum : int16_t {
 int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
 
 const std::string &libraryPath() {
-    static const std::string path = [] {
-        std::string out = testpaths::scratchDir() + "/CONTROLS2.LIB";
-        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::sourceDir() +
-                          "/resources/zelk/forms.rsc " + testpaths::dataDir() + "/controls/controls.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
+    static const std::string path = coretest::controlsLibrary("CONTROLS2.LIB", false);
     return path;
 }
 
-std::vector<int16_t> g_heard;
-int16_t hearing(VyrForm *, int16_t object) {
-    g_heard.push_back(object);
-    return object;
-}
+using coretest::g_heard;
+using coretest::hearing;
 
 struct Drawn {
     int calls = 0;
@@ -88,20 +81,13 @@ protected:
 
     void SetUp() override {
         pfSetMessageBoxHook(silentBox);
-        g_heard.clear();
+        coretest::forgetHearing();
         g_mouse.clear();
-        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
-        pfPostQuit();
-        pfRunLoop();
+        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
     }
     void TearDown() override {
         vyrFormFree(&form);
-        pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        coretest::endLayer();
     }
     void load(VyrFormCallback cb = hearing) { ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", 0, cb), 1); }
     PfWindow *client() const { return form.clientWindow; }
@@ -311,17 +297,6 @@ TEST_F(Controls, LargeImagesWithoutMemoryAreLeftUndrawn) {
     vyrFormDestroy(&f);
 }
 
-// Under a real display a person may look on: ZELK_SCREENSHOT_HOLD=ms keeps the window up.
-void holdForALook() {
-    const char *ms = std::getenv("ZELK_SCREENSHOT_HOLD");
-    if (!ms) return;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(ms));
-    while (std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 // A picture of the controls for a person to look at: ZELK_CONTROL_SCREENSHOT=file.png.
 TEST_F(Controls, Screenshot) {
     const char *path = std::getenv("ZELK_CONTROL_SCREENSHOT");
@@ -334,7 +309,7 @@ TEST_F(Controls, Screenshot) {
     pfListInsert(client(), kList, 0, "First entry");
     ASSERT_EQ(vyrFormOpen(&form), 1);
     settle();
-    holdForALook();
+    coretest::holdForALook();
     EXPECT_TRUE(pfFormGrab(form.frameWindow, path));
     vyrFormClose(&form);
 }

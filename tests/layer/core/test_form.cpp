@@ -19,25 +19,17 @@
 #include "pf_help.h"
 #include "pf_system.h"
 #include "pf_window.h"
+#include "test_form_support.h"
 #include "test_paths.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int defaultButton) {
-    g_boxes.push_back(text);
-    return defaultButton;
-}
+using coretest::g_boxes;
+using coretest::recordBox;
 
 // The test library, compiled once from its source.
 const std::string &libraryPath() {
-    static const std::string path = [] {
-        std::string out = testpaths::scratchDir() + "/FORMS.LIB";
-        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::dataDir() +
-                          "/forms/forms.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
+    static const std::string path = coretest::compileLibrary("FORMS.LIB", {coretest::testSource("forms/forms.rsc")});
     return path;
 }
 
@@ -50,19 +42,10 @@ enum : int16_t {
     kBox = 31, kBoxChar = 32, kBoxText = 33, kHelp = 34, kSmall = 35, kNoExit = 36, kCancel = 37, kOk = 38,
 };
 
-// What the callbacks heard, and what they answer.
-std::vector<int16_t> g_heard;
-std::vector<int16_t> g_answers;  // taken in turn; when empty the object itself
-
-int16_t recordingCallback(VyrForm *, int16_t object) {
-    g_heard.push_back(object);
-    if (g_answers.empty()) return object;
-    int16_t r = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return r;
-}
-
-int32_t agreeingWindow(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 1 : 0; }
+using coretest::agreeing;
+using coretest::g_answers;
+using coretest::g_heard;
+using coretest::hearing;
 
 class FormTest : public ::testing::Test {
 protected:
@@ -71,24 +54,14 @@ protected:
     void SetUp() override {
         pfSetMessageBoxHook(recordBox);
         g_boxes.clear();
-        g_heard.clear();
-        g_answers.clear();
-        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
-        // A quit left over from an earlier test would end every loop at once.
-        pfPostQuit();
-        pfRunLoop();
+        coretest::forgetHearing();
+        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
     }
     void TearDown() override {
         vyrFormFree(&form);
-        while (VyrWindow *w = firstWindow()) vyrWinDelete(w);
-        pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        coretest::deleteWindows();
+        coretest::endLayer();
     }
-    static VyrWindow *firstWindow() { return vyrWinGet(0); }
 
     void load(int16_t tree = 0, VyrFormCallback cb = nullptr) {
         ASSERT_EQ(vyrFormLoad(&form, "TESTFORM", tree, cb), 1);
@@ -445,7 +418,7 @@ TEST_F(FormTest, EscapeEndsWithMinusOneAndEnterPressesTheDefault) {
 }
 
 TEST_F(FormTest, CallbackDecidesWhetherAButtonEndsTheForm) {
-    load(0, recordingCallback);
+    load(0, hearing);
     g_answers = {-1, kCancel};
     pfTestPostClick(client(), kOk);
     pfTestPostClick(client(), kOk);
@@ -472,13 +445,11 @@ TEST_F(FormTest, CallbackDecidesWhetherAButtonEndsTheForm) {
 
 // The help button shows the form's panel; the form stays open and its callback hears nothing.
 TEST_F(FormTest, TheHelpButtonShowsTheFormsPanel) {
-    std::string help = testpaths::scratchDir() + "/FORMHELP.HLP";
-    std::string cmd = testpaths::binDir() + "/../tools/zelkhlp -o " + help + " " + testpaths::dataDir() +
-                      "/help/small.hlp";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeingWindow);
+    std::string help = coretest::compileHelp("FORMHELP.HLP", coretest::testSource("help/small.hlp"));
+    ASSERT_FALSE(help.empty());
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
     ASSERT_EQ(vyrHelpInit(desk, "Zelk", help.c_str()), 1);
-    load(0, recordingCallback);
+    load(0, hearing);
     form.helpPanel = 11504;
     vyrHelpShow(10001);
     pfTestPostClick(client(), kHelp);
@@ -490,7 +461,7 @@ TEST_F(FormTest, TheHelpButtonShowsTheFormsPanel) {
 }
 
 TEST_F(FormTest, ClicksOnChecksAndRadiosFollowTheControl) {
-    load(0, recordingCallback);
+    load(0, hearing);
     // On the box itself, left of the label.
     pfTestPostClick(client(), kRed, 6, 12);
     pfTestPostClick(client(), kRed, 6, 12);  // a second click leaves a radio button selected
@@ -511,7 +482,7 @@ TEST_F(FormTest, ClicksOnChecksAndRadiosFollowTheControl) {
 }
 
 TEST_F(FormTest, InputChangesReachTheCallback) {
-    load(0, recordingCallback);
+    load(0, hearing);
     ASSERT_EQ(vyrFormOpen(&form), 1);
     vyrObjSetText(&form, kEdit, "changed");
     vyrObjSetInt(&form, kSpin, 42);
@@ -526,7 +497,7 @@ TEST_F(FormTest, InputChangesReachTheCallback) {
 }
 
 TEST_F(FormTest, EnterInAListAsksTheListThenTheDefault) {
-    load(0, recordingCallback);
+    load(0, hearing);
     EXPECT_EQ(pfListInsert(client(), kList, 0, "alpha"), 0);
     EXPECT_EQ(pfListInsert(client(), kList, 1, "beta"), 1);
     EXPECT_EQ(pfListInsert(client(), kList, 9, "gamma"), 2);  // beyond the end: lands at the end
@@ -624,9 +595,9 @@ TEST_F(FormTest, NestedModalFormsDisableTheOneBelow) {
 }
 
 TEST_F(FormTest, ClosingOutOfOrderLeavesTheStackRight) {
-    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeingWindow);
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
     ASSERT_NE(desk, nullptr);
-    VyrWindow *doc = vyrWinCreate(desk, 0x1f, 1, 1, "doc", agreeingWindow);
+    VyrWindow *doc = vyrWinCreate(desk, 0x1f, 1, 1, "doc", agreeing);
     ASSERT_NE(doc, nullptr);
     vyrWinOpen(doc, nullptr);
     VyrForm a{}, b{}, c{};
@@ -723,8 +694,8 @@ TEST_F(FormTest, TreesBuiltInMemory) {
 }
 
 TEST_F(FormTest, EmbeddedFormsStayOffTheStack) {
-    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeingWindow);
-    VyrWindow *doc = vyrWinCreate(desk, 0x1f, 1, 1, "doc", agreeingWindow);
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
+    VyrWindow *doc = vyrWinCreate(desk, 0x1f, 1, 1, "doc", agreeing);
     ASSERT_NE(doc, nullptr);
     VyrObject *tree = vyrRsrcTree("TESTFORM", 1);
     ASSERT_NE(tree, nullptr);

@@ -20,35 +20,23 @@
 #include "pf_form.h"
 #include "pf_help.h"
 #include "pf_system.h"
+#include "test_form_support.h"
 #include "test_paths.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using coretest::g_boxes;
+using coretest::recordBox;
 
 const std::string &libraryPath() {
-    static const std::string path = [] {
-        std::string out = testpaths::scratchDir() + "/FORMKEYS.LIB";
-        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + testpaths::sourceDir() +
-                          "/resources/zelk/forms.rsc " + testpaths::dataDir() + "/controls/controls.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
+    static const std::string path = coretest::controlsLibrary("FORMKEYS.LIB", false);
     return path;
 }
 
-std::vector<int16_t> g_heard;
-std::vector<int16_t> g_answers;  // taken in turn; when empty the object itself
-int16_t hearing(VyrForm *, int16_t object) {
-    g_heard.push_back(object);
-    if (g_answers.empty()) return object;
-    int16_t r = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return r;
-}
+using coretest::agreeing;
+using coretest::g_answers;
+using coretest::g_heard;
+using coretest::hearing;
 
 struct FocusProbe {
     VyrForm *form;
@@ -59,8 +47,6 @@ void noteFocus(void *p) {
     probe->seen.push_back(pfCtlFocused(probe->form->clientWindow));
 }
 
-int32_t agreeing(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 1 : 0; }
-
 class FormKeys : public ::testing::Test {
 protected:
     VyrForm form{};
@@ -68,22 +54,14 @@ protected:
     void SetUp() override {
         pfSetMessageBoxHook(recordBox);
         g_boxes.clear();
-        g_heard.clear();
-        g_answers.clear();
-        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
-        pfPostQuit();
-        pfRunLoop();
+        coretest::forgetHearing();
+        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
     }
     void TearDown() override {
         vyrFormAccelFree(&form);
         vyrFormFree(&form);
-        while (VyrWindow *w = vyrWinGet(0)) vyrWinDelete(w);
-        pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        coretest::deleteWindows();
+        coretest::endLayer();
     }
     void load(int16_t tree, VyrFormCallback cb = hearing) { ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", tree, cb), 1); }
     PfWindow *client() const { return form.clientWindow; }
@@ -170,12 +148,7 @@ TEST_F(FormKeys, EmbeddedFormsHaveNoAccelerators) {
 
 // The program's small help file, compiled once.
 const std::string &helpPath() {
-    static const std::string path = [] {
-        std::string out = testpaths::scratchDir() + "/FORMHELP.HLP";
-        std::string cmd = testpaths::binDir() + "/../tools/zelkhlp -o " + out + " " + testpaths::dataDir() +
-                          "/help/small.hlp";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
+    static const std::string path = coretest::compileHelp("FORMHELP.HLP", coretest::testSource("help/small.hlp"));
     return path;
 }
 
@@ -370,10 +343,8 @@ TEST_F(Pages, F1InAPageShowsThePanelOfThePageInFront) {
 }
 
 TEST_F(Pages, HelpShowsThePanelOfThePageInFront) {
-    std::string help = testpaths::scratchDir() + "/SMALL.HLP";
-    std::string cmd = testpaths::binDir() + "/../tools/zelkhlp -o " + help + " " + testpaths::dataDir() +
-                      "/help/small.hlp";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string help = coretest::compileHelp("SMALL.HLP", coretest::testSource("help/small.hlp"));
+    ASSERT_FALSE(help.empty());
     VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", agreeing);
     ASSERT_EQ(vyrHelpInit(desk, "Zelk", help.c_str()), 1);
     form.helpPanel = 10001;

@@ -19,6 +19,7 @@
 #include "layer/core/vyrwin.h"
 #include "pf_form.h"
 #include "pf_system.h"
+#include "test_form_support.h"
 #include "test_paths.h"
 
 namespace {
@@ -32,14 +33,7 @@ int recordBox(const std::string &, const std::string &text, const std::vector<st
 }
 
 const std::string &libraryPath() {
-    static const std::string path = [] {
-        std::string out = testpaths::scratchDir() + "/PROGRESS.LIB";
-        std::string src = testpaths::sourceDir();
-        std::string cmd = testpaths::binDir() + "/../tools/zelkrsc -o " + out + " " + src +
-                          "/resources/zelk/forms.rsc " + src + "/resources/zelk/alerts.rsc " + testpaths::dataDir() +
-                          "/controls/controls.rsc";
-        return std::system(cmd.c_str()) == 0 ? out : std::string();
-    }();
+    static const std::string path = coretest::controlsLibrary("PROGRESS.LIB", true);
     return path;
 }
 
@@ -51,19 +45,10 @@ protected:
         pfSetMessageBoxHook(recordBox);
         g_boxes.clear();
         g_answer = 0;
-        ASSERT_FALSE(libraryPath().empty()) << "the test library did not compile";
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen(libraryPath().c_str()), 1);
-        pfPostQuit();
-        pfRunLoop();
+        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
         dir = testpaths::scratchDir();
     }
-    void TearDown() override {
-        pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
-    }
+    void TearDown() override { coretest::endLayer(); }
     static std::string text(VyrProgress *p, int16_t n) {
         char buf[128];
         vyrObjGetText(&p->form, n, buf, sizeof buf);
@@ -217,11 +202,8 @@ struct Pick {
 
 void pickOnTop(void *p) {
     auto *pick = static_cast<Pick *>(p);
-    VyrForm *f = vyrFormStackAt(0);
-    if (!f || !f->open) {
-        if (++pick->tries < 200000) pfTestPostCall(pickOnTop, p);
-        return;
-    }
+    VyrForm *f = coretest::formOnTop(pickOnTop, p, pick->tries);
+    if (!f) return;
     if (pick->column == -2) {
         pfTestPostKey(f->clientWindow, PfKey::Escape);
         return;
@@ -259,17 +241,6 @@ TEST_F(Progress, TheCharacterTableGivesTheCellClicked) {
     vyrRsrcRelease("RSCVYR");
 }
 
-// Under a real display a person may look on: ZELK_SCREENSHOT_HOLD=ms keeps the window up.
-void holdForALook() {
-    const char *ms = std::getenv("ZELK_SCREENSHOT_HOLD");
-    if (!ms) return;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(ms));
-    while (std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 // Pictures for a person to look at: ZELK_PROGRESS_SCREENSHOT and ZELK_CHARTABLE_SCREENSHOT.
 TEST_F(Progress, Screenshot) {
     const char *path = std::getenv("ZELK_PROGRESS_SCREENSHOT");
@@ -277,22 +248,15 @@ TEST_F(Progress, Screenshot) {
     VyrProgress *p = vyrProgressOpen(nullptr, "Importing results.csv", 0);
     ASSERT_NE(p, nullptr);
     vyrProgressSet(p, 63, "Reading line 6300 of 10000");
-    holdForALook();
-    for (int i = 0; i < 5; ++i) pfProcessEvents();
-    EXPECT_TRUE(pfFormGrab(p->form.frameWindow, path));
+    EXPECT_TRUE(coretest::grabForALook(p->form.frameWindow, path));
     vyrProgressClose(p);
 }
 
 void grabTable(void *p) {
     auto *tries = static_cast<int *>(p);
-    VyrForm *f = vyrFormStackAt(0);
-    if (!f || !f->open) {
-        if (++*tries < 200000) pfTestPostCall(grabTable, p);
-        return;
-    }
-    holdForALook();
-    for (int i = 0; i < 5; ++i) pfProcessEvents();
-    EXPECT_TRUE(pfFormGrab(f->frameWindow, std::getenv("ZELK_CHARTABLE_SCREENSHOT")));
+    VyrForm *f = coretest::formOnTop(grabTable, p, *tries);
+    if (!f) return;
+    EXPECT_TRUE(coretest::grabForALook(f->frameWindow, std::getenv("ZELK_CHARTABLE_SCREENSHOT")));
     pfTestPostKey(f->clientWindow, PfKey::Escape);
 }
 

@@ -155,8 +155,8 @@ std::string worksheetTransferDialog(StringId title, StringId allFormats, StringI
 void importShownName(const char *path, char *buffer, size_t size);
 
 // The options dialog's form and objects.
-constexpr const char *kImportFormBlock = "RSCIMPORT";
-constexpr int16_t kImportFormTree = 0;
+constexpr const char *kImportFormBlock = "RSCTABLE";
+constexpr int16_t kImportFormTree = 1;
 enum : int16_t {
     kImportObjFileName = 3,
     kImportObjFormats = 4,

@@ -26,25 +26,32 @@ long leadingInteger(std::string_view s) {
 int importDifData(ImportRun &run, const uint8_t *data, size_t size) {
     ImportTextReader reader{data, size, 0};
     std::string_view topic, item, text;
-    bool table = false, dataSeen = false;
-    long vectors = -1, tuples = -1;
+    bool table = false, vectorsSeen = false, tuplesSeen = false, dataSeen = false;
+    long vectors = 0, tuples = 0;
     while (readTextLineView(reader, topic) && readTextLineView(reader, item)) {
         size_t comma = item.find(',');
         if (comma == std::string_view::npos) break;
         std::string_view value = item.substr(comma + 1);
         if (!readTextLineView(reader, text)) break;
         if (startsWith(topic, "TABLE")) table = true;
-        else if (startsWith(topic, "VECTORS")) vectors = leadingInteger(value);
-        else if (startsWith(topic, "TUPLES")) tuples = leadingInteger(value);
-        else if (startsWith(topic, "DATA")) {
+        else if (startsWith(topic, "VECTORS")) {
+            vectorsSeen = true;
+            vectors = leadingInteger(value);
+        } else if (startsWith(topic, "TUPLES")) {
+            tuplesSeen = true;
+            tuples = leadingInteger(value);
+        } else if (startsWith(topic, "DATA")) {
             dataSeen = true;
             break;
         }
     }
-    if (!table || vectors < 0 || tuples < 0 || !dataSeen) {
+    if (!table || !vectorsSeen || !tuplesSeen || !dataSeen) {
         vyrAlert(kAlertDifHeader, 1);
         return 0;
     }
+    // A count below zero sizes nothing ahead; the data still come.
+    if (vectors < 0) vectors = 0;
+    if (tuples < 0) tuples = 0;
 
     // Size ahead, but never beyond what the rest of the file can hold: a
     // tuple takes at least 8 bytes and a value 6.

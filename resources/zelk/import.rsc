@@ -81,26 +81,3 @@ alert 0x04D200B0 {
   buttons "OK"
   default 0
 }
-
-block RSCIMPORT {
-  # The options of an import: 3 the file's name, 4 the formats, 6 every n-th
-  # line, 7 minimum and maximum, 9 the group size n, 10 comma as separator,
-  # 11 OK.
-  tree 0 {
-    box at 0 0 size 60 20 {
-      string "Import options" ext title at 0 0 size 0 0 id 1
-      string "File:" at 2 2 size 6 1 id 2
-      string "" at 9 2 size 46 1 id 3
-      ibox ext listbox at 2 4 size 56 7 id 4
-      string "Line reduction" at 2 12 size 20 1 id 5
-      button "Keep only every [n-th line" ext check flags selectable|touchexit at 2 13 size 30 1 id 6
-      button "Minimum and ma[ximum of each group" ext check flags selectable at 4 14 size 36 1 id 7
-      string "[n:" at 42 13 size 3 1 id 8
-      ftext "" valid "99999" flags editable at 46 13 size 7 1 id 9
-      button "[Comma as separator" ext check flags selectable at 2 16 size 30 1 id 10
-      button "OK" flags selectable|exit|default at 24 18 size 10 1 id 11
-      button "Cancel" flags selectable|exit at 36 18 size 10 1 id 12
-      button "Help" flags selectable|help at 48 18 size 10 1 id 13
-    }
-  }
-}

@@ -92,7 +92,7 @@ block RSCPANEL {
       }
       button "OK" flags selectable|exit|default at 24 14 size 10 1 id 13
       button "Cancel" flags selectable|exit at 36 14 size 10 1 id 14
-      string "Written down the caret column." at 2 12 size 32 1 id 15
+      string "Fills the caret column from line 1." at 2 12 size 32 1 id 15
       button "Decimal [point" ext check flags selectable at 32 5 size 14 1 id 16
     }
   }
@@ -167,10 +167,24 @@ block RSCTABLE {
       button "[Font..." flags selectable at 2 13 size 12 1 id 12
     }
   }
-  # The import's options live in RSCIMPORT; this tree only keeps the
-  # numbers of the trees after it.
+  # The options of an import: 3 the file's name, 4 the formats, 6 every n-th
+  # line, 7 minimum and maximum, 9 the group size n, 10 comma as separator,
+  # 11 OK.
   tree 1 {
-    box at 0 0 size 10 3 {
+    box at 0 0 size 60 20 {
+      string "Import options" ext title at 0 0 size 0 0 id 1
+      string "File:" at 2 2 size 6 1 id 2
+      string "" at 9 2 size 46 1 id 3
+      ibox ext listbox at 2 4 size 56 7 id 4
+      string "Line reduction" at 2 12 size 20 1 id 5
+      button "Keep only every [n-th line" ext check flags selectable|touchexit at 2 13 size 30 1 id 6
+      button "Minimum and ma[ximum of each group" ext check flags selectable at 4 14 size 36 1 id 7
+      string "[n:" at 42 13 size 3 1 id 8
+      ftext "" valid "99999" flags editable at 46 13 size 7 1 id 9
+      button "[Comma as separator" ext check flags selectable at 2 16 size 30 1 id 10
+      button "OK" flags selectable|exit|default at 24 18 size 10 1 id 11
+      button "Cancel" flags selectable|exit at 36 18 size 10 1 id 12
+      button "Help" flags selectable|help at 48 18 size 10 1 id 13
     }
   }
   # Export options: 3 to 8 the LaTeX options (column rules, decimal

@@ -203,6 +203,30 @@ TEST_F(Import, DifWithoutTuplesIsRefused) {
     EXPECT_EQ(cell(1, 1), "");
 }
 
+TEST_F(Import, DifHeaderNeedsItsFourTopicsWhateverTheirCounts) {
+    const std::string tuple = "-1,0\nBOT\n0,1\nV\n-1,0\nEOD\n";
+    struct Case {
+        const char *what, *header;
+        int result;
+    } cases[] = {
+        {"no TABLE", "VECTORS\n0,1\n\"\"\nTUPLES\n0,1\n\"\"\nDATA\n0,0\n\"\"\n", 0},
+        {"no VECTORS", "TABLE\n0,1\n\"\"\nTUPLES\n0,1\n\"\"\nDATA\n0,0\n\"\"\n", 0},
+        {"no DATA", "TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,1\n\"\"\n", 0},
+        {"an item without its comma", "TABLE\n0,1\n\"\"\nVECTORS\n1\n\"\"\nTUPLES\n0,1\n\"\"\nDATA\n0,0\n\"\"\n", 0},
+        // Counts below zero give nothing to size ahead; the topics are there.
+        {"counts below zero", "TABLE\n0,1\n\"\"\nVECTORS\n0,-1\n\"\"\nTUPLES\n0,-5\n\"\"\nDATA\n0,0\n\"\"\n", 1},
+        {"counts of zero", "TABLE\n0,1\n\"\"\nVECTORS\n0,0\n\"\"\nTUPLES\n0,0\n\"\"\nDATA\n0,0\n\"\"\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes() = Boxes{};
+        setDocCell(doc_, 1, 1, "");
+        EXPECT_EQ(run(importDifData, c.header + tuple), c.result);
+        EXPECT_EQ(cell(1, 1), c.result ? "1" : "");
+        EXPECT_EQ(boxes().texts.size(), c.result ? 0u : 1u);
+    }
+}
+
 TEST_F(Import, DifTitleTupleAndReduction) {
     options_.everyNth = 1;
     options_.n = 2;

@@ -12,8 +12,10 @@
 #include "app/worksheet/export.h"
 #include "app/worksheet/import.h"
 #include "app/worksheet/tablefile.h"
+#include "layer/core/vyraccess.h"
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrform.h"
+#include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 #include "pf_form.h"
 #include "test_tablewin_fixture.h"
@@ -147,6 +149,109 @@ TEST_F(ImportWiring, TheOptionsDialogChoosesTheSeparator) {
         EXPECT_EQ(vyrFormStackCount(), 0);
     }
     EXPECT_TRUE(wintest::boxes().empty());
+}
+
+// The enabled states the options dialog showed, before and after every-n-th
+// was checked.
+struct Enabled {
+    bool comma, everyNth, minMax, nLabel, n;
+    bool operator==(const Enabled &) const = default;
+};
+Enabled g_before, g_after;
+Enabled enabledStates(VyrForm *form) {
+    PfWindow *c = form->clientWindow;
+    return {pfCtlEnabled(c, kImportObjComma), pfCtlEnabled(c, kImportObjEveryNth), pfCtlEnabled(c, kImportObjMinMax),
+            pfCtlEnabled(c, kImportObjNLabel), pfCtlEnabled(c, kImportObjN)};
+}
+void afterEveryNth(void *) {
+    if (!importFormShown()) return;
+    g_after = enabledStates(top());
+    vyrObjSetInt(top(), kImportObjN, 2);
+}
+void checkEveryNth(VyrForm *form) {
+    g_before = enabledStates(form);
+    pfTestPostClick(form->clientWindow, kImportObjEveryNth);
+    pfTestPostCall(afterEveryNth, nullptr);
+}
+
+TEST_F(ImportWiring, TheOptionsDialogOffersLineReductionByFormat) {
+    struct Case {
+        const char *what, *name;
+        std::string bytes;
+        Enabled before, after;
+        Cells want;
+    } cases[] = {
+        // Text: the comma and every n-th line; the rest once every n-th is checked.
+        {"text", "every.txt", "1\n2\n3\n4\n", {true, true, false, false, false}, {true, true, true, true, true},
+         {{"1,1", "1"}, {"2,1", "3"}, {"3,1", ""}}},
+        {"DIF", "every.dif",
+         std::string("TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,3\n\"\"\nDATA\n0,0\n\"\"\n") +
+             "-1,0\nBOT\n0,1\nV\n-1,0\nBOT\n0,2\nV\n-1,0\nBOT\n0,3\nV\n-1,0\nEOD\n",
+         {false, true, false, false, false}, {false, true, true, true, true},
+         {{"1,1", "1"}, {"2,1", "3"}, {"3,1", ""}}},
+        // Spreadsheets keep every cell: nothing of the reduction may be chosen.
+        {"dBase", "every.dbf", "", {false, false, false, false, false}, {false, false, false, false, false}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        importDialogOptions = savedOptions_;
+        g_script = DialogScript{};
+        g_script.act = checkEveryNth;
+        g_before = g_after = Enabled{};
+        pfTestPostCall(answerOptions, nullptr);
+        VyrWindow *w = openTableDocument(file(c.name, c.bytes).c_str(), 1);
+        EXPECT_EQ(g_script.shown, 1);
+        EXPECT_TRUE(g_before == c.before);
+        EXPECT_TRUE(g_after == c.after);
+        EXPECT_EQ(importDialogOptions.n, 2);
+        if (!c.want.empty()) {
+            EXPECT_EQ(importDialogOptions.everyNth, 1);
+            expectCells(w, c.want);
+        }
+        EXPECT_EQ(vyrFormStackCount(), 0);
+        wintest::boxes().clear();
+    }
+}
+
+// Cancel is clicked on the import's progress form while the question about
+// a long text is open, and stopping is confirmed.
+int g_questions = 0;
+int cancelOnQuestion(const std::string &, const std::string &text, const std::vector<std::string> &, int) {
+    wintest::boxes().push_back(text);
+    if (g_questions++ == 0) {
+        for (int32_t i = 0; i < vyrFormStackCount(); ++i) {
+            VyrForm *f = vyrFormStackAt(i);
+            if (f && f->clientWindow && pfCtlExists(f->clientWindow, kProgressCancel))
+                pfTestPostClick(f->clientWindow, kProgressCancel);
+        }
+    }
+    return 1;  // cut, and then stop
+}
+
+TEST_F(ImportWiring, CancellingTheProgressFormEndsTheImportWithFailure) {
+    std::string bytes = "1 " + std::string(70, 'x') + "\n";
+    for (int i = 2; bytes.size() < 200000; ++i) bytes += std::to_string(i) + " 0\n";
+    bytes += "last 0\n";
+    const std::string path = file("long.txt", bytes);
+    ImportOptions o = importOptionsForFile(path.c_str());
+    o.progress = 1;
+    g_questions = 0;
+    pfSetMessageBoxHook(cancelOnQuestion);
+    doc_->modified = 0;
+    EXPECT_EQ(importTable(window_, path.c_str(), &o, 1), 0);
+    pfSetMessageBoxHook(wintest::answerBox);
+    EXPECT_EQ(g_questions, 2) << "the question about the long text, then the one about stopping";
+    EXPECT_EQ(wintest::boxes().size(), 2u);
+    expectCells(window_, {{"1,1", "1"}, {"1,2", std::string(60, 'x')}});
+    // Stopped well before the end of the file.
+    bool lastStored = false;
+    for (int32_t l = 0; l < doc_->lineCount; ++l)
+        if (std::strcmp(tableDocCell(doc_, l, 1), "last") == 0) lastStored = true;
+    EXPECT_FALSE(lastStored);
+    EXPECT_LT(doc_->lineCount, 30000);
+    EXPECT_EQ(doc_->modified, 1);
+    EXPECT_EQ(vyrFormStackCount(), 0) << "the progress form is closed";
+    wintest::boxes().clear();
 }
 
 TEST_F(ImportWiring, CancellingTheOptionsDialogImportsNothing) {

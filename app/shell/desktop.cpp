@@ -44,6 +44,8 @@ std::string chooseFile(FileRequest &request, char *currentDirectory) {
     // rather than cut it into another folder's name.
     if (std::strlen(directory) < static_cast<size_t>(kSettingDirMax))
         std::memcpy(currentDirectory, directory, std::strlen(directory) + 1);
+    // A name typed with its full path already names the file.
+    if (name[0] == '/') return name;
     // Joined whole: a cut path would name another file.
     std::string path = directory;
     if (path.empty() || path.back() != '/') path += '/';

@@ -201,6 +201,31 @@ TEST_F(Desk, ALongPathFromTheDialogIsOpenedWholeAndNotKeptAsTheDirectory) {
     EXPECT_STREQ(commandDirectories.open, dir_.c_str());
 }
 
+TEST_F(Desk, ANameTypedWithItsFullPathIsTakenAsItStands) {
+    std::snprintf(commandDirectories.open, kSettingDirMax, "%s", dir_.c_str());
+    std::snprintf(commandDirectories.worksheetImport, kSettingDirMax, "%s", dir_.c_str());
+    const std::string elsewhere = dir_ + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    g_answerDirectory = dir_;
+    struct Case {
+        int16_t command;
+        std::string typed, reported;
+    } cases[] = {
+        {24, elsewhere + "/GONE.XYZ", elsewhere + "/GONE.XYZ"},
+        {25, elsewhere + "/DATA", elsewhere + "/DATA.ZTF"},
+        {24, "sub/GONE.XYZ", dir_ + "/sub/GONE.XYZ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_answerName = c.typed;
+        g_boxes.clear();
+        EXPECT_EQ(desktopCommand(c.command), 1);
+        ASSERT_FALSE(g_boxes.empty());
+        EXPECT_NE(g_boxes.back().find(c.reported), std::string::npos) << g_boxes.back();
+        EXPECT_EQ(g_boxes.back().find("//"), std::string::npos) << g_boxes.back();
+    }
+}
+
 TEST_F(Desk, ImportGivesABareNameTheWorksheetExtension) {
     testpaths::writeFile(dir_ + "/plain", "1 2\n");
     testpaths::writeFile(dir_ + "/lower.ztf", "x");

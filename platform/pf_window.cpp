@@ -490,16 +490,34 @@ PfRect pfClientScreenRect(PfWindow *client) {
     return PfRect{tl.x(), tl.y(), client->widget->width(), client->widget->height()};
 }
 
+namespace {
+// A hidden frame lays out its children only when shown, so sizes read before
+// then are stale: lay it out now. Not again from inside a layout pass.
+void layOutNow(QWidget *fw) {
+    static bool busy = false;
+    if (busy || !fw || !fw->layout()) return;
+    busy = true;
+    fw->layout()->invalidate();
+    fw->layout()->activate();
+    busy = false;
+}
+}  // namespace
+
 void pfClientSetScreenRect(PfWindow *client, const PfRect &r) {
     client = pfClientOf(client);
     if (!client || !client->widget) return;
     QWidget *fw = client->frame->widget;
-    // The frame's own decorations are the window manager's: place the frame so
-    // that the client lands where asked, as far as the system allows.
-    QPoint offset = client->widget->mapTo(fw, QPoint(0, 0));
-    QSize extra = fw->size() - client->widget->size();
-    fw->move(r.x - offset.x(), r.y - offset.y());
-    fw->resize(r.w + extra.width(), r.h + extra.height());
+    QWidget *cw = client->widget;
+    // The window manager's decorations lie outside the frame's geometry; the
+    // menu bar's height may depend on the width, so measure again after each try.
+    layOutNow(fw);
+    for (int tries = 0; tries < 3; ++tries) {
+        QPoint offset = cw->mapTo(fw, QPoint(0, 0));
+        QSize extra = fw->size() - cw->size();
+        fw->setGeometry(r.x - offset.x(), r.y - offset.y(), r.w + extra.width(), r.h + extra.height());
+        layOutNow(fw);
+        if (cw->size() == QSize(r.w, r.h) && cw->mapTo(fw, QPoint(0, 0)) == offset) break;
+    }
 }
 
 int pfClientWidth(PfWindow *client) { client = pfClientOf(client); return client && client->widget ? client->widget->width() : 0; }
@@ -550,12 +568,14 @@ void pfScrollPixels(PfWindow *client, const PfRect &area, int dx, int dy) {
 int pfFrameExtraWidth(PfWindow *frame) {
     frame = pfFrameOf(frame);
     if (!frame || !frame->widget || !frame->client->widget) return 0;
+    layOutNow(frame->widget);
     return frame->widget->width() - frame->client->widget->width();
 }
 
 int pfFrameExtraHeight(PfWindow *frame) {
     frame = pfFrameOf(frame);
     if (!frame || !frame->widget || !frame->client->widget) return 0;
+    layOutNow(frame->widget);
     return frame->widget->height() - frame->client->widget->height();
 }
 
@@ -564,6 +584,7 @@ void pfClientResize(PfWindow *client, int width, int height) {
     if (!client || !client->widget) return;
     QWidget *fw = client->frame->widget;
     fw->resize(width + pfFrameExtraWidth(client->frame), height + pfFrameExtraHeight(client->frame));
+    layOutNow(fw);
 }
 
 bool pfWindowMinimized(PfWindow *frame) {

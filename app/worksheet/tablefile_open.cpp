@@ -7,7 +7,6 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
-#include "layer/core/vyrwingeom.h"
 #include "pf_fs.h"
 #include "tabledoc.h"
 #include "tableedit.h"
@@ -109,8 +108,6 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
     }
     PfFileStatus status{};
     VyrWindow *w = nullptr;
-    bool placedByFile = false;
-    VyrRect placed{0, 0, 0, 0};
     if (!pfFileStatus(path, &status)) {
         vyrMouseShape(0);
         if (vyrAlert(kAlertTableNoSuchFile, 1, path) != 1) return nullptr;
@@ -134,8 +131,6 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
             } else {
                 ok = readTableFile(w, path);
                 if (ok) applyTableFont(w, tableDocOf(w)->fontId, tableDocOf(w)->fontSize);
-                placedByFile = ok && ztf;
-                placed = w->clientArea;
             }
         }
         if (ok) caretToAnchor(w);
@@ -147,12 +142,6 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
     if (!vyrWinOpen(w, nullptr)) {
         vyrWinDelete(w);
         return nullptr;
-    }
-    // A frame measures its decorations only once it is shown: placed before,
-    // the file's size came out wrong.
-    if (placedByFile && placed.w > 0 && placed.h > 0) {
-        vyrWinSetRect(w, &placed);
-        w->clientArea = placed;
     }
     // An opened file takes the place of an empty untitled worksheet.
     if (reusable) vyrWinDelete(reusable);

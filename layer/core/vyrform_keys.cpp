@@ -105,6 +105,8 @@ intptr_t vyrFormKey(VyrForm *f, const PfKeyInfo &k) {
     if (!f || k.release) return 0;
     switch (k.key) {
     case PfKey::Escape:
+        // A page closed on its own would leave the notebook's form running.
+        if (f->ownerForm) return vyrFormKey(f->ownerForm, k);
         f->exitObject = -1;
         pfPost(f->clientWindow, pmClose, 0, 0);
         return 1;

@@ -376,8 +376,9 @@ void vyrWinUpdateMenu(VyrWindow *w) {
     int base = w->windowMenuBase;
     VyrArray *docs = vyrDocumentList();
     for (int32_t i = 0; i < docs->count; ++i) {
+        // Every entry stays choosable, so the user can switch documents from the menu.
         bool active = vyrArrayPtr(docs, i) == vyrWinActive();
-        pfMenuItemSetState(w->frameWindow, base + 10 + i, active, active ? 1 : 0);
+        pfMenuItemSetState(w->frameWindow, base + 10 + i, true, active ? 1 : 0);
     }
     for (int off : {0, 2, 3, 4, 6, 7, 8})
         pfMenuItemSetState(w->frameWindow, base + off, vyrWinOwnItemState(w, static_cast<int16_t>(base + off)) != 0, -1);

@@ -342,6 +342,41 @@ TEST_F(Pages, F1InAPageShowsThePanelOfThePageInFront) {
     vyrHelpExit(desk);
 }
 
+// The form starts with an exit object no key gives; still holding it once the key has been
+// handled, the key was lost, and the form is ended so that the test goes on.
+constexpr int16_t kKeyLost = 77;
+void endIfKeyLost(void *p) {
+    auto *f = static_cast<VyrForm *>(p);
+    if (f->exitObject == kKeyLost) pfPost(f->clientWindow, pmClose, 0, 0);
+}
+
+// Escape and Enter pressed in a page end the form that shows the notebook, as they
+// would anywhere else in it.
+TEST_F(Pages, EscapeAndEnterInAPageReachTheOwnerForm) {
+    constexpr int16_t kBookOk = 3;
+    struct Case {
+        PfKey key;
+        int16_t exit;
+    };
+    for (const Case &c : {Case{PfKey::Escape, -1}, Case{PfKey::Enter, kBookOk}}) {
+        VyrForm owner{}, page{}, second{};
+        ASSERT_EQ(vyrFormLoad(&owner, "TESTCTL", 2, nullptr), 1);
+        ASSERT_EQ(vyrFormLoad(&page, "TESTCTL", 3, nullptr), 1);
+        ASSERT_EQ(vyrFormLoad(&second, "TESTCTL", 4, nullptr), 1);
+        ASSERT_EQ(vyrFormAddPage(&owner, 2, &page), 1);
+        ASSERT_EQ(vyrFormAddPage(&owner, 2, &second), 1);
+        BookAndPage target{&owner, &page};
+        pfTestPostCall(firstPageFieldFocused, &target);
+        pfTestPostKey(owner.clientWindow, c.key);
+        pfTestPostCall(endIfKeyLost, &owner);
+        owner.exitObject = kKeyLost;
+        EXPECT_EQ(vyrFormDo(&owner, 0), c.exit) << "key " << static_cast<int>(c.key);
+        vyrFormFree(&owner);
+        vyrFormFree(&page);
+        vyrFormFree(&second);
+    }
+}
+
 TEST_F(Pages, HelpShowsThePanelOfThePageInFront) {
     std::string help = coretest::compileHelp("SMALL.HLP", coretest::testSource("help/small.hlp"));
     ASSERT_FALSE(help.empty());

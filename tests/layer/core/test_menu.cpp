@@ -193,6 +193,29 @@ TEST_F(MenuTest, DocumentEntriesListOpenWindowsCut) {
     EXPECT_TRUE(pfMenuItemExists(a->frameWindow, base + 10));
 }
 
+TEST_F(MenuTest, EveryDocumentEntryCanBeChosen) {
+    std::vector<VyrWindow *> w;
+    for (const char *name : {"/d/one.ztf", "/d/two.ztf", "/d/three.ztf"}) w.push_back(openWithMenu(name));
+    int base = w[0]->windowMenuBase;
+    for (size_t active = 0; active < w.size(); ++active) {
+        pfSend(w[active]->clientWindow, pmActivate, 1, 0);
+        for (VyrWindow *menuOf : w) {
+            vyrWinUpdateMenu(menuOf);
+            for (size_t i = 0; i < w.size(); ++i) {
+                int id = base + 10 + static_cast<int>(i);
+                EXPECT_TRUE(pfMenuItemEnabled(menuOf->frameWindow, id)) << "entry " << i << ", active " << active;
+                EXPECT_EQ(pfMenuItemChecked(menuOf->frameWindow, id), i == active) << "entry " << i << ", active " << active;
+            }
+        }
+    }
+    // Choosing another document's entry from the active window's menu brings that document forward.
+    pfSend(w[2]->clientWindow, pmActivate, 1, 0);
+    vyrWinUpdateMenu(w[2]);
+    pfMenuItemTrigger(w[2]->frameWindow, base + 10);
+    pfProcessEvents();
+    EXPECT_EQ(vyrWinActive(), w[0]);
+}
+
 TEST_F(MenuTest, WindowMenuBaseShowsTheAboutBox) {
     VyrWindow *w = openWithMenu("w");
     pfMenuItemTrigger(w->frameWindow, w->windowMenuBase);

@@ -25,6 +25,7 @@ constexpr size_t kNameShownWhole = 28;   // longer names are cut
 constexpr size_t kNameKeptWhenCut = 25;
 constexpr size_t kDirectoryShown = 42;
 constexpr char kDirectoryMark = 7;
+constexpr size_t kRestorePathMax = 4096;  // the longest path the system takes
 
 struct DialogState {
     VyrForm form{};
@@ -74,6 +75,13 @@ std::string currentDirectory() {
     return vyrDirGet(dir, sizeof dir) ? std::string(dir) : std::string();
 }
 
+// The current directory however long, to show and to go back to: the
+// callers' buffers limit only what the dialog gives back.
+std::string wholeDirectory() {
+    std::vector<char> dir(kRestorePathMax);
+    return vyrDirGet(dir.data(), static_cast<int32_t>(dir.size())) ? std::string(dir.data()) : std::string();
+}
+
 void showDrivePosition(DialogState &s) {
     const int16_t current = vyrDriveGet();
     s.drivePos = -1;
@@ -115,7 +123,7 @@ void listDirectory(DialogState &s) {
     pfListLock(client, kFselFiles, false);
 
     showDrivePosition(s);
-    vyrObjSetText(&s.form, kFselDirectory, directoryDisplay(currentDirectory()).c_str());
+    vyrObjSetText(&s.form, kFselDirectory, directoryDisplay(wholeDirectory()).c_str());
     vyrMouseRestore();
 }
 
@@ -180,7 +188,13 @@ int16_t dialogCallback(VyrForm *form, int16_t object) {
             listDirectory(*s);
             return -1;
         }
-        if (empty) return s->request->directoryMode ? kFselOk : -1;
+        if (empty && !s->request->directoryMode) return -1;
+        // A folder whose path the caller's buffer cannot hold would come
+        // back empty, and the name would then be taken in another folder.
+        if (currentDirectory().empty()) {
+            vyrBeep();
+            return -1;
+        }
         return kFselOk;
     }
     default: return object;
@@ -238,7 +252,7 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
 
     const std::string startDirectory(directory, strnlen(directory, kFileDialogPathMax));
     const std::string proposedName(name, strnlen(name, kFileDialogPathMax));
-    const std::string remembered = currentDirectory();
+    const std::string remembered = wholeDirectory();
     if (!startDirectory.empty()) vyrDirSet(startDirectory.c_str());
 
     int result = 0;

@@ -22,6 +22,7 @@
 #include "layer/core/vyrwin.h"
 #include "pf_form.h"
 #include "pf_system.h"
+#include "pf_window.h"
 #include "test_paths.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
     } cases[] = {
         {"both: the drawing", {"REPORT.ZGF", "REPORT.ZTF"}, "REPORT", ""},
         {"the bare file, imported", {"PLAIN"}, "PLAIN.", "", 1},
+        {"an existing file of no known kind, imported", {"DATA.XYZ"}, "DATA.XYZ", "", 1},
         {"the worksheet", {"REPORT.ZTF"}, "REPORT", "The file %s/REPORT.ZTF is not a worksheet file."},
         {"the extension in any case", {"notes.ztf"}, "notes", "The file %s/notes.ztf is not a worksheet file."},
         {"none: the trailing dot", {}, "MISSING", "The file %s/MISSING. cannot be opened."},
@@ -284,6 +286,73 @@ TEST_F(Desk, ImportReportsALackOfMemoryForItsFilterList) {
     EXPECT_EQ(g_asked.calls, 0);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].find("not enough memory"), std::string::npos);
+}
+
+// Answers the new-document form with the button given.
+void answerNewDocument(void *button) {
+    VyrForm *form = vyrFormStackAt(0);
+    if (!form || std::strcmp(form->blockName, "RSCNEW") != 0) return;
+    pfTestPostClick(form->clientWindow, static_cast<int16_t>(reinterpret_cast<intptr_t>(button)));
+}
+
+TEST_F(Desk, NewOpensAnEmptyDrawingOrWorksheetAsChosenAndNothingWhenCancelled) {
+    constexpr int16_t kDrawingClass = 7;
+    struct Case {
+        const char *what;
+        intptr_t button;
+        int drawings, worksheets;
+    } cases[] = {
+        {"drawing", 2, 1, 0},
+        {"worksheet", 3, 0, 1},
+        {"cancel", 4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        g_boxes.clear();
+        const int16_t drawings = vyrWinCount(1, kDrawingClass, 0), sheets = vyrWinCount(1, kTableWindowClass, 0);
+        pfTestPostCall(answerNewDocument, reinterpret_cast<void *>(c.button));
+        EXPECT_EQ(desktopCommand(23), 1);
+        EXPECT_EQ(vyrFormStackCount(), 0) << "the form was answered";
+        EXPECT_EQ(vyrWinCount(1, kDrawingClass, 0) - drawings, c.drawings);
+        EXPECT_EQ(vyrWinCount(1, kTableWindowClass, 0) - sheets, c.worksheets);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+        EXPECT_EQ(g_asked.calls, 0) << "no file is asked for";
+    }
+}
+
+int32_t refusingToClose(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 0 : 1; }
+int32_t willingToClose(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
+
+TEST_F(Desk, ExitClosesTheDocumentsButOneRefusalKeepsThatWindow) {
+    VyrWindow *desk = vyrWinDesk() ? nullptr : vyrWinCreate(nullptr, 0, 0, 0, "", willingToClose);
+    ASSERT_NE(vyrWinDesk(), nullptr);
+    VyrWindow *willing = vyrWinCreate(vyrWinDesk(), 0x1f, 1, 2, "willing", willingToClose);
+    VyrWindow *refusing = vyrWinCreate(vyrWinDesk(), 0x1f, 1, 2, "refusing", refusingToClose);
+    ASSERT_NE(willing, nullptr);
+    ASSERT_NE(refusing, nullptr);
+    vyrWinOpen(willing, nullptr);
+    vyrWinOpen(refusing, nullptr);
+    // The willing one is asked first.
+    VyrArray *list = vyrWindowList();
+    for (int32_t i = 0; i < list->count; ++i)
+        if (vyrArrayPtr(list, i) == refusing) {
+            vyrArrayMove(list, i, list->count - 1);
+            break;
+        }
+    EXPECT_EQ(desktopCommand(41), 1);
+    pfProcessEvents();
+    bool refusingKept = false, willingKept = false;
+    for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i) {
+        refusingKept = refusingKept || w == refusing;
+        willingKept = willingKept || w == willing;
+    }
+    EXPECT_FALSE(willingKept);
+    EXPECT_TRUE(refusingKept);
+    EXPECT_TRUE(pfWindowVisible(refusing->frameWindow));
+    if (willingKept) vyrWinDelete(willing);
+    vyrWinSetHandler(refusing, willingToClose);
+    vyrWinDelete(refusing);
+    if (desk) vyrWinDelete(desk);
 }
 
 }  // namespace

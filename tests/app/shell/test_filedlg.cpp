@@ -502,4 +502,113 @@ TEST_F(Dialog, ADrawingThatCannotBeReadAlertsOnceHoweverOftenThePreviewPaints) {
     EXPECT_TRUE(shown("not a drawing file"));
 }
 
+TEST_F(Dialog, TheParentButtonTheRefreshAndAnotherRootEachListWhereTheyLead) {
+    std::vector<std::string> inSub, afterParent, afterRefresh;
+    std::string shownAfterParent, shownOnOtherRoot, otherRoot;
+    Script s{{
+        [&](VyrForm *f) {
+            inSub = listed(f);
+            click(f, kFselParent);
+        },
+        [&](VyrForm *f) {
+            afterParent = listed(f);
+            shownAfterParent = pfCtlText(f->clientWindow, kFselDirectory);
+            testpaths::writeFile(dir_ + "/late.ztf", "x");
+            click(f, kFselDirectory);
+        },
+        [&](VyrForm *f) {
+            afterRefresh = listed(f);
+            // Any root but the one shown.
+            const int count = pfListCount(f->clientWindow, kFselDrives);
+            const int current = pfListSelection(f->clientWindow, kFselDrives);
+            for (int i = 0; i < count && otherRoot.empty(); ++i)
+                if (i != current) {
+                    otherRoot = pfListText(f->clientWindow, kFselDrives, i);
+                    select(f, kFselDrives, i);
+                }
+        },
+        [&](VyrForm *f) {
+            shownOnOtherRoot = pfCtlText(f->clientWindow, kFselDirectory);
+            type(f, "x.ztf");
+            click(f, kFselOk);
+        },
+    }};
+    ASSERT_EQ(run(s, dir_ + "/sub", ""), 1);
+    EXPECT_TRUE(inSub.empty());
+    EXPECT_EQ(afterParent, (std::vector<std::string>{" \xF9 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB"}));
+    EXPECT_EQ(shownAfterParent, directoryDisplay(fs::canonical(dir_).string()));
+    EXPECT_EQ(afterRefresh,
+              (std::vector<std::string>{" \xF9 sub", "   Z.ztf, 2 KB", "   a.ztf, 1 KB", "   late.ztf, 1 KB"}));
+    if (otherRoot.empty()) GTEST_SKIP() << "only one file-system root here";
+    char reached[kFileDialogPathMax];
+    ASSERT_EQ(vyrDirSet(otherRoot.c_str()), 1);
+    vyrDirGet(reached, sizeof reached);
+    vyrDirSet(cwd_.c_str());
+    EXPECT_EQ(shownOnOtherRoot, directoryDisplay(reached));
+    EXPECT_EQ(std::string(directory_), reached);
+}
+
+TEST_F(Dialog, OkWithAFolderSelectedEndsWithTheNameTypedAfterwards) {
+    Script s{{
+        [&](VyrForm *f) { select(f, kFselFiles, 0); },  // the folder "sub"
+        [&](VyrForm *f) {
+            type(f, "typed.ztf");
+            click(f, kFselOk);
+        },
+    }};
+    ASSERT_EQ(run(s, dir_, "proposed.ztf"), 1);
+    EXPECT_STREQ(name_, "typed.ztf");
+    EXPECT_EQ(std::string(directory_), fs::canonical(dir_).string());
+}
+
+TEST_F(Dialog, OkIsRefusedInAFolderWhosePathTheDirectoryBufferCannotHold) {
+    // A start that fits the buffer, and a folder inside it that does not.
+    std::string start = fs::canonical(dir_).string();
+    while (start.size() < 900) start += "/" + std::string(100, 'd');
+    const std::string deep = start + "/" + std::string(200, 'e');
+    fs::create_directories(deep);
+    testpaths::writeFile(deep + "/inside.ztf", "x");
+    for (int16_t directoryMode : {0, 1}) {
+        SCOPED_TRACE(directoryMode);
+        request_.directoryMode = directoryMode;
+        bool openAfterOk = false;
+        std::string shown;
+        Script s{{
+            [&](VyrForm *f) {
+                select(f, kFselFiles, 0);
+                click(f, kFselOk);  // into the long one
+            },
+            [&](VyrForm *f) {
+                shown = pfCtlText(f->clientWindow, kFselDirectory);
+                type(f, directoryMode ? "" : "inside.ztf");
+                click(f, kFselOk);
+            },
+            [&](VyrForm *) { openAfterOk = vyrFormStackCount() > 0; },
+            [&](VyrForm *f) { click(f, kFselCancel); },
+        }};
+        EXPECT_EQ(run(s, start, "kept.ztf"), 0);
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(shown, ".") << "its last name alone is too long to show";
+        EXPECT_EQ(std::string(directory_), start);
+        EXPECT_STREQ(name_, "kept.ztf");
+    }
+}
+
+TEST_F(Dialog, ACurrentDirectoryLongerThanTheBuffersIsStillGivenBack) {
+    std::string deep = fs::canonical(dir_).string();
+    while (deep.size() < 1100) deep += "/" + std::string(100, 'l');
+    fs::create_directories(deep);
+    ASSERT_EQ(vyrDirSet(deep.c_str()), 1);
+    Script s{{
+        [&](VyrForm *f) { click(f, kFselCancel); },
+    }};
+    pfTestPostCall(runStep, &s);
+    std::snprintf(directory_, sizeof directory_, "%s", dir_.c_str());
+    name_[0] = '\0';
+    EXPECT_EQ(fileDialog(&request_, directory_, name_), 0);
+    const std::string after = fs::current_path().string();
+    vyrDirSet(cwd_.c_str());
+    EXPECT_EQ(after, deep);
+}
+
 }  // namespace

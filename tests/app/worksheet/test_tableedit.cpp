@@ -480,3 +480,72 @@ TEST_F(TableEdit, TheMacroEndClearsTheScriptMarkAndDestroyingFreesTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+using wintest::TableWindow;
+
+class TableKeys : public TableWindow {};
+
+TEST_F(TableKeys, TabBacktabAndThePageKeysMoveTheCaretAndEscapeChangesNothing) {
+    ASSERT_EQ(resizeTable(doc_, 4, 4), 1);
+    setTableSelection(window_, 1, 2, 1, 2, -2, 1, 1, 1);
+    key(PfKey::BackTab, pfShift);
+    EXPECT_EQ(doc_->anchorColumn, 1);
+    key(PfKey::Tab);
+    EXPECT_EQ(doc_->anchorColumn, 2);
+    const int32_t page = visibleLineCount(window_);
+    ASSERT_GT(page, 1);
+    key(PfKey::PageDown);
+    EXPECT_EQ(doc_->anchorLine, 1 + page) << "past the end the table grows";
+    EXPECT_GE(doc_->lineCount, 2 + page);
+    key(PfKey::PageUp);
+    EXPECT_EQ(doc_->anchorLine, 1);
+    key(PfKey::PageUp);
+    EXPECT_EQ(doc_->anchorLine, 0) << "above line 0 the caret stays in line 0";
+    key(PfKey::Escape);
+    key(PfKey::F5);
+    EXPECT_EQ(doc_->modified, 0);
+    EXPECT_EQ(doc_->editPos, 0);
+}
+
+TEST_F(TableKeys, TheCaretBlinksOnlyWhileTheWindowIsActiveAndOtherFilesAreRefused) {
+    ASSERT_EQ(doc_->caretBlinking, 1);
+    vyrWinSendEvent(window_, evActivate, 0, 0);
+    EXPECT_EQ(doc_->caretBlinking, 0);
+    vyrWinSendEvent(window_, evActivate, 1, 0);
+    EXPECT_EQ(doc_->caretBlinking, 1);
+    EXPECT_EQ(vyrWinSendEvent(window_, evSize, 0, 0), 0);
+    struct Case {
+        intptr_t type, accepted;
+    } cases[] = {{0, 1}, {8, 0}, {9, 1}, {10, 1}, {11, 0}, {13, 0}, {14, 1}, {15, 0}, {16, 1}, {20, 1}, {21, 0}};
+    for (const Case &c : cases) EXPECT_EQ(vyrWinSendEvent(window_, evDragOver, c.type, 0), c.accepted) << c.type;
+}
+
+TEST_F(TableKeys, ARightClickInTheCornerClearsTheTypesOfTheSelectedColumnsOnly) {
+    ASSERT_EQ(resizeTable(doc_, 4, 5), 1);
+    for (int32_t c = 1; c <= 3; ++c) setColumnType(window_, c, 1, 0);
+    setTableSelection(window_, 1, 2, 2, 3, -1, 1, 1, 1);
+    click(2, 2, 2);
+    EXPECT_EQ(doc_->columns[1].type, 1);
+    EXPECT_EQ(doc_->columns[2].type, 0);
+    EXPECT_EQ(doc_->columns[3].type, 0);
+    EXPECT_EQ(doc_->columns[1].dataSet, 1);
+}
+
+TEST_F(TableKeys, AShiftedClickExtendsTheSelectionAndOnTheAnchorLeavesACaret) {
+    ASSERT_EQ(resizeTable(doc_, 4, 5), 1);
+    put(1, 1, "abc");
+    setTableSelection(window_, 1, 1, 1, 1, 0, 1, 1, 1);
+    clickCell(2, 3, pfShift);
+    EXPECT_EQ(doc_->editPos, -1);
+    EXPECT_EQ(doc_->anchorLine, 1);
+    EXPECT_EQ(doc_->anchorColumn, 1);
+    EXPECT_EQ(doc_->extentLine, 2);
+    EXPECT_EQ(doc_->extentColumn, 3);
+    clickCell(1, 1, pfShift);
+    EXPECT_EQ(doc_->editPos, 3) << "a caret at the end of the anchor's text";
+    EXPECT_EQ(doc_->extentColumn, 1);
+}
+
+}  // namespace

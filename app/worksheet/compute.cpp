@@ -62,6 +62,9 @@ void computeColumnLines(VyrWindow *window, TableDoc *doc, int32_t column) {
     for (int32_t line = 1; line < lines; ++line) {
         double v = 0;
         StringId errorId = 0;
+        // Only this line's own arithmetic counts: alerts and cell storage
+        // since the last line may have left flags of their own.
+        std::feclearexcept(kFaultFlags);
         const int16_t ok = evaluateFormula(window, line, code, &v, &errorId);
         if (ok) {
             formatComputedValue(text, v, precision);

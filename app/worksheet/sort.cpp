@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/chart/chartdata.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
@@ -147,6 +148,43 @@ int16_t compareDoublesDescending(const void *a, const void *b) {
     std::memcpy(&x, a, sizeof x);
     std::memcpy(&y, b, sizeof y);
     return static_cast<int16_t>((x < y) - (x > y));
+}
+
+namespace {
+// The column that the row comparators read; set by sortRowsByColumn.
+thread_local int32_t t_rowSortColumn = 0;
+
+// A value that is no number counts as missing.
+double rowValue(const void *p) {
+    const double v = (*static_cast<double *const *>(p))[t_rowSortColumn];
+    return std::isnan(v) ? kChartMissing : v;
+}
+
+int16_t rowsAscending(const void *a, const void *b) {
+    const double x = rowValue(a), y = rowValue(b);
+    return static_cast<int16_t>((x > y) - (x < y));
+}
+int16_t rowsDescending(const void *a, const void *b) { return rowsAscending(b, a); }
+
+// The labels go with their rows; entry r of the row table is row r.
+void swapChartRows(int32_t, void *a, void *b, void *userData) {
+    ChartData &data = *static_cast<ChartData *>(userData);
+    auto *p = static_cast<double **>(a), *q = static_cast<double **>(b);
+    std::swap(*p, *q);
+    data.rowLabels[static_cast<size_t>(p - data.rows.data())].swap(
+        data.rowLabels[static_cast<size_t>(q - data.rows.data())]);
+}
+}  // namespace
+
+int sortRowsByColumn(ChartData *data, int32_t column, int32_t firstRow, int32_t count, int16_t ascending) {
+    if (!data || column < 1 || column > data->columnCount || firstRow < 1 || count < 0) return 0;
+    if (static_cast<int64_t>(firstRow) + count - 1 > data->rowCount) return 0;
+    const size_t rows = static_cast<size_t>(data->rowCount) + 1;
+    if (data->rows.size() < rows || data->rowLabels.size() < rows) return 0;
+    t_rowSortColumn = column;
+    sortArray(data->rows.data() + firstRow, count, static_cast<int32_t>(sizeof(double *)),
+              ascending ? rowsAscending : rowsDescending, swapChartRows, 1, data);
+    return 1;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 struct VyrWindow;
 struct TableDoc;
+struct ChartData;
 
 // Negative when a belongs before b, 0 when equal, positive when after.
 using SortCompare = int16_t (*)(const void *a, const void *b);
@@ -25,6 +26,12 @@ void sortArraySimple(void *base, int32_t count, int32_t elementSize, SortCompare
 // Most pending segments the last sortArray of this thread held at once.
 int32_t sortPendingPeak();
 
+// Sorts count rows of a chart's data block, from entry firstRow of its row
+// table on, by the value in one column; each row's label goes with it. A
+// missing value (+infinity) comes last in the ascending order. 1, or 0 when
+// the rows or the column lie outside the block (nothing moves).
+int sortRowsByColumn(ChartData *data, int32_t column, int32_t firstRow, int32_t count, int16_t ascending);
+
 // For arrays of doubles: the greater value first.
 int16_t compareDoublesDescending(const void *a, const void *b);
 
@@ -41,6 +48,5 @@ constexpr StringId kAlertSortNoColumn = 0x04D20029;
 
 // Menu command 71.
 void sortCmd(VyrWindow *window);
-// The sort form; 1 when confirmed, with the three values stored. Not wired to
-// a form yet: it answers "cancelled" until forms exist.
+// The sort form; 1 when confirmed, with the three values stored.
 int sortPanel(int16_t *numeric, int16_t *ascending, int32_t *column);

@@ -152,6 +152,31 @@ TEST_P(SheetAlert, DivisionByZeroAsksWhetherToGoOn) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SheetAlert, ::testing::Values(0, 1));
 
+// What the alert box does on its way (drawing, layout) may leave exception
+// flags behind; they are not a fault of the next line's formula.
+int answerLeavingFlags(const std::string &title, const std::string &text, const std::vector<std::string> &buttons,
+                       int def) {
+    volatile double tiny = 1e-300;
+    tiny = tiny * tiny;
+    volatile double zero = 0;
+    zero = 1 / zero;
+    return tabletest::recordBox(title, text, buttons, def);
+}
+
+TEST_F(Sheet, FlagsLeftByAnAlertAreNotTakenForAFault) {
+    pfSetMessageBoxHook(answerLeavingFlags);
+    answer() = 1;
+    size(4, 4);
+    fillColumn(1, {"0", "2", "4"});
+    formula(2, "1/S1");
+    formula(3, "S1");
+    const ComputeOutcome outcome = computeColumns(&window_);
+    EXPECT_EQ(outcome.faulted, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(column(2), (Strings{" ", "0.50", "0.25"}));
+    EXPECT_EQ(column(3), (Strings{"0.00", "2.00", "4.00"}));
+}
+
 TEST_F(Sheet, DomainAlertsNameColumnAndLine) {
     size(3, 4);
     fillColumn(1, {"4", "-1"});

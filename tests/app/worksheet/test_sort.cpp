@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chartdata.h"
 #include "app/worksheet/sort.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
+#include "pf_form.h"
 #include "test_tabledoc_fixture.h"
+#include "test_tablewin_fixture.h"
 
 using tabletest::Table;
 using tabletest::boxes;
@@ -218,6 +223,86 @@ TEST(SortArray, NothingHappensForBadArguments) {
     EXPECT_EQ(v, (std::vector<int32_t>{3, 2, 1}));
 }
 
+// Rows of a chart's data block: value of column 2 is the key, column 1 and
+// the label name the row so that each can be followed.
+ChartData chartRows(const std::vector<double> &keys) {
+    ChartData d;
+    EXPECT_TRUE(d.allocate(static_cast<int32_t>(keys.size()), 2));
+    for (size_t r = 1; r <= keys.size(); ++r) {
+        d.rows[r][1] = static_cast<double>(r);
+        d.rows[r][2] = keys[r - 1];
+        d.rowLabels[r] = "row " + std::to_string(r);
+    }
+    return d;
+}
+
+// Each row still holds its own values and label; the keys in row order.
+std::vector<double> rowKeys(const ChartData &d) {
+    std::vector<double> keys;
+    for (int32_t r = 1; r <= d.rowCount; ++r) {
+        const int orig = static_cast<int>(d.at(r, 1));
+        EXPECT_EQ(d.rowLabels[static_cast<size_t>(r)], "row " + std::to_string(orig)) << r;
+        keys.push_back(d.at(r, 2));
+    }
+    return keys;
+}
+
+TEST(SortRows, RowsAndLabelsMoveTogetherWithMissingValuesLastAscending) {
+    const double missing = kChartMissing;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ChartData d = chartRows({9, 4, missing, -1, 2.5, missing, 0.5, 3, -7, 8, 100});
+    ASSERT_EQ(sortRowsByColumn(&d, 2, 2, 9, 1), 1);  // rows 2 to 10; 1 and 11 stay
+    EXPECT_EQ(rowKeys(d), (std::vector<double>{9, -7, -1, 0.5, 2.5, 3, 4, 8, missing, missing, 100}));
+    EXPECT_EQ(d.at(1, 1), 1);
+    EXPECT_EQ(d.at(11, 1), 11);
+
+    ASSERT_EQ(sortRowsByColumn(&d, 2, 1, 11, 0), 1);
+    EXPECT_EQ(rowKeys(d), (std::vector<double>{missing, missing, 100, 9, 8, 4, 3, 2.5, 0.5, -1, -7}));
+
+    // A value that is no number counts as missing, and the sort by another
+    // column takes that column.
+    ChartData e = chartRows({3, nan, 1, 2});
+    ASSERT_EQ(sortRowsByColumn(&e, 2, 1, 4, 1), 1);
+    std::vector<double> keys = rowKeys(e);
+    EXPECT_EQ(std::vector<double>(keys.begin(), keys.begin() + 3), (std::vector<double>{1, 2, 3}));
+    EXPECT_TRUE(std::isnan(keys[3]));
+    ASSERT_EQ(sortRowsByColumn(&e, 1, 1, 4, 0), 1);
+    EXPECT_EQ(e.at(1, 1), 4);
+    EXPECT_EQ(e.at(4, 1), 1);
+    rowKeys(e);
+}
+
+TEST(SortRows, RowsOutsideTheBlockAreRefusedAndNothingMoves) {
+    ChartData d = chartRows({3, 2, 1});
+    struct Case {
+        int32_t column, first, count;
+    };
+    for (Case c : {Case{0, 1, 3}, Case{3, 1, 3}, Case{2, 0, 3}, Case{2, 1, 4}, Case{2, 3, 2}, Case{2, 1, -1},
+                   Case{2, 2147483647, 2}}) {
+        EXPECT_EQ(sortRowsByColumn(&d, c.column, c.first, c.count, 1), 0) << c.column << " " << c.first;
+        EXPECT_EQ(rowKeys(d), (std::vector<double>{3, 2, 1}));
+    }
+    EXPECT_EQ(sortRowsByColumn(nullptr, 2, 1, 3, 1), 0);
+    ChartData empty;
+    EXPECT_EQ(sortRowsByColumn(&empty, 1, 1, 0, 1), 0);
+    EXPECT_EQ(sortRowsByColumn(&d, 2, 4, 0, 1), 1);  // no rows from the one past the last
+    EXPECT_EQ(sortRowsByColumn(&d, 2, 1, 3, 1), 1);
+    EXPECT_EQ(rowKeys(d), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(SortRows, ManyRowsOfEveryShape) {
+    for (Shape shape : {Shape::Random, Shape::Reversed, Shape::FewValues, Shape::OrganPipe}) {
+        std::vector<int32_t> ints = make(shape, 3000);
+        std::vector<double> keys(ints.begin(), ints.end());
+        for (size_t i = 0; i < keys.size(); i += 17) keys[i] = kChartMissing;
+        ChartData d = chartRows(keys);
+        ASSERT_EQ(sortRowsByColumn(&d, 2, 1, d.rowCount, 1), 1);
+        std::vector<double> got = rowKeys(d);
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(got, keys) << int(shape);
+    }
+}
+
 // The worksheet's sort.
 class TableSort : public Table {
 protected:
@@ -378,6 +463,121 @@ TEST_F(TableSort, LargeSheetsOfEveryShapeSortAndKeepTheirLines) {
         }
         freeTableContents(doc_);
     }
+}
+
+}  // namespace
+
+// The Sort command through its panel, on a worksheet window.
+namespace {
+
+struct PanelVisit {
+    bool shown = false;
+    int ascending = -1, descending = -1, numeric = -1, text = -1;
+    int32_t column = -1;
+    // What to do: -1 cancel; else the column to type, with the order and kind.
+    int32_t setColumn = -1;
+    bool setAscending = true, setNumeric = true;
+};
+PanelVisit g_panel;
+
+void answerSortPanel(void *) {
+    VyrForm *form = vyrFormStackAt(0);
+    if (!form) return;
+    g_panel.shown = true;
+    g_panel.ascending = vyrObjIsSelected(form, 4);
+    g_panel.descending = vyrObjIsSelected(form, 5);
+    g_panel.numeric = vyrObjIsSelected(form, 7);
+    g_panel.text = vyrObjIsSelected(form, 8);
+    g_panel.column = vyrObjGetInt(form, 9);
+    if (g_panel.setColumn < 0) {
+        pfTestPostClick(form->clientWindow, 11);
+        return;
+    }
+    vyrObjSelect(form, 4, g_panel.setAscending);
+    vyrObjSelect(form, 5, !g_panel.setAscending);
+    vyrObjSelect(form, 7, g_panel.setNumeric);
+    vyrObjSelect(form, 8, !g_panel.setNumeric);
+    vyrObjSetInt(form, 9, g_panel.setColumn);
+    pfTestPostClick(form->clientWindow, 10);
+}
+
+class SortCommand : public wintest::TableWindow {
+protected:
+    void SetUp() override {
+        wintest::TableWindow::SetUp();
+        savedNumeric_ = sortNumericSetting;
+        savedAscending_ = sortAscendingSetting;
+        sortNumericSetting = 1;
+        sortAscendingSetting = 1;
+        const char *values[] = {"10", "9", "b", "100", "a"};
+        for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(setCell(window_, i + 1, 2, values[i], 0), 1);
+        doc_->modified = 0;
+        setTableSelection(window_, 3, 2, 3, 2, -2, 0, 0, 0);
+        g_panel = PanelVisit{};
+    }
+    void TearDown() override {
+        sortNumericSetting = savedNumeric_;
+        sortAscendingSetting = savedAscending_;
+        wintest::TableWindow::TearDown();
+    }
+    std::vector<std::string> values() {
+        std::vector<std::string> v;
+        for (int32_t line = 1; line <= 5; ++line) v.emplace_back(getCell(window_, line, 2));
+        return v;
+    }
+    int16_t savedNumeric_ = 1, savedAscending_ = 1;
+};
+
+TEST_F(SortCommand, ThePanelStartsFromTheSettingsAndTheAnchorColumnAndKeepsWhatWasChosen) {
+    g_panel.setColumn = 2;
+    g_panel.setAscending = false;
+    g_panel.setNumeric = false;
+    pfTestPostCall(answerSortPanel, nullptr);
+    sortCmd(window_);
+    ASSERT_TRUE(g_panel.shown);
+    EXPECT_EQ(g_panel.ascending, 1);
+    EXPECT_EQ(g_panel.descending, 0);
+    EXPECT_EQ(g_panel.numeric, 1);
+    EXPECT_EQ(g_panel.text, 0);
+    EXPECT_EQ(g_panel.column, 2);
+    EXPECT_EQ(values(), (std::vector<std::string>{"b", "a", "9", "100", "10"}));
+    EXPECT_EQ(sortAscendingSetting, 0);
+    EXPECT_EQ(sortNumericSetting, 0);
+    EXPECT_EQ(doc_->modified, 0);
+    EXPECT_TRUE(wintest::boxes().empty());
+
+    // The next time the panel starts from what was chosen.
+    g_panel = PanelVisit{};
+    g_panel.setColumn = 2;
+    pfTestPostCall(answerSortPanel, nullptr);
+    sortCmd(window_);
+    EXPECT_EQ(g_panel.descending, 1);
+    EXPECT_EQ(g_panel.text, 1);
+    // Numeric ascending: "a" and "b" count as 0.
+    std::vector<std::string> got = values();
+    std::sort(got.begin(), got.begin() + 2);
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "9", "10", "100"}));
+}
+
+TEST_F(SortCommand, AColumnBeyondTheWorksheetIsRefusedAndCancelSortsNothing) {
+    const std::vector<std::string> before = values();
+    g_panel.setColumn = doc_->columnCount;
+    pfTestPostCall(answerSortPanel, nullptr);
+    sortCmd(window_);
+    ASSERT_TRUE(g_panel.shown);
+    ASSERT_EQ(wintest::boxes().size(), 1u);
+    EXPECT_EQ(wintest::boxes()[0], "The worksheet has no column of that number.");
+    EXPECT_EQ(values(), before);
+
+    wintest::boxes().clear();
+    g_panel = PanelVisit{};  // cancel
+    pfTestPostCall(answerSortPanel, nullptr);
+    sortCmd(window_);
+    ASSERT_TRUE(g_panel.shown);
+    EXPECT_TRUE(wintest::boxes().empty());
+    EXPECT_EQ(values(), before);
+    EXPECT_EQ(sortNumericSetting, 1);
+    EXPECT_EQ(sortAscendingSetting, 1);
 }
 
 }  // namespace

@@ -83,9 +83,12 @@ void paintImage(const VyrObject &o, PfGfx *s, int w, int h) {
     if (bits != onStack) vyrFree(bits);
 }
 
-void paintPushButton(VyrForm *f, int16_t n, PfGfx *s, int w, int h, bool pressed) {
+// The button is laid out in a box one pixel wider and higher than the
+// window, so that the frame reaches its top and right borders.
+void paintPushButton(VyrForm *f, int16_t n, PfGfx *s, int width, int height, bool pressed) {
     const VyrObject &o = f->tree[n];
     const bool dots = vyrObjExtType(o.type) == kObjExtDotsButton;
+    const int w = width + 1, h = height + 1;
     pfGfxClear(s, kVyrColourPaleGrey);
     line(s, kVyrColourDarkGrey, {pt(0, h - 1), pt(w - 1, h - 1)});
     if (dots) line(s, kVyrColourDarkGrey, {pt(0, 0), pt(0, h - 1)});
@@ -235,13 +238,22 @@ void vyrBoundListClear(VyrBoundList *list) {
     if (list) pfListClear(listClient(list->control), list->control.id);
 }
 
+namespace {
+// The system answers -1 when there is no list: a position of -1 never landed.
+int insertAt(const VyrListHandle &h, int16_t position, const char *text) {
+    if (position < 0) {
+        pfListInsert(listClient(h), h.id, position, text ? text : "");
+        return 0;
+    }
+    return pfListInsert(listClient(h), h.id, position, text ? text : "") == position ? 1 : 0;
+}
+}  // namespace
+
 int vyrListInsert(VyrList *list, int16_t position, const char *text) {
-    if (!list) return 0;
-    return pfListInsert(listClient(list->control), list->control.id, position, text ? text : "") == position ? 1 : 0;
+    return list ? insertAt(list->control, position, text) : 0;
 }
 int vyrBoundListInsert(VyrBoundList *list, int16_t position, const char *text) {
-    if (!list) return 0;
-    return pfListInsert(listClient(list->control), list->control.id, position, text ? text : "") == position ? 1 : 0;
+    return list ? insertAt(list->control, position, text) : 0;
 }
 
 int vyrListSelect(VyrList *list, int16_t index, int16_t on) {

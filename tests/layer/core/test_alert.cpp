@@ -154,6 +154,38 @@ TEST_F(AlertForm, TheFormIsSizedByItsTextAndButtons) {
     EXPECT_EQ(vyrAlertForm(3, "Hello", 0, "OK"), 0);
 }
 
+// Two lines (the longest of 9 characters) and three buttons (the longest of
+// 6): the button row, 3 x (6 + 3) + 4 = 31 cells, rounded up to 32, is the
+// width; 2 + 7 lines high; the buttons 7 cells wide, right-aligned.
+void inspectRow(VyrForm *f) {
+    const int F = vyrSysMetric(2);
+    auto px = [F](int halfCells) { return F * halfCells / 8; };
+    EXPECT_EQ(f->tree[0].w, px(32 * 8 / 2));
+    EXPECT_EQ(f->tree[0].h, px(9 * 16 / 2));
+    const int xs[] = {5, 14, 23};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(f->tree[3 + k].x, px(xs[k] * 8 / 2));
+        EXPECT_EQ(f->tree[3 + k].y, px(7 * 16 / 2 - 4));
+        EXPECT_EQ(f->tree[3 + k].w, px(7 * 8 / 2));
+    }
+    EXPECT_EQ(f->defaultObject, 4);
+    EXPECT_EQ(f->tree[2].x, px(30 * 8 / 2));
+    EXPECT_EQ(f->tree[8].x, px(2 * 8 / 2));
+    EXPECT_EQ(f->tree[8].y, px(3 * 16 / 2 - 2));  // a string moves up 2 units
+    EXPECT_EQ(f->tree[9].y, px(4 * 16 / 2 - 2));
+    EXPECT_EQ(pfCtlText(f->clientWindow, 8), "Replace");
+    EXPECT_EQ(pfCtlText(f->clientWindow, 9), "the file?");
+    EXPECT_FALSE(pfCtlExists(f->clientWindow, 10));
+}
+
+TEST_F(AlertForm, LinesAndAButtonRowLieOnTheCellGrid) {
+    withoutHook();
+    Press enter{-1, PfKey::Enter, inspectRow};
+    pfTestPostCall(pressOnTop, &enter);
+    EXPECT_EQ(vyrAlertForm(2, "Replace|the file?", 1, "Yes|No|Cancel"), 1);
+}
+
 void inspectFive(VyrForm *f) {
     for (int16_t n = 3; n <= 7; ++n) EXPECT_TRUE(pfCtlExists(f->clientWindow, n)) << n;
     EXPECT_EQ(pfCtlText(f->clientWindow, 7), "E");

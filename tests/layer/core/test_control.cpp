@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrcontrol.h"
@@ -121,6 +123,22 @@ TEST_F(Controls, ListsAreFilledAtThePositionsAsked) {
     EXPECT_EQ(pfListText(client(), kList, 0), "first");
     vyrListClear(&list);
     EXPECT_EQ(pfListCount(client(), kList), 0);
+}
+
+// With no list behind the record nothing lands anywhere, also at the list's
+// code for the end.
+TEST_F(Controls, InsertsIntoNoListFail) {
+    load();
+    VyrList loose{};
+    VyrList onAButton{};
+    ASSERT_EQ(vyrListAttach(&onAButton, &form, kCancel), 1);
+    VyrBoundList boundLoose{};
+    for (int16_t position : {int16_t(-1), int16_t(0), int16_t(3)}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(vyrListInsert(&loose, position, "x"), 0);
+        EXPECT_EQ(vyrListInsert(&onAButton, position, "x"), 0);
+        EXPECT_EQ(vyrBoundListInsert(&boundLoose, position, "x"), 0);
+    }
 }
 
 TEST_F(Controls, BoundListsBecomeTheirObjectsSpec) {
@@ -295,6 +313,163 @@ TEST_F(Controls, LargeImagesWithoutMemoryAreLeftUndrawn) {
     vyrObjFlushPaint(&f, 1);  // with memory it is drawn again
     vyrFormClose(&f);
     vyrFormDestroy(&f);
+}
+
+// --- Painted pixels ---------------------------------------------------------
+
+// The form as shown, read back from the PNG the system grabs: 8-bit RGB or
+// RGBA rows, top row first, as 0xRRGGBB.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+uint32_t be32(const std::string &s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint8_t(s[at + 3]);
+}
+
+bool readPng(const std::string &path, Shot &shot) {
+    const std::string f = testpaths::readFile(path);
+    if (f.size() < 8) return false;
+    std::string idat;
+    int depth = 0, colour = 0;
+    for (size_t at = 8; at + 12 <= f.size();) {
+        const uint32_t length = be32(f, at);
+        if (length > f.size() - at - 12) return false;
+        const std::string type = f.substr(at + 4, 4);
+        if (type == "IHDR") {
+            shot.w = int(be32(f, at + 8));
+            shot.h = int(be32(f, at + 12));
+            depth = uint8_t(f[at + 16]);
+            colour = uint8_t(f[at + 17]);
+        } else if (type == "IDAT") {
+            idat += f.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    const int bpp = colour == 6 ? 4 : colour == 2 ? 3 : 0;
+    if (depth != 8 || bpp == 0 || shot.w <= 0 || shot.h <= 0) return false;
+    const size_t stride = size_t(shot.w) * size_t(bpp);
+    std::vector<uint8_t> raw((stride + 1) * size_t(shot.h));
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef *>(idat.data()), uLong(idat.size())) != Z_OK ||
+        rawSize != raw.size())
+        return false;
+    std::vector<uint8_t> prev(stride, 0), row(stride);
+    shot.rgb.assign(size_t(shot.w) * size_t(shot.h), 0);
+    for (int y = 0; y < shot.h; ++y) {
+        const uint8_t *in = raw.data() + size_t(y) * (stride + 1);
+        const int filter = in[0];
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0, b = prev[i],
+                      c = i >= size_t(bpp) ? prev[i - size_t(bpp)] : 0;
+            int pred = 0;
+            switch (filter) {
+            case 1: pred = a; break;
+            case 2: pred = b; break;
+            case 3: pred = (a + b) / 2; break;
+            case 4: {
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                break;
+            }
+            default: break;
+            }
+            row[i] = uint8_t(in[1 + i] + pred);
+        }
+        for (int x = 0; x < shot.w; ++x) {
+            const uint8_t *px = row.data() + size_t(x) * size_t(bpp);
+            shot.rgb[size_t(y) * size_t(shot.w) + size_t(x)] = uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+        }
+        prev = row;
+    }
+    return true;
+}
+
+// The pixels of one control as the form shows it, top-left origin.
+struct ControlShot {
+    Shot shot;
+    PfRect box{};
+    uint32_t at(int x, int y) const { return shot.at(box.x + x, box.y + y); }
+};
+
+bool grabControl(VyrForm &form, int16_t n, ControlShot &out) {
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    const std::string path = testpaths::scratchDir() + "/control.png";
+    if (!pfFormGrab(form.frameWindow, path.c_str()) || !readPng(path, out.shot)) return false;
+    out.box = pfCtlRect(form.clientWindow, n);
+    return out.box.w > 0 && out.box.h > 0 && out.box.x + out.box.w <= out.shot.w && out.box.y + out.box.h <= out.shot.h;
+}
+
+TEST_F(Controls, PaintedPushButtonsAndInfoBarsAreRaisedFrames) {
+    load();
+    ASSERT_EQ(vyrFormOpen(&form), 1);
+    ControlShot c;
+    ASSERT_TRUE(grabControl(form, kApply, c));
+    const int w = c.box.w, h = c.box.h;
+    // Top-left coordinates. The frame lies in a box one pixel larger than the
+    // button, so its edges reach the top and right borders; the white line
+    // shows below it.
+    EXPECT_EQ(c.at(w / 2, h - 1), kVyrColourWhite) << "the white line along the bottom";
+    EXPECT_EQ(c.at(w / 2, h - 2), kVyrColourDarkGrey) << "the frame's bottom edge";
+    EXPECT_EQ(c.at(1, h / 2), kVyrColourWhite) << "the frame's left edge";
+    EXPECT_EQ(c.at(2, h / 2), kVyrColourPaleGrey) << "the face";
+    EXPECT_EQ(c.at(w - 1, h / 2), kVyrColourDarkGrey) << "the frame's right edge at the border";
+    EXPECT_EQ(c.at(w / 2, 0), kVyrColourWhite) << "the frame's top edge at the border";
+    // The info bar: a raised frame with the inner line over its whole box.
+    ControlShot bar;
+    ASSERT_TRUE(grabControl(form, kInfo, bar));
+    const int bw = bar.box.w, bh = bar.box.h;
+    EXPECT_EQ(bar.at(bw / 2, 0), kVyrColourWhite);
+    EXPECT_EQ(bar.at(0, bh / 2), kVyrColourWhite);
+    EXPECT_EQ(bar.at(bw - 1, bh / 2), kVyrColourDarkGrey);
+    EXPECT_EQ(bar.at(bw / 2, bh - 1), kVyrColourDarkGrey);
+    EXPECT_EQ(bar.at(bw / 2, bh - 2), kVyrColourDarkGrey) << "the inner bottom line";
+    EXPECT_EQ(bar.at(bw - 2, bh / 2), kVyrColourDarkGrey) << "the inner right line";
+    EXPECT_EQ(bar.at(bw / 2, bh / 2), kVyrColourPaleGrey);
+    vyrFormClose(&form);
+}
+
+// The round image (16 x 5 pixels, its top row "..######..") centred in its
+// button, the bottom line at (h - 5) / 2 from below. A selected framed button is
+// drawn white on dark grey, one pixel right and down; a disabled one
+// half-toned (every other pixel of a row).
+TEST_F(Controls, FramedImagesAreDrawnCentredInTheirState) {
+    struct Case {
+        const char *what;
+        bool select, disable;
+        int x, y;             // from the image's top-left corner
+        uint32_t set, clear;  // a pixel of the top row's ink, and one beside it
+    } cases[] = {
+        {"raised", false, false, 4, 0, kVyrColourBlack, kVyrColourPaleGrey},
+        {"selected", true, false, 5, 1, kVyrColourWhite, kVyrColourDarkGrey},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        vyrObjSelect(&form, kRound, c.select ? 1 : 0);
+        ASSERT_EQ(vyrFormOpen(&form), 1);
+        ControlShot shot;
+        ASSERT_TRUE(grabControl(form, kRound, shot));
+        const int left = (shot.box.w - 16) / 2 + c.x, top = shot.box.h - 1 - ((shot.box.h - 5) / 2 + 4) + c.y;
+        EXPECT_EQ(shot.at(left, top), c.set);
+        EXPECT_EQ(shot.at(left - 3, top), c.clear);
+        EXPECT_NE(shot.at(left, top - 1), c.set) << "nothing above the image";
+        vyrFormClose(&form);
+        vyrFormFree(&form);
+    }
+    load();
+    vyrObjSelect(&form, kRound, 0);  // the library's tree keeps the state it was left in
+    vyrObjEnable(&form, kRound, 0);
+    ASSERT_EQ(vyrFormOpen(&form), 1);
+    ControlShot shot;
+    ASSERT_TRUE(grabControl(form, kRound, shot));
+    const int left = (shot.box.w - 16) / 2, top = shot.box.h - 1 - ((shot.box.h - 5) / 2 + 4);
+    EXPECT_EQ(shot.at(left + 4, top), kVyrColourBlack);
+    EXPECT_EQ(shot.at(left + 3, top), kVyrColourPaleGrey) << "half-toned";
+    vyrFormClose(&form);
 }
 
 // A picture of the controls for a person to look at: ZELK_CONTROL_SCREENSHOT=file.png.

@@ -155,6 +155,9 @@ struct ZtfReader {
     PayloadReader in;
 
     Fault counts() {
+        // A worksheet has one size: every further count would resize the
+        // whole table again, so a small file could keep the reader busy.
+        if (haveCounts) return Fault::Read;
         uint32_t lines = 0, columns = 0;
         if (!in.u32(&lines) || !in.u32(&columns)) return Fault::Read;
         auto l = static_cast<int32_t>(lines), c = static_cast<int32_t>(columns);

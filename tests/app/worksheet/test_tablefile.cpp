@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/filedlg.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrfont.h"
 #include "pf_system.h"
 #include "pf_window.h"
@@ -345,6 +348,8 @@ TEST_F(TableFiles, HostileSizesAreRefusedWithTheAlertAndNothingIsReadOutOfBounds
          "cannot be read"},
         {"negative column index", magic().chunk(1, counts(1, 2)).chunk(4, column(0xFFFFFFFF, {"x"})).s,
          "cannot be read"},
+        // Each count resizes the whole worksheet: repeated, a small file would keep it busy for hours.
+        {"a second count", magic().chunk(1, counts(2, 2)).chunk(1, counts(1000000, 0)).s, "cannot be read"},
         {"cells before the counts", magic().chunk(4, column(0, {"x"})).chunk(1, counts(1, 1)).s, "out of order"},
         {"line flags before the counts", magic().chunk(2, Bytes().le16(1)).s, "out of order"},
         {"columns before the counts", magic().chunk(3, Bytes().le32(0).le16(0).le16(0).le16(0)).s, "out of order"},
@@ -655,6 +660,119 @@ TEST_F(TableFiles, APathLongerThanAWorksheetNameIsNeitherOpenedNorSavedUnderACut
     boxes().clear();
     EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr);
     EXPECT_TRUE(shown("cannot be opened"));
+}
+
+int32_t plainDesk(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
+
+TEST_F(TableFiles, TheFilesRectangleIsKeptOnTheDesk) {
+    VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", plainDesk);
+    ASSERT_NE(desk, nullptr);
+    int16_t deskW = 0, deskH = 0;
+    vyrWinGetSize(desk, &deskW, &deskH);
+    ASSERT_GT(deskW, 400);
+    ASSERT_GT(deskH, 300);
+    const auto right = static_cast<int16_t>(deskW - 100), bottom = static_cast<int16_t>(deskH - 70);
+    struct Case {
+        const char *what;
+        VyrRect stored, expected;
+    } cases[] = {
+        {"inside the desk", {30, 40, 320, 240}, {30, 40, 320, 240}},
+        {"left of and above the desk", {-50, -60, 320, 240}, {0, 0, 320, 240}},
+        {"past the desk's right and bottom edges", {right, bottom, 320, 240}, {right, bottom, 100, 70}},
+        {"without a width", {30, 40, 0, 240}, {7, 7, 77, 77}},
+        {"wholly beyond the desk", {static_cast<int16_t>(deskW + 10), 40, 320, 240}, {7, 7, 77, 77}},
+    };
+    for (const Case &c : cases) {
+        const VyrRect &r = c.stored;
+        Bytes file = magic();
+        file.chunk(1, counts(2, 2));
+        file.chunk(9, Bytes().be16(static_cast<uint16_t>(r.x)).be16(static_cast<uint16_t>(r.y))
+                          .be16(static_cast<uint16_t>(r.w)).be16(static_cast<uint16_t>(r.h)));
+        // Read into a window not shown yet, as opening does: the frame's own
+        // snapping to whole lines and its minimum size come later.
+        VyrWindow *w = sheet();
+        if (!w) break;
+        w->clientArea = VyrRect{7, 7, 77, 77};
+        EXPECT_EQ(readTableFile(w, write("placed.ztf", file.s).c_str()), 1) << c.what;
+        const VyrRect &got = w->clientArea;
+        EXPECT_EQ(got.x, c.expected.x) << c.what;
+        EXPECT_EQ(got.y, c.expected.y) << c.what;
+        EXPECT_EQ(got.w, c.expected.w) << c.what;
+        EXPECT_EQ(got.h, c.expected.h) << c.what;
+        closeSheets();
+    }
+    vyrWinDelete(desk);
+}
+
+// What Save As showed the dialog, and what the dialog answers.
+struct SaveDialog {
+    int calls = 0;
+    std::string title, filter, directory, name;
+    bool ztfShown = false, csvShown = true;
+    std::string answerDirectory, answerName;  // an empty name cancels
+};
+SaveDialog &saveDialog() {
+    static SaveDialog d;
+    return d;
+}
+int fakeSaveDialog(FileRequest *request, char *directory, char *name) {
+    SaveDialog &d = saveDialog();
+    ++d.calls;
+    d.title = request->title ? request->title : "";
+    d.filter = request->filterCount > 0 && request->filterNames[0] ? request->filterNames[0] : "";
+    d.ztfShown = request->filterCallback && request->filterCallback("data.ZTF", 0);
+    d.csvShown = request->filterCallback && request->filterCallback("data.CSV", 0);
+    d.directory = directory;
+    d.name = name;
+    if (d.answerName.empty()) return 0;
+    std::snprintf(directory, kFileDialogPathMax, "%s", d.answerDirectory.c_str());
+    std::snprintf(name, kFileDialogPathMax, "%s", d.answerName.c_str());
+    return 1;
+}
+
+TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSaved) {
+    saveDialog() = SaveDialog{};
+    setTableFileDialog(fakeSaveDialog);
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    TableDoc *doc = tableDocOf(w);
+    const std::string untitledName = doc->name;
+
+    EXPECT_EQ(saveTableAs(w), 0) << "cancelled";
+    EXPECT_EQ(saveDialog().calls, 1);
+    EXPECT_EQ(saveDialog().title, vyrGetString(kStrSaveWorksheetTitle));
+    EXPECT_EQ(saveDialog().filter, vyrGetString(kStrWorksheetFilesFilter));
+    EXPECT_TRUE(saveDialog().ztfShown);
+    EXPECT_FALSE(saveDialog().csvShown);
+    EXPECT_EQ(doc->modified, 1);
+    EXPECT_STREQ(doc->name, untitledName.c_str());
+    EXPECT_EQ(doc->titled, 0);
+
+    // A bare name is taken in the folder the dialog ended in.
+    saveDialog().answerDirectory = dir_;
+    saveDialog().answerName = "chosen.ztf";
+    ASSERT_EQ(saveTableAs(w), 1);
+    const std::string chosen = path("chosen.ztf");
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_STREQ(doc->name, chosen.c_str());
+    EXPECT_EQ(std::string(w->fileName), chosen);
+    EXPECT_EQ(doc->titled, 1);
+    EXPECT_EQ(doc->windowNumber, 0);
+    EXPECT_EQ(doc->modified, 0);
+    boxes().clear();
+    EXPECT_EQ(tableCloseQuery(w), 1);
+    EXPECT_TRUE(boxes().empty()) << "closing a saved worksheet asks nothing";
+
+    // A titled worksheet starts from its own file; a full path is taken as it stands.
+    const std::string other = path("other.ztf");
+    saveDialog().answerDirectory = "/nowhere";
+    saveDialog().answerName = other;
+    ASSERT_EQ(saveTableAs(w), 1);
+    EXPECT_EQ(saveDialog().directory, dir_);
+    EXPECT_EQ(saveDialog().name, "chosen.ztf");
+    EXPECT_STREQ(doc->name, other.c_str());
+    EXPECT_EQ(testpaths::readFile(other), testpaths::readFile(chosen));
+    setTableFileDialog(nullptr);
 }
 
 }  // namespace

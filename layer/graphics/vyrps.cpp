@@ -294,15 +294,12 @@ void vyrPsSetStartDirectory(const char *directory) { g_startDirectory = director
 int vyrPsOpen(VyrVgc *vgc, const char *fileName, int16_t encapsulated, int16_t copies, const char *previewFile,
               int16_t embedFonts) {
     if (!vgc || !fileName) return 0;
-    auto *s = static_cast<VyrPsState *>(vyrMalloc(sizeof(VyrPsState)));
-    auto *d = static_cast<VyrDriver *>(vyrMalloc(sizeof(VyrDriver)));
-    if (!s || !d) {
-        vyrFree(s);
-        vyrFree(d);
+    auto *s = static_cast<VyrPsState *>(vyrDevAttach(vgc, vyrPsDriver, sizeof(VyrPsState)));
+    if (!s) {
         vyrAlertBeep(kAlertOutOfMemory);
         return 0;
     }
-    *d = vyrPsDriver;
+    VyrDriver *d = vgc->driver;
     vyrArrayInit(&s->usedFonts, sizeof(VyrPsUsedFont));
 
     // The name is kept whole, or the file deleted after a failure could be another.
@@ -332,16 +329,13 @@ int vyrPsOpen(VyrVgc *vgc, const char *fileName, int16_t encapsulated, int16_t c
             vyrFileDelete(fileName);
         }
         vyrArrayFree(&s->usedFonts);
-        vyrFree(s);
-        vyrFree(d);
+        vyrDevDetach(vgc);
         return 0;
     }
     s->encapsulated = encapsulated ? 1 : 0;
     s->copies = copies > 0 ? copies : 1;
     s->embedFonts = embedFonts ? 1 : 0;
     std::snprintf(s->title, sizeof s->title, "%s", fileName);
-    vgc->driverState = s;
-    vgc->driver = d;
     return 1;
 }
 

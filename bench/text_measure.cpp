@@ -6,7 +6,7 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 namespace {
 

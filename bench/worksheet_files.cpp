@@ -20,7 +20,7 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vyrchunk.h"
+#include "layer/core/vyrchunk.h"
 
 namespace {
 

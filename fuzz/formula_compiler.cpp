@@ -14,7 +14,7 @@
 #include "app/worksheet/compute.h"
 #include "app/worksheet/formula.h"
 #include "app/worksheet/tabledoc.h"
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 namespace {
 

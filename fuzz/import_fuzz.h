@@ -10,7 +10,7 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrrsrc.h"
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 namespace importfuzz {
 

@@ -1,5 +1,5 @@
 // fuzz-libs: app_worksheet
 // Reads bytes as a text or CSV import into a worksheet without a window.
-#include "import_fuzz.h"
+#include "fuzz/import_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) { return fuzzImport(data, size, importTextData); }

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "inslog.h"
-#include "inspath.h"
-#include "insscript.h"
+#include "installer/inslog.h"
+#include "installer/inspath.h"
+#include "installer/insscript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *bytes = reinterpret_cast<const char *>(data);

@@ -11,7 +11,7 @@
 
 #include "layer/core/vyrfile.h"
 #include "layer/graphics/vyrps.h"
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 namespace {
 

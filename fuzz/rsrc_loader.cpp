@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pf_system.h"
-#include "vyrrsrc.h"
+#include "platform/pf_system.h"
+#include "layer/core/vyrrsrc.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_system.h"
-#include "pf_window.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
 
 namespace sheetfuzz {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "zipextract.h"
+#include "installer/zipextract.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> member, list;

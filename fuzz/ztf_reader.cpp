@@ -1,6 +1,6 @@
 // fuzz-libs: app_worksheet
 // Reads bytes as a ZTF worksheet file into a fresh worksheet window.
-#include "sheet_fuzz.h"
+#include "fuzz/sheet_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return fuzzSheetFile(data, size, ".ztf", readTableFile);

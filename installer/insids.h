@@ -1,6 +1,6 @@
 #pragma once
 // Texts and alerts of the installer's library that the engine uses.
-#include "vyralert.h"
+#include "layer/core/vyralert.h"
 
 // Texts.
 constexpr StringId kInsTextCopyFrom = 0x00010002;   // label of the source file being copied

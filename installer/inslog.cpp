@@ -1,14 +1,14 @@
-#include "inslog.h"
+#include "installer/inslog.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "insids.h"
-#include "inspath.h"
-#include "pf_fs.h"
-#include "vyralert.h"
-#include "vyrrsrc.h"
-#include "vyrwps.h"
+#include "installer/insids.h"
+#include "installer/inspath.h"
+#include "platform/pf_fs.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwps.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "insscript.h"
+#include "installer/insscript.h"
 
 // target joined with the log's file name.
 std::string installLogPath(const InstallContext *context);

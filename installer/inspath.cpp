@@ -1,4 +1,4 @@
-#include "inspath.h"
+#include "installer/inspath.h"
 
 #include <atomic>
 #include <cerrno>

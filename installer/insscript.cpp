@@ -1,4 +1,4 @@
-#include "insscript.h"
+#include "installer/insscript.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "insids.h"
-#include "inslog.h"
-#include "inspath.h"
-#include "pf_fs.h"
-#include "vyralert.h"
-#include "vyrmouse.h"
-#include "vyrthread.h"
-#include "vyrwps.h"
-#include "zipextract.h"
+#include "installer/insids.h"
+#include "installer/inslog.h"
+#include "installer/inspath.h"
+#include "platform/pf_fs.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrthread.h"
+#include "layer/core/vyrwps.h"
+#include "installer/zipextract.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vyrarray.h"
-#include "vyrfile.h"
-#include "vyrform.h"
-#include "vyrrsrc.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrsrc.h"
 
 struct VyrVgc;
 struct VyrWindow;

@@ -1,3 +1,3 @@
-#include "pages.h"
+#include "installer/pages.h"
 
 int main() { return installerMain(); }

@@ -1,4 +1,4 @@
-#include "pages.h"
+#include "installer/pages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,23 +10,23 @@
 #include <string>
 #include <thread>
 
-#include "insids.h"
-#include "inslog.h"
-#include "inspath.h"
-#include "pf_form.h"
-#include "pf_fs.h"
-#include "search.h"
-#include "vyraccess.h"
-#include "vyralert.h"
-#include "vyrapp.h"
-#include "vyrhelp.h"
-#include "vyrmem.h"
-#include "vyrmouse.h"
-#include "vyrrsrc.h"
-#include "vyrthread.h"
-#include "vyrvgc.h"
-#include "vyrwin.h"
-#include "vyrwingeom.h"
+#include "installer/insids.h"
+#include "installer/inslog.h"
+#include "installer/inspath.h"
+#include "platform/pf_form.h"
+#include "platform/pf_fs.h"
+#include "installer/search.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrhelp.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrthread.h"
+#include "layer/graphics/vyrvgc.h"
+#include "layer/core/vyrwin.h"
+#include "layer/core/vyrwingeom.h"
 
 namespace {
 

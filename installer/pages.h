@@ -3,7 +3,7 @@
 // update or removal, and the options page that starts the run.
 #include <cstdint>
 
-#include "insscript.h"
+#include "installer/insscript.h"
 
 struct VyrVgc;
 struct VyrWindow;

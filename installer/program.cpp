@@ -1,12 +1,12 @@
 #include <cstdint>
 
-#include "pages.h"
-#include "vyralert.h"
-#include "vyrapp.h"
-#include "vyrhelp.h"
-#include "vyrrsrc.h"
-#include "vyrvgc.h"
-#include "vyrwin.h"
+#include "installer/pages.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrhelp.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/graphics/vyrvgc.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 

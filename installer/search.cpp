@@ -1,16 +1,16 @@
-#include "search.h"
+#include "installer/search.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "insids.h"
-#include "inspath.h"
-#include "pf_fs.h"
-#include "pf_system.h"
-#include "vyralert.h"
-#include "vyrfile.h"
+#include "installer/insids.h"
+#include "installer/inspath.h"
+#include "platform/pf_fs.h"
+#include "platform/pf_system.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrfile.h"
 
 namespace {
 

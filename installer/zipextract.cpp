@@ -1,4 +1,4 @@
-#include "zipextract.h"
+#include "installer/zipextract.h"
 
 #include <zlib.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <new>
 
-#include "inspath.h"
-#include "pf_fs.h"
-#include "pf_xattr.h"
+#include "installer/inspath.h"
+#include "platform/pf_fs.h"
+#include "platform/pf_xattr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pf_clip.h"
+#include "platform/pf_clip.h"
 
 #include <QApplication>
 #include <QClipboard>

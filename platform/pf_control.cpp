@@ -1,4 +1,4 @@
-#include "pf_control.h"
+#include "platform/pf_control.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,10 +23,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "pf_form_qt.h"
-#include "pf_gfx_qt.h"
-#include "pf_system.h"
-#include "pf_text_qt.h"
+#include "platform/pf_form_qt.h"
+#include "platform/pf_gfx_qt.h"
+#include "platform/pf_system.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pf_form.h"
-#include "pf_gfx.h"
+#include "platform/pf_form.h"
+#include "platform/pf_gfx.h"
 
 // A paint of a plain control (id above 0) or of a form client (id 0). The
 // hook is first asked with a null space whether it paints that control at

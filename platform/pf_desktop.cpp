@@ -1,4 +1,4 @@
-#include "pf_desktop.h"
+#include "platform/pf_desktop.h"
 
 #include <cerrno>
 #include <cstdio>

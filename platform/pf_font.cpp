@@ -1,4 +1,4 @@
-#include "pf_font.h"
+#include "platform/pf_font.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pf_gfx.h"
-#include "pf_gfx_qt.h"
-#include "pf_text_qt.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_gfx_qt.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 

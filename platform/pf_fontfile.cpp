@@ -1,4 +1,4 @@
-#include "pf_fontfile.h"
+#include "platform/pf_fontfile.h"
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>

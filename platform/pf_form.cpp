@@ -1,4 +1,4 @@
-#include "pf_form.h"
+#include "platform/pf_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,8 +28,8 @@
 #include <climits>
 #include <memory>
 
-#include "pf_form_qt.h"
-#include "pf_text_qt.h"
+#include "platform/pf_form_qt.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pf_window.h"
+#include "platform/pf_window.h"
 
 // Messages the form client's procedure receives beyond the window's own.
 // Push buttons arrive as pmCommand (p1 the button's id, p2 0; p2 1 for a

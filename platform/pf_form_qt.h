@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "pf_form.h"
-#include "pf_window_qt.h"
+#include "platform/pf_form.h"
+#include "platform/pf_window_qt.h"
 
 // The client of a form window: its controls by id. Focus moves and the keys
 // that Qt's dialogs would take for themselves are left to the form's procedure.

@@ -1,4 +1,4 @@
-#include "pf_fs.h"
+#include "platform/pf_fs.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "pf_gfx.h"
+#include "platform/pf_gfx.h"
 
 #include <QEvent>
 #include <QImage>
@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "pf_gfx_qt.h"
-#include "pf_window_qt.h"
+#include "platform/pf_gfx_qt.h"
+#include "platform/pf_window_qt.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // exclusive-or drawing done twice restores the pixels.
 #include <cstdint>
 
-#include "pf_window.h"
+#include "platform/pf_window.h"
 
 struct PfGfx;
 

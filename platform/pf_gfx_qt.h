@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QRect>
 
-#include "pf_gfx.h"
+#include "platform/pf_gfx.h"
 
 // The space's painter, active on its image with the space's clip and mix
 // applied; null when the space cannot paint. Coordinates are image pels

@@ -1,4 +1,4 @@
-#include "pf_help.h"
+#include "platform/pf_help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "pf_window_qt.h"
+#include "platform/pf_window_qt.h"
 
 namespace {
 struct Panel {

@@ -1,4 +1,4 @@
-#include "pf_menu.h"
+#include "platform/pf_menu.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -10,8 +10,8 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "pf_text_qt.h"
-#include "pf_window_qt.h"
+#include "platform/pf_text_qt.h"
+#include "platform/pf_window_qt.h"
 
 namespace {
 PfPopupHook g_popupHook = nullptr;

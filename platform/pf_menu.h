@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pf_window.h"
+#include "platform/pf_window.h"
 
 struct PfMenuEntry {
     int id = 0;                    // command id; titles carry their own id

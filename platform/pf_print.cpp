@@ -1,4 +1,4 @@
-#include "pf_print.h"
+#include "platform/pf_print.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +21,9 @@
 #include <memory>
 #include <optional>
 
-#include "pf_gfx.h"
-#include "pf_gfx_qt.h"
-#include "pf_text_qt.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_gfx_qt.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 

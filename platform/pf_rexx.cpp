@@ -1,4 +1,4 @@
-#include "pf_rexx.h"
+#include "platform/pf_rexx.h"
 
 #define INCL_RXSHV
 #define INCL_RXFUNC

@@ -1,4 +1,4 @@
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "pf_text_qt.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 int g_argc = 1;

@@ -1,11 +1,11 @@
-#include "pf_text.h"
+#include "platform/pf_text.h"
 
 #include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
-#include "pf_text_qt.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 

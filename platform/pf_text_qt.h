@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "pf_text.h"
+#include "platform/pf_text.h"
 
 // A null text gives an empty string; a negative length reads up to the terminator.
 QString pfToQString(const char *text);

@@ -1,4 +1,4 @@
-#include "pf_thread.h"
+#include "platform/pf_thread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

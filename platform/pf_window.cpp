@@ -1,4 +1,4 @@
-#include "pf_window.h"
+#include "platform/pf_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,8 +26,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "pf_text_qt.h"
-#include "pf_window_qt.h"
+#include "platform/pf_text_qt.h"
+#include "platform/pf_window_qt.h"
 
 namespace {
 // The clients that other threads may post to, by the data they carry. A

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "pf_menu.h"
-#include "pf_window.h"
+#include "platform/pf_menu.h"
+#include "platform/pf_window.h"
 
 class QScrollBar;
 class QMenuBar;

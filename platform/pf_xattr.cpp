@@ -1,4 +1,4 @@
-#include "pf_xattr.h"
+#include "platform/pf_xattr.h"
 
 #include <sys/types.h>
 #include <sys/xattr.h>

@@ -1,6 +1,6 @@
 // The chart core's side of the statistics and histogram commands: the data
 // block copied from a worksheet's selection, ordered by data set and role.
-#include "chartdata.h"
+#include "app/chart/chartdata.h"
 
 #include <algorithm>
 #include <cstdio>

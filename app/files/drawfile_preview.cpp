@@ -1,4 +1,4 @@
-#include "drawfile_preview.h"
+#include "app/files/drawfile_preview.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "about.h"
+#include "app/shell/about.h"
 
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"

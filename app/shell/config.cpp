@@ -1,4 +1,4 @@
-#include "config.h"
+#include "app/shell/config.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/graphics/vyrfont.h"
-#include "pf_system.h"
-#include "settings.h"
-#include "startup.h"
+#include "platform/pf_system.h"
+#include "app/shell/settings.h"
+#include "app/shell/startup.h"
 
 namespace {
 constexpr StringId kAlertCannotWriteConfig = 0x1537000C;

@@ -1,14 +1,14 @@
-#include "desktop.h"
+#include "app/shell/desktop.h"
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "filedlg.h"
-#include "pending.h"
-#include "prefs.h"
-#include "settings.h"
+#include "app/shell/filedlg.h"
+#include "app/shell/pending.h"
+#include "app/shell/prefs.h"
+#include "app/shell/settings.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablepending.h"

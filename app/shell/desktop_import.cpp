@@ -1,6 +1,6 @@
 // The import formats' names for the file dialog of Import worksheet; apart
 // from desktop.cpp while the worksheet headers cannot both be included.
-#include "desktop.h"
+#include "app/shell/desktop.h"
 
 #include "app/worksheet/import.h"
 #include "layer/core/vyrrsrc.h"

@@ -1,4 +1,4 @@
-#include "filedlg.h"
+#include "app/shell/filedlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,9 +14,9 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "settings.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "app/shell/settings.h"
 
 namespace {
 

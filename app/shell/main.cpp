@@ -1,3 +1,3 @@
-#include "startup.h"
+#include "app/shell/startup.h"
 
 int main(int argc, char **argv) { return zelkMain(argc, argv); }

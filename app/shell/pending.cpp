@@ -1,4 +1,4 @@
-#include "pending.h"
+#include "app/shell/pending.h"
 
 #include <cstdio>
 #include <cstring>

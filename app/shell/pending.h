@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "app/worksheet/tablefile.h"
-#include "about.h"
-#include "desktop.h"
-#include "rexxfuncs.h"
+#include "app/shell/about.h"
+#include "app/shell/desktop.h"
+#include "app/shell/rexxfuncs.h"
 
 struct VyrWindow;
 

@@ -1,4 +1,4 @@
-#include "prefs.h"
+#include "app/shell/prefs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
-#include "filedlg.h"
-#include "startup.h"
-#include "stylefile.h"
+#include "app/shell/desktop.h"
+#include "app/shell/filedlg.h"
+#include "app/shell/startup.h"
+#include "app/shell/stylefile.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrarray.h"

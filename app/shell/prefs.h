@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "layer/core/vyralert.h"
-#include "settings.h"
+#include "app/shell/settings.h"
 
 struct VyrVgc;
 struct VyrObject;

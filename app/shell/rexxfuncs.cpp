@@ -1,4 +1,4 @@
-#include "rexxfuncs.h"
+#include "app/shell/rexxfuncs.h"
 
 #include <cstdio>
 #include <limits>
@@ -13,7 +13,7 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
-#include "pending.h"
+#include "app/shell/pending.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "app/shell/settings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/shell/startup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,9 +14,9 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
-#include "config.h"
-#include "pending.h"
-#include "settings.h"
+#include "app/shell/config.h"
+#include "app/shell/pending.h"
+#include "app/shell/settings.h"
 
 namespace {
 char g_startDirectory[kStartDirectoryMax];

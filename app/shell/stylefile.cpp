@@ -1,12 +1,12 @@
-#include "stylefile.h"
+#include "app/shell/stylefile.h"
 
 #include <string>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrect.h"
-#include "pf_system.h"
-#include "settings.h"
+#include "platform/pf_system.h"
+#include "app/shell/settings.h"
 
 namespace {
 constexpr StringId kAlertCannotOpen = 0x15370002;

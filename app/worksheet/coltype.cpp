@@ -1,4 +1,4 @@
-#include "coltype.h"
+#include "app/worksheet/coltype.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
-#include "tabledoc.h"
+#include "app/worksheet/tabledoc.h"
 
 namespace {
 constexpr StringId kAlertAppOutOfMemory = 0x15370001;

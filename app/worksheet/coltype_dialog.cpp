@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "coltype.h"
+#include "app/worksheet/coltype.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrcontrol.h"
@@ -12,11 +12,11 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "tabledoc.h"
-#include "tablepending.h"
-#include "tablewin.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablewin.h"
 
 ColumnTypeSettings columnTypeSettings;
 

@@ -1,6 +1,6 @@
 // The Compute command, one column's computation and the renumbering of
 // column references.
-#include "compute.h"
+#include "app/worksheet/compute.h"
 
 #include <cfenv>
 #include <charconv>
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "formula.h"
+#include "app/worksheet/formula.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
-#include "tabledoc.h"
-#include "tableedit.h"
-#include "tablewin.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 

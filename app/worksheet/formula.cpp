@@ -1,5 +1,5 @@
 // The formula compiler: lexer and recursive-descent parser into postfix code.
-#include "formula.h"
+#include "app/worksheet/formula.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The Formula command, the formula editor and the formula error box.
 #include <cstring>
 
-#include "compute.h"
-#include "formula.h"
+#include "app/worksheet/compute.h"
+#include "app/worksheet/formula.h"
 #include <cstdio>
 
 #include "layer/core/vyraccess.h"
@@ -10,7 +10,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrsrc.h"
-#include "tabledoc.h"
+#include "app/worksheet/tabledoc.h"
 
 namespace {
 // The editor's callback reads this much of the formula field.

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "formula.h"
+#include "app/worksheet/formula.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
-#include "tabledoc.h"
+#include "app/worksheet/tabledoc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sort.h"
+#include "app/worksheet/sort.h"
 
 #include <bit>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
-#include "tablecells.h"
-#include "tabledoc.h"
+#include "app/worksheet/tablecells.h"
+#include "app/worksheet/tabledoc.h"
 
 int16_t sortNumericSetting = 1;
 int16_t sortAscendingSetting = 1;

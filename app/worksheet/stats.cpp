@@ -1,4 +1,4 @@
-#include "stats.h"
+#include "app/worksheet/stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,11 @@
 #include "app/chart/chartdata.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
-#include "sort.h"
-#include "tablecmds.h"
-#include "tabledoc.h"
-#include "tablefile.h"
-#include "tablewin.h"
+#include "app/worksheet/sort.h"
+#include "app/worksheet/tablecmds.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 using Block = std::unique_ptr<void, decltype(&vyrFree)>;

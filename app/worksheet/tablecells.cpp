@@ -1,4 +1,4 @@
-#include "tablecells.h"
+#include "app/worksheet/tablecells.h"
 
 #include <bit>
 #include <cstring>

@@ -1,19 +1,19 @@
-#include "tableclip.h"
+#include "app/worksheet/tableclip.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "export.h"
-#include "import.h"
+#include "app/worksheet/export.h"
+#include "app/worksheet/import.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
-#include "tabledoc.h"
-#include "tableedit.h"
-#include "tablefile.h"
-#include "tablewin.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 constexpr const char kFormatCkz[] = "CKZ";

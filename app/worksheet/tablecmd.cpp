@@ -1,20 +1,20 @@
 // Events and commands of worksheet windows.
-#include "tablecmd.h"
+#include "app/worksheet/tablecmd.h"
 
-#include "compute.h"
-#include "formula.h"
+#include "app/worksheet/compute.h"
+#include "app/worksheet/formula.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
-#include "sort.h"
-#include "tabledoc.h"
-#include "tableedit.h"
-#include "tablefile.h"
-#include "tablepending.h"
-#include "tablewin.h"
+#include "app/worksheet/sort.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 

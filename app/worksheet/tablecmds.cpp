@@ -1,5 +1,5 @@
 // The smaller worksheet commands and their panels.
-#include "tablecmds.h"
+#include "app/worksheet/tablecmds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,10 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
-#include "tablecells.h"
-#include "tabledoc.h"
-#include "tableedit.h"
-#include "tablewin.h"
+#include "app/worksheet/tablecells.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablewin.h"
 
 ConvertSettings convertSettings;
 FillSeriesSettings fillSeriesSettings;

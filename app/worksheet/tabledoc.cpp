@@ -1,4 +1,4 @@
-#include "tabledoc.h"
+#include "app/worksheet/tabledoc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
-#include "tablecells.h"
-#include "tablepending.h"
+#include "app/worksheet/tablecells.h"
+#include "app/worksheet/tablepending.h"
 
 namespace {
 // Handles alone take 4 bytes a cell: beyond this many cells a table would

@@ -1,20 +1,20 @@
 // Keyboard and mouse editing of a worksheet and its structural edits.
-#include "tableedit.h"
+#include "app/worksheet/tableedit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "compute.h"
+#include "app/worksheet/compute.h"
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
-#include "tablecmd.h"
-#include "tabledoc.h"
-#include "tablepending.h"
-#include "tablewin.h"
+#include "app/worksheet/tablecmd.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 

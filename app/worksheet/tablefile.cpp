@@ -1,4 +1,4 @@
-#include "tablefile.h"
+#include "app/worksheet/tablefile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +17,8 @@
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrfont.h"
-#include "tabledoc.h"
-#include "tablepending.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablepending.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // every caller opens or creates a worksheet window.
 #include <cstdint>
 
-#include "import.h"
+#include "app/worksheet/import.h"
 #include "layer/core/vyralert.h"
 
 struct VyrWindow;

@@ -7,11 +7,11 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
-#include "pf_fs.h"
-#include "tabledoc.h"
-#include "tableedit.h"
-#include "tablefile.h"
-#include "tablewin.h"
+#include "platform/pf_fs.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 

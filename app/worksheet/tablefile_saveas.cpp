@@ -9,8 +9,8 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
-#include "tabledoc.h"
-#include "tablefile.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablefile.h"
 
 namespace {
 TableFileDialog g_fileDialog = nullptr;

@@ -1,9 +1,9 @@
-#include "tablepending.h"
+#include "app/worksheet/tablepending.h"
 
-#include "coltype.h"
+#include "app/worksheet/coltype.h"
 #include "layer/core/vyrwin.h"
-#include "tabledoc.h"
-#include "tablewin.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablewin.h"
 
 namespace {
 // Marks that a column leaving its data set renumbers.

@@ -6,18 +6,18 @@
 #include <cstdint>
 
 // The window services that the document reaches through this header.
-#include "tablewin.h"
+#include "app/worksheet/tablewin.h"
 
 struct VyrWindow;
 struct TableDoc;
 
 // Shell settings read by new worksheets and cell writes.
-#include "tablesettings.h"
+#include "app/worksheet/tablesettings.h"
 
 // Column roles of a worksheet in its window: the document's (coltype.h,
 // which declares the column-type command too), with the marks that change
 // redrawn when asked.
-#include "coltype.h"
+#include "app/worksheet/coltype.h"
 // Role 1-6 a type on the left axis set, 7-12 on the right one, 0 none; the
 // column leaves its old data set and joins the end of the new type's.
 void setColumnType(VyrWindow *window, int32_t column, int16_t role, int16_t redraw);
@@ -37,10 +37,10 @@ int runCommandFileCmd(VyrWindow *window);
 
 // Import, export and command files (opening, saving and the import of a
 // dropped file: tablefile.h).
-#include "export.h"  // exportCmd
+#include "app/worksheet/export.h"  // exportCmd
 
 // Clipboard.
-#include "tableclip.h"
+#include "app/worksheet/tableclip.h"
 
 // Panels and data commands.
 void tableOptionsCmd(VyrWindow *window);

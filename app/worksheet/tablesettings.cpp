@@ -1,4 +1,4 @@
-#include "tablesettings.h"
+#include "app/worksheet/tablesettings.h"
 
 // Until the shell sets its defaults, font 0 is the font list's default font.
 int16_t autoTitlesSetting = 1;

@@ -1,5 +1,5 @@
 // The worksheet window: geometry, selection and caret, painting.
-#include "tablewin.h"
+#include "app/worksheet/tablewin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,12 +14,12 @@
 #include "layer/core/vyrwps.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_gfx.h"
-#include "tablecmd.h"
-#include "tabledoc.h"
-#include "tableedit.h"
-#include "tablefile.h"
-#include "tablepending.h"
+#include "platform/pf_gfx.h"
+#include "app/worksheet/tablecmd.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablepending.h"
 
 namespace {
 

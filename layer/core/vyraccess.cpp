@@ -1,4 +1,4 @@
-#include "vyraccess.h"
+#include "layer/core/vyraccess.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "pf_form.h"
-#include "pf_window.h"
-#include "vyrnum.h"
-#include "vyrrect.h"
+#include "platform/pf_form.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyrnum.h"
+#include "layer/core/vyrrect.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // control. For an object without a control the control step does nothing.
 #include <cstdint>
 
-#include "vyrform.h"
-#include "vyrobject.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrobject.h"
 
 struct VyrRect;
 

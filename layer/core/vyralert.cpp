@@ -1,4 +1,4 @@
-#include "vyralert.h"
+#include "layer/core/vyralert.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "pf_system.h"
-#include "pf_thread.h"
-#include "pf_window.h"
-#include "vyrmem.h"
-#include "vyrmouse.h"
-#include "vyrrsrc.h"
-#include "vyrthread.h"
-#include "vyrwin.h"
+#include "platform/pf_system.h"
+#include "platform/pf_thread.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrthread.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 

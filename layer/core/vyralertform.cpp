@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "pf_control.h"
-#include "vyralert.h"
-#include "vyrform.h"
-#include "vyrmem.h"
-#include "vyrobject.h"
-#include "vyrrsrc.h"
+#include "platform/pf_control.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrobject.h"
+#include "layer/core/vyrrsrc.h"
 
 namespace {
 

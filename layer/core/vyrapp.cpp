@@ -1,21 +1,21 @@
-#include "vyrapp.h"
+#include "layer/core/vyrapp.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "pf_system.h"
-#include "pf_text.h"
-#include "pf_window.h"
-#include "vyrarray.h"
-#include "vyrfile.h"
-#include "vyrform.h"
+#include "platform/pf_system.h"
+#include "platform/pf_text.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
 #include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
-#include "vyrclip.h"
-#include "vyrmem.h"
-#include "vyrthread.h"
-#include "vyrwin.h"
+#include "layer/core/vyrclip.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrthread.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 char g_name[21];

@@ -1,4 +1,4 @@
-#include "vyrarray.h"
+#include "layer/core/vyrarray.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "vyrmem.h"
+#include "layer/core/vyrmem.h"
 
 namespace {
 

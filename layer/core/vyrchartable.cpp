@@ -3,9 +3,9 @@
 
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
-#include "vyraccess.h"
-#include "vyrprogress.h"
-#include "vyrrsrc.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrprogress.h"
+#include "layer/core/vyrrsrc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vyrchunk.h"
+#include "layer/core/vyrchunk.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // header numbers are big-endian.
 #include <cstdint>
 
-#include "vyrfile.h"
+#include "layer/core/vyrfile.h"
 
 // Answers nonzero for a chunk id the reader wants.
 using VyrChunkFilter = int16_t (*)(uint16_t id);

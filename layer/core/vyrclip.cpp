@@ -1,15 +1,15 @@
-#include "vyrclip.h"
+#include "layer/core/vyrclip.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "pf_clip.h"
-#include "pf_text.h"
-#include "vyralert.h"
-#include "vyrfile.h"
-#include "vyrmem.h"
+#include "platform/pf_clip.h"
+#include "platform/pf_text.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrmem.h"
 
 namespace {
 VyrClipRenderCallback g_callback = nullptr;

@@ -1,17 +1,17 @@
-#include "vyrcontrol.h"
+#include "layer/core/vyrcontrol.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "layer/graphics/vyrvgc.h"
-#include "pf_control.h"
-#include "pf_form.h"
-#include "pf_gfx.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "vyraccess.h"
-#include "vyrmem.h"
+#include "platform/pf_control.h"
+#include "platform/pf_form.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrmem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // itself, and the 3-D frame they draw.
 #include <cstdint>
 
-#include "vyrform.h"
+#include "layer/core/vyrform.h"
 
 struct PfGfx;
 struct PfWindow;

@@ -1,4 +1,4 @@
-#include "vyrfile.h"
+#include "layer/core/vyrfile.h"
 
 #include <bit>
 #include <climits>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pf_fs.h"
-#include "vyralert.h"
+#include "platform/pf_fs.h"
+#include "layer/core/vyralert.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vyrarray.h"
-#include "vyrrect.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrrect.h"
 
 // Codes of VyrFile::error.
 constexpr uint8_t kVyrFileOk = 0;

@@ -1,20 +1,20 @@
-#include "vyrform.h"
+#include "layer/core/vyrform.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "pf_form.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "vyraccess.h"
-#include "vyralert.h"
-#include "vyrapp.h"
-#include "vyrarray.h"
-#include "vyrformkeys.h"
-#include "vyrmouse.h"
-#include "vyrrsrc.h"
-#include "vyrwin.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrformkeys.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // run modally or shown while the caller works, with one callback per form.
 #include <cstdint>
 
-#include "vyrobject.h"
+#include "layer/core/vyrobject.h"
 
 struct PfWindow;
 struct VyrWindow;

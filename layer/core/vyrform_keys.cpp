@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "layer/graphics/vyrfont.h"
-#include "pf_control.h"
-#include "pf_form.h"
-#include "pf_help.h"
-#include "pf_window.h"
-#include "vyraccess.h"
-#include "vyralert.h"
-#include "vyrcontrol.h"
-#include "vyrform.h"
-#include "vyrformkeys.h"
-#include "vyrhelp.h"
-#include "vyrmouse.h"
-#include "vyrprogress.h"
+#include "platform/pf_control.h"
+#include "platform/pf_form.h"
+#include "platform/pf_help.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrcontrol.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrformkeys.h"
+#include "layer/core/vyrhelp.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrprogress.h"
 
 namespace {
 

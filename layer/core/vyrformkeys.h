@@ -3,7 +3,7 @@
 // and the focus order themselves are vyrFormKey, vyrform.h).
 #include <cstdint>
 
-#include "vyrform.h"
+#include "layer/core/vyrform.h"
 
 // Adds a page showing pageForm (loaded like any form, never opened itself)
 // to the notebook object of form; 1, or 0 with nothing added.

@@ -1,7 +1,7 @@
-#include "vyrhelp.h"
+#include "layer/core/vyrhelp.h"
 
-#include "pf_help.h"
-#include "vyrwin.h"
+#include "platform/pf_help.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 // F1 on a highlighted menu item asks the active document window which panel it is.

@@ -1,4 +1,4 @@
-#include "vyrmem.h"
+#include "layer/core/vyrmem.h"
 
 #include <algorithm>
 #include <atomic>

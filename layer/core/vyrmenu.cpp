@@ -1,20 +1,20 @@
-#include "vyrmenu.h"
+#include "layer/core/vyrmenu.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "pf_menu.h"
-#include "pf_window.h"
-#include "vyralert.h"
-#include "vyrarray.h"
-#include "vyrapp.h"
-#include "vyrhelp.h"
-#include "vyrmem.h"
-#include "vyrobject.h"
-#include "vyrrsrc.h"
-#include "vyrwin.h"
+#include "platform/pf_menu.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrhelp.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrobject.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 constexpr StringId kAlertBadMenu = 0x07B40006;

@@ -1,6 +1,6 @@
-#include "vyrmouse.h"
+#include "layer/core/vyrmouse.h"
 
-#include "pf_system.h"
+#include "platform/pf_system.h"
 
 namespace {
 int16_t g_current = 0;

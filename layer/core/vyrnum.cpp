@@ -1,4 +1,4 @@
-#include "vyrnum.h"
+#include "layer/core/vyrnum.h"
 
 #include <cmath>
 #include <cstdio>

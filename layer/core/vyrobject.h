@@ -4,7 +4,7 @@
 // codes the forms and menus read.
 #include <cstdint>
 
-#include "vyrarray.h"
+#include "layer/core/vyrarray.h"
 
 struct VyrForm;
 struct VyrObject;

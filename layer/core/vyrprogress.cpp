@@ -1,4 +1,4 @@
-#include "vyrprogress.h"
+#include "layer/core/vyrprogress.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
-#include "vyraccess.h"
-#include "vyralert.h"
-#include "vyrarray.h"
-#include "vyrmem.h"
-#include "vyrmouse.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmouse.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // a file being read or written; and the character table of the forms.
 #include <cstdint>
 
-#include "vyrfile.h"
-#include "vyrform.h"
-#include "vyrrsrc.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrsrc.h"
 
 struct VyrWindow;
 

@@ -1,9 +1,9 @@
-#include "vyrrect.h"
+#include "layer/core/vyrrect.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "vyrarray.h"
+#include "layer/core/vyrarray.h"
 
 void vyrRectSet(int16_t x, int16_t y, int16_t w, int16_t h, VyrRect *out) {
     if (out) *out = {x, y, w, h};

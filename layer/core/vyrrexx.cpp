@@ -1,4 +1,4 @@
-#include "vyrrexx.h"
+#include "layer/core/vyrrexx.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "pf_rexx.h"
-#include "pf_system.h"
-#include "vyraccess.h"
-#include "vyralert.h"
-#include "vyrapp.h"
-#include "vyrarray.h"
-#include "vyrfile.h"
-#include "vyrform.h"
-#include "vyrwin.h"
+#include "platform/pf_rexx.h"
+#include "platform/pf_system.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 constexpr StringId kAlertNotRegistered = 0x07B4000D;

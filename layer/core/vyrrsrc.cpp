@@ -1,4 +1,4 @@
-#include "vyrrsrc.h"
+#include "layer/core/vyrrsrc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "vyrapp.h"
-#include "vyrarray.h"
-#include "vyrfile.h"
-#include "vyrmouse.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrmouse.h"
 
 namespace {
 

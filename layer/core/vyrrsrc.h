@@ -3,8 +3,8 @@
 // program, loaded whole from its library file at start-up.
 #include <cstdint>
 
-#include "vyralert.h"
-#include "vyrobject.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrobject.h"
 
 // A directory entry of the library, also the entry's state at run time.
 // String tables are named "ZSTR"; every other entry is a block of trees.

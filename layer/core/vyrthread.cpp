@@ -1,4 +1,4 @@
-#include "vyrthread.h"
+#include "layer/core/vyrthread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -7,8 +7,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "pf_system.h"
-#include "pf_thread.h"
+#include "platform/pf_system.h"
+#include "platform/pf_thread.h"
 
 struct VyrSemaphore {
     std::mutex mutex;

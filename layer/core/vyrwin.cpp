@@ -1,4 +1,4 @@
-#include "vyrwin.h"
+#include "layer/core/vyrwin.h"
 
 #include <cstdio>
 #include <condition_variable>
@@ -7,16 +7,16 @@
 #include <set>
 #include <string>
 
-#include "pf_window.h"
-#include "vyralert.h"
-#include "vyrapp.h"
-#include "vyrform.h"
-#include "vyrhelp.h"
-#include "vyrmem.h"
-#include "vyrmenu.h"
-#include "vyrrexx.h"
-#include "vyrthread.h"
-#include "vyrwingeom.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrhelp.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrmenu.h"
+#include "layer/core/vyrrexx.h"
+#include "layer/core/vyrthread.h"
+#include "layer/core/vyrwingeom.h"
 
 namespace {
 // One cross-thread send: the reply travels with its message, so an answer can

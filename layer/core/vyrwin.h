@@ -2,8 +2,8 @@
 // Windows of the layer and the events their callbacks receive.
 #include <cstdint>
 
-#include "vyrarray.h"
-#include "vyrrect.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrrect.h"
 
 struct PfWindow;
 struct VyrWindow;

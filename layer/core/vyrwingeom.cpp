@@ -1,14 +1,14 @@
-#include "vyrwingeom.h"
+#include "layer/core/vyrwingeom.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "pf_form.h"
-#include "pf_window.h"
-#include "vyrarray.h"
-#include "vyrform.h"
-#include "vyrobject.h"
-#include "vyrwin.h"
+#include "platform/pf_form.h"
+#include "platform/pf_window.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrobject.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 VyrWinHeightHook g_heightHook = nullptr;

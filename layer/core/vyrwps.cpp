@@ -1,13 +1,13 @@
-#include "vyrwps.h"
+#include "layer/core/vyrwps.h"
 
 #include <cstring>
 #include <sstream>
 #include <vector>
 
-#include "pf_desktop.h"
-#include "pf_system.h"
-#include "pf_text.h"
-#include "vyrmem.h"
+#include "platform/pf_desktop.h"
+#include "platform/pf_system.h"
+#include "platform/pf_text.h"
+#include "layer/core/vyrmem.h"
 
 namespace {
 int32_t g_nextHandle = 1;

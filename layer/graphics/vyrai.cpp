@@ -1,5 +1,5 @@
-#include "vyrai.h"
-#include "vyrfmt.h"
+#include "layer/graphics/vyrai.h"
+#include "layer/graphics/vyrfmt.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
-#include "vyrdevfile.h"
-#include "vyrfont.h"
+#include "layer/graphics/vyrdevfile.h"
+#include "layer/graphics/vyrfont.h"
 
 namespace {
 

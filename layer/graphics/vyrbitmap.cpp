@@ -1,4 +1,4 @@
-#include "vyrbitmap.h"
+#include "layer/graphics/vyrbitmap.h"
 
 #include <algorithm>
 #include <new>
@@ -6,7 +6,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrscreen.h"
-#include "pf_gfx.h"
+#include "platform/pf_gfx.h"
 
 namespace {
 

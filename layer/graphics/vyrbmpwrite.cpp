@@ -1,4 +1,4 @@
-#include "vyrbmpwrite.h"
+#include "layer/graphics/vyrbmpwrite.h"
 
 #include <algorithm>
 #include <array>

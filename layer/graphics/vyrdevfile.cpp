@@ -1,4 +1,4 @@
-#include "vyrdevfile.h"
+#include "layer/graphics/vyrdevfile.h"
 
 #include <cstdio>
 

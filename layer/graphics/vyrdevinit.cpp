@@ -3,10 +3,10 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
-#include "vyrps.h"
-#include "vyrprinter.h"
-#include "vyrscreen.h"
-#include "vyrvgc.h"
+#include "layer/graphics/vyrps.h"
+#include "layer/graphics/vyrprinter.h"
+#include "layer/graphics/vyrscreen.h"
+#include "layer/graphics/vyrvgc.h"
 
 namespace {
 // A window's contexts draw bottom-up from its client's height.

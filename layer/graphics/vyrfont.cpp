@@ -1,4 +1,4 @@
-#include "vyrfont.h"
+#include "layer/graphics/vyrfont.h"
 
 #include <atomic>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
-#include "pf_font.h"
+#include "platform/pf_font.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // GEM metafile output. Attributes are cached per group (line, fill, text,
 // marker) so that a picture of many like objects states each attribute once;
 // the first failed write sets the copy's error flag and silences the rest.
-#include "vyrgem.h"
+#include "layer/graphics/vyrgem.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <span>
 
-#include "vyrdevfile.h"
+#include "layer/graphics/vyrdevfile.h"
 
 namespace {
 

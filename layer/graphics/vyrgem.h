@@ -10,7 +10,7 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrect.h"
-#include "vyrvgc.h"
+#include "layer/graphics/vyrvgc.h"
 
 constexpr int16_t kVyrGemModeCount = 5;
 constexpr int kVyrGemHeaderWords = 24;

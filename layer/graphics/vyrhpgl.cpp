@@ -1,5 +1,5 @@
-#include "vyrhpgl.h"
-#include "vyrfmt.h"
+#include "layer/graphics/vyrhpgl.h"
+#include "layer/graphics/vyrfmt.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
-#include "vyrdevfile.h"
+#include "layer/graphics/vyrdevfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vyrmet.h"
+#include "layer/graphics/vyrmet.h"
 
 #include <cstring>
 
@@ -7,9 +7,9 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrbitmap.h"
-#include "pf_gfx.h"
-#include "vyrfont.h"
-#include "vyrtext.h"
+#include "platform/pf_gfx.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrtext.h"
 
 namespace {
 

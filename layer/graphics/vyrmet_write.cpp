@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "layer/core/vyrfile.h"
-#include "vyrfont.h"
-#include "vyrmet.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrmet.h"
 
 namespace {
 

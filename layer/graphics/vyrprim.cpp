@@ -5,10 +5,10 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
-#include "vyrcurve.h"
-#include "vyremul.h"
-#include "vyrmarker.h"
-#include "vyrvgc.h"
+#include "layer/graphics/vyrcurve.h"
+#include "layer/graphics/vyremul.h"
+#include "layer/graphics/vyrmarker.h"
+#include "layer/graphics/vyrvgc.h"
 
 namespace {
 

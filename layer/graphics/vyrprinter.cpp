@@ -1,4 +1,4 @@
-#include "vyrprinter.h"
+#include "layer/graphics/vyrprinter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
-#include "pf_print.h"
+#include "platform/pf_print.h"
 
 namespace {
 

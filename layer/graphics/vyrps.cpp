@@ -1,4 +1,4 @@
-#include "vyrps.h"
+#include "layer/graphics/vyrps.h"
 
 #include <charconv>
 #include <climits>
@@ -10,8 +10,8 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrmem.h"
-#include "pf_system.h"
-#include "vyrdevfile.h"
+#include "platform/pf_system.h"
+#include "layer/graphics/vyrdevfile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
-#include "pf_fontfile.h"
-#include "vyrps.h"
+#include "platform/pf_fontfile.h"
+#include "layer/graphics/vyrps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vyrscreen.h"
+#include "layer/graphics/vyrscreen.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrwin.h"
-#include "pf_font.h"
-#include "pf_gfx.h"
-#include "vyrfont.h"
+#include "platform/pf_font.h"
+#include "platform/pf_gfx.h"
+#include "layer/graphics/vyrfont.h"
 
 namespace {
 

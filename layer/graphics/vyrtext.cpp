@@ -1,11 +1,11 @@
-#include "vyrtext.h"
+#include "layer/graphics/vyrtext.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "layer/core/vyrmem.h"
-#include "vyrfont.h"
-#include "vyrscreen.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrscreen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vyrtiff.h"
+#include "layer/graphics/vyrtiff.h"
 
 #include <algorithm>
 #include <climits>

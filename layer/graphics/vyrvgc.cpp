@@ -1,10 +1,10 @@
-#include "vyrvgc.h"
+#include "layer/graphics/vyrvgc.h"
 
 #include <cmath>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
-#include "vyrfont.h"
+#include "layer/graphics/vyrfont.h"
 
 const VyrRgb4 vyrRgbWhite{0xFF, 0xFF, 0xFF, 0};
 const VyrRgb4 vyrRgbBlack{0, 0, 0, 0};

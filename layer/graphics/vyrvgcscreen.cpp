@@ -1,7 +1,7 @@
 // Operations only screen contexts have; kept apart so that programs without
 // the screen device do not link it.
-#include "vyrscreen.h"
-#include "vyrvgc.h"
+#include "layer/graphics/vyrscreen.h"
+#include "layer/graphics/vyrvgc.h"
 
 namespace {
 bool isScreen(const VyrVgc *vgc) { return vgc && vgc->device == kVyrDevScreen && vgc->driver == &vyrScreenDriver; }

@@ -1,4 +1,4 @@
-#include "vyrwmf.h"
+#include "layer/graphics/vyrwmf.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
-#include "vyrcurve.h"
-#include "vyrdevfile.h"
-#include "vyrfont.h"
-#include "vyrgeom.h"
-#include "vyrtext.h"
+#include "layer/graphics/vyrcurve.h"
+#include "layer/graphics/vyrdevfile.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrgeom.h"
+#include "layer/graphics/vyrtext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ins_support.h"
+#include "tests/installer/ins_support.h"
 
 #include <zlib.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "pf_system.h"
-#include "test_paths.h"
-#include "vyrrsrc.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "layer/core/vyrrsrc.h"
 
 namespace fs = std::filesystem;
 

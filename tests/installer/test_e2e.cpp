@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "ins_support.h"
-#include "test_pages_support.h"
+#include "tests/installer/ins_support.h"
+#include "tests/installer/test_pages_support.h"
 
 namespace fs = std::filesystem;
 using namespace pagetest;

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "ins_support.h"
-#include "insids.h"
-#include "inslog.h"
-#include "insscript.h"
-#include "test_paths.h"
-#include "vyralert.h"
-#include "zipextract.h"
+#include "tests/installer/ins_support.h"
+#include "installer/insids.h"
+#include "installer/inslog.h"
+#include "installer/insscript.h"
+#include "tests/support/test_paths.h"
+#include "layer/core/vyralert.h"
+#include "installer/zipextract.h"
 
 namespace fs = std::filesystem;
 using namespace instest;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "inslog.h"
-#include "pf_system.h"
-#include "test_pages_support.h"
+#include "installer/inslog.h"
+#include "platform/pf_system.h"
+#include "tests/installer/test_pages_support.h"
 
 namespace fs = std::filesystem;
 using namespace pagetest;

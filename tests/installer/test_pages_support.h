@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "pages.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "test_paths.h"
-#include "vyraccess.h"
-#include "vyrapp.h"
-#include "vyrfile.h"
-#include "vyrrsrc.h"
-#include "vyrwin.h"
+#include "installer/pages.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
 
 namespace pagetest {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ins_support.h"
-#include "insids.h"
-#include "inslog.h"
-#include "inspath.h"
-#include "insscript.h"
-#include "test_paths.h"
+#include "tests/installer/ins_support.h"
+#include "installer/insids.h"
+#include "installer/inslog.h"
+#include "installer/inspath.h"
+#include "installer/insscript.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace instest;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "search.h"
-#include "test_paths.h"
+#include "installer/search.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 using testpaths::writeFile;

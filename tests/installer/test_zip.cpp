@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ins_support.h"
-#include "pf_xattr.h"
-#include "test_paths.h"
-#include "zipextract.h"
+#include "tests/installer/ins_support.h"
+#include "platform/pf_xattr.h"
+#include "tests/support/test_paths.h"
+#include "installer/zipextract.h"
 
 namespace fs = std::filesystem;
 using namespace instest;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "pf_control.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "pf_window.h"
+#include "platform/pf_control.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pf_fs.h"
-#include "test_paths.h"
+#include "platform/pf_fs.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 using testpaths::readFile;

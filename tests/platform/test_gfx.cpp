@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "pf_gfx.h"
-#include "pf_system.h"
-#include "pf_window.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
 
 namespace {
 

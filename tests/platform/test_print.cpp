@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "pf_gfx.h"
-#include "pf_print.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_print.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "pf_text.h"
-#include "pf_text_qt.h"
+#include "platform/pf_text.h"
+#include "platform/pf_text_qt.h"
 
 namespace {
 

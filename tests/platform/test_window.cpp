@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "pf_system.h"
-#include "pf_window.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
 
 namespace {
 

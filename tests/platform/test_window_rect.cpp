@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pf_menu.h"
-#include "pf_system.h"
-#include "pf_window.h"
+#include "platform/pf_menu.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
 
 namespace {
 

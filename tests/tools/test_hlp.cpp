@@ -1,7 +1,7 @@
 // The help compiler: panels in, the help file out, faults named by line.
 #include <gtest/gtest.h>
 
-#include "hlp_compiler.h"
+#include "tools/hlp/hlp_compiler.h"
 
 TEST(HelpCompiler, WritesPanelsInOrder) {
     std::vector<HlpPanel> panels;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rsc_compiler.h"
-#include "test_paths.h"
+#include "tools/rsc/rsc_compiler.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rsc_compiler.h"
+#include "tools/rsc/rsc_compiler.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hlp_compiler.h"
+#include "tools/hlp/hlp_compiler.h"
 
 #include <cstdlib>
 #include <set>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hlp_compiler.h"
+#include "tools/hlp/hlp_compiler.h"
 
 int main(int argc, char **argv) {
     std::string out;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rsc_compiler.h"
+#include "tools/rsc/rsc_compiler.h"
 
 int main(int argc, char **argv) {
     std::string out;

@@ -1,4 +1,4 @@
-#include "rsc_charset.h"
+#include "tools/rsc/rsc_charset.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "rsc_lexer.h"
+#include "tools/rsc/rsc_lexer.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "rsc_charset.h"
+#include "tools/rsc/rsc_charset.h"
 
 namespace rsc {
 namespace {

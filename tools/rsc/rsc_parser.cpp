@@ -1,10 +1,10 @@
-#include "rsc_parser.h"
+#include "tools/rsc/rsc_parser.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
-#include "rsc_lexer.h"
+#include "tools/rsc/rsc_lexer.h"
 
 namespace rsc {
 namespace {

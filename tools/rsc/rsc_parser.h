@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "rsc_model.h"
+#include "tools/rsc/rsc_model.h"
 
 namespace rsc {
 

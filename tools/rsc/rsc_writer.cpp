@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "rsc_compiler.h"
-#include "rsc_parser.h"
+#include "tools/rsc/rsc_compiler.h"
+#include "tools/rsc/rsc_parser.h"
 
 namespace rsc {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../worksheet/test_tablewin_fixture.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 #include "app/chart/chartdata.h"
 #include "app/worksheet/stats.h"
 #include "layer/core/vyrnum.h"

@@ -17,8 +17,8 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -22,10 +22,10 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrbmpwrite.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -12,9 +12,9 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyrwin.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrbitmap.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_gfx.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include "app/shell/stylefile.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 std::vector<std::string> g_boxes;

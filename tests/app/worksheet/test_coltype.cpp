@@ -9,8 +9,8 @@
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }

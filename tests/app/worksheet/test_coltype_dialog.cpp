@@ -11,8 +11,8 @@
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
-#include "pf_form.h"
-#include "test_tablewin_fixture.h"
+#include "platform/pf_form.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/worksheet/compute.h"
 #include "app/worksheet/formula.h"
 #include "app/worksheet/tabledoc.h"
-#include "test_tabledoc_fixture.h"
+#include "tests/app/worksheet/test_tabledoc_fixture.h"
 
 namespace {
 

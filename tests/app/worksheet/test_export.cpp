@@ -17,10 +17,10 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "test_paths.h"
-#include "test_tablewin_fixture.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_form.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_form.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }

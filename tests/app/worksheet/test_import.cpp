@@ -6,7 +6,7 @@
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrobject.h"
-#include "test_import_fixture.h"
+#include "tests/app/worksheet/test_import_fixture.h"
 
 using namespace importtest;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "test_import_fixture.h"
+#include "tests/app/worksheet/test_import_fixture.h"
 
 using namespace importtest;
 

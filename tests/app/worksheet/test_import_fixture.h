@@ -11,8 +11,8 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrrsrc.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace importtest {
 

@@ -3,7 +3,7 @@
 // of the worksheet checked.
 #include <ostream>
 
-#include "test_import_fixture.h"
+#include "tests/app/worksheet/test_import_fixture.h"
 
 using namespace importtest;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/worksheet/tablecells.h"
-#include "test_import_fixture.h"
+#include "tests/app/worksheet/test_import_fixture.h"
 
 using namespace importtest;
 

@@ -17,9 +17,9 @@
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
-#include "pf_form.h"
-#include "test_tabledoc_fixture.h"
-#include "test_tablewin_fixture.h"
+#include "platform/pf_form.h"
+#include "tests/app/worksheet/test_tabledoc_fixture.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 using tabletest::Table;
 using tabletest::boxes;

@@ -9,8 +9,8 @@
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
-#include "pf_clip.h"
-#include "test_tablewin_fixture.h"
+#include "platform/pf_clip.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
 

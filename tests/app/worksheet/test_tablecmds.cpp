@@ -9,8 +9,8 @@
 #include "app/worksheet/tablecmds.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
-#include "pf_form.h"
-#include "test_tablewin_fixture.h"
+#include "platform/pf_form.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
 

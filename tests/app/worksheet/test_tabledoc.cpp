@@ -9,8 +9,8 @@
 
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrmem.h"
-#include "pf_window.h"
-#include "test_tabledoc_fixture.h"
+#include "platform/pf_window.h"
+#include "tests/app/worksheet/test_tabledoc_fixture.h"
 
 using tabletest::Table;
 using tabletest::boxes;

@@ -13,8 +13,8 @@
 #include "app/worksheet/tablepending.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace tabletest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/worksheet/compute.h"
-#include "test_tablewin_fixture.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
 

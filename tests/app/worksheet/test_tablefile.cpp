@@ -18,10 +18,10 @@
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrfont.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
-#include "test_tabledoc_fixture.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
+#include "tests/app/worksheet/test_tabledoc_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "test_paths.h"
-#include "test_tabledoc_fixture.h"
-#include "test_tablewin_fixture.h"
+#include "tests/support/test_paths.h"
+#include "tests/app/worksheet/test_tabledoc_fixture.h"
+#include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
 

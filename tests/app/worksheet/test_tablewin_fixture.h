@@ -20,10 +20,10 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrscreen.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_menu.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
+#include "platform/pf_menu.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace wintest {
 

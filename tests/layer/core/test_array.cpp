@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vyrarray.h"
-#include "vyrmem.h"
+#include "layer/core/vyrarray.h"
+#include "layer/core/vyrmem.h"
 
 namespace {
 

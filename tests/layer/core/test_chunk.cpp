@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "test_paths.h"
-#include "vyrchunk.h"
+#include "tests/support/test_paths.h"
+#include "layer/core/vyrchunk.h"
 
 using testpaths::readFile;
 using testpaths::scratchDir;

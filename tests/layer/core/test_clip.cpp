@@ -9,10 +9,10 @@
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrwin.h"
-#include "pf_clip.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
+#include "platform/pf_clip.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 std::vector<int16_t> g_codes;

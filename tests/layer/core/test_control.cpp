@@ -18,12 +18,12 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_control.h"
-#include "pf_form.h"
-#include "pf_gfx.h"
-#include "pf_system.h"
-#include "test_form_support.h"
-#include "test_paths.h"
+#include "platform/pf_control.h"
+#include "platform/pf_form.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
+#include "tests/layer/core/test_form_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "pf_system.h"
-#include "test_paths.h"
-#include "vyrfile.h"
-#include "vyrrsrc.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "layer/core/vyrfile.h"
+#include "layer/core/vyrrsrc.h"
 
 namespace fs = std::filesystem;
 using testpaths::readFile;

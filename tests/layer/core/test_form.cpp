@@ -15,12 +15,12 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_form.h"
-#include "pf_help.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_form_support.h"
-#include "test_paths.h"
+#include "platform/pf_form.h"
+#include "platform/pf_help.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/layer/core/test_form_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "pf_help.h"
-#include "pf_menu.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
+#include "platform/pf_help.h"
+#include "platform/pf_menu.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 int32_t callback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pf_text.h"
-#include "vyrmem.h"
+#include "layer/core/vyrmem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "vyrrect.h"
+#include "layer/core/vyrrect.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "pf_system.h"
-#include "test_paths.h"
-#include "vyrrsrc.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "layer/core/vyrrsrc.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
-#include "pf_system.h"
-#include "pf_thread.h"
-#include "pf_window.h"
+#include "platform/pf_system.h"
+#include "platform/pf_thread.h"
+#include "platform/pf_window.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrwin.h"
-#include "pf_system.h"
-#include "pf_window.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
 
 namespace {
 struct Recorded {

@@ -11,9 +11,9 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
-#include "pf_system.h"
-#include "pf_window.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 std::vector<std::pair<intptr_t, intptr_t>> g_scrolls;

@@ -8,9 +8,9 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwps.h"
-#include "pf_desktop.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_desktop.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "recording_driver.h"
+#include "tests/layer/graphics/recording_driver.h"
 
 #include <cstring>
 #include <sstream>

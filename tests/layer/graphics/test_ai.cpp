@@ -17,10 +17,10 @@
 #include "layer/graphics/vyrai.h"
 #include "layer/graphics/vyrcurve.h"
 #include "layer/graphics/vyrtext.h"
-#include "test_bitmap_support.h"
-#include "test_paths.h"
-#include "test_vector_support.h"
-#include "test_screen_support.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
+#include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_vector_support.h"
+#include "tests/layer/graphics/test_screen_support.h"
 
 using screentest::fontNamed;
 

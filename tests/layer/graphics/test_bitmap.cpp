@@ -6,7 +6,7 @@
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrtiff.h"
 #include "layer/graphics/vyrvgc.h"
-#include "test_bitmap_support.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 
 using namespace bmptest;
 

@@ -16,8 +16,8 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrbmpwrite.h"
-#include "pf_system.h"
-#include "test_paths.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
 
 namespace bmptest {
 

@@ -8,7 +8,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrbmpwrite.h"
 #include "layer/graphics/vyrvgc.h"
-#include "test_bitmap_support.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 
 using namespace bmptest;
 

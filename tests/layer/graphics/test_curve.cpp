@@ -5,7 +5,7 @@
 
 #include "layer/graphics/vyrcurve.h"
 #include "layer/graphics/vyrvgc.h"
-#include "recording_driver.h"
+#include "tests/layer/graphics/recording_driver.h"
 
 namespace {
 

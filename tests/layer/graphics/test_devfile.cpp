@@ -9,9 +9,9 @@
 
 #include "layer/core/vyrfile.h"
 #include "layer/graphics/vyrdevfile.h"
-#include "test_bitmap_support.h"
-#include "test_paths.h"
-#include "test_vector_support.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
+#include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_vector_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "layer/graphics/vyremul.h"
 #include "layer/graphics/vyrvgc.h"
-#include "recording_driver.h"
+#include "tests/layer/graphics/recording_driver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrfont.h"
-#include "test_screen_support.h"
+#include "tests/layer/graphics/test_screen_support.h"
 
 using screentest::fontNamed;
 

@@ -11,7 +11,7 @@
 #include "layer/graphics/vyrgem.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrhpgl.h"
 #include "layer/graphics/vyrtext.h"
-#include "test_bitmap_support.h"
-#include "test_paths.h"
-#include "test_vector_support.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
+#include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_vector_support.h"
 
 using bmptest::alerts;
 

@@ -6,8 +6,8 @@
 
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_system.h"
-#include "recording_driver.h"
+#include "platform/pf_system.h"
+#include "tests/layer/graphics/recording_driver.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrtiff.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_system.h"
-#include "test_ps_support.h"
+#include "platform/pf_system.h"
+#include "tests/layer/graphics/test_ps_support.h"
 
 using namespace pstest;
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrps.h"
-#include "test_ps_support.h"
+#include "tests/layer/graphics/test_ps_support.h"
 
 using namespace pstest;
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
-#include "test_ps_support.h"
+#include "tests/layer/graphics/test_ps_support.h"
 
 using namespace pstest;
 namespace fs = std::filesystem;

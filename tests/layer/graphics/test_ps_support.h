@@ -14,8 +14,8 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
-#include "test_bitmap_support.h"
-#include "test_paths.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
+#include "tests/support/test_paths.h"
 
 namespace pstest {
 

@@ -10,7 +10,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrtext.h"
-#include "test_screen_support.h"
+#include "tests/layer/graphics/test_screen_support.h"
 
 using screentest::fontNamed;
 

@@ -10,8 +10,8 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrscreen.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_gfx.h"
-#include "pf_system.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
 
 namespace screentest {
 

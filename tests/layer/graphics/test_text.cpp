@@ -8,8 +8,8 @@
 
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrtext.h"
-#include "recording_driver.h"
-#include "test_screen_support.h"
+#include "tests/layer/graphics/recording_driver.h"
+#include "tests/layer/graphics/test_screen_support.h"
 
 using screentest::fontNamed;
 

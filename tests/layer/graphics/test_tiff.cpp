@@ -5,7 +5,7 @@
 
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrtiff.h"
-#include "test_bitmap_support.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 
 using namespace bmptest;
 

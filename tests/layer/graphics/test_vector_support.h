@@ -16,10 +16,10 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrscreen.h"
 #include "layer/graphics/vyrvgc.h"
-#include "pf_gfx.h"
-#include "pf_system.h"
-#include "test_paths.h"
-#include "test_screen_support.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_screen_support.h"
 
 namespace vectest {
 

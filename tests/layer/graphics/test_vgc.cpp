@@ -10,7 +10,7 @@
 
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrvgc.h"
-#include "recording_driver.h"
+#include "tests/layer/graphics/recording_driver.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "layer/graphics/vyrvgc.h"
-#include "pf_gfx.h"
-#include "test_screen_support.h"
+#include "platform/pf_gfx.h"
+#include "tests/layer/graphics/test_screen_support.h"
 
 namespace {
 

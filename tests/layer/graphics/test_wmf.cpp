@@ -18,10 +18,10 @@
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/graphics/vyrwmf.h"
-#include "pf_gfx.h"
-#include "pf_system.h"
-#include "test_paths.h"
-#include "test_vector_support.h"
+#include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_vector_support.h"
 
 namespace {
 

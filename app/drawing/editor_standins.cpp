@@ -31,7 +31,11 @@ int16_t confirmChartDetach(VyrWindow *, int16_t, int16_t, int16_t) { return stan
 
 int16_t editChartObject(VyrWindow *, int16_t, int16_t) { return 0; }
 
-int16_t chartPositionsOf(DrawingDoc *, ChartElementPositions *) { return 0; }
+int16_t (*standinChartPositions)(DrawingDoc *doc, ChartElementPositions *out) = nullptr;
+
+int16_t chartPositionsOf(DrawingDoc *doc, ChartElementPositions *out) {
+    return standinChartPositions ? standinChartPositions(doc, out) : 0;
+}
 
 int16_t isInRotateMode(const DrawingDoc *doc) { return doc && doc->currentTool == kToolRotate; }
 

@@ -31,7 +31,8 @@ int16_t confirmChartDetach(VyrWindow *window, int16_t elementId, int16_t subId, 
 // The chart element editor: none yet; 0.
 int16_t editChartObject(VyrWindow *window, int16_t elementId, int16_t subId);
 // Where a chart definition keeps the positions a chart group move changes:
-// 0 while no chart definition exists.
+// 0 while no chart definition exists, unless a test hands its own out.
+extern int16_t (*standinChartPositions)(DrawingDoc *doc, ChartElementPositions *out);
 int16_t chartPositionsOf(DrawingDoc *doc, ChartElementPositions *out);
 // The rotate mode runs while its tool is the current one.
 int16_t isInRotateMode(const DrawingDoc *doc);

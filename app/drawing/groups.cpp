@@ -21,9 +21,14 @@ constexpr int16_t kUngroupCommand = 94;
 GraphicObject *at(const ObjectList *list, int32_t i) { return static_cast<GraphicObject *>(objListGet(list, i)); }
 
 // Live records only: loops skip what an earlier step marked deleted.
+// The records are separate blocks: asking for a few ahead keeps a walk over
+// a large drawing from waiting on memory at every record.
+constexpr int32_t kPrefetchAhead = 16;
+
 template <typename F>
 void forEachLive(const ObjectList *list, int32_t n, F f) {
     for (int32_t i = 1; i <= n; ++i) {
+        if (i + kPrefetchAhead <= n) __builtin_prefetch(at(list, i + kPrefetchAhead));
         GraphicObject *o = at(list, i);
         if (o && !objListIsDeleted(o)) f(o);
     }
@@ -183,11 +188,14 @@ int16_t groupSelection(DrawingDoc *doc) {
     }
     vyrMouseShape(1);
     refreshSelectionMarks(doc);
+    // No record names a fresh handle, so the new members' bounds are the group's.
+    VyrRect box{0, 0, 0, 0};
     forEachLive(list, n, [&](GraphicObject *o) {
         if (!isObjectSelectedDirect(o)) return;
         o->groupId = handle;
         o->flags = static_cast<uint8_t>((o->flags & ~kObjSelected) | kObjSelectedByGroup);
         --doc->selectionCount;
+        unite(box, o->bounds);
     });
     group->type = kObjGroup;
     group->flags = kObjSelected;
@@ -195,7 +203,7 @@ int16_t groupSelection(DrawingDoc *doc) {
     group->value1 = group->value2 = 0;
     group->value4 = handle;
     group->lineWidth = handle;
-    groupBounds(list, group);
+    group->bounds = box;
     group->anchorX = group->bounds.x;
     group->anchorY = group->bounds.y;
     drawSelectionMarks(doc);

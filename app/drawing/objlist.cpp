@@ -181,6 +181,8 @@ void objListFreeDeleted(ObjectList *list) {
     for (int32_t h = 0; h < list->handleCapacity; ++h)
         if (objListIsDeleted(list->handles[h])) objListDropHandle(list, h + 1);
     for (int32_t k = 0; k < list->count; ++k) {
+        // Each size word lies in a block of its own: ask for a few ahead.
+        if (k + 16 < list->count) __builtin_prefetch(slotAt(list, k + 16));
         void *&slot = slotAt(list, k);
         if (objListIsDeleted(slot)) {
             freeRecord(slot);

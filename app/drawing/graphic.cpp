@@ -172,7 +172,7 @@ void selectionBounds(const ObjectList *list, VyrRect *box, int16_t visible) {
     const int32_t n = list ? list->count : 0;
     for (int32_t i = 1; i <= n; ++i) {
         auto *o = static_cast<const GraphicObject *>(objListGet(list, i));
-        if (!isObjectSelected(o)) continue;
+        if (objListIsDeleted(o) || !isObjectSelected(o)) continue;
         VyrRect r = o->bounds;
         if (visible) objectVisibleBounds(o, &r);
         if (r.w > 0 && r.h > 0) vyrRectUnion(box, &r);

@@ -126,6 +126,22 @@ int32_t finishGroups(DrawingDoc *doc) {
         }
         building.emplace(groupMemberId(g), g);
     });
+    // Groups that would contain each other through their parents: the
+    // ring is cut where it is found, as for a group that names itself.
+    for (auto &[id, g] : building) {
+        std::unordered_set<const GraphicObject *> seen{g};
+        for (GraphicObject *p = g; p->groupId < 0;) {
+            auto it = building.find(p->groupId);
+            if (it == building.end()) break;
+            p = it->second;
+            if (p == g) {
+                g->groupId = 0;
+                vyrBeep();
+                break;
+            }
+            if (!seen.insert(p).second) break;
+        }
+    }
     std::unordered_set<GraphicObject *> hasMembers;
     forEachLive(list, n, [&](GraphicObject *o) {
         if (o->groupId >= 0) return;

@@ -384,7 +384,7 @@ void objectRectToWindow(DrawingDoc *doc, const VyrRect *page, VyrRect *out) {
     const int16_t marginY = vyrVgcMapY(vgc, 1, 7), high = vyrVgcMapY(vgc, 1, 14);
     VyrRect grown{clamp16(page->x - margin), clamp16(page->y - marginY), clamp16(page->w + wide),
                   clamp16(page->h + high)};
-    vyrVgcMapRect(vgc, 0, &grown, out);
+    vyrVgcMapRect(vgc, 2, &grown, out);  // window coordinates: no y flip
     int16_t cw = 0, ch = 0;
     vyrWinGetSize(doc->window, &cw, &ch);
     const VyrRect client{0, 0, cw, ch};

@@ -106,6 +106,25 @@ TEST_F(Groups, AGroupThatWouldContainItselfIsLeftEmptyAndDroppedNextTime) {
     EXPECT_EQ(obj(1), member);
 }
 
+TEST_F(Groups, GroupsThatWouldContainEachOtherAreCut) {
+    doc.currentGroupId = -2;
+    GraphicObject *a = group(0, -1);
+    doc.currentGroupId = -3;
+    GraphicObject *b = group(0, -2);
+    doc.currentGroupId = -1;
+    GraphicObject *c = group(0, -3);
+    rect(0, 0);
+    finishGroups(&doc);
+    // a in c in b in a: one link is cut, so walking up from any group ends.
+    for (GraphicObject *g : {a, b, c}) {
+        int steps = 0;
+        for (GraphicObject *p = g; p && p->groupId > 0 && steps < 10; ++steps)
+            p = static_cast<GraphicObject *>(objListHandleRecord(doc.objects, p->groupId));
+        EXPECT_LT(steps, 3);
+    }
+    expectNoDanglingMembers();
+}
+
 TEST_F(Groups, UnresolvedMembersAreReleasedAndEmptyGroupsDeleted) {
     group(0, -1);
     doc.currentGroupId = -9;  // no group has this id

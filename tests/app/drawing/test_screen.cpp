@@ -131,6 +131,32 @@ TEST_F(Screen, EveryObjectTypeIsDrawn) {
     }
 }
 
+TEST_F(Screen, PageAreasBecomeWindowAreas) {
+    doc.window = window;
+    doc.page = VyrRect{-8910, -6300, 17820, 12600};
+    syncViewTransform(&doc);
+    EXPECT_EQ(vgc->worldOffsetX, 8910);
+    const double dots = deviceDotsPerUnit(vgc);
+    EXPECT_NEAR(dots, vyrVgcQueryParam(vgc, 1) / 2.54 / 600, 1e-9);
+    // The page's top-left cm: near the client's top-left corner, grown by 7 pixels.
+    const VyrRect page{-8910, -6300, 600, 600};
+    VyrRect r;
+    objectRectToWindow(&doc, &page, &r);
+    EXPECT_EQ(r.x, 0);  // clipped at the client's edge
+    EXPECT_EQ(r.y, 0);
+    EXPECT_NEAR(r.w, 600 * dots + 7, 2);
+    EXPECT_NEAR(r.h, 600 * dots + 7, 2);
+    const VyrRect inner{-8310, -5700, 600, 600};
+    objectRectToWindow(&doc, &inner, &r);
+    EXPECT_NEAR(r.x, 600 * dots - 7, 2);
+    EXPECT_NEAR(r.y, 600 * dots - 7, 2);
+    EXPECT_NEAR(r.w, 600 * dots + 14, 2);
+    const VyrRect outside{30000, 30000, 100, 100};
+    objectRectToWindow(&doc, &outside, &r);
+    EXPECT_EQ(r.w, 0);
+    invalidateObjectRect(&doc, &inner);  // repaints without complaint
+}
+
 TEST_F(Screen, TextBoundsFollowTheFontAndTheAngle) {
     doc.attrs.textSize = 20;
     GraphicObject *flat = createTextObject(window, 1000, 1000, "Width");

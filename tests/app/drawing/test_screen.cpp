@@ -20,32 +20,40 @@
 
 namespace {
 
+// One window for the suite: the application starts and ends once.
 class Screen : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         vyrDevInit();
-        initGraphicClasses();
-        initGraphicDefaults();
         window = vyrWinCreate(nullptr, kWinSizeable, 1, kDrawingWindowClass, "Drawing objects", nullptr);
         ASSERT_NE(window, nullptr);
         VyrRect client{40, 40, 960, 520};
         ASSERT_EQ(vyrWinOpen(window, &client), 1);
         vgc = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution, window, 0);
         ASSERT_NE(vgc, nullptr);
+        for (int i = 0; i < 5; ++i) pfProcessEvents();
+    }
+    static void TearDownTestSuite() {
+        if (vgc) vyrVgcClose(vgc);
+        if (window) vyrWinDelete(window);
+        vgc = nullptr;
+        window = nullptr;
+        vyrAppExit();
+    }
+    void SetUp() override {
+        ASSERT_NE(vgc, nullptr);
+        initGraphicClasses();
+        initGraphicDefaults();
         doc.objects = objListCreate();
         doc.screenVgc = vgc;
         doc.zoom = 1.0;
         window->clientRecord = &doc;
         loadPageDefaults(&doc);
-        for (int i = 0; i < 5; ++i) pfProcessEvents();
     }
     void TearDown() override {
         window->clientRecord = nullptr;
         objListDestroy(doc.objects);
-        if (vgc) vyrVgcClose(vgc);
-        if (window) vyrWinDelete(window);
-        vyrAppExit();
     }
     // Page units in cm on a grid of 3 cm cells.
     static int16_t cm(double v) { return static_cast<int16_t>(v * 600); }
@@ -58,9 +66,12 @@ protected:
     void fillWith(VyrRgb4 c) { doc.attrs.fill.rgb = c; }
 
     DrawingDoc doc{};
-    VyrWindow *window = nullptr;
-    VyrVgc *vgc = nullptr;
+    static VyrWindow *window;
+    static VyrVgc *vgc;
 };
+
+VyrWindow *Screen::window = nullptr;
+VyrVgc *Screen::vgc = nullptr;
 
 TEST_F(Screen, EveryObjectTypeIsDrawn) {
     doc.attrs.lineWidth = 30;

@@ -1,0 +1,56 @@
+#pragma once
+// Whether the chart's data matrix suits its kind and subkind: enough and not
+// too many columns of each role, on the allowed side, X and Z columns paired
+// with Y columns, error columns matching their Y columns, not too many lines.
+// For surface charts from a matrix and iso-line charts, whether the data read
+// as a Z matrix (iso-line charts build it here).
+#include <cstdint>
+
+#include "app/chart/chartdef.h"
+#include "layer/core/vyralert.h"
+
+constexpr StringId kAlertRoleTooManyLines = 0x0EA10020;  // %d maximum
+constexpr StringId kAlertRoleNoMatrix = 0x0EA1001D;
+constexpr StringId kAlertRoleGroup = 0x0EA10055;       // %d %s
+constexpr StringId kAlertRoleTooFew = 0x0EA1001E;      // %d %s
+constexpr StringId kAlertRoleNotAllowed = 0x0EA1000B;  // %s
+constexpr StringId kAlertRoleTooMany = 0x0EA1001F;     // %d %s
+constexpr StringId kAlertRoleBothSides = 0x0EA1000A;   // %s
+constexpr StringId kAlertRolePairing = 0x0EA10009;     // %s %s
+constexpr StringId kAlertRoleErrorNeeded = 0x0EA1000C;
+constexpr StringId kAlertRoleErrorMixed = 0x0EA10011;
+constexpr StringId kAlertRoleErrorAsym = 0x0EA10012;
+constexpr StringId kAlertRoleGridTooLarge = 0x0EA10028;
+constexpr StringId kAlertRoleGridMissing = 0x0EA10015;
+constexpr StringId kStringErrorColumnWord = 0x04D20018;
+
+struct RoleCounts {
+    int32_t yLeft = 0, yRight = 0, yTotal = 0, yBothSides = 0;
+    int32_t xLeft = 0, xRight = 0, xTotal = 0, xBothSides = 0;
+    int32_t symLeft = 0, negLeft = 0, posLeft = 0, symRight = 0, negRight = 0, posRight = 0;
+    int32_t errorSets = 0;
+    int32_t zLeft = 0, zRight = 0;
+};
+
+struct RoleRequirements {
+    int32_t minYLeft = 0, minYRight = 0, minY = 0;
+    int32_t minXLeft = 0, minXRight = 0;
+    int32_t minZLeft = 0, minZRight = 0;
+    int32_t maxYLeft = 0, maxYRight = 0, maxXLeft = 0, maxXRight = 0, maxZLeft = 10000, maxZRight = 10000;
+    int16_t bothY = 0, bothX = 0;
+    int16_t pairLeftX = 0, pairRightX = 0, pairLeftZ = 0;
+    int32_t maxSymLeft = 0, maxSymRight = 0;
+    int16_t errLeft = 0, errRight = 0, errBoth = 0;
+    int32_t errRequiredLeft = 0, errRequiredRight = 0;
+    int32_t asymAllowed = 10000;
+    int32_t maxErrorSets = 10000;
+    int32_t groupSize = 0;
+    int32_t maxLines = 32000;
+};
+
+int16_t validateChartColumns(ChartDef *chart);
+void roleRequirements(const ChartDef *chart, RoleRequirements *out);
+void roleCounts(const ChartDef *chart, RoleCounts *out);
+int16_t matrixLayout(ChartDef *chart, int16_t kind, const RoleCounts &counts);
+int16_t makeIsoMatrix(ChartDef *chart, int32_t xColumn, int16_t zLinePresent);
+int16_t gridTitles(ChartDef *chart, int32_t xColumn, int16_t zLinePresent);

@@ -1,0 +1,500 @@
+// The chart definition, the scene and its writers, the scene pass and the
+// primitives turned into drawing objects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartscene.h"
+#include "app/chart/charttext.h"
+#include "app/chart/plothelp.h"
+#include "app/chart/scenedraw.h"
+#include "app/chart/scenepass.h"
+#include "app/chart/scenewrite.h"
+
+namespace {
+
+// Objects a scene pass made, with the group each joined.
+struct Made {
+    std::string what;
+    int32_t group;
+    std::vector<ChartPagePoint> points;
+    int32_t elementId = 0, subId = 0;
+};
+
+class RecordingTarget : public ChartDrawingTarget {
+public:
+    std::vector<Made> made;
+    void add(const char *w, std::vector<ChartPagePoint> p) { made.push_back({w, currentGroup, std::move(p)}); }
+    void createLine(ChartPagePoint a, ChartPagePoint b) override { add("line", {a, b}); }
+    void createRect(ChartPagePoint a, ChartPagePoint b) override { add("rect", {a, b}); }
+    void createPolyline(const ChartPagePoint *p, int32_t n) override { add("polyline", {p, p + n}); }
+    void createCurve(const ChartPagePoint *p, const uint8_t *, int32_t n) override { add("curve", {p, p + n}); }
+    void createText(ChartPagePoint at, const std::string &) override { add("text", {at}); }
+    void createMarker(ChartPagePoint at) override { add("marker", {at}); }
+    void createArc(ChartPagePoint c, int16_t, int16_t, int16_t, int16_t) override { add("arc", {c}); }
+    void createGroup(int32_t elementId, int32_t subId, int32_t key) override {
+        Made m{"group", currentGroup, {}, elementId, subId};
+        m.points.push_back({static_cast<int16_t>(key), 0});
+        made.push_back(m);
+    }
+};
+
+class Scene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chartOutOfMemory = chartCoordOverflow = 0;
+        ASSERT_EQ(sceneReset(), 1);
+        enableSceneRecording();
+        sceneState = SceneDrawState();
+        sceneSetPen(2, 1);
+        sceneSetPickId(22, 0);
+        sceneView = SceneView();
+    }
+    void TearDown() override { sceneFree(); }
+    static ScenePrimitive &last() { return chartScene.list.back(); }
+    ChartDef chart;
+};
+
+TEST(ChartDef, NewRecordDefaultsAndRelease) {
+    ChartDef c;
+    initChartDef(&c);
+    EXPECT_EQ(c.kind, 1);
+    EXPECT_EQ(c.subkind, 1);
+    EXPECT_EQ(c.rescaleRequest, 1);
+    for (const ChartAxis &a : c.axes) {
+        EXPECT_EQ(a.minimum, 1.0);
+        EXPECT_EQ(a.maximum, 9.0);
+        EXPECT_EQ(a.logKind, 2);
+        EXPECT_FALSE(a.titleText);
+    }
+    EXPECT_TRUE(c.data.empty());
+    for (const auto &t : c.titles) EXPECT_FALSE(t);
+    ASSERT_TRUE(c.data.allocate(3, 2));
+    c.titles[0] = "T";
+    c.axes[0].tickPositions = {1, 2};
+    c.axes[0].titleText = "X";
+    c.elementOffsets.resize(4);
+    releaseChartDef(&c, 0);
+    releaseChartDef(&c, 0);  // a second release finds nothing to free
+    EXPECT_TRUE(c.data.empty());
+    EXPECT_FALSE(c.titles[0]);
+    EXPECT_EQ(c.axes[0].tickCount(), 0);
+    EXPECT_TRUE(c.axes[0].titleText);
+    EXPECT_EQ(c.elementCount(), 4);
+    releaseChartDef(&c, 1);
+    EXPECT_FALSE(c.axes[0].titleText);
+    EXPECT_EQ(c.elementCount(), 0);
+}
+
+TEST(PlotHelpers, PlotUnitsClampWithTheOverflowFlag) {
+    struct Case {
+        double cm;
+        int16_t units;
+        bool overflow;
+    } cases[] = {{54.6, 32700, true}, {54.5, 32700, false}, {54.49, 32694, false}, {-60, -32700, true}, {0.5, 300, false},
+                 {std::nan(""), 0, true}, {-0.00083333, 0, false}, {1.0 / 1200, 1, false}};
+    for (const Case &c : cases) {
+        chartCoordOverflow = 0;
+        EXPECT_EQ(toPlotUnits(c.cm), c.units) << c.cm;
+        EXPECT_EQ(chartCoordOverflow != 0, c.overflow) << c.cm << " gave " << toPlotUnits(c.cm);
+    }
+    chartCoordOverflow = 0;
+}
+
+TEST(PlotHelpers, AnglesColumnsAndTicks) {
+    EXPECT_DOUBLE_EQ(vectorAngle(-1, 0), 3 * M_PI / 2);
+    EXPECT_DOUBLE_EQ(vectorAngle(-1, -1), 5 * M_PI / 4);
+    EXPECT_DOUBLE_EQ(vectorAngle(0, 0), 0.0);
+    ChartDef c;
+    initChartDef(&c);
+    ASSERT_TRUE(c.data.allocate(3, 2));
+    c.data.rows[0][1] = kRoleY2;
+    c.data.rows[0][2] = kRoleY;
+    c.data.rows[1][1] = 4;
+    c.data.rows[2][1] = -2;
+    EXPECT_EQ(findColumnOfType(&c, kRoleY2), 1);
+    EXPECT_EQ(findXColumn(&c), 0);
+    double lo, hi;
+    EXPECT_EQ(columnMinMax(kRoleY2, 1, &c, &lo, &hi), 1);
+    EXPECT_EQ(lo, -2);
+    EXPECT_EQ(hi, 4);
+    EXPECT_EQ(columnMinMax(kRoleY, 1, &c, &lo, &hi), 0);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(countValidValues(1, &c), 2);
+    ChartAxis a;
+    EXPECT_EQ(setTickPos(&a, 9, 2.5), 1);
+    ASSERT_EQ(a.tickCount(), 10);
+    EXPECT_EQ(getTickPos(&a, 8), 0.0);
+    EXPECT_EQ(getTickPos(&a, 9), 2.5);
+    int16_t x, y;
+    EXPECT_EQ(circleLineIntersect(0, 0, 100, -200, 0, 200, 0, &x, &y), 1);
+    EXPECT_EQ(std::abs(x), 100);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(circleLineIntersect(0, 0, 10, 50, -5, 50, 5, &x, &y), 0);
+    // Squares of far coordinates do not wrap.
+    EXPECT_EQ(circleLineIntersect(0, 0, 30000, 20000, -30000, 20000, 30000, &x, &y), 1);
+    EXPECT_EQ(x, 20000);
+    EXPECT_EQ(std::abs(y), 22361);
+}
+
+TEST(ChartText, DecimalsMarkupAndBoundedNumbers) {
+    EXPECT_EQ(countDecimals(2.5), 1);
+    EXPECT_EQ(countDecimals(0.125), 3);
+    EXPECT_EQ(countDecimals(7), 0);
+    EXPECT_EQ(countDecimals(-1.75), 2);
+    char text[64] = "10";
+    superscriptText(text, "12");
+    EXPECT_STREQ(text, "10^1^2");
+    ChartDef c;
+    initChartDef(&c);
+    setChartFont(&c, 0, 2, 0);
+    EXPECT_EQ(chartTextFont.size, 3);
+    char buffer[kChartNumberSize];
+    double w, h;
+    formatValueExtent(&c, 1.25, buffer, &w, &h, 2, 1, 0);
+    EXPECT_STREQ(buffer, "1.25");
+    formatValueExtent(&c, 1.25, buffer, &w, &h, 2, 0, 0);
+    EXPECT_STREQ(buffer, "1,25");
+    formatValueExtent(&c, 1.0 / 3, buffer, &w, &h, 400, 1, 0);  // precision bounded
+    EXPECT_EQ(std::string(buffer).size(), 2u + kChartMaxDecimals);
+    EXPECT_GT(w, 0.0);
+}
+
+TEST_F(Scene, PickIdsAndSeriesElementsDoNotCollide) {
+    EXPECT_EQ(elementIdOf(21, 3), 30021);
+    EXPECT_EQ(elementIdOf(21, 4), 0);  // beyond what a file stores
+    // Series beyond 9999 fold back into the series range, keeping their colour.
+    for (int32_t a : {10000, 10022, 20001, 32021}) {
+        const int32_t id = elementIdOf(a, 0), part = elementIdOf(a, 1);
+        EXPECT_GE(id, kElementSeriesFirst);
+        EXPECT_LE(id, kElementSeriesLast);
+        EXPECT_EQ(part, id + 10000);
+        EXPECT_EQ(seriesOfElement(id), (a - 22) % 32 + 1) << a;
+    }
+    EXPECT_EQ(seriesOfElement(54), 1);  // series 33 uses the colours of series 1
+    addPickEntry(22, 0, 7, 20000);
+    ASSERT_EQ(chartScene.pickCount, 1);
+    EXPECT_GT(chartScene.pickCapacity(), 1);
+    EXPECT_EQ(chartScene.picks[1].groupKey, 22);
+    EXPECT_EQ(chartScene.picks[1].subId, 7);
+    for (int i = 0; i < 40; ++i) addPickEntry(22 + i, 0, i, 0);
+    EXPECT_EQ(chartScene.pickCount, 41);
+    EXPECT_EQ(chartScene.picks[41].groupKey, 61);
+    chartScene.recording = 0;
+    addPickEntry(23, 0, 0, 0);
+    sceneAddLine(0, 0, 0, 5, 5, 5);
+    EXPECT_EQ(chartScene.pickCount, 41);
+    EXPECT_EQ(chartScene.count(), 0);
+}
+
+TEST_F(Scene, ElementTablesGrowByContinuingTheirEntries) {
+    ASSERT_TRUE(chart.data.allocate(2, 3));
+    ASSERT_EQ(sizeElementTables(&chart), 1);
+    ASSERT_EQ(chart.elementCount(), 5);
+    for (int i = 0; i < 5; ++i) chart.elementEntries[i] = {1.0 * i, 10.0 - i, static_cast<int16_t>(i == 2)};
+    chart.elementOffsets[0] = {3, 4};
+    chart.elementOffsets[3] = {30, 31};
+    chart.elementOffsets[4] = {40, 41};
+    chart.data.columnCount = 6;
+    ASSERT_EQ(sizeElementTables(&chart), 1);
+    ASSERT_EQ(chart.elementCount(), 8);
+    EXPECT_EQ(chart.elementEntries[6].x, 3.0);  // the two last entries moved to the end
+    EXPECT_EQ(chart.elementEntries[7].x, 4.0);
+    EXPECT_EQ(chart.elementOffsets[7].dx, 40);
+    for (int i = 3; i <= 5; ++i) {
+        EXPECT_DOUBLE_EQ(chart.elementEntries[i].x, 1.0 * i);
+        EXPECT_DOUBLE_EQ(chart.elementEntries[i].y, 10.0 - i);
+        EXPECT_EQ(chart.elementEntries[i].moved, 1);
+        EXPECT_EQ(chart.elementOffsets[i].dx, 3);
+    }
+    // A table chart grows without moving its last entries.
+    chart.kind = 5;
+    chart.stringMatrix.columns = 1;
+    chart.stringMatrix.lines = 0;
+    chart.elementEntries.assign(8, {});
+    chart.elementEntries[7].x = 9;
+    chart.stringMatrix.lines = 2;  // 2 * 1 + 2 + 10 = 14
+    ASSERT_EQ(sizeElementTables(&chart), 1);
+    EXPECT_EQ(chart.elementCount(), 14);
+    EXPECT_EQ(chart.elementEntries[7].x, 9.0);
+}
+
+TEST_F(Scene, WritersStoreTheirState) {
+    sceneAddLineD(1, 1, 0, 1, 1, 0);
+    EXPECT_EQ(chartScene.count(), 0);  // a point to itself in centimetres
+    sceneAddLine(5, 5, 0, 5, 5, 0);
+    ASSERT_EQ(chartScene.count(), 1);
+    sceneSetLineMode(2);
+    sceneSetLineType(2);
+    sceneAddLine(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(last().points[0].x, 4);  // the end point comes first
+    EXPECT_EQ(last().flags, 1);
+    EXPECT_EQ(last().mode, 1);
+    sceneSetPen(2, 1);
+    sceneAddArc(0, 0, 0, 10, -900, 7200);
+    EXPECT_EQ(last().points[0].w, 2700);
+    EXPECT_EQ(last().points[1].w, 3600);
+    sceneAddMarker(0, 0, 0, 0.005);
+    EXPECT_EQ(last().kind, kPrimArc);
+    sceneAddMarker(100, 0, 0, 0.1);
+    EXPECT_EQ(last().kind, kPrimMarker);
+    EXPECT_EQ(last().points[1].x, 70);
+    sceneSetTextFont(&chart, 0, 3, 0);
+    sceneAddText(&chart, 0, 0, 0, "x");
+    EXPECT_EQ(last().kind, kPrimMarker);  // size 3 is not recorded
+    sceneSetTextFont(&chart, 0, 12, 900);
+    sceneAddText(&chart, 100, 200, 0, "label");
+    ASSERT_EQ(last().kind, kPrimText);
+    EXPECT_EQ(last().text, "label");
+    EXPECT_LT(last().points[2].x, 100);  // the box lies left of the anchor
+    EXPECT_GT(last().points[2].y, 200);
+}
+
+TEST_F(Scene, PolyElementsFlushEveryHundredPoints) {
+    sceneSetFilled(0);
+    scenePolylinePoint(0, 0, 0, 0);
+    scenePolylinePoint(1, 1, 0, 1);
+    scenePolylinePoint(0, 0, 0, 2);
+    EXPECT_EQ(last().kind, kPrimHidden);  // one point
+    scenePolylinePoint(0, 0, 0, 0);
+    for (int i = 0; i < 250; ++i) {
+        scenePolylinePoint(static_cast<int16_t>(i), 0, 0, 1);
+        if (i == 100) {
+            EXPECT_EQ(last().pointCount(), 100);
+        }
+        if (i == 200) {
+            EXPECT_EQ(last().pointCount(), 200);
+        }
+    }
+    scenePolylinePoint(0, 0, 0, 2);
+    EXPECT_EQ(last().pointCount(), 250);
+    EXPECT_EQ(last().kind, kPrimPoly);
+    EXPECT_EQ(last().points[249].x, 249);
+}
+
+TEST_F(Scene, ClippedQuadKeepsThreeFourOrFivePoints) {
+    struct Case {
+        int16_t corners[12];
+        uint8_t kind;
+        int32_t points;  // of the record written; 0: nothing
+    } cases[] = {
+        {{0, 100, 0, 100, 100, 0, 100, 200, 0, 0, 200, 0}, kPrimQuad, 4},     // all above
+        {{0, 0, 0, 100, 0, 0, 100, 200, 0, 0, 200, 0}, kPrimQuad, 4},         // two below: 2 kept + 2 crossings
+        {{0, 0, 0, 100, 100, 0, 100, 200, 0, 0, 200, 0}, kPrimPoly, 6},       // one below: 5 points, closed
+        {{0, 0, 0, 100, 0, 0, 100, 0, 0, 0, 200, 0}, kPrimPoly, 4},           // three below: 3 points, closed
+        {{0, 0, 0, 100, 0, 0, 100, 10, 0, 0, 10, 0}, kPrimHidden, 0},         // all below
+    };
+    for (const Case &c : cases) {
+        sceneFree();
+        sceneReset();
+        sceneSetFilled(0);
+        sceneAddClippedQuad(c.corners, 50, 0);
+        if (c.points == 0) {
+            EXPECT_EQ(chartScene.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(chartScene.count(), 1);
+        EXPECT_EQ(last().kind, c.kind);
+        ASSERT_EQ(last().pointCount(), c.points);
+        for (const ScenePoint &p : last().points) EXPECT_GE(p.y, 50);
+        if (c.kind == kPrimPoly) {
+            EXPECT_EQ(last().points.front().x, last().points.back().x);
+        }
+    }
+    // The two crossings of the second case lie on the limit.
+    sceneFree();
+    sceneReset();
+    const int16_t q[12] = {0, 0, 0, 100, 0, 0, 100, 200, 0, 0, 200, 0};
+    sceneAddClippedQuad(q, 50, 0);
+    EXPECT_EQ(last().points[0].y, 50);
+    EXPECT_EQ(last().points[0].x, 100);
+    EXPECT_EQ(last().points[3].y, 50);
+    EXPECT_EQ(last().points[3].x, 0);
+}
+
+TEST_F(Scene, BoxSumsClampInsteadOfWrapping) {
+    sceneAddBox(32000, 0, 0, 32000, 10, 10);
+    EXPECT_EQ(chartScene.count(), 6);
+    EXPECT_NE(chartCoordOverflow, 0);
+    for (const ScenePrimitive &p : chartScene.list)
+        for (const ScenePoint &s : p.points) EXPECT_GE(s.x, 0);
+}
+
+// A quad of four corners in the z = 0 plane, counter-clockwise as seen from +z.
+void addSquare(int16_t x, int16_t y, int16_t size) {
+    sceneAddQuad(x, y, 0, static_cast<int16_t>(x + size), y, 0, static_cast<int16_t>(x + size),
+                 static_cast<int16_t>(y + size), 0, x, static_cast<int16_t>(y + size), 0);
+}
+
+TEST_F(Scene, RotationMatchesTheAnalyticMatrix) {
+    struct Case {
+        int16_t angles[3];
+        ScenePoint in, out;
+    } cases[] = {
+        {{0, 0, 0}, {100, 200, 300, 0}, {100, 200, 300, 0}},
+        {{90, 0, 0}, {100, 200, 300, 0}, {100, -300, 200, 0}},   // about x: y' = -z, z' = y
+        {{0, 90, 0}, {100, 200, 300, 0}, {300, 200, -100, 0}},   // about y: x' = z, z' = -x
+        {{0, 0, 90}, {100, 200, 300, 0}, {-200, 100, 300, 0}},   // about z: x' = -y, y' = x
+    };
+    for (const Case &c : cases) {
+        sceneFree();
+        sceneReset();
+        sceneSetPen(1, 1);
+        sceneSetPickId(4, 0);
+        sceneAddLine(c.in.x, c.in.y, c.in.z, c.in.x, c.in.y, c.in.z);
+        for (int i = 0; i < 3; ++i) chart.viewAngles[i] = c.angles[i];
+        setupSceneView(&chart);
+        rotateScene(&chart, 1, chartScene.count());
+        const ScenePoint &p = last().points[0];
+        EXPECT_NEAR(p.x, c.out.x, 1) << c.angles[0] << c.angles[1] << c.angles[2];
+        EXPECT_NEAR(p.y, c.out.y, 1);
+        EXPECT_NEAR(p.z, c.out.z, 1);
+    }
+    EXPECT_EQ(chartCoordOverflow, 0);
+}
+
+TEST_F(Scene, ProjectionsAndTheEyeAtTheProjectionPlane) {
+    sceneView.distance = 1000;
+    sceneView.eyeX = 200;
+    sceneView.eyeY = 100;
+    sceneView.f2x = 0.1;
+    sceneView.f2y = 0.05;
+    sceneView.f3x = 0.2;
+    sceneView.f3y = 0.1;
+    struct Case {
+        int16_t mode;
+        ScenePoint in;
+        int16_t x, y;
+    } cases[] = {
+        {0, {100, 50, 500, 0}, 100, 50},
+        {2, {100, 50, 500, 0}, 50, 25},
+        {3, {100, 50, 500, 0}, 0, 0},
+        {1, {100, 50, 500, 0}, 0, 0},     // (1000*100 - 500*200) / 500
+        {1, {300, 50, -1000, 0}, 250, 75},  // (300000 + 200000) / 2000, (50000 + 100000) / 2000
+    };
+    for (const Case &c : cases) {
+        sceneView.projection = c.mode;
+        ScenePoint p = c.in;
+        projectPoint(&p);
+        EXPECT_EQ(p.x, c.x) << c.mode;
+        EXPECT_EQ(p.y, c.y) << c.mode;
+    }
+    EXPECT_EQ(chartCoordOverflow, 0);
+    sceneView.projection = 1;
+    ScenePoint atPlane{100, 300, 1000, 0};  // z = D: the divisor becomes 0.0001
+    projectPoint(&atPlane);
+    EXPECT_NE(chartCoordOverflow, 0);
+    EXPECT_EQ(atPlane.x, -32700);  // clamped, not wrapped
+    EXPECT_EQ(atPlane.y, 32700);
+}
+
+TEST_F(Scene, FacingTestAndShading) {
+    sceneView.shading = 1;
+    sceneView.lighting = 1;
+    sceneView.intensity = 70;
+    sceneView.lightZ = 50000;
+    sceneSetFillPattern(200);
+    sceneSetPickId(10001, 0);
+    addSquare(0, 0, 100);  // turned towards the viewer
+    ScenePrimitive front = last();
+    shadeFace(&front);
+    EXPECT_EQ(front.kind, kPrimQuad);
+    EXPECT_LT(front.attribute, 200);
+    sceneAddQuad(0, 0, 0, 0, 100, 0, 100, 100, 0, 100, 0, 0);  // clockwise: seen from behind
+    ScenePrimitive back = last();
+    shadeFace(&back);
+    EXPECT_EQ(back.kind, kPrimHidden);
+    sceneSetPolygonMode(1);
+    sceneAddQuad(0, 0, 0, 0, 100, 0, 100, 100, 0, 100, 0, 0);
+    ScenePrimitive twoSided = last();
+    shadeFace(&twoSided);
+    EXPECT_EQ(twoSided.kind, kPrimQuad);
+    sceneView.intensity = 0;
+    shadeFace(&twoSided);
+    EXPECT_EQ(twoSided.attribute, 255);
+    // Far corners: the area sums do not overflow.
+    sceneSetPolygonMode(0);
+    sceneAddQuad(-32700, -32700, 0, 32700, -32700, 0, 32700, 32700, 0, -32700, 32700, 0);
+    ScenePrimitive big = last();
+    shadeFace(&big);
+    EXPECT_EQ(big.kind, kPrimQuad);
+}
+
+TEST_F(Scene, FitOfAnEmptyOrSinglePointSceneHasUnitExtents) {
+    setupSceneView(&chart);
+    fitScene(&chart);
+    EXPECT_EQ(chartCoordOverflow, 0);
+    EXPECT_EQ(sceneView.extents[0] - sceneView.extents[1], 1);
+    EXPECT_EQ(sceneView.extents[2] - sceneView.extents[3], 1);
+    sceneAddMarker(500, 400, 0, 0.1);
+    setupSceneView(&chart);
+    fitScene(&chart);
+    EXPECT_EQ(sceneView.extents[0], 501);
+    EXPECT_EQ(sceneView.extents[1], 500);
+    EXPECT_EQ(chartScene.list[0].points[0].x, 0);  // centred
+}
+
+TEST_F(Scene, PrimitivesBecomeGroupedObjects) {
+    chart.kind = 1;
+    chart.subkind = 1;
+    ASSERT_TRUE(chart.data.allocate(2, 1));
+    sizeElementTables(&chart);
+    sceneSetPickId(1, 0);
+    sceneAddLine(0, 0, 0, 1000, 0, 0);
+    sceneSetPickId(22, 0);
+    sceneSetFilled(0);
+    scenePolylinePoint(0, 0, 0, 0);
+    for (int i = 0; i < 2500; ++i) scenePolylinePoint(static_cast<int16_t>(i / 3), static_cast<int16_t>(i % 7), 0, 1);
+    scenePolylinePoint(0, 0, 0, 2);
+    sceneSetPickId(22, 1);
+    sceneSetFillPattern(255);
+    addSquare(0, 0, 100);
+    sceneSetPickId(23, 0);
+    sceneAddMarker(10, 10, 0, 0.2);
+    addPickEntry(20000, 0, 0, 0);
+    addPickEntry(1, 0, 1, 20000);
+    addPickEntry(22, 0, 1, 20000);
+    addPickEntry(22, 1, 1, 22);
+    addPickEntry(0, 0, 0, 0);  // no key: no group
+    RecordingTarget target;
+    setupSceneView(&chart);
+    sceneView.lighting = 0;  // as two-dimensional renderers leave it
+    renderScene(&chart, target);
+    ASSERT_EQ(chartCoordOverflow, 0);
+    std::vector<std::string> kinds;
+    for (const Made &m : target.made) kinds.push_back(m.what + ":" + std::to_string(m.group));
+    const std::vector<std::string> want = {"line:-1",       "polyline:-22", "polyline:-22", "polyline:-22",
+                                           "rect:-10022",   "marker:-23",   "group:0",      "group:-20000",
+                                           "group:-20000",  "group:-22"};
+    EXPECT_EQ(kinds, want);
+    // A long polyline comes in pieces of 1023 points that share their ends.
+    ASSERT_GE(target.made.size(), 4u);
+    EXPECT_EQ(target.made[1].points.size(), 1023u);
+    EXPECT_EQ(target.made[2].points.size(), 1023u);
+    EXPECT_EQ(target.made[3].points.size(), 456u);
+    EXPECT_EQ(target.made[1].points.back(), target.made[2].points.front());
+    EXPECT_EQ(target.made[9].elementId, 10022);
+    // The scene gave back its drawn records.
+    for (const ScenePrimitive &p : chartScene.list) EXPECT_TRUE(p.deleted);
+}
+
+TEST_F(Scene, ColoursComeFromTheElement) {
+    RecordingTarget t;
+    chart.seriesLineColour[1] = {10, 20, 30};
+    chart.seriesFillColour[1] = {200, 220, 240};
+    applyLineAttributes(&chart, t, 54, 3, 40, 2, 1);
+    EXPECT_EQ(t.attrs.lineColour.red, 10);  // series 33 is series 1
+    EXPECT_EQ(t.attrs.lineWidth, 18);
+    EXPECT_EQ(t.attrs.lineType, 16);
+    EXPECT_EQ(t.attrs.endKind, 1);
+    applyFillAttributes(&chart, t, 10022, 20, 1);
+    EXPECT_GT(t.attrs.fillColour.red, 225);  // nearly white
+    EXPECT_EQ(t.attrs.lineColour.red, 200);  // the outline keeps the untinted colour
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "app/chart/chartthread.h"
 
+#include <atomic>
 #include <new>
 
 #include "app/chart/chartfpe.h"
@@ -18,6 +19,9 @@ namespace {
 ChartWindowServices g_services;
 ChartRenderers g_renderers;
 constexpr int16_t kPointerArrow = 0;
+// Whether the window was shown when its thread started, read by the thread
+// instead of the window.
+std::atomic<int> g_shownAtStart{0};
 
 void refresh(VyrWindow *window) {
     if (g_services.refreshCommands) g_services.refreshCommands(window);
@@ -35,7 +39,7 @@ int16_t call(F *f, A... a) {
 void drawChart(VyrWindow *window, ChartDef *chart) {
     if (!validateChartColumns(chart)) return;
     if (g_services.removeChartGroups) g_services.removeChartGroups(window);
-    if (g_services.isShown && g_services.isShown(window)) vyrWinPostRedraw(window, nullptr);
+    if (g_shownAtStart) vyrWinPostRedraw(window, nullptr);
     setupSceneView(chart);
     chart->tableSettings.tableFontSize = chartDefaults().chartFontSize;
     chartOutOfMemory = 0;
@@ -184,6 +188,7 @@ void startChartThread(VyrWindow *window) {
     if (refuseWhileChartBusy() || !window) return;
     vyrWinSetNoPaint(window, 1);
     refresh(window);
+    g_shownAtStart = window->isOpen ? 1 : 0;
     if (vyrThreadStart(threadEntry, kChartThreadStack, window)) {
         chartThreadBusy = 1;
         return;

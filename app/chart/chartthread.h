@@ -24,7 +24,7 @@ extern int16_t chartThreadBusy;
 
 // What the chart thread and its completion need of the chart drawing. The
 // drawing window installs them; the thread calls chartOf, removeChartGroups,
-// target, finishObjects and isShown, the GUI thread the rest.
+// target and finishObjects, the GUI thread the rest.
 struct ChartWindowServices {
     ChartDef *(*chartOf)(VyrWindow *window) = nullptr;
     // Removes the previous drawing's chart groups from the document.
@@ -34,7 +34,6 @@ struct ChartWindowServices {
     // Resolves the batch's groups, reports a pending out-of-memory once and
     // loads the page defaults.
     void (*finishObjects)(VyrWindow *window) = nullptr;
-    int (*isShown)(VyrWindow *window) = nullptr;
     // GUI thread: menu states and info bar; first showing of a new window.
     void (*refreshCommands)(VyrWindow *window) = nullptr;
     void (*show)(VyrWindow *window) = nullptr;

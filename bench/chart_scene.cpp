@@ -42,6 +42,7 @@ ChartDef makeChart(int16_t angle) {
 void recordSeries(int64_t pointsPerSeries) {
     sceneSetPen(2, 1);
     sceneSetFilled(0);
+    sceneSetFillMode(1);  // outlines take the pen width
     for (int s = 0; s < 10; ++s) {
         sceneSetPickId(22 + s, 0);
         addPickEntry(22 + s, 0, s, 0);

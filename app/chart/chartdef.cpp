@@ -17,11 +17,18 @@ ChartDefaults &defaultsStore() {
     static ChartDefaults d = makeDeliveryDefaults();
     return d;
 }
+
+ChartDefaultsSource g_source = nullptr;
 }  // namespace
 
 void setChartDefaults(const ChartDefaults &defaults) { defaultsStore() = defaults; }
 
-const ChartDefaults &chartDefaults() { return defaultsStore(); }
+void setChartDefaultsSource(ChartDefaultsSource source) { g_source = source; }
+
+const ChartDefaults &chartDefaults() {
+    if (g_source) g_source(&defaultsStore());
+    return defaultsStore();
+}
 
 void initChartDef(ChartDef *chart) {
     if (!chart) return;
@@ -185,7 +192,7 @@ void initSeriesStyles(ChartDef *chart) {
     }
 }
 
-void releaseChartDef(ChartDef *chart, int16_t all) {
+void releaseChartData(ChartDef *chart, int16_t all) {
     if (!chart) return;
     ChartDef &c = *chart;
     if (c.kind == 5) {
@@ -207,4 +214,5 @@ void releaseChartDef(ChartDef *chart, int16_t all) {
         c.fitSettings->columnResults = {};
         if (all) c.fitSettings.reset();
     }
+    if (all) std::unique_ptr<ChartDef> owned(chart);
 }

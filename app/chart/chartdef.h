@@ -311,6 +311,9 @@ struct ChartDefaults {
     std::array<std::string, 3> titles;  // default titles when the worksheet has none
 };
 void setChartDefaults(const ChartDefaults &defaults);
+// The settings as they stand when a record is initialised, when a source is set.
+using ChartDefaultsSource = void (*)(ChartDefaults *out);
+void setChartDefaultsSource(ChartDefaultsSource source);
 const ChartDefaults &chartDefaults();
 
 // Every default of a new record but the series styles and colours.
@@ -318,6 +321,6 @@ void initChartDef(ChartDef *chart);
 // The series styles and every colour from the settings.
 void initSeriesStyles(ChartDef *chart);
 // Frees the data, titles and tick positions; with all also the per-element
-// tables, the axis titles and the fit record. The record itself stays; its
-// owner (the drawing document) drops it.
-void releaseChartDef(ChartDef *chart, int16_t all);
+// tables, the axis titles, the fit record and the record itself, which must
+// come from allocChartDef (its drawing document then drops the pointer).
+void releaseChartData(ChartDef *chart, int16_t all);

@@ -13,11 +13,14 @@ int32_t seriesOfElement(int32_t id) {
     return (k - 1) % kChartSeriesCount + 1;
 }
 
+int32_t seriesElementId(int32_t k, int16_t part) {
+    if (k < 1) k = 1;
+    const int32_t span = kSeriesElementSlots - kSeriesElementSlots % kChartSeriesCount;
+    const int32_t id = kElementSeriesFirst + (k - 1) % span;
+    return part ? id + kElementPartBase : id;
+}
+
 int32_t elementIdOf(int32_t a, int32_t b) {
-    if (a > kElementSeriesLast && (b == 0 || b == 1)) {
-        const int32_t span = kSeriesElementSlots - kSeriesElementSlots % kChartSeriesCount;
-        a = kElementSeriesFirst + (a - kElementSeriesFirst) % span;
-    }
     const int64_t id = static_cast<int64_t>(a) + static_cast<int64_t>(b) * kElementPartBase;
     if (id > INT16_MAX || id < INT16_MIN) return 0;
     return static_cast<int32_t>(id);

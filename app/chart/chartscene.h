@@ -74,11 +74,13 @@ constexpr int32_t kSeriesElementSlots = kElementSeriesLast - kElementSeriesFirst
 // The series number (1 to 32) whose colours an element id of a series or
 // series part uses.
 int32_t seriesOfElement(int32_t id);
-// a + b * 10000. A series index a beyond 9999 folds back into 22..9999,
-// keeping its colour, so that series elements never take the ids of frame
-// parts, titles or axis titles; 0 for anything beyond the 16 bits a drawing
-// file stores.
+// a + b * 10000; 0 for anything beyond the 16 bits a drawing file stores.
 int32_t elementIdOf(int32_t a, int32_t b);
+// The element of data series (or data row) k from 1 on, or with part set its
+// series part. Beyond 9978 series the ids fold back into 22..9999 keeping
+// their colour, so that series never take the ids of frame parts, titles or
+// axis titles. Renderers name series through this, never as 21 + k.
+int32_t seriesElementId(int32_t k, int16_t part);
 
 int16_t sceneReset();
 void sceneFree();

@@ -214,7 +214,7 @@ void chartThread(VyrWindow *window) {
     vyrWinPostEvent(window, evChartDone, 0, 0);
 }
 
-int16_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2) {
+int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2) {
     switch (event) {
         case evChartDone:
             chartThreadBusy = 0;

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "app/chart/chartdef.h"
+#include "app/drawing/drawwin.h"
 #include "layer/core/vyralert.h"
 
 struct VyrWindow;
 class ChartDrawingTarget;
 
-constexpr int32_t evChartDone = 275;
 constexpr StringId kAlertChartBusy = 0x1537003B;
 constexpr StringId kAlertChartOutOfMemory = 0x15370001;
 constexpr StringId kAlertChartOverflow = 0x0EA10014;
@@ -76,4 +76,4 @@ void startChartThread(VyrWindow *window);
 // The thread body (public for tests that run it on their own thread).
 void chartThread(VyrWindow *window);
 // GUI thread: events 275 and 277 to 281 of a chart drawing window.
-int16_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
+int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);

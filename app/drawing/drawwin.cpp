@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartthread.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"

@@ -4,6 +4,7 @@
 // areas into window areas to repaint.
 #include <cstdint>
 
+#include "app/chart/chartdef.h"
 #include "app/drawing/graphic.h"
 #include "layer/core/vyrrect.h"
 
@@ -19,8 +20,6 @@ struct ChartPlace {
     double x, y;
     int16_t moved;
 };
-
-constexpr int kChartAxisCount = 21;
 
 // The positions of a chart definition that moving a chart group changes,
 // as the chart definition hands them out (chartPositionsOf).

@@ -9,5 +9,3 @@
 
 void loadPalette() {}
 
-
-void enableSceneRecording() {}

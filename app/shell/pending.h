@@ -21,7 +21,6 @@ struct VyrWindow;
 void loadPalette();
 
 // Chart core.
-void enableSceneRecording();
 
 // Worksheet (openTableDocument: app/worksheet/tablefile.h; the clipboard:
 // app/worksheet/tableclip.h).

@@ -14,6 +14,9 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartscene.h"
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
 #include "app/shell/pending.h"
@@ -70,6 +73,34 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->displayMode = a.screenRenderMode;
     out->textFont = a.drawingTextFont;
     out->textSize = a.drawingTextSize;
+}
+
+// What new chart definitions take of the settings.
+void chartDefaultsFromSettings(ChartDefaults *out) {
+    const AppSettings &a = appSettings;
+    auto rgb = [](const uint8_t c[3]) { return VyrRgb{c[0], c[1], c[2]}; };
+    out->axisPlacement[0] = a.chartGeometry[0];
+    out->axisPlacement[1] = a.chartGeometry[1];
+    out->xAxisLength = a.chartGeometry[2];
+    out->yAxisLength = a.chartGeometry[3];
+    out->chartFont = a.chartTextFont;
+    out->chartFontSize = a.chartTextSize;
+    out->titleAlignAbove = static_cast<uint8_t>(a.chartTitles[0].alignment);
+    out->titleAlignBelow = static_cast<uint8_t>(a.chartTitles[2].alignment);
+    out->frameColour1 = rgb(a.chartColour1);
+    out->frameColour2 = rgb(a.chartColour2);
+    for (int i = 0; i < kChartSeriesCount && i < kSeriesCount; ++i) {
+        const SeriesStyle &st = a.seriesStyles[i];
+        ChartDefaults::Series &e = out->series[i];
+        e.lineColour = rgb(st.lineColour);
+        e.lineStyle[0] = st.markerSymbol;
+        e.lineStyle[1] = st.markerSize;
+        e.lineStyle[2] = st.lineWidth;
+        e.lineStyle[3] = st.lineType;
+        e.fillColour = rgb(a.seriesFills[i].colour);
+        e.fillStyle = a.seriesFills[i].pattern;
+    }
+    for (int n = 0; n < 3; ++n) out->titles[static_cast<size_t>(n)] = a.chartTitles[n].text;
 }
 
 // The first document, when the command line opened none.
@@ -176,6 +207,8 @@ int zelkMain(int argc, char **argv) {
     initTableClipboard();
     loadPalette();
     enableSceneRecording();
+    setChartDefaultsSource(chartDefaultsFromSettings);
+    installChartDrawingServices();
     readConfigFile();
     applyDrawingTextDefaults();
     processCommandLine(argc, argp.data());

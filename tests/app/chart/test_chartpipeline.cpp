@@ -192,6 +192,7 @@ int16_t lineRenderer(ChartDef *chart, int16_t) {
     sceneView.lighting = 0;  // a flat chart: no faces to turn away
     sceneSetPen(2, 1);
     sceneSetFilled(0);
+    sceneSetFillMode(1);  // outlines take the pen width
     for (int32_t c = 1; c <= chart->data.columnCount; ++c) {
         sceneSetPickId(21 + c, 0);
         addPickEntry(21 + c, 0, c, 0);

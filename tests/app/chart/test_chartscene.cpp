@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/charttext.h"
 #include "app/chart/plothelp.h"
@@ -61,8 +62,8 @@ protected:
 };
 
 TEST(ChartDef, NewRecordDefaultsAndRelease) {
-    ChartDef c;
-    initChartDef(&c);
+    ChartDef *record = allocChartDef();
+    ChartDef &c = *record;
     EXPECT_EQ(c.kind, 1);
     EXPECT_EQ(c.subkind, 1);
     EXPECT_EQ(c.rescaleRequest, 1);
@@ -79,16 +80,14 @@ TEST(ChartDef, NewRecordDefaultsAndRelease) {
     c.axes[0].tickPositions = {1, 2};
     c.axes[0].titleText = "X";
     c.elementOffsets.resize(4);
-    releaseChartDef(&c, 0);
-    releaseChartDef(&c, 0);  // a second release finds nothing to free
+    releaseChartData(&c, 0);
+    releaseChartData(&c, 0);  // a second release finds nothing to free
     EXPECT_TRUE(c.data.empty());
     EXPECT_FALSE(c.titles[0]);
     EXPECT_EQ(c.axes[0].tickCount(), 0);
     EXPECT_TRUE(c.axes[0].titleText);
     EXPECT_EQ(c.elementCount(), 4);
-    releaseChartDef(&c, 1);
-    EXPECT_FALSE(c.axes[0].titleText);
-    EXPECT_EQ(c.elementCount(), 0);
+    releaseChartData(record, 1);  // the record too: ASan sees a leak or a double free
 }
 
 TEST(PlotHelpers, PlotUnitsClampWithTheOverflowFlag) {
@@ -168,13 +167,17 @@ TEST(ChartText, DecimalsMarkupAndBoundedNumbers) {
 TEST_F(Scene, PickIdsAndSeriesElementsDoNotCollide) {
     EXPECT_EQ(elementIdOf(21, 3), 30021);
     EXPECT_EQ(elementIdOf(21, 4), 0);  // beyond what a file stores
-    // Series beyond 9999 fold back into the series range, keeping their colour.
-    for (int32_t a : {10000, 10022, 20001, 32021}) {
-        const int32_t id = elementIdOf(a, 0), part = elementIdOf(a, 1);
+    EXPECT_EQ(elementIdOf(20000, 0), 20000);
+    EXPECT_EQ(seriesElementId(1, 0), 22);
+    EXPECT_EQ(seriesElementId(9952, 0), 9973);
+    EXPECT_EQ(seriesElementId(9953, 0), 22);  // series 9953 has the colour of series 1
+    // Series beyond 9978 fold back into the series range, keeping their colour.
+    for (int32_t k : {9953, 9979, 10001, 19980, 32000}) {
+        const int32_t id = seriesElementId(k, 0), part = seriesElementId(k, 1);
         EXPECT_GE(id, kElementSeriesFirst);
         EXPECT_LE(id, kElementSeriesLast);
         EXPECT_EQ(part, id + 10000);
-        EXPECT_EQ(seriesOfElement(id), (a - 22) % 32 + 1) << a;
+        EXPECT_EQ(seriesOfElement(id), (k - 1) % 32 + 1) << k;
     }
     EXPECT_EQ(seriesOfElement(54), 1);  // series 33 uses the colours of series 1
     addPickEntry(22, 0, 7, 20000);

@@ -1,0 +1,36 @@
+#pragma once
+// The chart core's side of a chart drawing window: the drawing target that
+// turns the scene's objects into the drawing's objects through the object
+// creation calls, and the window services the chart thread uses.
+#include "app/chart/chartdef.h"
+#include "app/chart/scenedraw.h"
+
+struct VyrWindow;
+struct DrawingDoc;
+
+// Objects of a chart drawing: every creation writes the target's current
+// attributes and group id into the document first.
+class DrawingDocTarget : public ChartDrawingTarget {
+public:
+    explicit DrawingDocTarget(VyrWindow *window);
+    void createLine(ChartPagePoint from, ChartPagePoint to) override;
+    void createRect(ChartPagePoint a, ChartPagePoint b) override;
+    void createPolyline(const ChartPagePoint *points, int32_t n) override;
+    void createCurve(const ChartPagePoint *points, const uint8_t *flags, int32_t n) override;
+    void createText(ChartPagePoint at, const std::string &text) override;
+    void createMarker(ChartPagePoint at) override;
+    void createArc(ChartPagePoint centre, int16_t rx, int16_t ry, int16_t start, int16_t end) override;
+    void createGroup(int32_t elementId, int32_t subId, int32_t key) override;
+
+private:
+    void applyAttributes();
+    VyrWindow *window_;
+    DrawingDoc *doc_;
+};
+
+// A new chart definition with its defaults, owned by the drawing that takes
+// it; releaseChartData(chart, 1) frees it.
+ChartDef *allocChartDef();
+int16_t chartKindOf(const ChartDef *chart);
+// Installs the services of real drawing windows for the chart thread.
+void installChartDrawingServices();

@@ -1,0 +1,186 @@
+// Charts drawn on the chart thread into a real drawing window on the
+// offscreen platform: worksheet columns, the chart thread, drawing objects
+// grouped per element, and the repaint, with the window busy meanwhile.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/app/drawing/drawwin_fixture.h"
+#include "app/chart/chartdata.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartfpe.h"
+#include "app/chart/chartscene.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/scenepass.h"
+#include "app/chart/scenewrite.h"
+#include "app/drawing/objlist.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablewin.h"
+
+namespace {
+
+using drawwintest::DrawingWindow;
+
+// One polyline per Y column across the page, one group per series.
+int16_t seriesRenderer(ChartDef *chart, int16_t) {
+    sceneView.lighting = 0;
+    sceneSetPen(4, 1);
+    sceneSetFilled(0);
+    sceneSetFillMode(1);  // outlines take the pen width
+    sceneSetLineType(1);
+    addPickEntry(20000, 0, 0, 0);
+    for (int32_t c = 1; c <= chart->data.columnCount; ++c) {
+        if (chart->data.role(c) != kRoleY) continue;
+        sceneSetPickId(21 + c, 0);
+        addPickEntry(21 + c, 0, c, 20000);
+        scenePolylinePoint(0, 0, 0, 0);
+        for (int32_t r = 1; r <= chart->data.rowCount; ++r)
+            scenePolylinePointD(10.0 + r * 3.0, 9.0 + chart->data.at(r, c), 0, 1);
+        scenePolylinePoint(0, 0, 0, 2);
+    }
+    return 1;
+}
+
+int16_t faultingRenderer(ChartDef *chart, int16_t) {
+    const double zero = chart->data.at(1, 1) - chart->data.at(1, 1);
+    sceneAddMarkerD(chartFinite(std::log(zero)), 0, 0, 0.2);
+    return 1;
+}
+
+class ChartDrawing : public DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        installChartDrawingServices();
+        enableSceneRecording();
+        ChartRenderers r;
+        r.drawXyChart = seriesRenderer;
+        setChartRenderers(r);
+        doc_->chart = allocChartDef();
+        initSeriesStyles(doc_->chart);
+        sheet_ = newTableDocument(0x20, 2, 2);
+        ASSERT_NE(sheet_, nullptr);
+        TableDoc *t = tableDocOf(sheet_);
+        const char *cells[3][3] = {{"1", "2", "1.5"}, {"3", "0.5", "2"}, {"2", "1", "3"}};
+        for (int32_t c = 1; c <= 3; ++c) {
+            setCell(sheet_, 0, c, c == 1 ? "X" : "Y", 0);
+            for (int32_t l = 1; l <= 3; ++l) setCell(sheet_, l, c, cells[l - 1][c - 1], 0);
+            setColumnRoleFields(t, c, 1, c == 1 ? kRoleX : kRoleY, 0);
+        }
+        setColumnRoleFields(t, 3, 2, kRoleY, 0);
+        setTableSelection(sheet_, 1, 1, 3, 3, -1, 1, 1, 1);
+        ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
+    }
+    void TearDown() override {
+        waitIdle();
+        setChartRenderers({});
+        setChartWindowServices({});
+        DrawingWindow::TearDown();
+    }
+    bool waitIdle(int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        settle();
+        return !chartThreadBusy;
+    }
+    struct Counts {
+        int groups = 0, chartGroups = 0, members = 0, loose = 0;
+    };
+    Counts counts() const {
+        Counts n;
+        const int32_t count = objListCount(doc_->objects, 0);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc_->objects, i));
+            if (!o || objListIsDeleted(o)) continue;
+            if (o->type == kObjGroup) {
+                ++n.groups;
+                n.chartGroups += isChartGroup(o);
+            } else if (o->groupId > 0) {
+                ++n.members;
+            } else {
+                ++n.loose;
+            }
+        }
+        return n;
+    }
+    int colouredPixels() {
+        repaint();
+        const int w = pfClientWidth(window_->clientWindow), h = pfClientHeight(window_->clientWindow);
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = pixel(x, y);
+                n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 600;
+            }
+        return n;
+    }
+    VyrWindow *sheet_ = nullptr;
+};
+
+TEST_F(ChartDrawing, WorksheetColumnsBecomeGroupedObjectsAndTheWindowRepaints) {
+    command(81);  // the whole page
+    const int before = colouredPixels();
+    startChartThread(window_);
+    EXPECT_EQ(vyrWinGetNoPaint(window_), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(vyrWinGetNoPaint(window_), 0);
+    const Counts n = counts();
+    EXPECT_EQ(n.chartGroups, 3);  // the chart and its two series
+    EXPECT_EQ(n.members, 2);
+    EXPECT_EQ(n.loose, 0);
+    EXPECT_GT(colouredPixels(), before);  // the series are painted
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    // Drawn again: the old chart groups go, the new ones come.
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    const Counts again = counts();
+    EXPECT_EQ(again.chartGroups, 3);
+    EXPECT_EQ(again.members, 2);
+}
+
+TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {
+    ChartRenderers r;
+    r.drawXyChart = faultingRenderer;
+    setChartRenderers(r);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_EQ(counts().groups, 0);
+    EXPECT_EQ(vyrWinGetNoPaint(window_), 0);
+    r.drawXyChart = seriesRenderer;
+    setChartRenderers(r);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(counts().chartGroups, 3);
+    EXPECT_EQ(drawwintest::boxes().size(), 1u);
+}
+
+TEST_F(ChartDrawing, HundredChartsWhileTheWindowIsResizedAndScrolled) {
+    for (int i = 0; i < 100; ++i) {
+        startChartThread(window_);
+        int step = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
+            PfRect r = pfClientScreenRect(window_->clientWindow);
+            r.w = 300 + (step % 5) * 40;
+            r.h = 250 + (step % 3) * 30;
+            pfClientSetScreenRect(window_->clientWindow, r);
+            pfSend(window_->clientWindow, pmHScroll, step % 2 ? scLineDown : scLineUp, 0);
+            pfSend(window_->clientWindow, pmVScroll, step % 2 ? scLineUp : scLineDown, 0);
+            repaint();
+            pfProcessEvents();
+            ++step;
+        }
+        ASSERT_EQ(chartThreadBusy, 0) << i;
+    }
+    settle();
+    EXPECT_EQ(counts().chartGroups, 3);
+    EXPECT_TRUE(drawwintest::boxes().empty());
+}
+
+}  // namespace

@@ -122,6 +122,23 @@ struct ChartData {
     std::vector<std::string> rowLabels;    // entry 0 unused
     std::vector<double> values;            // (n + 1) x (m + 1), row after row
 
+    ChartData() = default;
+    ChartData(ChartData &&) = default;
+    ChartData &operator=(ChartData &&) = default;
+    // A copy's rows point into its own values.
+    ChartData(const ChartData &o)
+        : rowCount(o.rowCount), columnCount(o.columnCount), nameWidth(o.nameWidth), columnNames(o.columnNames),
+          rowLabels(o.rowLabels), values(o.values) {
+        rows.resize(o.rows.size());
+        // The allocated width: a block may use fewer columns than it holds.
+        const size_t width = rows.empty() ? 0 : values.size() / rows.size();
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = values.data() + r * width;
+    }
+    ChartData &operator=(const ChartData &o) {
+        if (this != &o) *this = ChartData(o);
+        return *this;
+    }
+
     // Sizes the block for n rows and m columns, every value missing and
     // every role 0; false when memory is short (the block is then empty).
     bool allocate(int32_t n, int32_t m) {

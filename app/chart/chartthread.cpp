@@ -53,7 +53,20 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
         vyrAlert(kAlertChartOutOfMemory, 0);
         return;
     }
-    const int16_t ok = dispatchRenderer(window, chart);
+    int16_t ok = 0;
+    {
+        // Renderers sort, filter and convert the data they draw (percentages,
+        // logarithmic axes): they get a copy, and the chart keeps its matrix
+        // as it was copied from the worksheet.
+        ChartData saved = std::move(chart->data);
+        struct Restore {
+            ChartDef *chart;
+            ChartData &saved;
+            ~Restore() { chart->data = std::move(saved); }
+        } restore{chart, saved};
+        chart->data = saved;
+        ok = dispatchRenderer(window, chart);
+    }
     if (chartOutOfMemory || chartCoordOverflow) {
         sceneFree();
         if (chartOutOfMemory) vyrAlert(kAlertChartOutOfMemory, 0);

@@ -210,6 +210,13 @@ int16_t faultingRenderer(ChartDef *chart, int16_t) {
     return 1;
 }
 
+// Converts its data as a percentage chart or a logarithmic axis would.
+int16_t convertingRenderer(ChartDef *chart, int16_t) {
+    for (int32_t r = 1; r <= chart->data.rowCount; ++r) chart->data.rows[r][1] = 1.0;
+    chart->data.rowCount = 2;
+    return lineRenderer(chart, 0);
+}
+
 int32_t chartWindowProc(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2) {
     if (event == evChartDone) {
         chartWindowMessage(window, event, p1, p2);
@@ -315,6 +322,23 @@ TEST_F(ChartThread, AFloatingPointFaultEndsWithOneAlertAndAUsableWindow) {
     ASSERT_TRUE(waitDone(2));
     EXPECT_EQ(g_target.objects, 1);
     EXPECT_EQ(wintest::boxes().size(), 1u);
+}
+
+TEST_F(ChartThread, RenderersWorkOnACopyOfTheSavedMatrix) {
+    ChartRenderers r;
+    r.drawXyChart = convertingRenderer;
+    setChartRenderers(r);
+    data(2, 5);
+    g_chart.data.columnCount = 1;  // a block that holds more columns than it uses
+    const ChartData before = g_chart.data;
+    for (int pass = 0; pass < 2; ++pass) {
+        startChartThread(chartWindow_);
+        ASSERT_TRUE(waitDone(pass + 1));
+    }
+    ASSERT_EQ(g_chart.data.rowCount, 5);
+    for (int32_t row = 1; row <= 5; ++row) EXPECT_EQ(g_chart.data.at(row, 1), before.at(row, 1));
+    EXPECT_EQ(g_chart.data.at(3, 2), before.at(3, 2));
+    EXPECT_EQ(g_target.objects, 2);
 }
 
 TEST_F(ChartThread, RefusedRolesAndMissingRenderersLeaveTheDrawing) {

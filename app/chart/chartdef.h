@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrrect.h"
 
 struct VyrWindow;
 
@@ -40,14 +41,16 @@ enum : int16_t {
 // Axis ids (1-based; entry id - 1 of ChartDef::axes).
 enum : int16_t { kAxisX = 1, kAxisX2 = 2, kAxisY = 4, kAxisY2 = 5, kAxisZ = 20, kAxisZ2 = 21 };
 
-struct ChartOffset {
-    int16_t dx = 0, dy = 0;
-};
+// A displacement in plot units (1/600 cm, y upwards) of a chart part the
+// user has moved.
+using ChartOffset = VyrPoint;
 
-struct ChartPlacedEntry {
+// A chart element's stored place, in centimetres, chart y upwards.
+struct ChartPlace {
     double x = 0.0, y = 0.0;
     int16_t moved = 0;
 };
+using ChartPlacedEntry = ChartPlace;
 
 struct ChartTextStyle {
     int16_t font = 0;

@@ -10,6 +10,8 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
+#include "app/drawing/editor_standins.h"
+#include "app/drawing/objgeom.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrwin.h"
@@ -149,6 +151,19 @@ ChartDef *allocChartDef() {
 
 int16_t chartKindOf(const ChartDef *chart) { return chart ? chart->kind : 0; }
 
+int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out) {
+    ChartDef *c = doc ? doc->chart : nullptr;
+    if (!c || !out) return 0;
+    *out = ChartElementPositions{};
+    for (int a = 0; a < kChartAxisCount; ++a) out->axisAnchors[a] = c->axes[a].anchors;
+    out->labelPoints = c->elementOffsets.data();
+    out->labelCount = c->elementCount();
+    out->texts = c->elementEntries.data();
+    out->textCount = static_cast<int32_t>(c->elementEntries.size());
+    for (int t = 0; t < 3; ++t) out->titles[t] = &c->titlePositions[t];
+    return 1;
+}
+
 void installChartDrawingServices() {
     ChartWindowServices s;
     s.chartOf = chartOfWindow;
@@ -158,4 +173,5 @@ void installChartDrawingServices() {
     s.refreshCommands = refreshCommands;
     s.show = showWindow;
     setChartWindowServices(s);
+    standinChartPositions = chartDefPositions;
 }

@@ -7,6 +7,7 @@
 
 struct VyrWindow;
 struct DrawingDoc;
+struct ChartElementPositions;
 
 // Objects of a chart drawing: every creation writes the target's current
 // attributes and group id into the document first.
@@ -32,5 +33,9 @@ private:
 // it; releaseChartData(chart, 1) frees it.
 ChartDef *allocChartDef();
 int16_t chartKindOf(const ChartDef *chart);
-// Installs the services of real drawing windows for the chart thread.
+// Points a chart group move at the chart definition's element places; 0
+// without a chart definition.
+int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out);
+// Installs the services of real drawing windows for the chart thread and
+// the chart group move.
 void installChartDrawingServices();

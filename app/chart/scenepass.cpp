@@ -536,7 +536,7 @@ void drawScene(ChartDef *chart, ChartDrawingTarget &target) {
         if (!visible(p)) continue;
         const int32_t a = std::abs(p.elementId);
         const ChartOffset o = offsetOf(chart, a, wideWhole);
-        moveAll(p, o.dx + v.cx, o.dy + v.cy, 0);
+        moveAll(p, o.x + v.cx, o.y + v.cy, 0);
         bool counted = a < 10022 || a == 15000 || a == 15001 || (chart->kindOption && a >= 30004);
         if (chart->kind == 7 && a >= 10022 && a <= 19999) counted = true;
         if (chart->kind == 7 && chart->kindOption && a == 1) counted = false;

@@ -15,12 +15,6 @@ struct ScaleRecord {
     double factorX, factorY;  // negative factors mirror
 };
 
-// A chart element's stored place, in centimetres, chart y upwards.
-struct ChartPlace {
-    double x, y;
-    int16_t moved;
-};
-
 // The positions of a chart definition that moving a chart group changes,
 // as the chart definition hands them out (chartPositionsOf).
 struct ChartElementPositions {

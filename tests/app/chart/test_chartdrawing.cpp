@@ -14,6 +14,7 @@
 #include "app/chart/chartthread.h"
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
+#include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
@@ -141,6 +142,24 @@ TEST_F(ChartDrawing, WorksheetColumnsBecomeGroupedObjectsAndTheWindowRepaints) {
     const Counts again = counts();
     EXPECT_EQ(again.chartGroups, 3);
     EXPECT_EQ(again.members, 2);
+}
+
+TEST_F(ChartDrawing, MovingAChartGroupMovesItsPlaceInTheChartDefinition) {
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    ChartDef &c = *doc_->chart;
+    ASSERT_GE(c.elementCount(), 2);
+    moveChartElement(doc_, 22, 30, -12);
+    EXPECT_EQ(c.elementOffsets[0].x, 30);
+    EXPECT_EQ(c.elementOffsets[0].y, 12);  // the page's y runs down, the chart's up
+    moveChartElement(doc_, 1, 5, 6);
+    EXPECT_EQ(c.axis(1).anchors[0].x, 5);
+    moveChartElement(doc_, 20002, 5, 6);
+    EXPECT_NE(c.titlePositions[1].x, 0.0);
+    // The next drawing places the series where it was moved to.
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(c.elementOffsets[0].x, 30);
 }
 
 TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {

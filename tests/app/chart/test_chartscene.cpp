@@ -208,12 +208,12 @@ TEST_F(Scene, ElementTablesGrowByContinuingTheirEntries) {
     ASSERT_EQ(chart.elementCount(), 8);
     EXPECT_EQ(chart.elementEntries[6].x, 3.0);  // the two last entries moved to the end
     EXPECT_EQ(chart.elementEntries[7].x, 4.0);
-    EXPECT_EQ(chart.elementOffsets[7].dx, 40);
+    EXPECT_EQ(chart.elementOffsets[7].x, 40);
     for (int i = 3; i <= 5; ++i) {
         EXPECT_DOUBLE_EQ(chart.elementEntries[i].x, 1.0 * i);
         EXPECT_DOUBLE_EQ(chart.elementEntries[i].y, 10.0 - i);
         EXPECT_EQ(chart.elementEntries[i].moved, 1);
-        EXPECT_EQ(chart.elementOffsets[i].dx, 3);
+        EXPECT_EQ(chart.elementOffsets[i].x, 3);
     }
     // A table chart grows without moving its last entries.
     chart.kind = 5;

@@ -7,6 +7,7 @@
 
 #include "app/chart/plothelp.h"
 #include "app/chart/scenewrite.h"
+#include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
 #include "layer/graphics/vyrfont.h"
 
@@ -20,27 +21,38 @@ int16_t boundedDecimals(int16_t d) { return d < 0 ? 0 : d > kChartMaxDecimals ? 
 
 // Width, height and descent of an unrotated text in page units.
 void unrotatedExtent(const char *text, double *w, double *h, double *descent) {
-    const int16_t font = vyrFontResolve(chartTextFont.face);
-    const double scale = chartTextFont.size / 96.0 * kPageUnitsPerPoint;
-    int16_t m[5];
-    const bool haveFont = vyrFontCachedMetrics(font, m) != 0;
-    double advance = 0.0;
-    for (const char *p = text ? text : ""; *p; ++p) {
-        if ((*p == '^' || *p == '_') && p[1]) continue;
-        int16_t box[3];
-        if (haveFont && vyrFontCachedChar(font, static_cast<uint8_t>(*p), box)) advance += box[0];
-        else advance += 48;  // half the em of the 96-point measure
-    }
-    *w = advance * scale;
-    if (haveFont) {
-        *h = (m[2] + m[3]) * scale;
-        *descent = m[3] * scale;
-    } else {
-        *h = 96 * 1.2 * scale;
-        *descent = 96 * 0.2 * scale;
-    }
+    int32_t width = 0, m[4];
+    measureTextUnits(chartTextFont.face, chartTextFont.size, text, &width, nullptr, nullptr, m);
+    *w = width;
+    *h = m[2] + m[3];
+    *descent = m[3];
 }
 }  // namespace
+
+void measureTextUnits(int16_t face, int16_t size, const char *text, int32_t *width, int32_t *firstLeft,
+                      int32_t *lastGap, int32_t metrics[4]) {
+    const int16_t font = vyrFontResolve(face);
+    const double scale = size / 96.0 * kPageUnitsPerPoint;
+    int16_t m[5] = {52, 20, 96, 20, 0};  // a plain face's proportions when no font can be measured
+    const bool haveFont = vyrFontCachedMetrics(font, m) != 0;
+    double advance = 0.0;
+    int16_t first = 0, gap = 0;
+    bool any = false;
+    for (const char *p = text ? text : ""; *p; ++p) {
+        if ((*p == '^' || *p == '_') && p[1]) continue;
+        int16_t box[3] = {48, 0, 0};  // half the em of the 96-point measure
+        if (haveFont) vyrFontCachedChar(font, static_cast<uint8_t>(*p), box);
+        advance += box[0];
+        if (!any) first = box[1];
+        gap = box[2];
+        any = true;
+    }
+    auto units = [scale](double v) { return static_cast<int32_t>(vyrRound(v * scale)); };
+    if (width) *width = units(advance);
+    if (firstLeft) *firstLeft = units(first);
+    if (lastGap) *lastGap = units(gap);
+    for (int i = 0; i < 4; ++i) metrics[i] = units(m[i]);
+}
 
 void setChartFont(ChartDef *chart, int16_t face, int16_t size, int16_t angle) {
     (void)chart;

@@ -14,6 +14,7 @@
 #include "app/chart/chartthread.h"
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
+#include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/worksheet/tabledoc.h"
@@ -41,6 +42,11 @@ int16_t seriesRenderer(ChartDef *chart, int16_t) {
             scenePolylinePointD(10.0 + r * 3.0, 9.0 + chart->data.at(r, c), 0, 1);
         scenePolylinePoint(0, 0, 0, 2);
     }
+    // An axis label: texts are measured on the chart thread too.
+    sceneSetPickId(1, 0);
+    addPickEntry(1, 0, 0, 20000);
+    sceneSetTextFont(chart, chart->chartFont, 12, 0);
+    sceneAddTextD(chart, 10.0, 8.0, 0, "Label");
     return 1;
 }
 
@@ -131,8 +137,8 @@ TEST_F(ChartDrawing, WorksheetColumnsBecomeGroupedObjectsAndTheWindowRepaints) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(vyrWinGetNoPaint(window_), 0);
     const Counts n = counts();
-    EXPECT_EQ(n.chartGroups, 3);  // the chart and its two series
-    EXPECT_EQ(n.members, 2);
+    EXPECT_EQ(n.chartGroups, 4);  // the chart, its two series and its axis
+    EXPECT_EQ(n.members, 3);
     EXPECT_EQ(n.loose, 0);
     EXPECT_GT(colouredPixels(), before);  // the series are painted
     EXPECT_TRUE(drawwintest::boxes().empty());
@@ -140,8 +146,8 @@ TEST_F(ChartDrawing, WorksheetColumnsBecomeGroupedObjectsAndTheWindowRepaints) {
     startChartThread(window_);
     ASSERT_TRUE(waitIdle());
     const Counts again = counts();
-    EXPECT_EQ(again.chartGroups, 3);
-    EXPECT_EQ(again.members, 2);
+    EXPECT_EQ(again.chartGroups, 4);
+    EXPECT_EQ(again.members, 3);
 }
 
 TEST_F(ChartDrawing, MovingAChartGroupMovesItsPlaceInTheChartDefinition) {
@@ -162,6 +168,18 @@ TEST_F(ChartDrawing, MovingAChartGroupMovesItsPlaceInTheChartDefinition) {
     EXPECT_EQ(c.elementOffsets[0].x, 30);
 }
 
+TEST_F(ChartDrawing, TextBoundsOnTheChartThreadAgreeWithTheScreen) {
+    doc_->attrs.textSize = 24;
+    GraphicObject *t = createTextObject(window_, 1000, 1000, "Chart label 123");
+    ASSERT_NE(t, nullptr);
+    const VyrRect screen = t->bounds;
+    std::thread worker([&] { updateObjectBounds(doc_, t); });
+    worker.join();
+    EXPECT_NEAR(t->bounds.x, screen.x, 30);
+    EXPECT_NEAR(t->bounds.w, screen.w, screen.w / 10 + 30);
+    EXPECT_NEAR(t->bounds.h, screen.h, screen.h / 10 + 30);
+}
+
 TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {
     ChartRenderers r;
     r.drawXyChart = faultingRenderer;
@@ -175,7 +193,7 @@ TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {
     setChartRenderers(r);
     startChartThread(window_);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(counts().chartGroups, 3);
+    EXPECT_EQ(counts().chartGroups, 4);
     EXPECT_EQ(drawwintest::boxes().size(), 1u);
 }
 
@@ -198,7 +216,7 @@ TEST_F(ChartDrawing, HundredChartsWhileTheWindowIsResizedAndScrolled) {
         ASSERT_EQ(chartThreadBusy, 0) << i;
     }
     settle();
-    EXPECT_EQ(counts().chartGroups, 3);
+    EXPECT_EQ(counts().chartGroups, 4);
     EXPECT_TRUE(drawwintest::boxes().empty());
 }
 

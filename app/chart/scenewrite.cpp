@@ -1,6 +1,7 @@
 #include "app/chart/scenewrite.h"
 
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "app/chart/charttext.h"
@@ -378,4 +379,103 @@ void sceneAddClippedLineD(double x1, double y1, double z1, double x2, double y2,
 void sceneAddCappedLineD(double x, double y, double z, double cap, double length) {
     sceneAddLineD(x, y, z, x, y + length, z);
     sceneAddLineD(x - cap / 2, y + length, z, x + cap / 2, y + length, z);
+}
+
+void drawRadarWeb(ChartDef *chart, int16_t axisChoice, const int16_t (*outer)[2], const int16_t (*inner)[2], double x,
+                  double y, double z, double width, double height, double depth) {
+    const ChartAxis &axis = chart->axis(axisChoice == 2 ? kAxisY2 : kAxisY);
+    const int n = chart->polygonSides;
+    const int16_t ox = toPlotUnits(x), oz = toPlotUnits(z);
+    const int16_t b = toPlotUnits(y), t = plotSum(b + toPlotUnits(height));
+    const int32_t gridLimit = t - 18;
+    const int16_t shape = chart->columnShape;  // 0 prism, 1 pyramid, 2 tube
+    const int16_t apexX = toPlotUnits(x - width / 2), apexZ = toPlotUnits(z - depth / 2);
+    const bool grid = chart->columnOption && axis.tickCount() < 128;
+    std::vector<int32_t> ticks;
+    if (grid)
+        for (double p : axis.tickPositions) ticks.push_back(static_cast<int32_t>((p + axis.placement[1]) * 600));
+    const int16_t savedFillMode = sceneState.fillMode, savedPen = sceneState.penWidth;
+    const bool outlined = chart->filled && n < 7;
+    sceneSetFilled(outlined ? 2 : 1);
+    sceneState.penWidth = outlined ? 1 : 0;
+    const int16_t wallPen = sceneState.penWidth;
+    auto px = [&](const int16_t (*table)[2], int k) { return plotSum(ox + table[k][0]); };
+    auto pz = [&](const int16_t (*table)[2], int k) { return plotSum(oz + table[k][1]); };
+    auto at = [&](const int16_t (*table)[2], int k, int16_t h) { scenePolylinePoint(px(table, k), h, pz(table, k), 1); };
+    if (shape == 2)
+        for (int i = 0; i < n; ++i) {
+            scenePolylinePoint(0, 0, 0, 0);
+            at(inner, i + 1, b);
+            at(inner, i + 1, t);
+            at(inner, i, t);
+            at(inner, i, b);
+            at(inner, i + 1, b);
+            scenePolylinePoint(0, 0, 0, 2);
+        }
+    for (int i = 0; i < n; ++i) {
+        const int32_t wall = scenePolylinePoint(0, 0, 0, 0);
+        at(outer, i, b);
+        if (shape == 1) {
+            scenePolylinePoint(apexX, t, apexZ, 1);
+        } else {
+            at(outer, i, t);
+            at(outer, i + 1, t);
+        }
+        at(outer, i + 1, b);
+        at(outer, i, b);
+        scenePolylinePoint(0, 0, 0, 2);
+        if (!grid) continue;
+        const int16_t savedStyle = sceneState.lineStyle, savedColour = sceneState.colourMode;
+        sceneSetLinkId(wall);  // its grid lines vanish with a hidden wall
+        sceneState.colourMode = 2;
+        sceneSetPen(axis.lineStyleB.width, axis.lineStyleB.type);
+        for (int32_t h32 : ticks) {
+            if (h32 < b || h32 >= gridLimit) continue;
+            const auto h = static_cast<int16_t>(h32);
+            if (shape != 1) {
+                sceneAddLine(px(outer, i), h, pz(outer, i), px(outer, i + 1), h, pz(outer, i + 1));
+            } else if (h == b) {
+                sceneAddLine(px(outer, i), b, pz(outer, i), px(outer, i + 1), b, pz(outer, i + 1));
+            } else {
+                int16_t x1, y1, z1, x2, y2, z2;
+                clipEdge(px(outer, i), b, pz(outer, i), apexX, t, apexZ, h, &x1, &y1, &z1);
+                clipEdge(px(outer, i + 1), b, pz(outer, i + 1), apexX, t, apexZ, h, &x2, &y2, &z2);
+                sceneAddLine(x1, h, z1, x2, h, z2);
+            }
+        }
+        sceneState.lineStyle = savedStyle;
+        sceneState.colourMode = savedColour;
+        sceneSetLinkId(0);
+        // The next walls keep the outline pen the body began with.
+        sceneState.penWidth = wallPen;
+    }
+    auto cap = [&](int16_t h, bool top) {
+        if (shape == 0) {
+            scenePolylinePoint(0, 0, 0, 0);
+            for (int k = 0; k <= n; ++k) at(outer, top ? n - k : k, h);
+            scenePolylinePoint(0, 0, 0, 2);
+        } else if (shape == 2) {
+            const int16_t filled = sceneState.filled;
+            sceneSetFilled(1);
+            sceneState.penWidth = 0;
+            if (top) sceneAddRingBandTop(chart, outer, inner, ox, oz, h, 0);
+            else sceneAddRingBandBottom(chart, outer, inner, ox, oz, h, 0);
+            if (outlined) {
+                const int16_t savedColour = sceneState.colourMode;
+                sceneSetFilled(0);
+                sceneState.penWidth = 1;
+                sceneState.colourMode = 2;
+                if (top) sceneAddRingBandTop(chart, outer, inner, ox, oz, h, 1);
+                else sceneAddRingBandBottom(chart, outer, inner, ox, oz, h, 1);
+                sceneState.colourMode = savedColour;
+            }
+            sceneSetFilled(filled);
+            sceneState.penWidth = wallPen;
+        }
+    };
+    cap(t, true);
+    if (chart->kind == 2 && (chart->subkind == 6 || chart->subkind == 10)) cap(b, false);
+    sceneState.fillMode = savedFillMode;
+    sceneState.penWidth = savedPen;
+    sceneSetFilled(1);
 }

@@ -62,6 +62,12 @@ void sceneAddRingBandBottom(const ChartDef *chart, const int16_t (*outer)[2], co
 void sceneAddRingBandTop(const ChartDef *chart, const int16_t (*outer)[2], const int16_t (*inner)[2], int16_t ox,
                          int16_t oz, int16_t y, int16_t outlines);
 
+// The body of one three-dimensional column standing on (x, y, z) in
+// centimetres and rising by height: a prism, pyramid or tube of the chart's
+// polygonSides, with grid lines across its walls when columnOption is set.
+void drawRadarWeb(ChartDef *chart, int16_t axisChoice, const int16_t (*outer)[2], const int16_t (*inner)[2], double x,
+                  double y, double z, double width, double height, double depth);
+
 void sceneAddLineD(double x1, double y1, double z1, double x2, double y2, double z2);
 int32_t scenePolylinePointD(double x, double y, double z, int16_t mode);
 void sceneAddMarkerD(double x, double y, double z, double size);

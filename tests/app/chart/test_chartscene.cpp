@@ -334,6 +334,163 @@ void addSquare(int16_t x, int16_t y, int16_t size) {
                  static_cast<int16_t>(y + size), 0, x, static_cast<int16_t>(y + size), 0);
 }
 
+TEST_F(Scene, ColumnBodiesByShape) {
+    chart.polygonSides = 4;
+    chart.filled = 1;
+    const int16_t outer[5][2] = {{0, 0}, {-300, 0}, {-300, -300}, {0, -300}, {0, 0}};
+    const int16_t inner[5][2] = {{-100, -100}, {-200, -100}, {-200, -200}, {-100, -200}, {-100, -100}};
+    struct Case {
+        int16_t shape;
+        int walls, wallPoints, records;
+    } cases[] = {{0, 4, 5, 5}, {1, 4, 4, 4}, {2, 8, 5, 11}};
+    for (const Case &c : cases) {
+        sceneFree();
+        sceneReset();
+        chart.columnShape = c.shape;
+        drawRadarWeb(&chart, 1, outer, inner, 1.0, 0.0, 0.0, 0.5, 2.0, 0.5);
+        ASSERT_EQ(chartScene.count(), c.records) << c.shape;
+        for (int i = 0; i < c.walls; ++i) {
+            EXPECT_EQ(chartScene.list[static_cast<size_t>(i)].kind, kPrimPoly);
+            EXPECT_EQ(chartScene.list[static_cast<size_t>(i)].pointCount(), c.wallPoints) << c.shape;
+            EXPECT_EQ(chartScene.list[static_cast<size_t>(i)].mode, 2);  // filled with a black outline
+        }
+        if (c.shape == 1) {
+            EXPECT_EQ(chartScene.list[0].points[1].y, 1200);  // the apex at the top
+        }
+        EXPECT_EQ(sceneState.filled, 1);
+    }
+    // Grid lines across the walls, linked to the wall they lie on.
+    sceneFree();
+    sceneReset();
+    chart.columnShape = 0;
+    chart.columnOption = 1;
+    chart.axis(kAxisY).placement[1] = 0.0;
+    chart.axis(kAxisY).tickPositions = {0.5, 1.0, 1.5, 2.5};
+    chart.axis(kAxisY).lineStyleB.width = 2;
+    drawRadarWeb(&chart, 1, outer, inner, 1.0, 0.0, 0.0, 0.5, 2.0, 0.5);
+    int lines = 0;
+    for (const ScenePrimitive &p : chartScene.list)
+        if (p.kind == kPrimLine) {
+            ++lines;
+            ASSERT_GT(p.link, 0);
+            EXPECT_EQ(chartScene.at(p.link).kind, kPrimPoly);
+            EXPECT_LT(p.points[0].y, 1200 - 18);
+        }
+    EXPECT_EQ(lines, 4 * 3);  // three ticks below the top on each of four walls
+    EXPECT_EQ(sceneState.linkId, 0);
+}
+
+TEST_F(Scene, AGridLineVanishesWithItsHiddenWall) {
+    sceneSetPen(2, 1);
+    sceneAddQuad(0, 0, 0, 0, 100, 0, 100, 100, 0, 100, 0, 0);  // seen from behind
+    sceneSetLinkId(1);
+    sceneAddLine(0, 50, 0, 100, 50, 0);
+    sceneSetLinkId(0);
+    sceneView.lighting = 1;
+    RecordingTarget target;
+    drawScene(&chart, target);
+    for (const Made &m : target.made) EXPECT_NE(m.what, "line");
+    EXPECT_EQ(chartScene.at(2).kind, kPrimHidden);
+}
+
+TEST_F(Scene, SeriesPartsTakeTheFixedObliqueProjection) {
+    sceneView.projection = 1;
+    sceneView.distance = 24000;
+    sceneSetPickId(22, 1);
+    sceneSetPolygonMode(1);
+    sceneAddQuad(100, 100, 500, 200, 100, 500, 200, 200, 500, 100, 200, 500);
+    RecordingTarget target;
+    sceneView.lighting = 0;
+    drawScene(&chart, target);
+    ASSERT_EQ(target.made.size(), 1u);
+    // x - 0.2 z, y - 0.2 z: (0, 0) to (100, 100), on the page y down
+    EXPECT_EQ(target.made[0].points[0].x, 0);
+    EXPECT_EQ(target.made[0].points[0].y, 0);
+    EXPECT_EQ(target.made[0].points[1].x, 100);
+    EXPECT_EQ(target.made[0].points[1].y, -100);
+}
+
+TEST_F(Scene, PieSlicesDrawInDepthOrder) {
+    chart.kind = 3;
+    chart.subkind = 3;
+    sceneSetFilled(1);
+    sceneSetFillMode(1);
+    // Three slices, each a key face (tint -1) and a visible face, at depths
+    // (z min, z max): slice 22 (10, 50), slice 23 (10, 30), slice 24 (0, 80).
+    const int16_t depth[3][2] = {{10, 50}, {10, 30}, {0, 80}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < 3; ++k) {
+            sceneSetPickId(22 + k, 0);
+            sceneSetFillPattern(pass == 0 ? -1 : 200);
+            scenePolylinePoint(0, 0, 0, 0);
+            for (int i = 0; i < 6; ++i)
+                scenePolylinePoint(static_cast<int16_t>(100 * k + i * 10), static_cast<int16_t>(i * (i % 2 ? 3 : 7)),
+                                   depth[k][i % 2], 1);
+            scenePolylinePoint(0, 0, 0, 2);
+        }
+    for (int k = 0; k < 3; ++k) addPickEntry(22 + k, 0, k, 0);
+    sceneView.lighting = 0;
+    RecordingTarget target;
+    drawScene(&chart, target);
+    std::vector<int32_t> order;
+    for (const Made &m : target.made)
+        if (m.what != "group") order.push_back(-m.group);
+    // The smallest z min first; of two equal z min, the smaller z max.
+    EXPECT_EQ(order, (std::vector<int32_t>{24, 23, 22}));
+}
+
+TEST_F(Scene, ValueLabelsBesideTheirBars) {
+    chart.valueLabelStyle = 1;
+    chart.valueDecimals = 1;
+    chart.labelFormat = 1;
+    chart.chartFontSize = 10;
+    // Room for the label: above the bar's start.
+    drawValueLabel(1.0, 2.0, 0, 0.0, 10.0, 12.5, 0, 2, 5.0, 0, nullptr, &chart);
+    ASSERT_EQ(chartScene.count(), 1);
+    EXPECT_EQ(last().text, "12.5");
+    EXPECT_GT(last().points[0].y, 1200);
+    // No room: below the bar's start.
+    drawValueLabel(1.0, 2.0, 0, 0.0, 10.0, 12.5, 0, 2, 0.01, 0, nullptr, &chart);
+    ASSERT_EQ(chartScene.count(), 2);
+    EXPECT_LT(last().points[0].y, 1200);
+    // No room and the plot's bottom right below: dropped.
+    drawValueLabel(1.0, 0.05, 0, 0.0, 10.0, 12.5, 0, 2, 0.01, 0, nullptr, &chart);
+    EXPECT_EQ(chartScene.count(), 2);
+    // Labels of style 2 come from the label array.
+    chart.valueLabelStyle = 2;
+    const char *labels[] = {"first", "second"};
+    drawValueLabel(1.0, 2.0, 0, 0.0, 10.0, 0.0, 0, 2, 5.0, 1, labels, &chart);
+    EXPECT_EQ(last().text, "second");
+    // A missing value has no label.
+    chart.valueLabelStyle = 1;
+    const int32_t n = chartScene.count();
+    drawValueLabel(1.0, 2.0, 0, 0.0, 10.0, kChartMissing, 0, 2, 5.0, 0, nullptr, &chart);
+    EXPECT_EQ(chartScene.count(), n);
+}
+
+TEST_F(Scene, OffsetsMoveElementsAndTranslationClamps) {
+    ASSERT_TRUE(chart.data.allocate(1, 2));
+    sizeElementTables(&chart);
+    chart.elementOffsets[1] = {40, -20};  // series element 23
+    chart.axis(kAxisY).anchors[0] = {7, 8};
+    sceneSetPickId(23, 0);
+    sceneAddLine(100, 100, 0, 200, 100, 0);
+    sceneSetPickId(kAxisY, 0);
+    sceneAddLine(0, 0, 0, 0, 300, 0);
+    translateScene(1.0, 0, 0, 1, 1);
+    EXPECT_EQ(chartScene.at(1).points[0].x, 800);
+    translateScene(100.0, 0, 0, 1, 1);  // beyond the plot range: nothing moves
+    EXPECT_EQ(chartScene.at(1).points[0].x, 800);
+    EXPECT_EQ(chartCoordOverflow, 0);
+    RecordingTarget target;
+    sceneView.lighting = 0;
+    drawScene(&chart, target);
+    ASSERT_EQ(target.made.size(), 2u);
+    EXPECT_EQ(target.made[0].points[0].x, 840);
+    EXPECT_EQ(target.made[0].points[0].y, -80);
+    EXPECT_EQ(target.made[1].points[0].x, 7);
+}
+
 TEST_F(Scene, RotationMatchesTheAnalyticMatrix) {
     struct Case {
         int16_t angles[3];

@@ -7,6 +7,7 @@
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawing_pending.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
@@ -52,7 +53,10 @@ void finishObjects(VyrWindow *window) {
     loadPageDefaults(doc);
 }
 
-void refreshCommands(VyrWindow *window) { vyrWinUpdateMenu(window); }
+void refreshCommands(VyrWindow *window) {
+    vyrWinUpdateMenu(window);
+    if (DrawingDoc *doc = drawingDocOf(window)) fillInfoBar(doc);
+}
 
 void showWindow(VyrWindow *window) {
     window->scrollX = -1000;

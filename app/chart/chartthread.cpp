@@ -22,6 +22,10 @@ constexpr int16_t kPointerArrow = 0;
 // Whether the window was shown when its thread started, read by the thread
 // instead of the window.
 std::atomic<int> g_shownAtStart{0};
+// Everything the thread wrote happens before the GUI thread handles
+// evChartDone: the thread releases this count as its last write and the
+// handler acquires it, whatever the event queue's own ordering.
+std::atomic<uint32_t> g_finishedRuns{0};
 
 void refresh(VyrWindow *window) {
     if (g_services.refreshCommands) g_services.refreshCommands(window);
@@ -224,12 +228,14 @@ void chartThread(VyrWindow *window) {
             vyrAlert(kAlertChartOutOfMemory, 0);
         }
     }
+    g_finishedRuns.fetch_add(1, std::memory_order_release);
     vyrWinPostEvent(window, evChartDone, 0, 0);
 }
 
 int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2) {
     switch (event) {
         case evChartDone:
+            (void)g_finishedRuns.load(std::memory_order_acquire);
             chartThreadBusy = 0;
             vyrWinSetNoPaint(window, 0);
             refresh(window);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cfenv>
+#include <cmath>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -146,6 +148,24 @@ TEST_F(ChartData_, ValidationTable) {
             EXPECT_TRUE(wintest::boxes().empty()) << (wintest::boxes().empty() ? "" : wintest::boxes()[0]);
         }
     }
+}
+
+TEST_F(ChartData_, AProtectedFitThatFaultsReportsOnceAndTheNextStartsClean) {
+    volatile double zero = 0.0;
+    double result = 0.0;
+    EXPECT_EQ(chartProtectedFit([&] { result = chartFinite(1.0 / zero); }), 0);
+    EXPECT_EQ(boxesWith("calculation failed"), 1);
+    int steps = 0;
+    EXPECT_EQ(chartProtectedFit([&] {
+                  for (; steps < 3; ++steps) result = chartFinite(std::sqrt(-1.0 - zero));  // leaves at the first
+              }),
+              0);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(boxesWith("calculation failed"), 2);
+    EXPECT_EQ(std::fetestexcept(kChartFpeFlags), 0);
+    EXPECT_EQ(chartProtectedFit([&] { result = chartFinite(std::sqrt(2.0 + zero)); }), 1);
+    EXPECT_EQ(boxesWith("calculation failed"), 2);
+    EXPECT_NEAR(result, 1.41421356, 1e-6);
 }
 
 TEST_F(ChartData_, IsoLineMatrixFromAZLineAndItsLimit) {

@@ -1,8 +1,12 @@
 #pragma once
-// The chart core's side of a chart drawing window: the drawing target that
-// turns the scene's objects into the drawing's objects through the object
-// creation calls, and the window services the chart thread uses.
+// The chart core's side of a chart drawing window, and the one header
+// through which the drawing reaches the chart core: the chart definition,
+// the chart thread's messages, text measured off the GUI thread, the drawing
+// target that turns the scene into the drawing's objects, and the window
+// services the chart thread uses.
 #include "app/chart/chartdef.h"
+#include "app/chart/charttext.h"
+#include "app/chart/chartthread.h"
 #include "app/chart/scenedraw.h"
 
 struct VyrWindow;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawing_pending.h"
 #include "app/drawing/drawview.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/chart/chartdrawing.h"
-#include "app/chart/chartthread.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/chart/charttext.h"
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"

@@ -4,7 +4,7 @@
 // areas into window areas to repaint.
 #include <cstdint>
 
-#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/graphic.h"
 #include "layer/core/vyrrect.h"
 

@@ -91,6 +91,18 @@ TEST_F(ChartData_, OutOfRangeValueStopsTheCopyAndKeepsNothing) {
     EXPECT_EQ(wintest::boxes().size(), 1u);
 }
 
+TEST_F(ChartData_, ThirtyTwoThousandLinesAreTheLimit) {
+    put(0, 1, "y");
+    for (int32_t l = 1; l <= 32001; ++l) ASSERT_EQ(setDocCell(doc_, l, 1, "1"), 1);
+    setColumnRoleFields(doc_, 1, 1, kRoleY, 0);
+    range(1, 1, 32000, 1);
+    ASSERT_EQ(buildDataMatrix(window_, &chart, 0), 1);
+    EXPECT_EQ(chart.data.rowCount, 32000);
+    range(1, 1, 32001, 1);
+    EXPECT_EQ(buildDataMatrix(window_, &chart, 0), 0);
+    EXPECT_EQ(boxesWith("at most 32000 lines"), 1);
+}
+
 TEST_F(ChartData_, TableChartsKeepEveryFlaggedLine) {
     column(1, "y", kRoleY, 1, {"a", "", "c"});
     column(2, "x", kRoleX, 1, {"1", "", "3"});

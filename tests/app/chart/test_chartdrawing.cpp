@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/app/drawing/drawwin_fixture.h"
@@ -18,6 +21,7 @@
 #include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/worksheet/tabledoc.h"
+#include "platform/pf_form.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
 
@@ -47,6 +51,61 @@ int16_t seriesRenderer(ChartDef *chart, int16_t) {
     addPickEntry(1, 0, 0, 20000);
     sceneSetTextFont(chart, chart->chartFont, 12, 0);
     sceneAddTextD(chart, 10.0, 8.0, 0, "Label");
+    return 1;
+}
+
+// A small chart of every kind of primitive, for a person to look at.
+int16_t pictureRenderer(ChartDef *chart, int16_t) {
+    sceneView.lighting = 0;
+    sceneSetLineType(1);
+    sceneSetFillMode(1);
+    sceneSetPolygonMode(0);
+    const double x0 = 4.0, y0 = 4.0;
+    addPickEntry(20000, 0, 0, 0);
+    sceneSetPickId(kAxisX, 0);
+    addPickEntry(kAxisX, 0, 0, 20000);
+    sceneSetPen(3, 1);
+    sceneAddLineD(x0, y0, 0, x0 + 14, y0, 0);
+    sceneSetTextFont(chart, chart->chartFont, 10, 0);
+    char label[8];
+    for (int i = 0; i <= 7; ++i) {
+        sceneAddLineD(x0 + 2 * i, y0, 0, x0 + 2 * i, y0 - 0.2, 0);
+        std::snprintf(label, sizeof label, "%d", i);
+        sceneAddTextD(chart, x0 + 2 * i - 0.1, y0 - 0.7, 0, label);
+    }
+    sceneSetPickId(kAxisY, 0);
+    addPickEntry(kAxisY, 0, 0, 20000);
+    sceneAddLineD(x0, y0, 0, x0, y0 + 9, 0);
+    for (int i = 0; i <= 3; ++i) {
+        sceneAddLineD(x0, y0 + 3 * i, 0, x0 - 0.2, y0 + 3 * i, 0);
+        std::snprintf(label, sizeof label, "%d", 10 * i);
+        sceneAddTextD(chart, x0 - 1.0, y0 + 3 * i - 0.2, 0, label);
+    }
+    for (int k = 0; k < 2; ++k) {
+        sceneSetPickId(seriesElementId(k + 1, 1), 0);
+        addPickEntry(seriesElementId(k + 1, 1), 0, k, 20000);
+        sceneSetFilled(1);
+        sceneSetPen(1, 1);
+        for (int i = 0; i < 6; ++i) {
+            sceneSetFillPattern(static_cast<int16_t>(255 - 30 * i));
+            sceneAddRectD(x0 + 1.0 + 2 * i + 0.6 * k, y0, 0, 0.6, 1.0 + i + 1.5 * k);
+        }
+        sceneSetPickId(seriesElementId(k + 1, 0), 0);
+        addPickEntry(seriesElementId(k + 1, 0), 0, k, 20000);
+        sceneSetFilled(0);
+        sceneSetPen(4, 1);
+        sceneSetMarkerType(static_cast<int16_t>(k + 1));
+        scenePolylinePoint(0, 0, 0, 0);
+        for (int i = 0; i < 7; ++i)
+            scenePolylinePointD(x0 + 2 * i, y0 + 2.0 + 3.0 * k + std::sin(i * 0.9 + k) * 1.5, 0, 1);
+        scenePolylinePoint(0, 0, 0, 2);
+        for (int i = 0; i < 7; ++i)
+            sceneAddMarkerD(x0 + 2 * i, y0 + 2.0 + 3.0 * k + std::sin(i * 0.9 + k) * 1.5, 0, 0.3);
+    }
+    sceneSetPickId(20001, 0);
+    addPickEntry(20001, 0, 0, 0);
+    sceneSetTextFont(chart, chart->chartFont, 18, 0);
+    sceneAddTextD(chart, x0 + 3.0, y0 + 10.0, 0, "Chart thread picture");
     return 1;
 }
 
@@ -178,6 +237,21 @@ TEST_F(ChartDrawing, TextBoundsOnTheChartThreadAgreeWithTheScreen) {
     EXPECT_NEAR(t->bounds.x, screen.x, 30);
     EXPECT_NEAR(t->bounds.w, screen.w, screen.w / 10 + 30);
     EXPECT_NEAR(t->bounds.h, screen.h, screen.h / 10 + 30);
+}
+
+// ZELK_CHART_SCREENSHOT=path saves a picture of a chart drawn on the chart thread.
+TEST_F(ChartDrawing, Screenshot) {
+    const char *path = std::getenv("ZELK_CHART_SCREENSHOT");
+    if (!path) GTEST_SKIP() << "set ZELK_CHART_SCREENSHOT to a file path";
+    ChartRenderers r;
+    r.drawXyChart = pictureRenderer;
+    setChartRenderers(r);
+    command(81);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    EXPECT_TRUE(pfFormGrab(window_->frameWindow, path));
 }
 
 TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {

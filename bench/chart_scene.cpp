@@ -1,33 +1,48 @@
 // bench-libs: app_chart
 // The chart thread's time split: recording primitives through the scene
-// writers, the scene pass (fit, rotation, projection, shading), object
-// creation and grouping, for n series points over 10 series and for n 3D
-// quads. Each step is reported for growing n, with its fitted complexity.
+// writers, the scene pass (fit and rotation), object creation (projection,
+// shading and the drawing's objects through the creation calls) and grouping
+// (the group objects and the resolution of their temporary ids), for n
+// series points over 10 series and for n 3D quads, into a drawing document.
+// Each step is reported for growing n; the steps are linear when the time
+// per n stays flat across a row.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/plothelp.h"
 #include "app/chart/scenedraw.h"
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/groups.h"
+#include "app/drawing/objlist.h"
+#include "layer/core/vyrwin.h"
 
 namespace {
 
-class CountingTarget : public ChartDrawingTarget {
-public:
-    int64_t points = 0, groups = 0;
-    void createLine(ChartPagePoint, ChartPagePoint) override { points += 2; }
-    void createRect(ChartPagePoint, ChartPagePoint) override { points += 2; }
-    void createPolyline(const ChartPagePoint *, int32_t n) override { points += n; }
-    void createCurve(const ChartPagePoint *, const uint8_t *, int32_t n) override { points += n; }
-    void createText(ChartPagePoint, const std::string &) override { ++points; }
-    void createMarker(ChartPagePoint) override { ++points; }
-    void createArc(ChartPagePoint, int16_t, int16_t, int16_t, int16_t) override { ++points; }
-    void createGroup(int32_t, int32_t, int32_t) override { ++groups; }
+// A drawing document on a window record of its own, as the chart's drawing.
+struct Drawing {
+    DrawingDoc doc{};
+    VyrWindow window{};
+    Drawing() {
+        initGraphicClasses();
+        initGraphicDefaults();
+        doc.objects = objListCreate();
+        doc.zoom = 1.0;
+        doc.page = VyrRect{-8910, -6300, 17820, 12600};
+        window.clientRecord = &doc;
+        loadPageDefaults(&doc);
+    }
+    ~Drawing() { objListDestroy(doc.objects); }
+    Drawing(const Drawing &) = delete;
+    Drawing &operator=(const Drawing &) = delete;
 };
 
 ChartDef makeChart(int16_t angle) {
@@ -77,9 +92,11 @@ template <bool Quads>
 void chartStep(benchmark::State &state) {
     const int64_t n = state.range(0);
     const Step step = static_cast<Step>(state.range(1));
-    CountingTarget target;
+    int64_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        auto drawing = std::make_unique<Drawing>();
+        DrawingDocTarget target(&drawing->window);
         ChartDef chart = makeChart(Quads ? 30 : 0);
         chartOutOfMemory = chartCoordOverflow = 0;
         sceneReset();
@@ -94,23 +111,22 @@ void chartStep(benchmark::State &state) {
         fitScene(&chart);
         rotateScene(&chart, 1, chartScene.count());
         if (step == kPass) state.PauseTiming();
-        if (step == kObjects) {
-            // Projection, shading and the objects of every primitive.
-            state.ResumeTiming();
-            drawScene(&chart, target);
-            state.PauseTiming();
-        } else {
-            if (step == kGroups) {
-                state.ResumeTiming();
-                createPickGroups(target);
-                state.PauseTiming();
-            }
-        }
+        if (step == kObjects) state.ResumeTiming();
+        drawSceneObjects(&chart, target);
+        if (step == kObjects) state.PauseTiming();
+        if (step == kGroups) state.ResumeTiming();
+        createPickGroups(target);
+        finishGroups(&drawing->doc);
+        if (step == kGroups) state.PauseTiming();
+        objects = objListCount(drawing->doc.objects, 0);
         sceneFree();
+        drawing.reset();
         state.ResumeTiming();
     }
-    state.SetComplexityN(n);
+    state.counters["objects"] = static_cast<double>(objects);
     state.counters["coordOverflow"] = chartCoordOverflow;
+    state.counters["ns_per_n"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
 }
 
 void seriesArgs(benchmark::internal::Benchmark *b) {

@@ -502,6 +502,11 @@ void shadeFace(ScenePrimitive *p) {
 }
 
 void drawScene(ChartDef *chart, ChartDrawingTarget &target) {
+    drawSceneObjects(chart, target);
+    if (!chartCoordOverflow) createPickGroups(target);
+}
+
+void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
     SceneView &v = sceneView;
     v.f3x = v.distance != 0.0 ? v.eyeX / v.distance : 0.0;
     v.f3y = v.distance != 0.0 ? v.eyeY / v.distance : 0.0;
@@ -571,7 +576,6 @@ void drawScene(ChartDef *chart, ChartDrawingTarget &target) {
         for (ScenePrimitive &p : chartScene.list)
             if (visible(p)) drawOne(chart, target, p, batch);
     }
-    createPickGroups(target);
 }
 
 void renderScene(ChartDef *chart, ChartDrawingTarget &target) {

@@ -39,6 +39,8 @@ int32_t fitScene(ChartDef *chart);
 void rotateScene(const ChartDef *chart, int32_t first, int32_t last);
 void translateScene(double dx, double dy, double dz, int32_t first, int32_t last);
 void drawScene(ChartDef *chart, ChartDrawingTarget &target);
+// drawScene without the pick table's group objects.
+void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target);
 
 void rotatePoint(ScenePoint *point);
 void projectPoint(ScenePoint *point);

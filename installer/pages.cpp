@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "installer/insids.h"
 #include "installer/inslog.h"
 #include "installer/inspath.h"
 #include "platform/pf_form.h"
@@ -27,6 +26,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
+#include "resources/install_ids.h"
 
 namespace {
 

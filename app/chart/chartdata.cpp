@@ -13,6 +13,7 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 constexpr int16_t kPointerWait = 1;
@@ -142,7 +143,7 @@ int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) 
     }
     ChartData &data = chart->data;
     if (!data.allocate(static_cast<int32_t>(lines.size()), e.usedColumns)) {
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
 

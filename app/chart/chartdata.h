@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 struct VyrWindow;
 
-constexpr StringId kAlertChartColumnEmpty = 0x0EA10013;  // %d: the matrix column
-constexpr StringId kAlertChartTooFewData = 0x0EA10005;
-constexpr StringId kAlertChartTooLarge = 0x0EA1005E;
-constexpr StringId kAlertChartValueRange = 0x04D20048;  // %ld %ld: worksheet line and column
 constexpr int kChartRowLabelSize = 80;                  // bytes of a row label, terminator included
 constexpr int32_t kChartMaxColumns = 32000;
 constexpr double kChartMissing = std::numeric_limits<double>::infinity();

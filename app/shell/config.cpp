@@ -13,11 +13,9 @@
 #include "platform/pf_system.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr StringId kAlertCannotWriteConfig = 0x1537000C;
-constexpr StringId kAlertDamagedConfig = 0x1537000D;
-constexpr StringId kAlertConfigKeptAside = 0x15370080;
 
 // A damaged field ends the reading; each reader returns false then.
 struct Reader {

@@ -19,6 +19,7 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void openDocumentPath(const std::string &path) {
         return;
     }
     if (hasExtension(path)) {
-        vyrAlert(kAlertDeskCannotOpen, 1, path.c_str());
+        vyrAlert(kAlertCannotOpenFile, 1, path.c_str());
         return;
     }
     std::string base = path;
@@ -151,7 +152,7 @@ void openDocumentPath(const std::string &path) {
         openTablePath(base);
         return;
     }
-    vyrAlert(kAlertDeskCannotOpen, 1, (base + ".").c_str());
+    vyrAlert(kAlertCannotOpenFile, 1, (base + ".").c_str());
 }
 
 void openDocumentCmd() {
@@ -182,7 +183,7 @@ void importWorksheetCmd() {
     const int count = 3 + formats;
     auto *filterNames = static_cast<const char **>(vyrMalloc(static_cast<int32_t>(count * sizeof(const char *))));
     if (!filterNames) {
-        vyrAlert(kAlertDeskOutOfMemory, 1);
+        vyrAlert(kAlertNoMemory, 1);
         return;
     }
     filterNames[0] = vyrGetString(kStrFilterImportable);

@@ -21,6 +21,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 // ---- Stand-ins for the drawing module and the chart's title dialog, which
 // are not in the program yet: every dialog answers "cancelled", the units

@@ -17,6 +17,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 ColumnTypeSettings columnTypeSettings;
 
@@ -34,9 +35,6 @@ enum : int16_t {
     kObjAdd = 8,
     kObjDelete = 9,
 };
-constexpr StringId kAlertBadDefinition = 0x04D2003C;
-constexpr StringId kAlertDeleteDefinition = 0x04D2003D;  // button 1 deletes
-constexpr StringId kAlertNoMemory = 0x15370001;
 constexpr int16_t kPointerWait = 1;
 constexpr const char *kColumnTypeFileName = "ZCOLTYPE.TXT";
 

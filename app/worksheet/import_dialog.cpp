@@ -13,6 +13,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int16_t importTableDialogRun(VyrWindow *window, const char *path) {
     for (int16_t k = 0; k < importFormats.count; ++k)
         if (!vyrBoundListInsert(&panel.list, k, vyrGetString(importFormats.rows[k].name))) {
             vyrFormFree(&panel.form);
-            vyrAlertBeep(kAlertImportMemory);
+            vyrAlertBeep(kAlertNoMemory);
             return 0;
         }
     vyrBoundListSelect(&panel.list, static_cast<int16_t>(importRowForFile(path)), 1);
@@ -126,6 +127,6 @@ void importCmdRun(VyrWindow *window) {
     std::vector<StringId> rows;
     for (int k = 0; k < importFormats.count; ++k) rows.push_back(importFormats.rows[k].name);
     const std::string path =
-        worksheetTransferDialog(kStrImportTitle, kStrImportAllImportable, kStrImportAllFiles, rows, importFilterMatches);
+        worksheetTransferDialog(kStrImportTitle, kStrFilterImportable, kStrFilterAllFiles, rows, importFilterMatches);
     if (!path.empty()) importTableDialogRun(window, path.c_str());
 }

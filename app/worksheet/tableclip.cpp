@@ -14,6 +14,7 @@
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 constexpr const char kFormatCkz[] = "CKZ";

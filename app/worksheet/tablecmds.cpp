@@ -17,6 +17,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 ConvertSettings convertSettings;
 FillSeriesSettings fillSeriesSettings;
@@ -302,7 +303,7 @@ void tableOptionsCmd(VyrWindow *window) {
     vyrArrayInit(&resized, 1);
     if (!vyrArrayResize(&resized, n + 1)) {
         vyrArrayFree(&resized);
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
     } else {
         std::memcpy(resized.data, edited, static_cast<size_t>(n) + 1);
         vyrArrayFree(&doc->description);

@@ -15,6 +15,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 TableFileDialog g_fileDialog = nullptr;
@@ -23,7 +24,7 @@ void setTableFileDialog(TableFileDialog dialog) { g_fileDialog = dialog; }
 int saveTableAs(VyrWindow *window) {
     const TableDoc *doc = tableDocOf(window);
     if (!doc || !g_fileDialog) return 0;
-    const char *filters[1] = {vyrGetString(kStrWorksheetFilesFilter)};
+    const char *filters[1] = {vyrGetString(kStrFilterWorksheets)};
     FileRequest request{};
     request.title = vyrGetString(kStrSaveWorksheetTitle);
     request.option = -1;

@@ -11,6 +11,7 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmouse.h"
+#include "resources/layer_ids.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ int16_t dialogFontHeight() { return vyrSysMetric(2); }
 const char kDefective[] = "The lib file is either missing or defective.";
 const char kOutOfMemory[] = "Out of memory!";
 const char kStringName[] = "ZSTR";
-constexpr StringId kAlertNoBlock = 0x00000001;
 
 constexpr uint32_t kDirectoryStart = 6;
 constexpr uint32_t kEntryBytes = 32;

@@ -15,6 +15,7 @@
 #include "platform/pf_form.h"
 #include "platform/pf_gfx.h"
 #include "platform/pf_system.h"
+#include "resources/zelk_ids.h"
 #include "tests/support/test_paths.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "resources/zelk_ids.h"
 #include "tests/support/test_paths.h"
 
 namespace {

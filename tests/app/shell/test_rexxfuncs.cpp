@@ -27,6 +27,7 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "resources/zelk_ids.h"
 #include "tests/support/test_paths.h"
 
 namespace {

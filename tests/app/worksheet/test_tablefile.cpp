@@ -20,6 +20,7 @@
 #include "layer/graphics/vyrfont.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "resources/zelk_ids.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tabledoc_fixture.h"
 
@@ -741,7 +742,7 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
     EXPECT_EQ(saveTableAs(w), 0) << "cancelled";
     EXPECT_EQ(saveDialog().calls, 1);
     EXPECT_EQ(saveDialog().title, vyrGetString(kStrSaveWorksheetTitle));
-    EXPECT_EQ(saveDialog().filter, vyrGetString(kStrWorksheetFilesFilter));
+    EXPECT_EQ(saveDialog().filter, vyrGetString(kStrFilterWorksheets));
     EXPECT_TRUE(saveDialog().ztfShown);
     EXPECT_FALSE(saveDialog().csvShown);
     EXPECT_EQ(doc->modified, 1);

@@ -16,7 +16,6 @@
 #include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerWait = 1;
 constexpr double kValueLimit = 1e99;
 
 // The used columns and lines of the selection.
@@ -79,13 +78,6 @@ int copyDataColumn(VyrWindow *window, ChartData &data, int32_t column, int32_t m
 }
 
 // Shows the wait pointer for a scope.
-struct WaitPointer {
-    WaitPointer() { vyrMouseShape(kPointerWait); }
-    ~WaitPointer() { vyrMouseRestore(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
-
 using TableMaker = int16_t (*)(ChartDef *, int16_t);
 
 VyrWindow *tableCommand(VyrWindow *window, TableMaker make) {
@@ -95,7 +87,7 @@ VyrWindow *tableCommand(VyrWindow *window, TableMaker make) {
     assignDefaultColumnRoles(window, 0);
     int16_t made = 0;
     {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         if (buildDataMatrix(window, &chart, 1)) made = make(&chart, doc->openedByScript);
     }
     VyrWindow *table = made ? chart.ownerWindow : nullptr;

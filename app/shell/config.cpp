@@ -260,7 +260,7 @@ void readConfigFile() {
 }
 
 int writeConfigFile() {
-    vyrMouseShape(1);
+    vyrMouseShape(kPointerWait);
     std::string path = configFilePath();
     // Written beside the old file and renamed over it: a failed write keeps the old one.
     std::string temp = path + ".new" + std::to_string(pfProcessId());
@@ -276,7 +276,7 @@ int writeConfigFile() {
         ok = vyrFileClose(&file) && ok;
     }
     if (ok) ok = pfRename(temp, path);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     if (!ok) {
         vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteConfig, 1, path.c_str());

@@ -91,7 +91,7 @@ void showDrivePosition(DialogState &s) {
 }
 
 void listDirectory(DialogState &s) {
-    vyrMouseShape(1);
+    VyrWaitPointer wait;
     s.entries.clear();
     clearPreview(s);
     VyrFindData found{};
@@ -124,7 +124,6 @@ void listDirectory(DialogState &s) {
 
     showDrivePosition(s);
     vyrObjSetText(&s.form, kFselDirectory, directoryDisplay(wholeDirectory()).c_str());
-    vyrMouseRestore();
 }
 
 const FileEntry *selectedEntry(const DialogState &s) {

@@ -35,7 +35,6 @@ enum : int16_t {
     kObjAdd = 8,
     kObjDelete = 9,
 };
-constexpr int16_t kPointerWait = 1;
 constexpr const char *kColumnTypeFileName = "ZCOLTYPE.TXT";
 
 // The remembered definitions: read once, kept until the program ends.
@@ -44,13 +43,6 @@ bool g_listRead = false;
 // Changes not yet written: a cancelled dialog keeps its additions and
 // deletions in the list, and the next confirmed dialog writes them.
 bool g_listChanged = false;
-
-struct WaitPointer {
-    WaitPointer() { vyrMouseShape(kPointerWait); }
-    ~WaitPointer() { vyrMouseRestore(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
 
 struct ColumnTypePanel {
     VyrForm form;  // first, so that the callback finds the panel from the form
@@ -159,7 +151,7 @@ void forgetColumnTypeList() {
 
 int columnTypeDialog(char *definition, int16_t *forward, int16_t *selectedOnly) {
     if (g_list.count == 0 && !g_listRead) {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         vyrArrayInit(&g_list, sizeof(char *));
         readColumnTypeFile(&g_list, columnTypeFileToRead().c_str());
         g_listRead = true;
@@ -190,7 +182,7 @@ int columnTypeDialog(char *definition, int16_t *forward, int16_t *selectedOnly) 
     vyrFormFree(&panel.form);
     if (exit != kObjOk) return 0;
     if (g_listChanged) {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         // A failed write is shown; the list stays marked for the next one.
         if (writeColumnTypeFile(&g_list, columnTypeFileToWrite().c_str())) g_listChanged = false;
     }

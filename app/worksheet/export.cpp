@@ -220,7 +220,7 @@ public:
             std::snprintf(title, sizeof title, vyrGetString(kStrExportProgressTitle), path);
             progress_ = vyrProgressOpen(window_, title, 0);
         }
-        if (!progress_) vyrMouseShape(1);
+        if (!progress_) vyrMouseShape(kPointerWait);
     }
     ~ExportProgress() {
         if (window_) vyrProgressClose(progress_);

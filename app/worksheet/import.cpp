@@ -428,7 +428,7 @@ int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const Impo
         run.startColumn = doc->anchorColumn > 0 ? doc->anchorColumn : 0;
         if (window) {
             if (options.progress) run.progress = vyrProgressOpenFile(window, &file, path, 0);
-            else vyrMouseShape(1);
+            else vyrMouseShape(kPointerWait);
         }
         result = streamed ? importTextFile(run, file, size) : reader(run, bytes.get(), size);
         if (run.cancelled) result = 0;
@@ -437,7 +437,7 @@ int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const Impo
     if (file.open) vyrFileClose(&file);
     if (window) {
         vyrProgressClose(run.progress);
-        vyrMouseShape(0);
+        vyrMouseShape(kPointerArrow);
         resizeTableView(window, doc->lineCount, doc->columnCount);
         caretToAnchor(window);
         if (redraw) vyrWinRedraw(window, nullptr);

@@ -253,7 +253,7 @@ int resizeTableView(VyrWindow *window, int32_t lines, int32_t columns) {
 
 void freeTableContents(TableDoc *doc) {
     if (!doc) return;
-    vyrMouseShape(1);
+    VyrWaitPointer wait;
     for (int32_t c = 0; c < doc->columnCount; ++c) cellColumnFree(doc->cells[c]);
     vyrFree(doc->cells);
     vyrFree(doc->columns);
@@ -263,7 +263,6 @@ void freeTableContents(TableDoc *doc) {
     doc->lineFlags = nullptr;
     doc->lineCount = 0;
     doc->columnCount = 0;
-    vyrMouseRestore();
 }
 
 void freeTableDocument(TableDoc *doc) {

@@ -108,13 +108,6 @@ private:
 
 void alertPath(StringId id, const char *path) { vyrAlert(id, 1, path); }
 
-struct BusyPointer {
-    BusyPointer() { vyrMouseShape(1); }
-    ~BusyPointer() { vyrMouseRestore(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
-
 struct OpenFile {
     VyrFile file{};
     ~OpenFile() { vyrFileClose(&file); }
@@ -593,7 +586,7 @@ void tableFileFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }
 int readTableFile(VyrWindow *window, const char *path) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path) return 0;
-    BusyPointer busy;
+    VyrWaitPointer busy;
     OpenFile f;
     if (!vyrFileOpen(&f.file, path, 'r')) {
         alertPath(kAlertCannotOpenFile, path);
@@ -643,7 +636,7 @@ int readTableFile(VyrWindow *window, const char *path) {
 int readLegacyTableFile(VyrWindow *window, const char *path) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path) return 0;
-    BusyPointer busy;
+    VyrWaitPointer busy;
     OpenFile f;
     int32_t size = -1;
     if (!vyrFileOpen(&f.file, path, 'r') || !vyrFileSeek(&f.file, 2, 0) || (size = vyrFileTell(&f.file)) < 0 ||
@@ -719,7 +712,7 @@ int saveTable(VyrWindow *window, const char *path) {
     const int64_t failAfter = std::exchange(g_failAfter, -1);
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path || !*path) return 0;
-    BusyPointer busy;
+    VyrWaitPointer busy;
     // The worksheet keeps its file's name: a path it cannot hold whole is not saved to.
     if (std::strlen(path) >= sizeof doc->name) {
         alertPath(kAlertCannotWriteFile, path);

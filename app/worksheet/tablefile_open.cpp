@@ -110,7 +110,7 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
     PfFileStatus status{};
     VyrWindow *w = nullptr;
     if (!pfFileStatus(path, &status)) {
-        vyrMouseShape(0);
+        vyrMouseShape(kPointerArrow);
         if (vyrAlert(kAlertTableNoSuchFile, 1, path) != 1) return nullptr;
         w = newWorksheet(kSystemPlaced);
         if (!w) return nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/worksheet/coltype.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrarray.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
@@ -50,8 +51,7 @@ struct ColumnTypePanel {
 };
 
 std::string inFolder(const std::string &folder, const char *name) {
-    if (folder.empty()) return name;
-    return folder + (folder.back() == '/' ? "" : "/") + name;
+    return folder.empty() ? name : vyrPathJoin(folder, name);
 }
 
 std::string definitionText(VyrForm *form) {

@@ -8,6 +8,7 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrarray.h"
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
@@ -44,10 +45,10 @@ int16_t panelCallback(VyrForm *form, int16_t object) {
 void setImportFileDialog(ImportFileDialog dialog) { g_fileDialog = dialog; }
 
 void importShownName(const char *path, char *buffer, size_t size) {
-    const char *slash = std::strrchr(path, '/');
-    const char *name = slash ? slash + 1 : path;
-    if (std::strlen(name) > 40) std::snprintf(buffer, size, "%.37s...", name);
-    else std::snprintf(buffer, size, "%s", name);
+    std::string name;
+    vyrPathSplit(std::string(path), nullptr, &name);
+    if (name.size() > 40) std::snprintf(buffer, size, "%.37s...", name.c_str());
+    else std::snprintf(buffer, size, "%s", name.c_str());
 }
 
 int16_t importTableDialogRun(VyrWindow *window, const char *path) {
@@ -118,9 +119,7 @@ std::string worksheetTransferDialog(StringId title, StringId allFormats, StringI
     char name[kFileDialogPathMax] = "";
     if (!g_fileDialog(&request, g_directory, name) || !name[0]) return "";
     if (name[0] == '/') return name;
-    std::string path = g_directory;
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + name;
+    return g_directory[0] ? vyrPathJoin(g_directory, name) : name;
 }
 
 void importCmdRun(VyrWindow *window) {

@@ -36,9 +36,8 @@ int saveTableAs(VyrWindow *window) {
     std::string directory, name;
     if (doc->titled) {
         const std::string path = doc->name;
-        const size_t slash = path.rfind('/');
-        directory = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-        name = slash == std::string::npos ? path : path.substr(slash + 1);
+        vyrPathSplit(path, &directory, &name);
+        if (directory.empty() && path[0] == '/') directory.assign(1, '/');  // the dialog takes "" for the current folder
     }
     char dirBuffer[kFileDialogPathMax] = {};
     char nameBuffer[kFileDialogPathMax] = {};
@@ -48,10 +47,6 @@ int saveTableAs(VyrWindow *window) {
 
     std::string path = nameBuffer;
     if (path.empty()) return 0;
-    if (path[0] != '/') {
-        std::string folder = dirBuffer;
-        if (folder.empty() || folder.back() != '/') folder += '/';
-        path = folder + path;
-    }
+    if (path[0] != '/') path = vyrPathJoin(std::string(dirBuffer), path);
     return saveTable(window, path.c_str());
 }

@@ -110,8 +110,8 @@ void windowMenuAction(VyrWindow *w, int offset) {
 }
 
 std::string documentEntryText(VyrWindow *doc) {
-    const char *slash = std::strrchr(doc->fileName, '/');
-    std::string name = slash ? slash + 1 : doc->fileName;
+    std::string name;
+    vyrPathSplit(std::string(doc->fileName), nullptr, &name);
     if (name.size() > 28) name = name.substr(0, 25) + "...";
     return name;
 }

@@ -18,6 +18,7 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_system.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,112 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     std::string first = testpaths::readFile(path);
     ASSERT_EQ(writeConfigFile(), 1);
     EXPECT_EQ(testpaths::readFile(path), first);
+}
+
+// The file laid out field by field from the format, not from the writer, so
+// that a change to the writer that moves a byte is caught.
+TEST_F(ConfigTest, TheFileHoldsEveryFieldInItsStatedPlace) {
+    AppSettings &s = appSettings;
+    int16_t next = 100;
+    auto word = [&](int16_t &v) { v = next++; };
+    auto colour = [&](uint8_t c[3]) {
+        for (int i = 0; i < 3; ++i) c[i] = static_cast<uint8_t>(next++);
+    };
+    std::snprintf(s.documentsDirectory, kSettingDirMax, "/docs");
+    std::snprintf(s.styleSheetDirectory, kSettingDirMax, "/styles");
+    std::snprintf(s.tableDirectory, kSettingDirMax, "/tables");
+    std::snprintf(s.commandFileDirectory, kSettingDirMax, "/macros");
+    for (int16_t *v : {&s.screenRenderMode, &s.screenResolution, &s.startupDocument, &s.drawingWindowValue[0],
+                       &s.drawingWindowValue[1], &s.drawingWindowValue[2], &s.drawingTextSize, &s.toolReturn,
+                       &autoTitlesSetting, &worksheetFontSize, &s.worksheetSwitch, &s.autoChartRedraw,
+                       &s.chartTextSize, &s.measurementUnit, &s.pageOrientation, &s.paperFormat,
+                       &s.clipboardColourDepth, &s.clipboardResolution, &s.clipboardMetafileOffer,
+                       &s.clipboardBitmapOffer, &s.bitmapExportDepth, &s.bitmapExportResolution,
+                       &s.fileDialogOption, &s.lastPictureExportFormat, &exportLastRow, &s.pictureExportOption})
+        word(*v);
+    s.drawingTextFont = vyrFontFind(0, kVyrFamilyTimes, "*");
+    s.chartTextFont = vyrFontFind(0, kVyrFamilyCourier, "*");
+    worksheetFontId = vyrFontFind(0, kVyrFamilyHelvetica, "*");
+    std::snprintf(s.worksheetText, sizeof s.worksheetText, "sheet");
+    colour(s.chartColour1);
+    colour(s.chartColour2);
+    for (int i = 0; i < 4; ++i) s.chartGeometry[i] = 0.5 + i;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        SeriesStyle &st = s.seriesStyles[i];
+        for (int16_t *v : {&st.markerSymbol, &st.markerSize, &st.lineWidth, &st.lineType, &s.seriesFills[i].pattern})
+            word(*v);
+        colour(st.lineColour);
+        colour(s.seriesFills[i].colour);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ChartTitleSetting &t = s.chartTitles[i];
+        std::snprintf(t.text, sizeof t.text, "title %d", i);
+        word(t.font);
+        word(t.size);
+        word(t.alignment);
+    }
+    ASSERT_EQ(writeConfigFile(), 1);
+
+    using testsupport::Bytes;
+    auto font = [](int16_t index) {
+        char name[kVyrFontNameMax] = "";
+        vyrFontName(index, name);
+        return std::string(name);
+    };
+    auto rgb = [](Bytes &b, const uint8_t c[3]) { b.u8(c[2]).u8(c[1]).u8(c[0]); };
+    Bytes c27 = Bytes().be16(s.autoChartRedraw).be16(s.chartTextSize).text(font(s.chartTextFont));
+    rgb(c27, s.chartColour1);
+    rgb(c27, s.chartColour2);
+    for (double g : s.chartGeometry) c27.leDouble(g);
+    Bytes c18;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        const SeriesStyle &st = s.seriesStyles[i];
+        c18.be16(st.markerSymbol).be16(st.markerSize).be16(st.lineWidth).be16(st.lineType);
+        c18.be16(s.seriesFills[i].pattern);
+        rgb(c18, st.lineColour);
+        rgb(c18, s.seriesFills[i].colour);
+    }
+    Bytes c9;
+    for (const ChartTitleSetting &t : s.chartTitles) c9.text(t.text).be16(t.font).be16(t.size).be16(t.alignment);
+    Bytes expected = Bytes().be32(kConfigMagic);
+    expected.chunk(30, Bytes().text("/docs").text("/styles").text("/tables").text("/macros"))
+        .chunk(32, Bytes().be16(s.screenRenderMode).be16(s.screenResolution))
+        .chunk(14, Bytes().be16(s.startupDocument))
+        .chunk(28, Bytes()
+                       .be16(s.drawingWindowValue[0])
+                       .be16(s.drawingWindowValue[1])
+                       .be16(s.drawingWindowValue[2])
+                       .be16(s.drawingTextSize)
+                       .be16(s.toolReturn)
+                       .text(font(s.drawingTextFont)))
+        .chunk(12, Bytes()
+                       .be16(autoTitlesSetting)
+                       .be16(worksheetFontSize)
+                       .be16(s.worksheetSwitch)
+                       .text("sheet")
+                       .text(font(worksheetFontId)))
+        .chunk(27, c27)
+        .chunk(26, Bytes()
+                       .be16(s.drawingTextFont)
+                       .be16(s.drawingTextSize)
+                       .be16(s.measurementUnit)
+                       .be16(s.pageOrientation)
+                       .be16(s.paperFormat))
+        .chunk(33, Bytes()
+                       .be16(s.clipboardColourDepth)
+                       .be16(s.clipboardResolution)
+                       .be16(s.clipboardMetafileOffer)
+                       .be16(s.clipboardBitmapOffer))
+        .chunk(31, Bytes()
+                       .be16(s.bitmapExportDepth)
+                       .be16(s.bitmapExportResolution)
+                       .be16(s.fileDialogOption)
+                       .be16(s.lastPictureExportFormat)
+                       .be16(exportLastRow)
+                       .be16(s.pictureExportOption))
+        .chunk(18, c18)
+        .chunk(9, c9);
+    EXPECT_EQ(testpaths::readFile(path), expected.s);
 }
 
 TEST_F(ConfigTest, MagicAloneKeepsTheDefaultsAndIsWrittenWhole) {

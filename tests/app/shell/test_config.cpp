@@ -18,24 +18,19 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         home = testpaths::scratchDir();
         setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
@@ -73,6 +68,7 @@ protected:
     std::string home, path;
     VyrWindow *desk = nullptr;
     VyrVgc *vgc = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 std::string word(int16_t v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
@@ -102,7 +98,7 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     ASSERT_EQ(writeConfigFile(), 1);
     setDefaultSettings();
     readConfigFile();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_STREQ(s.documentsDirectory, "/home/ada/data");
     EXPECT_STREQ(commandDirectories.runCommandFile, "/home/ada/macros");
     EXPECT_STREQ(commandDirectories.open, "/home/ada/data");
@@ -254,8 +250,8 @@ TEST_F(ConfigTest, SeriesCutInsideEntryTenKeepsWhatWasRead) {
     series += word(11) + word(12);  // entry 10 stops after two of its fields
     writeFile({{14, word(0)}, {18, series}});
     readConfigFile();
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find(path), std::string::npos);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find(path), std::string::npos);
     EXPECT_EQ(appSettings.startupDocument, 0) << "chunks before the damage count";
     EXPECT_EQ(appSettings.seriesStyles[8].markerSymbol, 1);
     EXPECT_EQ(appSettings.seriesStyles[8].lineColour[0], 'c') << "stored blue, green, red";
@@ -269,7 +265,7 @@ TEST_F(ConfigTest, UnknownFontsBecomeHelveticaAndUnknownChunksAreSkipped) {
     for (int i = 0; i < 4; ++i) c27 += std::string(8, '\0');
     writeFile({{99, "whatever"}, {27, c27}});
     readConfigFile();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(appSettings.chartTextSize, 11);
     EXPECT_EQ(appSettings.chartTextFont, vyrFontFind(0, kVyrFamilyHelvetica, "*"));
 }
@@ -279,7 +275,7 @@ TEST_F(ConfigTest, ForeignFileIsKeptAsideNotDeleted) {
     readConfigFile();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(fs::exists(path + ".damaged"));
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(appSettings.startupDocument, 1);
 }
 
@@ -290,7 +286,7 @@ TEST_F(ConfigTest, TheWorksheetChunkFillsTheWorksheetsOwnSettings) {
     std::string c12 = word(0) + word(17) + word(1) + std::string("memo\0", 5) + times + std::string(1, '\0');
     writeFile({{12, c12}});
     readConfigFile();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(autoTitlesSetting, 0);
     EXPECT_EQ(worksheetFontSize, 17);
     EXPECT_EQ(appSettings.worksheetSwitch, 1);
@@ -307,7 +303,7 @@ TEST_F(ConfigTest, LongTextsNeverRunPastTheirField) {
     writeFile({{12, c12}});
     readConfigFile();
     EXPECT_LT(std::strlen(appSettings.worksheetText), sizeof appSettings.worksheetText);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
 }
 
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
@@ -318,7 +314,7 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     appSettings.startupDocument = 0;
     EXPECT_EQ(writeConfigFile(), 0);
     EXPECT_EQ(testpaths::readFile(path), before);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
     fs::remove(path + ".new" + std::to_string(pfProcessId()));
 }
 

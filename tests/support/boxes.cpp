@@ -47,10 +47,10 @@ void clearBoxes() {
     boxTexts().clear();
 }
 
-std::vector<std::string> titledBoxTexts() {
+std::vector<std::string> titledBoxTexts(const std::string &separator) {
     std::lock_guard<std::mutex> lock(g_lock);
     std::vector<std::string> out;
-    for (const Box &b : shownBoxes()) out.push_back(b.title + "|" + b.text);
+    for (const Box &b : shownBoxes()) out.push_back(b.title + separator + b.text);
     return out;
 }
 

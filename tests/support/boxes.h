@@ -29,8 +29,8 @@ int &boxAnswer();
 std::function<int(const Box &)> &boxAnswerBy();
 // Forgets the boxes seen so far; the answers stay.
 void clearBoxes();
-// Each box as "title|text".
-std::vector<std::string> titledBoxTexts();
+// Each box as its title, the separator and its text.
+std::vector<std::string> titledBoxTexts(const std::string &separator = "|");
 // A box whose text holds `part`.
 bool boxShown(const std::string &part);
 

@@ -19,6 +19,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/hooks.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tablewin_fixture.h"
 
@@ -597,12 +598,11 @@ TEST_F(ExportWindow, CommandWritesTheChosenFormat) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir();
     g_chosenName = "cmd.dif";
-    setImportFileDialog(chooseFile);
+    testsupport::ScopedHook dialog(setImportFileDialog, chooseFile);
     exportDialogOptions = ExportOptions{};
     exportLastRow = 2;
     pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
     exportCmd(window_);
-    setImportFileDialog(nullptr);
     EXPECT_EQ(exportDialogOptions.format, kExportDif);
     ASSERT_EQ(g_filterNames.size(), 2u + kExportFormatCount);
     EXPECT_EQ(g_filterNames[5], vyrGetString(0x04D2003B));
@@ -617,7 +617,7 @@ TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir() + "/missing";
     g_chosenName = "cmd.csv";
-    setImportFileDialog(chooseFile);
+    testsupport::ScopedHook dialog(setImportFileDialog, chooseFile);
     exportDialogOptions = ExportOptions{};
     for (int16_t row : {1, 3}) {
         SCOPED_TRACE(row);
@@ -635,7 +635,6 @@ TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     caretAt(5, 5);
     pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
     exportCmd(window_);
-    setImportFileDialog(nullptr);
     EXPECT_TRUE(wintest::boxes().empty());
     EXPECT_FALSE(fs::exists(g_chosenDir + "/cmd.csv"));
 }

@@ -12,22 +12,10 @@
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace importtest {
-
-struct Boxes {
-    std::vector<std::string> texts;
-    int answer = -2;  // -2: the default button
-};
-inline Boxes &boxes() {
-    static Boxes b;
-    return b;
-}
-inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().texts.push_back(text);
-    return boxes().answer == -2 ? def : boxes().answer;
-}
 
 // Little-endian byte builders for the binary fixtures.
 inline void le16(std::string &s, unsigned v) {
@@ -55,8 +43,6 @@ class Import : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
-        pfSetMessageBoxHook(recordBox);
-        boxes() = Boxes{};
         doc_ = allocTableDocument();
         ASSERT_NE(doc_, nullptr);
         doc_->measure = 0;
@@ -64,7 +50,6 @@ protected:
     }
     void TearDown() override {
         freeTableDocument(doc_);
-        pfSetMessageBoxHook(nullptr);
         vyrRsrcClose();
     }
 
@@ -99,13 +84,14 @@ protected:
         return v;
     }
     bool shown(const char *part) const {
-        for (const std::string &b : boxes().texts)
+        for (const std::string &b : testsupport::boxTexts())
             if (b.find(part) != std::string::npos) return true;
         return false;
     }
 
     TableDoc *doc_ = nullptr;
     ImportOptions options_{};
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 using Strings = std::vector<std::string>;

@@ -240,7 +240,7 @@ TEST_F(ImportWiring, CancellingTheProgressFormEndsTheImportWithFailure) {
     pfSetMessageBoxHook(cancelOnQuestion);
     doc_->modified = 0;
     EXPECT_EQ(importTable(window_, path.c_str(), &o, 1), 0);
-    pfSetMessageBoxHook(wintest::answerBox);
+    pfSetMessageBoxHook(testsupport::recordBox);
     EXPECT_EQ(g_questions, 2) << "the question about the long text, then the one about stopping";
     EXPECT_EQ(wintest::boxes().size(), 2u);
     expectCells(window_, {{"1,1", "1"}, {"1,2", std::string(60, 'x')}});

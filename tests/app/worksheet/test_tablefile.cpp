@@ -21,6 +21,8 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "resources/zelk_ids.h"
+#include "tests/support/hooks.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tabledoc_fixture.h"
 
@@ -30,7 +32,6 @@ namespace {
 
 using tabletest::answer;
 using tabletest::boxes;
-using tabletest::recordBox;
 
 int32_t freeOnDestroy(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
     if (event == evDestroy) {
@@ -75,23 +76,18 @@ Bytes column(uint32_t index, const std::vector<std::string> &texts) {
     return b;
 }
 
-class TableFiles : public ::testing::Test {
+class TableFiles : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        boxes().clear();
-        answer() = -1;
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         dir_ = testpaths::scratchDir();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         tableFileFailWriteAfter(-1);
         closeSheets();
-        vyrAppExit();
-        vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
+
+        LayerTest::TearDown();
     }
 
     static std::vector<VyrWindow *> sheets() {
@@ -733,7 +729,7 @@ int fakeSaveDialog(FileRequest *request, char *directory, char *name) {
 
 TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSaved) {
     saveDialog() = SaveDialog{};
-    setTableFileDialog(fakeSaveDialog);
+    testsupport::ScopedHook dialog(setTableFileDialog, fakeSaveDialog);
     VyrWindow *w = filledSheet();
     ASSERT_NE(w, nullptr);
     TableDoc *doc = tableDocOf(w);
@@ -773,7 +769,6 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
     EXPECT_EQ(saveDialog().name, "chosen.ztf");
     EXPECT_STREQ(doc->name, other.c_str());
     EXPECT_EQ(testpaths::readFile(other), testpaths::readFile(chosen));
-    setTableFileDialog(nullptr);
 }
 
 }  // namespace

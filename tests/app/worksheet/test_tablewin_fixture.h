@@ -23,22 +23,20 @@
 #include "platform/pf_menu.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace wintest {
 
-// Message boxes: their texts, answered from a queue (the default when it is empty).
-inline std::vector<std::string> &boxes() {
-    static std::vector<std::string> b;
-    return b;
-}
+// Message boxes (the shared recorder's texts), answered from a queue (the
+// default when it is empty).
+inline constexpr auto &boxes = testsupport::boxTexts;
 inline std::deque<int> &answers() {
     static std::deque<int> a;
     return a;
 }
-inline int answerBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().push_back(text);
-    if (answers().empty()) return def;
+inline int answerFromQueue(const testsupport::Box &box) {
+    if (answers().empty()) return box.defaultButton;
     const int a = answers().front();
     answers().pop_front();
     return a;
@@ -86,9 +84,8 @@ inline int64_t invertedPixels(VyrVgc *vgc, const VyrRect &area) {
 class TableWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(answerBox);
-        boxes().clear();
         answers().clear();
+        testsupport::boxAnswerBy() = answerFromQueue;
         filledBoxes().clear();
         savedAutoTitles_ = autoTitlesSetting;
         autoTitlesSetting = 1;
@@ -119,7 +116,6 @@ protected:
         vyrRsrcClose();
         vyrAppExit();
         autoTitlesSetting = savedAutoTitles_;
-        pfSetMessageBoxHook(nullptr);
     }
 
     // Lets the window take its size and paint what is invalid.
@@ -186,6 +182,7 @@ protected:
     VyrWindow *window_ = nullptr;
     TableDoc *doc_ = nullptr;
     int16_t savedAutoTitles_ = 1;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 }  // namespace wintest

@@ -20,12 +20,12 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-using coretest::g_boxes;
-using coretest::recordBox;
+using testsupport::boxTexts;
 
 // The test library, compiled once from its source.
 const std::string &libraryPath() {
@@ -52,8 +52,6 @@ protected:
     VyrForm form{};
 
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         coretest::forgetHearing();
         ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
     }
@@ -72,6 +70,7 @@ protected:
         vyrObjGetText(&form, n, buf, sizeof buf);
         return buf;
     }
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(FormTest, EveryObjectTypeGetsItsControl) {
@@ -660,10 +659,10 @@ TEST_F(FormTest, FailuresToLoadAndOpen) {
     vyrFormFree(&missing);  // nothing to free
 
     load();
-    g_boxes.clear();
+    boxTexts().clear();
     vyrMemFailNext();
     EXPECT_EQ(vyrFormOpen(&form), 0);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(vyrFormStackCount(), 0);
     vyrMemFailNext();
     EXPECT_EQ(vyrFormDo(&form, 0), 0);

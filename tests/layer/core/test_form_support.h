@@ -69,14 +69,6 @@ inline void endLayer() {
     pfSetMessageBoxHook(nullptr);
 }
 
-// The texts of the message boxes shown; each is answered by its default button.
-inline std::vector<std::string> g_boxes;
-
-inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
-
 // What the form callbacks heard, and what they answer: taken in turn, and
 // when none is left the object itself.
 inline std::vector<int16_t> g_heard;

@@ -21,12 +21,12 @@
 #include "platform/pf_help.h"
 #include "platform/pf_system.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-using coretest::g_boxes;
-using coretest::recordBox;
+using testsupport::boxTexts;
 
 const std::string &libraryPath() {
     static const std::string path = coretest::controlsLibrary("FORMKEYS.LIB", false);
@@ -52,8 +52,6 @@ protected:
     VyrForm form{};
 
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         coretest::forgetHearing();
         ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
     }
@@ -76,6 +74,7 @@ protected:
         vyrFormDo(&form, start);
         return probe.seen;
     }
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 enum : int16_t { kEdit = 2, kDisabled = 3, kOther = 4, kFirst = 5, kApply = 6, kCancel = 7, kOk = 8 };
@@ -302,8 +301,8 @@ TEST_F(Pages, OutOfMemoryTakesThePageOutAgain) {
     EXPECT_EQ(pfNotebookPageCount(client(), 2), 2);
     EXPECT_EQ(book()->pages.count, 2);
     EXPECT_EQ(third.ownerForm, nullptr);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], "out of memory");
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], "out of memory");
     vyrFormFree(&form);
     vyrFormFree(&third);
 }

@@ -13,6 +13,7 @@
 #include "platform/pf_menu.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/hooks.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -250,11 +251,14 @@ TEST_F(MenuTest, PopupReturnsTheChosenIdOrMinusOne) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(vyrPopupAddItem(p, "First", 5, 1), 1);
     EXPECT_EQ(vyrPopupAddItem(p, "Second", 6, 1), 1);
-    pfSetPopupHook(chooseSecond);
-    EXPECT_EQ(vyrPopupTrack(p, 10, 10), 6);
-    pfSetPopupHook(dismiss);
-    EXPECT_EQ(vyrPopupTrack(p, 10, 10), -1);
-    pfSetPopupHook(nullptr);
+    {
+        testsupport::ScopedHook popup(pfSetPopupHook, chooseSecond);
+        EXPECT_EQ(vyrPopupTrack(p, 10, 10), 6);
+    }
+    {
+        testsupport::ScopedHook popup(pfSetPopupHook, dismiss);
+        EXPECT_EQ(vyrPopupTrack(p, 10, 10), -1);
+    }
     vyrPopupDelete(p);
 }
 

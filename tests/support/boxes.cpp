@@ -41,6 +41,16 @@ int recordBox(const std::string &title, const std::string &text, const std::vect
     return defaultButton;
 }
 
+std::vector<Box> boxesSoFar() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return shownBoxes();
+}
+
+std::vector<std::string> boxTextsSoFar() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return boxTexts();
+}
+
 void clearBoxes() {
     std::lock_guard<std::mutex> lock(g_lock);
     shownBoxes().clear();
@@ -62,8 +72,7 @@ bool boxShown(const std::string &part) {
 }
 
 namespace {
-void forgetAll() {
-    clearBoxes();
+void defaultAnswers() {
     std::lock_guard<std::mutex> lock(g_lock);
     boxAnswer() = -1;
     boxAnswerBy() = nullptr;
@@ -71,13 +80,14 @@ void forgetAll() {
 }  // namespace
 
 BoxRecorder::BoxRecorder() {
-    forgetAll();
+    clearBoxes();
+    defaultAnswers();
     pfSetMessageBoxHook(recordBox);
 }
 
 BoxRecorder::~BoxRecorder() {
     pfSetMessageBoxHook(nullptr);
-    forgetAll();
+    defaultAnswers();
 }
 
 }  // namespace testsupport

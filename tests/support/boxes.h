@@ -27,6 +27,10 @@ std::vector<Box> &shownBoxes();
 std::vector<std::string> &boxTexts();
 int &boxAnswer();
 std::function<int(const Box &)> &boxAnswerBy();
+// Copies taken under the recorder's lock, for tests whose worker threads may
+// still show boxes.
+std::vector<Box> boxesSoFar();
+std::vector<std::string> boxTextsSoFar();
 // Forgets the boxes seen so far; the answers stay.
 void clearBoxes();
 // Each box as its title, the separator and its text.
@@ -35,7 +39,7 @@ std::vector<std::string> titledBoxTexts(const std::string &separator = "|");
 bool boxShown(const std::string &part);
 
 // Records the boxes for as long as it lives, from a clean record and with
-// default answers; both are forgotten again at its end.
+// default answers. What it recorded can still be read after its end.
 class BoxRecorder {
 public:
     BoxRecorder();

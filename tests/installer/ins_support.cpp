@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/pf_system.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 #include "layer/core/vyrrsrc.h"
 
@@ -115,8 +116,8 @@ std::string idsText(const std::vector<uint32_t> &ids) {
     return "[" + s + "]";
 }
 
-std::string le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le16(uint32_t v) { return testsupport::Bytes().le16(static_cast<uint16_t>(v)).s; }
+std::string le32(uint32_t v) { return testsupport::Bytes().le32(v).s; }
 std::string le64(uint64_t v) { return le32(static_cast<uint32_t>(v)) + le32(static_cast<uint32_t>(v >> 32)); }
 
 std::string deflateRaw(const std::string &data, int level) {

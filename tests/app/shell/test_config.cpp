@@ -52,18 +52,10 @@ protected:
     }
     // A file of the magic and the given chunks, each written by its body.
     void writeFile(const std::vector<std::pair<uint16_t, std::string>> &chunks, uint32_t magic = kConfigMagic) {
-        std::string bytes;
-        auto be32 = [&](uint32_t v) {
-            for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        be32(magic);
-        for (auto &[id, payload] : chunks) {
-            bytes.push_back(static_cast<char>(id >> 8));
-            bytes.push_back(static_cast<char>(id & 0xFF));
-            be32(static_cast<uint32_t>(payload.size()));
-            bytes += payload;
-        }
-        testpaths::writeFile(path, bytes);
+        testsupport::Bytes bytes;
+        bytes.be32(magic);
+        for (auto &[id, payload] : chunks) bytes.chunk(id, payload);
+        testpaths::writeFile(path, bytes.s);
     }
     std::string home, path;
     VyrWindow *desk = nullptr;
@@ -71,7 +63,7 @@ protected:
     testsupport::BoxRecorder boxRecorder_;
 };
 
-std::string word(int16_t v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+std::string word(int16_t v) { return testsupport::Bytes().be16(static_cast<uint16_t>(v)).s; }
 }  // namespace
 
 TEST_F(ConfigTest, EverySettingComesBack) {

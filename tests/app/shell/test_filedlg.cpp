@@ -26,6 +26,7 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
@@ -154,26 +155,7 @@ std::string previewBlockBytes(const std::string &scratch) {
     return testpaths::readFile(file);
 }
 
-struct Bytes {
-    std::string s;
-    Bytes &u8(uint8_t v) {
-        s.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Bytes &be16(uint16_t v) { return u8(static_cast<uint8_t>(v >> 8)).u8(static_cast<uint8_t>(v)); }
-    Bytes &be32(uint32_t v) { return be16(static_cast<uint16_t>(v >> 16)).be16(static_cast<uint16_t>(v)); }
-    Bytes &le32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes &raw(const std::string &t) {
-        s += t;
-        return *this;
-    }
-    Bytes &chunk(uint16_t id, const std::string &payload) {
-        return be16(id).be32(static_cast<uint32_t>(payload.size())).raw(payload);
-    }
-};
+using testsupport::Bytes;
 
 std::string drawingFile(const std::string &chunk1) {
     Bytes b;

@@ -17,6 +17,7 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
@@ -144,8 +145,8 @@ Seen runProgram(std::vector<std::string> args, const std::string &configHome) {
     return in.seen;
 }
 
-std::string be16(int v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
-std::string be32(uint32_t v) { return be16(static_cast<int>(v >> 16)) + be16(static_cast<int>(v & 0xFFFF)); }
+std::string be16(int v) { return testsupport::Bytes().be16(static_cast<uint16_t>(v)).s; }
+std::string be32(uint32_t v) { return testsupport::Bytes().be32(v).s; }
 // A configuration file holding only the start-up document's chunk.
 std::string configWithStartupDocument(int document) {
     return be32(kConfigMagic) + be16(14) + be32(2) + be16(document);

@@ -13,25 +13,15 @@
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
 #include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace importtest {
 
-// Little-endian byte builders for the binary fixtures.
-inline void le16(std::string &s, unsigned v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void le32(std::string &s, uint32_t v) {
-    le16(s, v & 0xFFFF);
-    le16(s, v >> 16);
-}
-inline void leDouble(std::string &s, double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    le32(s, static_cast<uint32_t>(bits));
-    le32(s, static_cast<uint32_t>(bits >> 32));
-}
+// Little-endian fields appended to a fixture's bytes.
+inline void le16(std::string &s, unsigned v) { s += testsupport::Bytes().le16(static_cast<uint16_t>(v)).s; }
+inline void le32(std::string &s, uint32_t v) { s += testsupport::Bytes().le32(v).s; }
+inline void leDouble(std::string &s, double d) { s += testsupport::Bytes().leDouble(d).s; }
 inline std::string record(unsigned type, const std::string &payload) {
     std::string s;
     le16(s, type);

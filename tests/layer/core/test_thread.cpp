@@ -14,6 +14,7 @@
 #include "platform/pf_system.h"
 #include "platform/pf_thread.h"
 #include "platform/pf_window.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -341,10 +342,7 @@ TEST_F(CrossThread, RedrawRequestsRepaintTheRectangleOrTheWholeClient) {
         for (int i = 0; i < 5; ++i) pfProcessEvents();
         std::vector<Heard> paints = heard(evPaint);
         ASSERT_EQ(paints.size(), 1u);
-        EXPECT_EQ(paints[0].rect.x, c.painted.x);
-        EXPECT_EQ(paints[0].rect.y, c.painted.y);
-        EXPECT_EQ(paints[0].rect.w, c.painted.w);
-        EXPECT_EQ(paints[0].rect.h, c.painted.h);
+        EXPECT_EQ(paints[0].rect, c.painted);
     }
     doc->paintSpace = nullptr;
 }

@@ -10,11 +10,10 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 struct Parsed {
     int ok;
     std::vector<int16_t> roles;
@@ -30,7 +29,6 @@ Parsed parse(const std::string &text) {
 class ColumnTypeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
         doc = allocTableDocument();
@@ -53,6 +51,7 @@ protected:
         assignColumnTypes(doc, r, n, start, forward, selected);
     }
     TableDoc *doc = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/hooks.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tablewin_fixture.h"
@@ -28,15 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using Grid = std::vector<std::vector<std::string>>;
 
-int quietBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 // A worksheet without a window, filled from a grid whose first line is the
 // title line and whose first column is the title column.
 class Export : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
-        pfSetMessageBoxHook(quietBox);
         doc_ = allocTableDocument();
         ASSERT_NE(doc_, nullptr);
         doc_->measure = 0;
@@ -46,7 +44,6 @@ protected:
         freeTableDocument(doc_);
         for (TableDoc *d : extra_) freeTableDocument(d);
         exportFailWriteAfter(-1);
-        pfSetMessageBoxHook(nullptr);
         vyrRsrcClose();
     }
 
@@ -114,6 +111,7 @@ protected:
     TableDoc *doc_ = nullptr;
     std::vector<TableDoc *> extra_;
     std::string dir_;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 ExportOptions lf() {

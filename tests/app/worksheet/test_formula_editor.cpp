@@ -14,10 +14,10 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
 int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 VyrForm *top() { return vyrFormStackAt(0); }
@@ -53,7 +53,6 @@ void lookAndTypeGood(void *) {
 class FormulaEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
         desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
@@ -64,6 +63,7 @@ protected:
         vyrAppExit();
     }
     VyrWindow *desk = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

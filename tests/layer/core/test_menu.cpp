@@ -13,6 +13,7 @@
 #include "platform/pf_menu.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/hooks.h"
 #include "tests/support/test_paths.h"
 
@@ -35,8 +36,6 @@ int32_t callback(VyrWindow *w, int32_t event, intptr_t p1, intptr_t) {
     return 1;
 }
 
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 std::string libraryWithMenu() {
     std::string dir = testpaths::scratchDir();
     std::string out = dir + "/MENU.LIB";
@@ -48,7 +47,6 @@ std::string libraryWithMenu() {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         g_commands.clear();
         g_refusedCommand = g_disabledCommand = -1;
         static const std::string lib = libraryWithMenu();
@@ -82,6 +80,7 @@ protected:
         return -1;
     }
     VyrWindow *desk = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

@@ -299,7 +299,6 @@ protected:
     }
     void TearDown() override {
         appSettings.fileDialogOption = savedOption_;
-
         LayerTest::TearDown();
     }
     // Runs the dialog on the script; the buffers start with these texts.

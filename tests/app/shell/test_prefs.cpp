@@ -181,7 +181,6 @@ protected:
         autoTitlesSetting = savedSheet_[0];
         worksheetFontId = savedSheet_[1];
         worksheetFontSize = savedSheet_[2];
-
         LayerTest::TearDown();
     }
     void run(Script &s) {

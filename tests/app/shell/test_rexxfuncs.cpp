@@ -87,7 +87,6 @@ protected:
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
         setDesktopFileDialog(nullptr);
-
         LayerTest::TearDown();
     }
 

@@ -15,6 +15,7 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -50,20 +51,17 @@ void lookAndTypeGood(void *) {
     pfTestPostClick(top()->clientWindow, 17);
 }
 
-class FormulaEditorTest : public ::testing::Test {
+class FormulaEditorTest : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
     }
     void TearDown() override {
         vyrWinDelete(desk);
-        vyrRsrcClose();
-        vyrAppExit();
+        LayerTest::TearDown();
     }
     VyrWindow *desk = nullptr;
-    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

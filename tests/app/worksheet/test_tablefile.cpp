@@ -64,7 +64,6 @@ protected:
     void TearDown() override {
         tableFileFailWriteAfter(-1);
         closeSheets();
-
         LayerTest::TearDown();
     }
 

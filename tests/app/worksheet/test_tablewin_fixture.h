@@ -24,6 +24,7 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace wintest {
@@ -81,16 +82,15 @@ inline int64_t invertedPixels(VyrVgc *vgc, const VyrRect &area) {
     return n;
 }
 
-class TableWindow : public ::testing::Test {
+class TableWindow : public testsupport::LayerTest {
 protected:
+    void installHooks() override { testsupport::boxAnswerBy() = answerFromQueue; }
     void SetUp() override {
         answers().clear();
-        testsupport::boxAnswerBy() = answerFromQueue;
         filledBoxes().clear();
         savedAutoTitles_ = autoTitlesSetting;
         autoTitlesSetting = 1;
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         desk_ = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
         ASSERT_NE(desk_, nullptr);
         desk_->helpIdCallback = deskHelpIds;
@@ -113,9 +113,8 @@ protected:
         }
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
         autoTitlesSetting = savedAutoTitles_;
+        LayerTest::TearDown();
     }
 
     // Lets the window take its size and paint what is invalid.
@@ -182,7 +181,6 @@ protected:
     VyrWindow *window_ = nullptr;
     TableDoc *doc_ = nullptr;
     int16_t savedAutoTitles_ = 1;
-    testsupport::BoxRecorder boxRecorder_;
 };
 
 }  // namespace wintest

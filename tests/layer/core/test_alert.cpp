@@ -55,15 +55,15 @@ void pressOnTop(void *p) {
 
 using coretest::agreeing;
 
-class AlertForm : public ::testing::Test {
+class AlertForm : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
+    void installHooks() override { boxAnswer() = 0; }
     void SetUp() override {
-        boxAnswer() = 0;
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
-        coretest::deleteWindows();
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
     // The alert form itself is shown only when no hook answers for a person.
     static void withoutHook() { pfSetMessageBoxHook(nullptr); }
@@ -75,7 +75,6 @@ protected:
         }
         return done;
     }
-    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(AlertForm, DefinitionsAreFormattedWithTheirArguments) {

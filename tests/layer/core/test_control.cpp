@@ -76,25 +76,25 @@ int16_t recordMouse(VyrObject *, int16_t pressed, int16_t kind, int16_t x, int16
     return 0;
 }
 
-class Controls : public ::testing::Test {
+class Controls : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
     VyrForm form{};
 
     void SetUp() override {
         coretest::forgetHearing();
         g_mouse.clear();
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
         vyrFormFree(&form);
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
     void load(VyrFormCallback cb = hearing) { ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", 0, cb), 1); }
     PfWindow *client() const { return form.clientWindow; }
     static void settle() {
         for (int i = 0; i < 4; ++i) pfProcessEvents();
     }
-    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(Controls, ListsAreFilledAtThePositionsAsked) {

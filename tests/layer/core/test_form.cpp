@@ -47,18 +47,18 @@ using coretest::g_answers;
 using coretest::g_heard;
 using coretest::hearing;
 
-class FormTest : public ::testing::Test {
+class FormTest : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
     VyrForm form{};
 
     void SetUp() override {
         coretest::forgetHearing();
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
         vyrFormFree(&form);
-        coretest::deleteWindows();
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
 
     void load(int16_t tree = 0, VyrFormCallback cb = nullptr) {
@@ -70,7 +70,6 @@ protected:
         vyrObjGetText(&form, n, buf, sizeof buf);
         return buf;
     }
-    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(FormTest, EveryObjectTypeGetsItsControl) {

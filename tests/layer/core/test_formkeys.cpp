@@ -47,19 +47,19 @@ void noteFocus(void *p) {
     probe->seen.push_back(pfCtlFocused(probe->form->clientWindow));
 }
 
-class FormKeys : public ::testing::Test {
+class FormKeys : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
     VyrForm form{};
 
     void SetUp() override {
         coretest::forgetHearing();
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
         vyrFormAccelFree(&form);
         vyrFormFree(&form);
-        coretest::deleteWindows();
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
     void load(int16_t tree, VyrFormCallback cb = hearing) { ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", tree, cb), 1); }
     PfWindow *client() const { return form.clientWindow; }
@@ -74,7 +74,6 @@ protected:
         vyrFormDo(&form, start);
         return probe.seen;
     }
-    testsupport::BoxRecorder boxRecorder_;
 };
 
 enum : int16_t { kEdit = 2, kDisabled = 3, kOther = 4, kFirst = 5, kApply = 6, kCancel = 7, kOk = 8 };

@@ -35,14 +35,15 @@ const std::string &libraryPath() {
 
 void raise(void *flag) { ++*static_cast<int *>(flag); }
 
-class Progress : public ::testing::Test {
+class Progress : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
+    void installHooks() override { testsupport::boxAnswer() = 0; }
     void SetUp() override {
-        testsupport::boxAnswer() = 0;
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
         dir = testpaths::scratchDir();
     }
-    void TearDown() override { coretest::endLayer(); }
+    void TearDown() override { FormLayer::TearDown(); }
     static std::string text(VyrProgress *p, int16_t n) {
         char buf[128];
         vyrObjGetText(&p->form, n, buf, sizeof buf);
@@ -54,7 +55,6 @@ protected:
         return path;
     }
     std::string dir;
-    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(Progress, OpensWithTheTitleAtZeroAndCloses) {

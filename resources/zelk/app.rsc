@@ -59,14 +59,14 @@ alert 0x15370004 kAlertCannotWriteFile {
 }
 
 # Drawings: changing chart objects, and the measurement units.
-alert 0x16950037 {
+alert 0x16950037 kAlertChangeChartParts {
   icon 2
   text "The selection holds parts of a chart.|If you change them, the next drawing of the chart may undo the change. Change them anyway?"
   buttons "Change|Cancel"
   default 1
 }
-string 0x169500F0 "mm"
-string 0x169500F1 "cm"
-string 0x169500F2 "Zoll"
-string 0x169500F3 "pt"
-string 0x169500F4 "p"
+string 0x169500F0 kStrUnitMillimetres "mm"
+string 0x169500F1 kStrUnitCentimetres "cm"
+string 0x169500F2 kStrUnitInches "Zoll"
+string 0x169500F3 kStrUnitPoints "pt"
+string 0x169500F4 kStrUnitPicas "p"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "installer/insids.h"
 #include "installer/inspath.h"
 #include "platform/pf_fs.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwps.h"
+#include "resources/install_ids.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "layer/core/vyrarray.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -91,9 +93,7 @@ bool insInside(const std::string &root, const std::string &relative, InsEntry *l
 }
 
 std::string insJoin(const std::string &folder, const std::string &name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+    return folder.empty() ? name : vyrPathJoin(folder, name);
 }
 
 std::string insFolderOf(const std::string &path) {
@@ -104,8 +104,9 @@ std::string insFolderOf(const std::string &path) {
 }
 
 std::string insNameOf(const std::string &path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name;
+    vyrPathSplit(path, nullptr, &name);
+    return name;
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "installer/insids.h"
 #include "installer/inslog.h"
 #include "installer/inspath.h"
 #include "platform/pf_fs.h"
@@ -18,6 +17,7 @@
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwps.h"
 #include "installer/zipextract.h"
+#include "resources/install_ids.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "installer/insids.h"
 #include "installer/inslog.h"
 #include "installer/inspath.h"
 #include "platform/pf_form.h"
@@ -27,6 +26,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
+#include "resources/install_ids.h"
 
 namespace {
 
@@ -411,7 +411,7 @@ int openOptionsPage(VyrWindow *w, InstallContext *c) {
     r.w = options->w;
     r.h = options->h;
     vyrWinSetRect(w, &r);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     return 1;
 }
 
@@ -620,11 +620,11 @@ int searchForInstallation(InstallContext *c) {
     enableChoiceButtons(c, 0);
     setStatus(c, vyrGetString(kInsTextSearching));
     copyText(c->target, sizeof c->target, vyrGetString(kInsLogName));
-    vyrMouseShape(1);
+    vyrMouseShape(kPointerWait);
     char marker[kInsLineSize];
     findMarkerName(c, marker);
     const int r = searchDrives(c->target, sizeof c->target, marker);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     setStatus(c, "");
     enableChoiceButtons(c, 1);
     return r == 1 ? 1 : 0;

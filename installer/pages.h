@@ -32,25 +32,6 @@ enum : int16_t {
     kOptHelp = 10,
 };
 
-// Texts and alerts of the pages.
-constexpr StringId kInsTextExit = 0x00010000;
-constexpr StringId kInsTextAbort = 0x00010001;
-constexpr StringId kInsHelpName = 0x00010006;
-constexpr StringId kInsTextFileName = 0x00010009;
-constexpr StringId kInsTextNewTitle = 0x0001000A;
-constexpr StringId kInsTextUpdateTitle = 0x0001000B;
-constexpr StringId kInsTextSearching = 0x0001000C;
-constexpr StringId kInsAlertCreateParent = 0x0001000F;  // folder %s
-constexpr StringId kInsAlertNotAbsolute = 0x00010013;   // -
-constexpr StringId kInsAlertBadTarget = 0x00010014;     // folder %s
-constexpr StringId kInsAlertAbort = 0x00010016;         // answer 0 aborts
-constexpr StringId kInsAlertRemoveAsk = 0x0001001A;     // folder %s; answer 0 keeps it
-constexpr StringId kInsAlertNotFound = 0x0001001B;      // log %s; answer 0 quits
-constexpr StringId kInsAlertRemoved = 0x0001001C;       // -; answer 0 quits
-constexpr StringId kInsTextWelcome = 0x00010023;
-constexpr StringId kInsTextWindowTitle = 0x00010024;
-constexpr StringId kInsAlertNoWindow = 0x15370000;
-
 // The default target: ~/.local/opt/zelk.
 void defaultTarget(char *buffer, int32_t size);
 

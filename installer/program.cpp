@@ -7,6 +7,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrwin.h"
+#include "resources/install_ids.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "installer/insids.h"
 #include "installer/inspath.h"
 #include "platform/pf_fs.h"
 #include "platform/pf_system.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
+#include "resources/install_ids.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerWait = 1;
 constexpr double kValueLimit = 1e99;
 
 // The used columns and lines of the selection.
@@ -117,14 +117,6 @@ FillerSwitches errorFillers(VyrWindow *window, const TableDoc *doc, const Extent
     return f;
 }
 
-// Shows the wait pointer for a scope.
-struct WaitPointer {
-    WaitPointer() { vyrMouseShape(kPointerWait); }
-    ~WaitPointer() { vyrMouseRestore(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
-
 using TableMaker = int16_t (*)(ChartDef *, int16_t);
 
 VyrWindow *tableCommand(VyrWindow *window, TableMaker make) {
@@ -134,7 +126,7 @@ VyrWindow *tableCommand(VyrWindow *window, TableMaker make) {
     assignDefaultColumnRoles(window, 0);
     int16_t made = 0;
     {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         if (buildDataMatrix(window, &chart, 1)) made = make(&chart, doc->openedByScript);
     }
     VyrWindow *table = made ? chart.ownerWindow : nullptr;
@@ -216,7 +208,7 @@ int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) 
     if (!data.allocate(static_cast<int32_t>(lines.size()), columns) ||
         (!statisticsMode && !copyChartTitles(chart, window))) {
         data.clear();
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
     data.nameWidth = nameWidth;
@@ -304,7 +296,7 @@ int buildStringMatrix(VyrWindow *window, ChartDef *chart) {
     } catch (...) {
         t.clear();
         for (auto &title : chart->titles) title.reset();
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
     return 1;

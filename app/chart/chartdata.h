@@ -14,11 +14,10 @@
 
 #include "app/chart/chartdef.h"
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
-constexpr StringId kAlertChartColumnEmpty = 0x0EA10013;  // %d: the matrix column
-constexpr StringId kAlertChartTooFewData = 0x0EA10005;
-constexpr StringId kAlertChartTooLarge = 0x0EA1005E;
-constexpr StringId kAlertChartValueRange = 0x04D20048;  // %ld %ld: worksheet line and column
+struct VyrWindow;
+
 constexpr int kChartRowLabelSize = 80;                  // bytes of a row label, terminator included
 constexpr int32_t kChartMaxColumns = 32000;
 constexpr int32_t kChartMaxLines = 32000;

@@ -47,7 +47,7 @@ void finishObjects(VyrWindow *window) {
     if (!doc) return;
     finishGroups(doc);
     if (doc->outOfMemory) {
-        vyrAlert(kAlertChartOutOfMemory, 0);
+        vyrAlert(kAlertNoMemory, 0);
         doc->outOfMemory = 0;
     }
     loadPageDefaults(doc);

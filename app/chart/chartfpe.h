@@ -7,8 +7,7 @@
 #include <stdexcept>
 
 #include "layer/core/vyralert.h"
-
-constexpr StringId kAlertChartFpe = 0x0EA10029;
+#include "resources/zelk_ids.h"
 
 struct ChartFpeFault : std::runtime_error {
     ChartFpeFault() : std::runtime_error("floating-point fault") {}

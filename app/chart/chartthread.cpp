@@ -18,7 +18,6 @@ int16_t chartThreadBusy = 0;
 namespace {
 ChartWindowServices g_services;
 ChartRenderers g_renderers;
-constexpr int16_t kPointerArrow = 0;
 // Whether the window was shown when its thread started, read by the thread
 // instead of the window.
 std::atomic<int> g_shownAtStart{0};
@@ -49,12 +48,12 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
     chartOutOfMemory = 0;
     chartCoordOverflow = 0;
     if (!sceneReset()) {
-        vyrAlert(kAlertChartOutOfMemory, 0);
+        vyrAlert(kAlertNoMemory, 0);
         return;
     }
     if (!sizeElementTables(chart)) {
         sceneFree();
-        vyrAlert(kAlertChartOutOfMemory, 0);
+        vyrAlert(kAlertNoMemory, 0);
         return;
     }
     int16_t ok = 0;
@@ -73,7 +72,7 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
     }
     if (chartOutOfMemory || chartCoordOverflow) {
         sceneFree();
-        if (chartOutOfMemory) vyrAlert(kAlertChartOutOfMemory, 0);
+        if (chartOutOfMemory) vyrAlert(kAlertNoMemory, 0);
         if (chartCoordOverflow) vyrAlert(kAlertChartOverflow, 0);
         return;
     }
@@ -87,7 +86,7 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
     if (ChartDrawingTarget *target = g_services.target ? g_services.target(window) : nullptr)
         renderScene(chart, *target);
     if (chartCoordOverflow) vyrAlert(kAlertChartOverflow, 0);
-    if (chartOutOfMemory) vyrAlert(kAlertChartOutOfMemory, 0);
+    if (chartOutOfMemory) vyrAlert(kAlertNoMemory, 0);
     sceneFree();
     if (g_services.finishObjects) g_services.finishObjects(window);
 }
@@ -225,7 +224,7 @@ void chartThread(VyrWindow *window) {
             vyrAlert(kAlertChartFpe, 1);
         } catch (const std::bad_alloc &) {
             sceneFree();
-            vyrAlert(kAlertChartOutOfMemory, 0);
+            vyrAlert(kAlertNoMemory, 0);
         }
     }
     g_finishedRuns.fetch_add(1, std::memory_order_release);

@@ -10,13 +10,11 @@
 #include "app/chart/chartdef.h"
 #include "app/drawing/drawwin.h"
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 struct VyrWindow;
 class ChartDrawingTarget;
 
-constexpr StringId kAlertChartBusy = 0x1537003B;
-constexpr StringId kAlertChartOutOfMemory = 0x15370001;
-constexpr StringId kAlertChartOverflow = 0x0EA10014;
 constexpr int32_t kChartThreadStack = 8192;  // the layer raises it to its minimum
 
 // Written on the GUI thread only.

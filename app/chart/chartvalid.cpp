@@ -64,7 +64,7 @@ struct Names {
 
 Names roleNames() {
     char buffer[64] = {};
-    vyrGetStringCopy(kStringErrorColumnWord, buffer, sizeof buffer);
+    vyrGetStringCopy(kStrDeviationWord, buffer, sizeof buffer);
     return Names{buffer};
 }
 

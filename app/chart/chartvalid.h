@@ -8,21 +8,8 @@
 
 #include "app/chart/chartdef.h"
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
-constexpr StringId kAlertRoleTooManyLines = 0x0EA10020;  // %d maximum
-constexpr StringId kAlertRoleNoMatrix = 0x0EA1001D;
-constexpr StringId kAlertRoleGroup = 0x0EA10055;       // %d %s
-constexpr StringId kAlertRoleTooFew = 0x0EA1001E;      // %d %s
-constexpr StringId kAlertRoleNotAllowed = 0x0EA1000B;  // %s
-constexpr StringId kAlertRoleTooMany = 0x0EA1001F;     // %d %s
-constexpr StringId kAlertRoleBothSides = 0x0EA1000A;   // %s
-constexpr StringId kAlertRolePairing = 0x0EA10009;     // %s %s
-constexpr StringId kAlertRoleErrorNeeded = 0x0EA1000C;
-constexpr StringId kAlertRoleErrorMixed = 0x0EA10011;
-constexpr StringId kAlertRoleErrorAsym = 0x0EA10012;
-constexpr StringId kAlertRoleGridTooLarge = 0x0EA10028;
-constexpr StringId kAlertRoleGridMissing = 0x0EA10015;
-constexpr StringId kStringErrorColumnWord = 0x04D20018;
 
 struct RoleCounts {
     int32_t yLeft = 0, yRight = 0, yTotal = 0, yBothSides = 0;

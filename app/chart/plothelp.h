@@ -5,8 +5,8 @@
 
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdef.h"
+#include "resources/zelk_ids.h"
 
-constexpr StringId kAlertChartLogValue = 0x0EA1001B;  // %d: the line
 constexpr int16_t kPlotLimit = 32700;
 constexpr int32_t kPlotUnitsPerCm = 600;
 

@@ -44,7 +44,7 @@ enum : int16_t {
 };
 
 enum : int16_t { kChartTable = 5, kChartSpecial = 6, kChartProfile = 7 };
-enum : int16_t { kPointerArrow = 0, kPointerWait = 1, kPointerText = 2, kPointerCross = 9, kPointerZoom = 10 };
+constexpr int16_t kPointerZoom = kPointerHand;  // the program's own pointer 10
 enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6 };
 
 bool busy(VyrWindow *window) { return vyrWinGetNoPaint(window) != 0; }

@@ -10,6 +10,7 @@
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 static_assert(sizeof(GraphicObject) == 42, "the object header keeps its packed layout");
 
@@ -20,8 +21,6 @@ ObjectList *objectClipboard = nullptr;
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x15370001;
-constexpr StringId kConfirmChartEdit = 0x16950037;
 
 void setBits(uint8_t &byte, int shift, int width, int v) {
     const int mask = ((1 << width) - 1) << shift;
@@ -95,7 +94,7 @@ void initGraphicDefaults() {
 
 int16_t createObjectClipboard() {
     objectClipboard = objListCreate();
-    if (!objectClipboard) vyrAlertBeep(kOutOfMemory);
+    if (!objectClipboard) vyrAlertBeep(kAlertNoMemory);
     return objectClipboard != nullptr;
 }
 
@@ -294,7 +293,8 @@ int16_t confirmChartEdit(DrawingDoc *doc) {
     const int32_t n = objListCount(doc->objects, 0);
     for (int32_t i = 1; i <= n; ++i) {
         auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
-        if (!objListIsDeleted(o) && isObjectSelected(o) && isChartGroup(o)) return vyrAlert(kConfirmChartEdit, 0) == 0;
+        if (!objListIsDeleted(o) && isObjectSelected(o) && isChartGroup(o))
+            return vyrAlert(kAlertChangeChartParts, 0) == 0;
     }
     return 1;
 }

@@ -11,10 +11,10 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x15370001;
 constexpr int16_t kWholeChart = 20000;
 constexpr int16_t kUngroupCommand = 94;
 
@@ -180,7 +180,7 @@ int32_t finishGroups(DrawingDoc *doc) {
 void finishGroupEdit(DrawingDoc *doc) {
     finishGroups(doc);
     if (doc->outOfMemory) {
-        vyrAlertBeep(kOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         doc->outOfMemory = 0;
     }
     if (doc->window) vyrWinUpdateMenu(doc->window);
@@ -193,7 +193,7 @@ int16_t groupSelection(DrawingDoc *doc) {
     const int32_t n = objListCount(list, 1);
     GraphicObject *group = newObjectRecord(doc, kObjHeaderSize);
     if (!group) {
-        vyrAlertBeep(kOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         doc->outOfMemory = 0;
         return 0;
     }
@@ -202,7 +202,7 @@ int16_t groupSelection(DrawingDoc *doc) {
         objListMarkDeleted(list, group);
         return 0;
     }
-    vyrMouseShape(1);
+    vyrMouseShape(kPointerWait);
     refreshSelectionMarks(doc);
     // No record names a fresh handle, so the new members' bounds are the group's.
     VyrRect box{0, 0, 0, 0};
@@ -233,7 +233,7 @@ int16_t groupSelection(DrawingDoc *doc) {
 // per command, and one walk for their members.
 void ungroupSelection(DrawingDoc *doc) {
     ObjectList *list = doc->objects;
-    vyrMouseShape(1);
+    vyrMouseShape(kPointerWait);
     const int32_t n = objListCount(list, 1);
     refreshSelectionMarks(doc);
     std::unordered_map<int16_t, GraphicObject *> dissolving;

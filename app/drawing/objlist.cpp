@@ -4,10 +4,10 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
-constexpr StringId kOutOfMemory = 0x15370001;
 constexpr uint32_t kDeletedBit = 0x80000000u;
 // The block holds a pad word and the size word before the data, so that the
 // data keeps the allocator's 8-byte alignment.
@@ -259,7 +259,7 @@ int16_t objListAddHandle(ObjectList *list, void *data) {
         handles = static_cast<void **>(vyrRealloc(list->handles, capacity * int32_t(sizeof(void *)),
                                                   list->handleCapacity * int32_t(sizeof(void *))));
     if (!handles) {
-        vyrAlertBeep(kOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return -1;
     }
     const int32_t h = list->handleCapacity;

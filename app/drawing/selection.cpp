@@ -17,7 +17,6 @@
 #include "layer/graphics/vyrvgc.h"
 
 namespace {
-constexpr int16_t kPointerArrow = 0, kPointerWait = 1;
 
 GraphicObject *recordAt(const DrawingDoc *doc, int32_t i) {
     auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));

@@ -4,6 +4,7 @@
 
 #include "app/drawing/drawdoc.h"
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ struct Unit {
 };
 
 constexpr Unit kUnits[kUnitCount] = {
-    {0x169500F0, 0.1, {1, 2, 3, 5, 10, 20}},
-    {0x169500F1, 1.0, {0.1, 0.2, 0.3, 0.5, 1, 2}},
-    {0x169500F2, 2.54, {0.03125, 0.0625, 0.125, 0.25, 0.5, 1}},
-    {0x169500F3, 0.0351, {3, 5, 10, 25, 50, 100}},
-    {0x169500F4, 0.0376, {3, 5, 10, 25, 50, 100}},
+    {kStrUnitMillimetres, 0.1, {1, 2, 3, 5, 10, 20}},
+    {kStrUnitCentimetres, 1.0, {0.1, 0.2, 0.3, 0.5, 1, 2}},
+    {kStrUnitInches, 2.54, {0.03125, 0.0625, 0.125, 0.25, 0.5, 1}},
+    {kStrUnitPoints, 0.0351, {3, 5, 10, 25, 50, 100}},
+    {kStrUnitPicas, 0.0376, {3, 5, 10, 25, 50, 100}},
 };
 
 const Unit &unitOf(int16_t unit) { return kUnits[unit >= 0 && unit < kUnitCount ? unit : kUnitCm]; }

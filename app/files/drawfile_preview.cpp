@@ -6,14 +6,12 @@
 #include "layer/core/vyrchunk.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
 constexpr uint16_t kChunkPreview = 1;
 constexpr int32_t kPreviewHeaderSize = 16;
-constexpr StringId kAlertCannotOpenFile = 0x15370002;
-constexpr StringId kAlertCannotReadFile = 0x15370003;
-constexpr StringId kAlertNoMemory = 0x15370001;
 
 int16_t isPreviewChunk(uint16_t id) { return id == kChunkPreview ? 1 : 0; }
 

@@ -9,7 +9,6 @@
 struct DrawingDoc;
 
 constexpr uint32_t kDrawingFileMagic = 0x21157007;
-constexpr StringId kAlertNotADrawingFile = 0x16950001;  // %s: the path
 
 // The preview block of chunk 1 of a drawing file: its 16-byte header, the
 // palette and the packed lines, as the bitmap drawing of the graphics layer

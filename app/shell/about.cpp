@@ -4,6 +4,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 constexpr const char *kVersionText = "Zelk Version 3.20c";

@@ -19,7 +19,6 @@ enum : int16_t {
 };
 
 constexpr int16_t kAboutHelpPanel = 21701;
-constexpr uint32_t kStrAboutText = 0x1537002E;
 
 void aboutBox();
 // The draw callback of the logo button; the user data is the form.

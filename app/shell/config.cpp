@@ -13,185 +13,130 @@
 #include "platform/pf_system.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr StringId kAlertCannotWriteConfig = 0x1537000C;
-constexpr StringId kAlertDamagedConfig = 0x1537000D;
-constexpr StringId kAlertConfigKeptAside = 0x15370080;
 
-// A damaged field ends the reading; each reader returns false then.
+// The chunks of the file; they are written in kChunkOrder.
+enum : uint16_t {
+    kChunkChartTitles = 9,
+    kChunkWorksheet = 12,
+    kChunkStartup = 14,
+    kChunkSeriesStyles = 18,
+    kChunkPage = 26,
+    kChunkChart = 27,
+    kChunkDrawing = 28,
+    kChunkDirectories = 30,
+    kChunkExport = 31,
+    kChunkScreen = 32,
+    kChunkClipboard = 33,
+};
+constexpr uint16_t kChunkOrder[] = {kChunkDirectories, kChunkScreen, kChunkStartup, kChunkDrawing,
+                                    kChunkWorksheet, kChunkChart, kChunkPage, kChunkClipboard,
+                                    kChunkExport, kChunkSeriesStyles, kChunkChartTitles};
+
+// Reads fields; a damaged one ends the reading: each returns false then.
 struct Reader {
     VyrFile *f;
-    bool word(int16_t *v) { return vyrFileReadWordBE(f, v) != 0; }
+    bool word(int16_t &v) { return vyrFileReadWordBE(f, &v) != 0; }
     bool text(char *field, int32_t size) { return vyrFileReadStrZ(f, field, size) != 0; }
-    bool font(int16_t *index) {
+    bool font(int16_t &index) {
         char name[kVyrFontNameMax];
         if (!vyrFileReadStrZ(f, name, sizeof name)) return false;
-        *index = mapConfigFont(name);
+        index = mapConfigFont(name);
         return true;
     }
-    bool rgb(uint8_t out[3]) {
+    bool rgb(uint8_t c[3]) {
         uint8_t b[3];
         if (!vyrFileRead(f, b, 3)) return false;
-        out[0] = b[2];  // stored blue, green, red
-        out[1] = b[1];
-        out[2] = b[0];
+        c[0] = b[2];  // stored blue, green, red
+        c[1] = b[1];
+        c[2] = b[0];
         return true;
     }
-    bool real(double *v) { return vyrFileReadDouble(f, v) != 0; }
+    bool real(double &v) { return vyrFileReadDouble(f, &v) != 0; }
 };
 
+// Writes the same fields; a failed write ends the writing.
 struct Writer {
     VyrFile *f;
-    bool ok = true;
-    void word(int16_t v) { ok = ok && vyrFileWriteWordBE(f, static_cast<uint16_t>(v)); }
-    void text(const char *t) { ok = ok && vyrFileWriteStrZ(f, t); }
-    void font(int16_t index) {
+    bool word(int16_t &v) { return vyrFileWriteWordBE(f, static_cast<uint16_t>(v)) != 0; }
+    bool text(char *field, int32_t) { return vyrFileWriteStrZ(f, field) != 0; }
+    bool font(int16_t &index) {
         char name[kVyrFontNameMax] = "";
         vyrFontName(index, name);
-        text(name);
+        return vyrFileWriteStrZ(f, name) != 0;
     }
-    void rgb(const uint8_t c[3]) {
+    bool rgb(uint8_t c[3]) {
         uint8_t b[3] = {c[2], c[1], c[0]};
-        ok = ok && vyrFileWrite(f, b, 3);
+        return vyrFileWrite(f, b, 3) != 0;
     }
-    void real(double v) { ok = ok && vyrFileWriteDouble(f, v); }
+    bool real(double &v) { return vyrFileWriteDouble(f, v) != 0; }
 };
 
-bool readChunk(uint16_t id, Reader &r) {
+// The one list of every chunk's fields, which the reader and the writer both walk.
+template <typename Fields>
+bool chunkFields(uint16_t id, Fields &io) {
     AppSettings &s = appSettings;
     switch (id) {
-    case 30:
-        if (!r.text(s.documentsDirectory, kSettingDirMax) || !r.text(s.styleSheetDirectory, kSettingDirMax) ||
-            !r.text(s.tableDirectory, kSettingDirMax) || !r.text(s.commandFileDirectory, kSettingDirMax))
-            return false;
-        applyRememberedDirectories();
-        return true;
-    case 32: return r.word(&s.screenRenderMode) && r.word(&s.screenResolution);
-    case 14: return r.word(&s.startupDocument);
-    case 28:
+    case kChunkDirectories:
+        return io.text(s.documentsDirectory, kSettingDirMax) && io.text(s.styleSheetDirectory, kSettingDirMax) &&
+               io.text(s.tableDirectory, kSettingDirMax) && io.text(s.commandFileDirectory, kSettingDirMax);
+    case kChunkScreen: return io.word(s.screenRenderMode) && io.word(s.screenResolution);
+    case kChunkStartup: return io.word(s.startupDocument);
+    case kChunkDrawing:
         // The drawing defaults follow this font and size (the drawing module reads them from here).
-        return r.word(&s.drawingWindowValue[0]) && r.word(&s.drawingWindowValue[1]) &&
-               r.word(&s.drawingWindowValue[2]) && r.word(&s.drawingTextSize) && r.word(&s.toolReturn) &&
-               r.font(&s.drawingTextFont);
-    case 12:
-        return r.word(&autoTitlesSetting) && r.word(&worksheetFontSize) && r.word(&s.worksheetSwitch) &&
-               r.text(s.worksheetText, sizeof s.worksheetText) && r.font(&worksheetFontId);
-    case 27:
-        if (!r.word(&s.autoChartRedraw) || !r.word(&s.chartTextSize) || !r.font(&s.chartTextFont) ||
-            !r.rgb(s.chartColour1) || !r.rgb(s.chartColour2))
+        return io.word(s.drawingWindowValue[0]) && io.word(s.drawingWindowValue[1]) &&
+               io.word(s.drawingWindowValue[2]) && io.word(s.drawingTextSize) && io.word(s.toolReturn) &&
+               io.font(s.drawingTextFont);
+    case kChunkWorksheet:
+        return io.word(autoTitlesSetting) && io.word(worksheetFontSize) && io.word(s.worksheetSwitch) &&
+               io.text(s.worksheetText, sizeof s.worksheetText) && io.font(worksheetFontId);
+    case kChunkChart:
+        if (!io.word(s.autoChartRedraw) || !io.word(s.chartTextSize) || !io.font(s.chartTextFont) ||
+            !io.rgb(s.chartColour1) || !io.rgb(s.chartColour2))
             return false;
         for (double &g : s.chartGeometry)
-            if (!r.real(&g)) return false;
+            if (!io.real(g)) return false;
         return true;
-    case 26:
-        return r.word(&s.drawingTextFont) && r.word(&s.drawingTextSize) && r.word(&s.measurementUnit) &&
-               r.word(&s.pageOrientation) && r.word(&s.paperFormat);
-    case 33:
-        return r.word(&s.clipboardColourDepth) && r.word(&s.clipboardResolution) &&
-               r.word(&s.clipboardMetafileOffer) && r.word(&s.clipboardBitmapOffer);
-    case 31:
+    case kChunkPage:
+        return io.word(s.drawingTextFont) && io.word(s.drawingTextSize) && io.word(s.measurementUnit) &&
+               io.word(s.pageOrientation) && io.word(s.paperFormat);
+    case kChunkClipboard:
+        return io.word(s.clipboardColourDepth) && io.word(s.clipboardResolution) &&
+               io.word(s.clipboardMetafileOffer) && io.word(s.clipboardBitmapOffer);
+    case kChunkExport:
         // The worksheet's export dialog keeps the row it preselects.
-        return r.word(&s.bitmapExportDepth) && r.word(&s.bitmapExportResolution) && r.word(&s.fileDialogOption) &&
-               r.word(&s.lastPictureExportFormat) && r.word(&exportLastRow) && r.word(&s.pictureExportOption);
-    case 18:
+        return io.word(s.bitmapExportDepth) && io.word(s.bitmapExportResolution) && io.word(s.fileDialogOption) &&
+               io.word(s.lastPictureExportFormat) && io.word(exportLastRow) && io.word(s.pictureExportOption);
+    case kChunkSeriesStyles:
         for (int i = 0; i < kSeriesCount; ++i) {
             SeriesStyle &st = s.seriesStyles[i];
-            if (!r.word(&st.markerSymbol) || !r.word(&st.markerSize) || !r.word(&st.lineWidth) ||
-                !r.word(&st.lineType) || !r.word(&s.seriesFills[i].pattern) || !r.rgb(st.lineColour) ||
-                !r.rgb(s.seriesFills[i].colour))
+            if (!io.word(st.markerSymbol) || !io.word(st.markerSize) || !io.word(st.lineWidth) ||
+                !io.word(st.lineType) || !io.word(s.seriesFills[i].pattern) || !io.rgb(st.lineColour) ||
+                !io.rgb(s.seriesFills[i].colour))
                 return false;
         }
         return true;
-    case 9:
+    case kChunkChartTitles:
         for (ChartTitleSetting &t : s.chartTitles)
-            if (!r.text(t.text, sizeof t.text) || !r.word(&t.font) || !r.word(&t.size) || !r.word(&t.alignment))
+            if (!io.text(t.text, sizeof t.text) || !io.word(t.font) || !io.word(t.size) || !io.word(t.alignment))
                 return false;
         return true;
-    default: return true;
+    default: return true;  // not ours: skipped
     }
 }
 
-void writeChunks(VyrChunkFile &c, Writer &w) {
-    const AppSettings &s = appSettings;
-    auto chunk = [&](uint16_t id, auto body) {
-        w.ok = w.ok && vyrChunkBegin(&c, id);
-        body();
-        w.ok = w.ok && vyrChunkEnd(&c);
-    };
-    chunk(30, [&] {
-        w.text(s.documentsDirectory);
-        w.text(s.styleSheetDirectory);
-        w.text(s.tableDirectory);
-        w.text(s.commandFileDirectory);
-    });
-    chunk(32, [&] {
-        w.word(s.screenRenderMode);
-        w.word(s.screenResolution);
-    });
-    chunk(14, [&] { w.word(s.startupDocument); });
-    chunk(28, [&] {
-        for (int16_t v : s.drawingWindowValue) w.word(v);
-        w.word(s.drawingTextSize);
-        w.word(s.toolReturn);
-        w.font(s.drawingTextFont);
-    });
-    chunk(12, [&] {
-        w.word(autoTitlesSetting);
-        w.word(worksheetFontSize);
-        w.word(s.worksheetSwitch);
-        w.text(s.worksheetText);
-        w.font(worksheetFontId);
-    });
-    chunk(27, [&] {
-        w.word(s.autoChartRedraw);
-        w.word(s.chartTextSize);
-        w.font(s.chartTextFont);
-        w.rgb(s.chartColour1);
-        w.rgb(s.chartColour2);
-        for (double g : s.chartGeometry) w.real(g);
-    });
-    chunk(26, [&] {
-        w.word(s.drawingTextFont);
-        w.word(s.drawingTextSize);
-        w.word(s.measurementUnit);
-        w.word(s.pageOrientation);
-        w.word(s.paperFormat);
-    });
-    chunk(33, [&] {
-        w.word(s.clipboardColourDepth);
-        w.word(s.clipboardResolution);
-        w.word(s.clipboardMetafileOffer);
-        w.word(s.clipboardBitmapOffer);
-    });
-    chunk(31, [&] {
-        w.word(s.bitmapExportDepth);
-        w.word(s.bitmapExportResolution);
-        w.word(s.fileDialogOption);
-        w.word(s.lastPictureExportFormat);
-        w.word(exportLastRow);
-        w.word(s.pictureExportOption);
-    });
-    chunk(18, [&] {
-        for (int i = 0; i < kSeriesCount; ++i) {
-            const SeriesStyle &st = s.seriesStyles[i];
-            w.word(st.markerSymbol);
-            w.word(st.markerSize);
-            w.word(st.lineWidth);
-            w.word(st.lineType);
-            w.word(s.seriesFills[i].pattern);
-            w.rgb(st.lineColour);
-            w.rgb(s.seriesFills[i].colour);
-        }
-    });
-    chunk(9, [&] {
-        for (const ChartTitleSetting &t : s.chartTitles) {
-            w.text(t.text);
-            w.word(t.font);
-            w.word(t.size);
-            w.word(t.alignment);
-        }
-    });
+bool readChunk(uint16_t id, Reader &r) {
+    if (!chunkFields(id, r)) return false;
+    if (id == kChunkDirectories) applyRememberedDirectories();
+    return true;
+}
+
+bool writeChunks(VyrChunkFile &c, Writer &w) {
+    for (uint16_t id : kChunkOrder)
+        if (!vyrChunkBegin(&c, id) || !chunkFields(id, w) || !vyrChunkEnd(&c)) return false;
+    return true;
 }
 
 void adaptColourDepths() {
@@ -213,10 +158,9 @@ std::string defaultConfigFilePath() {
 }
 
 int16_t configChunkFilter(uint16_t id) {
-    switch (id) {
-    case 9: case 12: case 14: case 18: case 26: case 27: case 28: case 30: case 31: case 32: case 33: return 1;
-    default: return 0;
-    }
+    for (uint16_t known : kChunkOrder)
+        if (id == known) return 1;
+    return 0;
 }
 
 int16_t mapConfigFont(const char *name) {
@@ -262,7 +206,7 @@ void readConfigFile() {
 }
 
 int writeConfigFile() {
-    vyrMouseShape(1);
+    vyrMouseShape(kPointerWait);
     std::string path = configFilePath();
     // Written beside the old file and renamed over it: a failed write keeps the old one.
     std::string temp = path + ".new" + std::to_string(pfProcessId());
@@ -272,13 +216,11 @@ int writeConfigFile() {
         VyrChunkFile chunks;
         chunks.file = &file;
         Writer w{&file};
-        w.ok = vyrChunkMagic(&chunks, kConfigMagic) != 0;
-        writeChunks(chunks, w);
-        ok = w.ok;
+        ok = vyrChunkMagic(&chunks, kConfigMagic) && writeChunks(chunks, w);
         ok = vyrFileClose(&file) && ok;
     }
     if (ok) ok = pfRename(temp, path);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     if (!ok) {
         vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteConfig, 1, path.c_str());

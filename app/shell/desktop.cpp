@@ -19,6 +19,7 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -47,25 +48,11 @@ std::string chooseFile(FileRequest &request, char *currentDirectory) {
     // A name typed with its full path already names the file.
     if (name[0] == '/') return name;
     // Joined whole: a cut path would name another file.
-    std::string path = directory;
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + name;
-}
-
-// The name part of a path.
-std::string lastComponent(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return vyrPathJoin(std::string(directory), std::string(name));
 }
 
 // 1 to 3 characters after the last dot of the name.
-bool hasExtension(const std::string &path) {
-    const std::string name = lastComponent(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const size_t length = name.size() - dot - 1;
-    return length >= 1 && length <= 3;
-}
+bool hasExtension(const std::string &path) { return !vyrPathGetExt(path).empty(); }
 
 bool sameTextIgnoringCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size()) return false;
@@ -85,7 +72,8 @@ std::string existingWithExtension(const std::string &base, const char *extension
     if (vyrFileExists(exact.c_str())) return exact;
     const size_t slash = base.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : base.substr(0, slash));
-    const std::string stem = lastComponent(base);
+    std::string stem;
+    vyrPathSplit(base, nullptr, &stem);
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -131,7 +119,7 @@ void openDocumentPath(const std::string &path) {
         return;
     }
     if (hasExtension(path)) {
-        vyrAlert(kAlertDeskCannotOpen, 1, path.c_str());
+        vyrAlert(kAlertCannotOpenFile, 1, path.c_str());
         return;
     }
     std::string base = path;
@@ -151,7 +139,7 @@ void openDocumentPath(const std::string &path) {
         openTablePath(base);
         return;
     }
-    vyrAlert(kAlertDeskCannotOpen, 1, (base + ".").c_str());
+    vyrAlert(kAlertCannotOpenFile, 1, (base + ".").c_str());
 }
 
 void openDocumentCmd() {
@@ -182,7 +170,7 @@ void importWorksheetCmd() {
     const int count = 3 + formats;
     auto *filterNames = static_cast<const char **>(vyrMalloc(static_cast<int32_t>(count * sizeof(const char *))));
     if (!filterNames) {
-        vyrAlert(kAlertDeskOutOfMemory, 1);
+        vyrAlert(kAlertNoMemory, 1);
         return;
     }
     filterNames[0] = vyrGetString(kStrFilterImportable);

@@ -10,11 +10,6 @@
 struct VyrWindow;
 struct FileRequest;
 
-constexpr StringId kStrOpenTitle = 0x1537002A;
-constexpr StringId kStrRunCommandFileTitle = 0x15370035;
-constexpr StringId kAlertDeskOutOfMemory = 0x15370001;
-constexpr StringId kAlertDeskCannotOpen = 0x15370002;
-
 // 1 for the desk's own commands (23 New, 24 Open, 25 Import worksheet,
 // 39 Preferences, 41 Exit) whatever their outcome, else 0.
 int16_t desktopCommand(int16_t commandId);

@@ -17,10 +17,10 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "app/shell/settings.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
-constexpr StringId kAlertNoMemory = 0x15370001;
 constexpr size_t kNameShownWhole = 28;   // longer names are cut
 constexpr size_t kNameKeptWhenCut = 25;
 constexpr size_t kDirectoryShown = 42;
@@ -91,7 +91,7 @@ void showDrivePosition(DialogState &s) {
 }
 
 void listDirectory(DialogState &s) {
-    vyrMouseShape(1);
+    VyrWaitPointer wait;
     s.entries.clear();
     clearPreview(s);
     VyrFindData found{};
@@ -124,7 +124,6 @@ void listDirectory(DialogState &s) {
 
     showDrivePosition(s);
     vyrObjSetText(&s.form, kFselDirectory, directoryDisplay(wholeDirectory()).c_str());
-    vyrMouseRestore();
 }
 
 const FileEntry *selectedEntry(const DialogState &s) {

@@ -84,15 +84,3 @@ int16_t openDocumentFilter(const char *name, int16_t index);  // all documents, 
 int16_t importWorksheetFilter(const char *name, int16_t index);
 int16_t commandFileFilter(const char *name, int16_t index);
 int16_t directoryChooserFilter(const char *name, int16_t index);
-
-constexpr StringId kStrFilterAllDocuments = 0x1695001B;
-constexpr StringId kStrFilterAllFiles = 0x04D20032;
-constexpr StringId kStrFilterDrawings = 0x16950010;
-constexpr StringId kStrFilterGem = 0x16950011;
-constexpr StringId kStrFilterStyleSheets = 0x16950014;
-constexpr StringId kStrFilterWorksheets = 0x04D2003A;
-constexpr StringId kStrFilterImportable = 0x04D20033;
-constexpr StringId kStrFilterCommandFiles = 0x15370036;
-constexpr StringId kStrFilterLineStyles = 0x15370031;
-constexpr StringId kStrFilterFillStyles = 0x15370032;
-constexpr StringId kStrFilterDirectories = 0x15370037;

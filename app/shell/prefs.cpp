@@ -22,6 +22,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 // ---- Stand-ins for the drawing module and the chart's title dialog, which
 // are not in the program yet: every dialog answers "cancelled", the units
@@ -220,20 +221,8 @@ bool chooseStyleFile(std::string &path, int open, int line) {
     request.filterNames = filterNames;
     request.filterCallback = line ? filterLineStyleFile : filterFillStyleFile;
     if (!askDesktopFile(&request, directory, name)) return false;
-    path = directory;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
+    path = vyrPathJoin(std::string(directory), std::string(name));
     return true;
-}
-
-// The extension replaced or appended, without cutting a long path.
-std::string withExtension(const std::string &path, const char *extension) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    std::string base = path;
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && path.size() - dot - 1 <= 3)
-        base = path.substr(0, dot);
-    return base + "." + extension;
 }
 
 void styleFileCommand(VyrForm *form, int16_t object, int line) {
@@ -241,11 +230,11 @@ void styleFileCommand(VyrForm *form, int16_t object, int line) {
     if (!chooseStyleFile(path, object == kStyleLoad, line)) return;
     const char *extension = line ? "ZLO" : "ZFO";
     if (object == kStyleSave) {
-        path = withExtension(path, extension);
+        path = vyrPathSetExt(path, extension);
         line ? writeLineStyleFile(path.c_str()) : writeFillStyleFile(path.c_str());
         return;
     }
-    if (!vyrFileExists(path.c_str())) path = withExtension(path, extension);
+    if (!vyrFileExists(path.c_str())) path = vyrPathSetExt(path, extension);
     line ? readLineStyleFile(path.c_str()) : readFillStyleFile(path.c_str());
     repaintStyleButtons(form);
 }

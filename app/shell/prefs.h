@@ -42,9 +42,6 @@ void resetPrefsSubDialogs();
 constexpr int16_t kNotebookObject = 2;
 constexpr int16_t kNotebookOk = 3;
 constexpr int16_t kDefaultTitlesMode = 20001;
-constexpr StringId kStrChooseFolderTitle = 0x1537002C;
-constexpr StringId kStrLoadStylesTitle = 0x15370033;
-constexpr StringId kStrSaveStylesTitle = 0x15370034;
 
 // Pages in notebook order.
 enum PrefsPage : int16_t {

@@ -21,6 +21,7 @@
 #include "app/shell/config.h"
 #include "app/shell/pending.h"
 #include "app/shell/settings.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 char g_startDirectory[kStartDirectoryMax];
@@ -197,7 +198,7 @@ int zelkMain(int argc, char **argv) {
     desk->helpPanel = kHelpGeneral;
     g_deskVgc = vyrVgcOpen(0, 5, desk, 0);
     if (!g_deskVgc) vyrDebug("cannot open desk vgc");
-    vyrWinSetTitle(desk, vyrGetString(0x15370039));
+    vyrWinSetTitle(desk, vyrGetString(kStrDesktopTitle));
     vyrWinOpen(desk, nullptr);
     vyrAppStartHook();
     setDefaultSettings();

@@ -7,11 +7,9 @@
 #include "layer/core/vyrrect.h"
 #include "platform/pf_system.h"
 #include "app/shell/settings.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr StringId kAlertCannotOpen = 0x15370002;
-constexpr StringId kAlertCannotRead = 0x15370003;
-constexpr StringId kAlertCannotWrite = 0x15370004;
 
 // Colours are stored blue, green, red.
 bool readColour(VyrFile *f, uint8_t rgb[3]) {
@@ -53,13 +51,13 @@ template <typename Record>
 int readRecords(const char *path, bool (*one)(VyrFile *, Record &), Record (&records)[kSeriesCount]) {
     VyrFile f{};
     if (!path || !vyrFileOpen(&f, path, 'r')) {
-        vyrAlert(kAlertCannotOpen, 1, path ? path : "");
+        vyrAlert(kAlertCannotOpenFile, 1, path ? path : "");
         return 0;
     }
     for (Record &r : records)
         if (!one(&f, r)) {
             vyrFileClose(&f);
-            vyrAlert(kAlertCannotRead, 1, path);
+            vyrAlert(kAlertCannotReadFile, 1, path);
             return 0;
         }
     vyrFileClose(&f);
@@ -73,7 +71,7 @@ int writeRecords(const char *path, bool (*one)(VyrFile *, const Record &), const
     std::string temp = std::string(path) + ".new";
     VyrFile f{};
     if (!vyrFileCreate(&f, temp.c_str())) {
-        vyrAlert(kAlertCannotOpen, 1, path);
+        vyrAlert(kAlertCannotOpenFile, 1, path);
         return 0;
     }
     bool ok = true;
@@ -82,7 +80,7 @@ int writeRecords(const char *path, bool (*one)(VyrFile *, const Record &), const
     if (ok) ok = pfRename(temp, path);
     if (!ok) {
         vyrFileDelete(temp.c_str());
-        vyrAlert(kAlertCannotWrite, 1, path);
+        vyrAlert(kAlertCannotWriteFile, 1, path);
         return 0;
     }
     return 1;

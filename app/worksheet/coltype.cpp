@@ -9,10 +9,9 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "app/worksheet/tabledoc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr StringId kAlertAppOutOfMemory = 0x15370001;
-constexpr StringId kAlertAppCannotWrite = 0x15370004;
 }
 
 void updateDocDataSet(TableDoc *doc, int32_t column, int16_t leaving) {
@@ -146,7 +145,7 @@ int addColumnTypeDefinition(VyrArray *list, const char *text) {
     char *copy = nullptr;
     if (!vyrStrSet(&copy, text) || !vyrArrayInsert(list, list->count, &copy)) {
         vyrFree(copy);
-        vyrAlertBeep(kAlertAppOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
     return 1;
@@ -189,7 +188,7 @@ int writeColumnTypeFile(VyrArray *list, const char *path) {
     if (ok) ok = std::rename(temp.c_str(), path) == 0;
     if (!ok) {
         vyrFileDelete(temp.c_str());
-        vyrAlert(kAlertAppCannotWrite, 1, path);
+        vyrAlert(kAlertCannotWriteFile, 1, path);
         return 0;
     }
     return 1;

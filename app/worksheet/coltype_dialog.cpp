@@ -6,6 +6,7 @@
 
 #include "app/worksheet/coltype.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrarray.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
@@ -17,6 +18,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 ColumnTypeSettings columnTypeSettings;
 
@@ -34,10 +36,6 @@ enum : int16_t {
     kObjAdd = 8,
     kObjDelete = 9,
 };
-constexpr StringId kAlertBadDefinition = 0x04D2003C;
-constexpr StringId kAlertDeleteDefinition = 0x04D2003D;  // button 1 deletes
-constexpr StringId kAlertNoMemory = 0x15370001;
-constexpr int16_t kPointerWait = 1;
 constexpr const char *kColumnTypeFileName = "ZCOLTYPE.TXT";
 
 // The remembered definitions: read once, kept until the program ends.
@@ -47,21 +45,13 @@ bool g_listRead = false;
 // deletions in the list, and the next confirmed dialog writes them.
 bool g_listChanged = false;
 
-struct WaitPointer {
-    WaitPointer() { vyrMouseShape(kPointerWait); }
-    ~WaitPointer() { vyrMouseRestore(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
-
 struct ColumnTypePanel {
     VyrForm form;  // first, so that the callback finds the panel from the form
     VyrBoundList list;
 };
 
 std::string inFolder(const std::string &folder, const char *name) {
-    if (folder.empty()) return name;
-    return folder + (folder.back() == '/' ? "" : "/") + name;
+    return folder.empty() ? name : vyrPathJoin(folder, name);
 }
 
 std::string definitionText(VyrForm *form) {
@@ -161,7 +151,7 @@ void forgetColumnTypeList() {
 
 int columnTypeDialog(char *definition, int16_t *forward, int16_t *selectedOnly) {
     if (g_list.count == 0 && !g_listRead) {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         vyrArrayInit(&g_list, sizeof(char *));
         readColumnTypeFile(&g_list, columnTypeFileToRead().c_str());
         g_listRead = true;
@@ -192,7 +182,7 @@ int columnTypeDialog(char *definition, int16_t *forward, int16_t *selectedOnly) 
     vyrFormFree(&panel.form);
     if (exit != kObjOk) return 0;
     if (g_listChanged) {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         // A failed write is shown; the list stays marked for the next one.
         if (writeColumnTypeFile(&g_list, columnTypeFileToWrite().c_str())) g_listChanged = false;
     }

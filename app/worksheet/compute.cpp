@@ -15,6 +15,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ ComputeOutcome computeColumns(VyrWindow *window) {
 
 void computeCmd(VyrWindow *window) {
     if (!tableDocOf(window)) return;
-    vyrMouseShape(1);
+    vyrMouseShape(kPointerWait);
     const ComputeOutcome outcome = computeColumns(window);
     if (outcome.faulted) {
         vyrAlertBeep(kAlertComputeFault);
@@ -208,7 +209,7 @@ void computeCmd(VyrWindow *window) {
     }
     caretToAnchor(window);
     vyrWinRedraw(window, nullptr);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
 }
 
 void renumberColumnReferences(TableDoc *doc, int32_t fromColumn, int16_t inserted) {

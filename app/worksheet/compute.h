@@ -10,14 +10,6 @@
 struct VyrWindow;
 struct TableDoc;
 
-constexpr StringId kAlertColumnsNotComputed = 0x04D2000D;
-constexpr StringId kAlertComputeFault = 0x04D2004A;
-// A formula that renumbering would make longer than its field keeps its old
-// text (argument: its column).
-constexpr StringId kAlertRenumberTooLong = 0x04D200A0;
-// A formula that referred to a deleted column (argument: its column).
-constexpr StringId kAlertRenumberDeletedReference = 0x04D200A1;
-
 constexpr uint8_t kColumnComputed = 1;  // bit of TableColumn::computeFlags
 
 // Menu command 74.

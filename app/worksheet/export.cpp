@@ -23,6 +23,7 @@
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ bool filterDifExport(const char *fileName) { return extensionIs(fileName, {"DIF"
 bool filterTexExport(const char *fileName) { return extensionIs(fileName, {"TEX"}); }
 
 const ExportFormatEntry exportFormats[kExportFormatCount] = {
-    {0x04D20034, kExportText, filterTextExport},
-    {0x04D20036, kExportCsv, filterCsvExport},
-    {0x04D20037, kExportDif, filterDifExport},
-    {0x04D2003B, kExportLatex, filterTexExport},
+    {kStrFilterText, kExportText, filterTextExport},
+    {kStrFilterCsv, kExportCsv, filterCsvExport},
+    {kStrFilterDif, kExportDif, filterDifExport},
+    {kStrFilterLatex, kExportLatex, filterTexExport},
 };
 
 ExportOptions exportDialogOptions;
@@ -219,7 +220,7 @@ public:
             std::snprintf(title, sizeof title, vyrGetString(kStrExportProgressTitle), path);
             progress_ = vyrProgressOpen(window_, title, 0);
         }
-        if (!progress_) vyrMouseShape(1);
+        if (!progress_) vyrMouseShape(kPointerWait);
     }
     ~ExportProgress() {
         if (window_) vyrProgressClose(progress_);

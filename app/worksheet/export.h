@@ -93,15 +93,6 @@ void difWriteString(std::string &out, const char *text, const char *lineEnd);
 void latexEscapeCell(VyrWindow *window, int32_t line, int32_t column, std::string &out);
 void latexEscapeText(const char *text, std::string &out);
 
-// Texts and alerts.
-constexpr StringId kStrExportTitle = 0x04D2002B;
-constexpr StringId kStrExportAllFiles = 0x04D20032;
-constexpr StringId kStrExportAllFormats = 0x04D20033;
-constexpr StringId kStrExportProgressTitle = 0x04D2004B;  // formatted with the path
-constexpr StringId kStrExportProgressText = 0x04D2004C;
-constexpr StringId kAlertExportMemory = 0x15370001;
-// Shown by the command when a writer fails; %s the path.
-constexpr StringId kAlertExportFailed = 0x15370004;
 constexpr int16_t kExportHelpPanel = 22103;
 
 // The options dialog's form and objects.

@@ -13,6 +13,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int16_t exportOptionsDialog(ExportOptions &options) {
         if (!vyrBoundListInsert(&panel.list, k, vyrGetString(exportFormats[k].name))) {
             vyrBoundListClear(&panel.list);
             vyrFormFree(&panel.form);
-            vyrAlertBeep(kAlertExportMemory);
+            vyrAlertBeep(kAlertNoMemory);
             return 0;
         }
     int16_t row = exportLastRow;
@@ -94,7 +95,7 @@ void exportCmd(VyrWindow *window) {
     std::vector<StringId> rows;
     for (const ExportFormatEntry &e : exportFormats) rows.push_back(e.name);
     const std::string path =
-        worksheetTransferDialog(kStrExportTitle, kStrExportAllFormats, kStrExportAllFiles, rows, exportFileFilter);
+        worksheetTransferDialog(kStrExportTitle, kStrFilterImportable, kStrFilterAllFiles, rows, exportFileFilter);
     if (path.empty()) return;
 
     int16_t ok = 0;
@@ -111,5 +112,5 @@ void exportCmd(VyrWindow *window) {
         countExportLinesColumns(window, options, lines, columns);
         if (lines == 0 || columns == 0) return;
     }
-    if (!ok) vyrAlert(kAlertExportFailed, 1, path.c_str());
+    if (!ok) vyrAlert(kAlertCannotWriteFile, 1, path.c_str());
 }

@@ -90,12 +90,6 @@ enum : int16_t {
     kFormulaMeanInColumn = 10,
 };
 
-// Evaluation failures that have a message; 0 is a cell without a number or a
-// column that does not exist.
-constexpr StringId kAlertFormulaDivideByZero = 0x04D2000A;
-constexpr StringId kAlertFormulaLogDomain = 0x04D2000B;
-constexpr StringId kAlertFormulaSqrtDomain = 0x04D2000C;
-
 // The message of a compile error code (0..10); 0 for a code outside the table.
 StringId formulaErrorMessage(int16_t errorCode);
 

@@ -11,6 +11,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrsrc.h"
 #include "app/worksheet/tabledoc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 // The editor's callback reads this much of the formula field.
@@ -45,7 +46,6 @@ enum EditorObject : int16_t {
 enum ErrorBoxObject : int16_t { kBoxFormula = 3, kBoxMessage = 5 };
 constexpr int16_t kEditorHelp = 21231;
 constexpr int16_t kErrorBoxHelp = 23005;
-constexpr StringId kEditorTitle = 0x04D20050;
 constexpr int16_t kMaxPrecision = 14;
 
 // Both OK buttons accept only a formula that is empty or compiles; otherwise

@@ -6,6 +6,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
 #include "app/worksheet/tabledoc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -47,15 +48,15 @@ bool detectExcelImport(const char *path) { return typeOf(path) == kFileTypeXls; 
 const ImportFormatTable importFormats = {
     kImportFormatCount,
     {
-        {0x04D20034, kImportText, 1, 1, detectPlainTextImport},
-        {0x04D20035, kImportText, 1, 1, detectPlainTextImport},
-        {0x04D20036, kImportText, 1, 0, detectCsvImport},
-        {0x04D20047, kImportText, 1, 0, detectCsvImport},
-        {0x04D20037, kImportDif, 1, 0, detectDifImport},
-        {0x04D20038, kImportLotus, 0, 0, detectLotusImport},
-        {0x04D20039, kImportLotus, 0, 0, detectLotusWksImport},
-        {0x04D2003F, kImportDbase, 0, 0, detectDbaseImport},
-        {0x04D20046, kImportExcel, 0, 0, detectExcelImport},
+        {kStrFilterText, kImportText, 1, 1, detectPlainTextImport},
+        {kStrFilterTextComma, kImportText, 1, 1, detectPlainTextImport},
+        {kStrFilterCsv, kImportText, 1, 0, detectCsvImport},
+        {kStrFilterCsvSemicolon, kImportText, 1, 0, detectCsvImport},
+        {kStrFilterDif, kImportDif, 1, 0, detectDifImport},
+        {kStrFilterLotus, kImportLotus, 0, 0, detectLotusImport},
+        {kStrFilterLotusOld, kImportLotus, 0, 0, detectLotusWksImport},
+        {kStrFilterDbase, kImportDbase, 0, 0, detectDbaseImport},
+        {kStrFilterExcel, kImportExcel, 0, 0, detectExcelImport},
     },
 };
 
@@ -159,7 +160,7 @@ inline int storeExisting(ImportRun &run, int32_t line, int32_t column, const cha
         // or measuring its texts once more.
         TableCellColumn &cells = run.doc->cells[column];
         if (cellStoreText(cells, &cells.handles[line], text, static_cast<int32_t>(len))) return 1;
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
     }
     vyrAlert(kAlertImportNoCell, 1);
     return 0;
@@ -382,12 +383,12 @@ Reader readerFor(int16_t format) {
 // The file open and its size; 0 after the alert.
 int openFile(const char *path, VyrFile &file, size_t &count) {
     if (!vyrFileOpen(&file, path, 'r')) {
-        vyrAlert(kAlertImportOpen, 1, path);
+        vyrAlert(kAlertCannotOpenFile, 1, path);
         return 0;
     }
     uint32_t size = 0;
     if (!vyrFileSize(path, &size) || size > static_cast<uint32_t>(INT32_MAX)) {
-        vyrAlert(kAlertImportRead, 1, path);
+        vyrAlert(kAlertCannotReadFile, 1, path);
         return 0;
     }
     count = size;
@@ -401,7 +402,7 @@ int loadFile(const char *path, VyrFile &file, std::unique_ptr<uint8_t[]> &bytes,
     // Not zero-filled first: every byte is read over.
     bytes = std::make_unique_for_overwrite<uint8_t[]>(size > 0 ? size : 1);
     if (size > 0 && !vyrFileRead(&file, bytes.get(), static_cast<int32_t>(size))) {
-        vyrAlert(kAlertImportRead, 1, path);
+        vyrAlert(kAlertCannotReadFile, 1, path);
         return 0;
     }
     return 1;
@@ -427,7 +428,7 @@ int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const Impo
         run.startColumn = doc->anchorColumn > 0 ? doc->anchorColumn : 0;
         if (window) {
             if (options.progress) run.progress = vyrProgressOpenFile(window, &file, path, 0);
-            else vyrMouseShape(1);
+            else vyrMouseShape(kPointerWait);
         }
         result = streamed ? importTextFile(run, file, size) : reader(run, bytes.get(), size);
         if (run.cancelled) result = 0;
@@ -436,7 +437,7 @@ int16_t runImport(TableDoc *doc, VyrWindow *window, const char *path, const Impo
     if (file.open) vyrFileClose(&file);
     if (window) {
         vyrProgressClose(run.progress);
-        vyrMouseShape(0);
+        vyrMouseShape(kPointerArrow);
         resizeTableView(window, doc->lineCount, doc->columnCount);
         caretToAnchor(window);
         if (redraw) vyrWinRedraw(window, nullptr);

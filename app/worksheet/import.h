@@ -61,24 +61,6 @@ bool detectLotusWksImport(const char *path);
 bool detectDbaseImport(const char *path);
 bool detectExcelImport(const char *path);
 
-// Texts and alerts.
-constexpr StringId kStrImportTitle = 0x04D2002A;
-constexpr StringId kStrImportAllFiles = 0x04D20032;
-constexpr StringId kStrImportAllImportable = 0x04D20033;
-constexpr StringId kAlertImportCut = 0x04D20005;      // question: cut long texts?
-constexpr StringId kAlertImportNoCell = 0x04D20006;
-constexpr StringId kAlertDifHeader = 0x04D2001C;
-constexpr StringId kAlertDbaseTransaction = 0x04D20040;
-constexpr StringId kAlertDbaseEncrypted = 0x04D20041;
-constexpr StringId kAlertDbaseVersion = 0x04D20042;
-constexpr StringId kAlertDbaseNoFields = 0x04D20043;
-constexpr StringId kAlertDbaseFieldCount = 0x04D20044;
-constexpr StringId kAlertDbaseMemo = 0x04D20045;
-constexpr StringId kAlertImportOpen = 0x15370002;
-constexpr StringId kAlertImportRead = 0x15370003;
-constexpr StringId kAlertImportMemory = 0x15370001;
-// An Excel file inside a compound document, which is not read.
-constexpr StringId kAlertExcelCompound = 0x04D200B0;
 constexpr int16_t kImportHelpPanel = 22102;
 
 // The state of one import, shared by the readers.

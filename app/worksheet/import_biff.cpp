@@ -8,6 +8,7 @@
 #include "app/worksheet/import_records.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrmem.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 

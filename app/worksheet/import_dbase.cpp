@@ -5,6 +5,7 @@
 
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ uint32_t dword(const uint8_t *p) {
 int importDbaseData(ImportRun &run, const uint8_t *data, size_t size) {
     const char *path = run.path;
     if (size < 32) {
-        vyrAlert(kAlertImportRead, 1, path);
+        vyrAlert(kAlertCannotReadFile, 1, path);
         return 0;
     }
     if ((data[0] & 7) != 3) {
@@ -57,12 +58,12 @@ int importDbaseData(ImportRun &run, const uint8_t *data, size_t size) {
     bool memoWarned = false;
     while (found < count) {
         if (at >= size) {
-            vyrAlert(kAlertImportRead, 1, path);
+            vyrAlert(kAlertCannotReadFile, 1, path);
             return 0;
         }
         if (data[at] == 13) break;
         if (size - at < 32) {
-            vyrAlert(kAlertImportRead, 1, path);
+            vyrAlert(kAlertCannotReadFile, 1, path);
             return 0;
         }
         DbaseField f{};
@@ -90,7 +91,7 @@ int importDbaseData(ImportRun &run, const uint8_t *data, size_t size) {
     // The fields must lie within the record, which also bounds the number of
     // records by the size of the file.
     if (recordOffset + 1 > recordLength) {
-        vyrAlert(kAlertImportRead, 1, path);
+        vyrAlert(kAlertCannotReadFile, 1, path);
         return 0;
     }
     for (size_t j = 0; j < fields.size(); ++j)
@@ -101,7 +102,7 @@ int importDbaseData(ImportRun &run, const uint8_t *data, size_t size) {
     for (uint32_t k = 0; k < records; ++k) {
         const uint64_t start = headerLength + uint64_t{k} * recordLength;
         if (start >= size) {
-            vyrAlert(kAlertImportRead, 1, path);
+            vyrAlert(kAlertCannotReadFile, 1, path);
             return 0;
         }
         if (!run.advance(static_cast<size_t>(start))) return 0;
@@ -110,7 +111,7 @@ int importDbaseData(ImportRun &run, const uint8_t *data, size_t size) {
             const DbaseField &f = fields[j];
             const uint64_t from = start + 1 + f.offset;
             if (from + f.length > size) {
-                vyrAlert(kAlertImportRead, 1, path);
+                vyrAlert(kAlertCannotReadFile, 1, path);
                 return 0;
             }
             const char *bytes = reinterpret_cast<const char *>(data + from);

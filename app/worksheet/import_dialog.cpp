@@ -8,11 +8,13 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrarray.h"
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -43,10 +45,10 @@ int16_t panelCallback(VyrForm *form, int16_t object) {
 void setImportFileDialog(ImportFileDialog dialog) { g_fileDialog = dialog; }
 
 void importShownName(const char *path, char *buffer, size_t size) {
-    const char *slash = std::strrchr(path, '/');
-    const char *name = slash ? slash + 1 : path;
-    if (std::strlen(name) > 40) std::snprintf(buffer, size, "%.37s...", name);
-    else std::snprintf(buffer, size, "%s", name);
+    std::string name;
+    vyrPathSplit(std::string(path), nullptr, &name);
+    if (name.size() > 40) std::snprintf(buffer, size, "%.37s...", name.c_str());
+    else std::snprintf(buffer, size, "%s", name.c_str());
 }
 
 int16_t importTableDialogRun(VyrWindow *window, const char *path) {
@@ -61,7 +63,7 @@ int16_t importTableDialogRun(VyrWindow *window, const char *path) {
     for (int16_t k = 0; k < importFormats.count; ++k)
         if (!vyrBoundListInsert(&panel.list, k, vyrGetString(importFormats.rows[k].name))) {
             vyrFormFree(&panel.form);
-            vyrAlertBeep(kAlertImportMemory);
+            vyrAlertBeep(kAlertNoMemory);
             return 0;
         }
     vyrBoundListSelect(&panel.list, static_cast<int16_t>(importRowForFile(path)), 1);
@@ -117,15 +119,13 @@ std::string worksheetTransferDialog(StringId title, StringId allFormats, StringI
     char name[kFileDialogPathMax] = "";
     if (!g_fileDialog(&request, g_directory, name) || !name[0]) return "";
     if (name[0] == '/') return name;
-    std::string path = g_directory;
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + name;
+    return g_directory[0] ? vyrPathJoin(g_directory, name) : name;
 }
 
 void importCmdRun(VyrWindow *window) {
     std::vector<StringId> rows;
     for (int k = 0; k < importFormats.count; ++k) rows.push_back(importFormats.rows[k].name);
     const std::string path =
-        worksheetTransferDialog(kStrImportTitle, kStrImportAllImportable, kStrImportAllFiles, rows, importFilterMatches);
+        worksheetTransferDialog(kStrImportTitle, kStrFilterImportable, kStrFilterAllFiles, rows, importFilterMatches);
     if (!path.empty()) importTableDialogRun(window, path.c_str());
 }

@@ -7,6 +7,7 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/import_lines.h"
 #include "app/worksheet/tabledoc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/import_lines.h"
 #include "layer/core/vyrfile.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int importTextFile(ImportRun &run, VyrFile &file, size_t size) {
         }
         size_t count = std::min(capacity - held, size - read);
         if (!vyrFileRead(&file, buffer.get() + held, static_cast<int32_t>(count))) {
-            vyrAlert(kAlertImportRead, 1, run.path);
+            vyrAlert(kAlertCannotReadFile, 1, run.path);
             return 0;
         }
         read += count;

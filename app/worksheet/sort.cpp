@@ -13,6 +13,7 @@
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tablecells.h"
 #include "app/worksheet/tabledoc.h"
+#include "resources/zelk_ids.h"
 
 int16_t sortNumericSetting = 1;
 int16_t sortAscendingSetting = 1;
@@ -241,7 +242,7 @@ int sortDocByColumn(TableDoc *doc, int16_t ascending, int16_t numeric, int32_t c
     if (!keys || !scratch) {
         vyrFree(keys);
         vyrFree(scratch);
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
     const TableCellColumn &store = doc->cells[column];

@@ -44,8 +44,6 @@ extern int16_t sortAscendingSetting;  // 1 ascending (default), 0 descending
 int sortTableByColumn(VyrWindow *window, int16_t ascending, int16_t numeric, int32_t column);
 int sortDocByColumn(TableDoc *doc, int16_t ascending, int16_t numeric, int32_t column);
 
-constexpr StringId kAlertSortNoColumn = 0x04D20029;
-
 // Menu command 71.
 void sortCmd(VyrWindow *window);
 // The sort form; 1 when confirmed, with the three values stored.

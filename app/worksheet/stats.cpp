@@ -15,6 +15,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 using Block = std::unique_ptr<void, decltype(&vyrFree)>;
@@ -35,7 +36,7 @@ double *sortedColumn(const ChartDef *chart, int32_t column, int32_t *count, Bloc
     const int64_t bytes = (int64_t{d.rowCount} + 1) * static_cast<int64_t>(sizeof(double));
     void *p = bytes <= INT32_MAX ? vyrMalloc(static_cast<int32_t>(bytes)) : nullptr;
     if (!p) {
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return nullptr;
     }
     owner.reset(p);
@@ -60,7 +61,7 @@ double valueAt(const double *v, int32_t count, double position) {
 }
 
 int16_t outOfMemory() {
-    vyrAlertBeep(kAlertTableOutOfMemory);
+    vyrAlertBeep(kAlertNoMemory);
     return 0;
 }
 

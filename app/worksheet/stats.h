@@ -8,12 +8,6 @@
 struct ChartDef;
 struct VyrWindow;
 
-constexpr StringId kAlertTooFewValues = 0x0EA10023;    // %d column, %d the least count
-constexpr StringId kAlertNotPositive = 0x0EA10026;     // %d column
-constexpr StringId kStrNotCalculated = 0x0EA10037;
-constexpr StringId kStrStatisticsLabelFirst = 0x0EA1003B;  // 17 labels, to 0x0EA1004B
-constexpr StringId kStrClassCentre = 0x0EA10035;
-constexpr StringId kStrCumulative = 0x0EA10051;
 constexpr int kStatisticsColumns = 17;
 constexpr int32_t kBoxStatsLeastCount = 4;
 

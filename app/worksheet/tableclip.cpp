@@ -14,13 +14,12 @@
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 constexpr const char kFormatCkz[] = "CKZ";
 constexpr const char kFormatCsv[] = "CSV";
 constexpr const char kFormatText[] = "VYRPlainText";
-constexpr int16_t kPointerArrow = 0;
-constexpr int16_t kPointerBusy = 1;
 
 // The clipboard table has no window on screen and no graphics context; this
 // record only refers to it, so that the cell functions and the CSV writer
@@ -116,7 +115,7 @@ int copyToClipboardTable(VyrWindow *window) {
     int32_t firstLine, firstColumn, lastLine, lastColumn;
     normalisedSelection(doc, &firstLine, &firstColumn, &lastLine, &lastColumn);
     const int64_t lines = int64_t{lastLine} - firstLine + 1, columns = int64_t{lastColumn} - firstColumn + 1;
-    vyrMouseShape(kPointerBusy);
+    vyrMouseShape(kPointerWait);
     // A copy replaces the whole content; texts only, never roles, formulas,
     // line flags or titles.
     clearClipboardTable();
@@ -148,7 +147,7 @@ int pasteFromClipboardTable(VyrWindow *window) {
     const int64_t needColumns = std::max<int64_t>(doc->columnCount, int64_t{column0} + columns);
     if (!resizeTable(doc, clampCount(needLines), clampCount(needColumns))) return 0;
 
-    vyrMouseShape(kPointerBusy);
+    vyrMouseShape(kPointerWait);
     setCaretBlinking(window, 0);
     int ok = 1;
     for (int32_t j = 0; ok && j < columns; ++j)

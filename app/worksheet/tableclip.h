@@ -10,8 +10,6 @@
 
 struct VyrWindow;
 
-// Button 1 of the question drops the clipboard's cells at the end.
-constexpr StringId kAlertKeepClipboard = 0x15370008;
 // A clipboard of more cells than this asks before the program ends.
 constexpr int64_t kClipboardAskCells = 500;
 

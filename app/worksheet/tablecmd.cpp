@@ -62,8 +62,6 @@ enum : int16_t {
     cmdIsoLineChart = 133,
 };
 
-constexpr int16_t kPointerArrow = 0;
-constexpr int16_t kPointerSize = 7;
 
 bool importable(intptr_t type) {
     return type == kFileTypeNone || type == kFileTypeCsv || type == kFileTypeDif || type == kFileTypeText;
@@ -126,7 +124,7 @@ int32_t tableEventCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr
         return 0;
     case evMouseMove: {
         const auto *m = reinterpret_cast<const VyrMouseEvent *>(p1);
-        vyrMouseShape(m && columnEdgeAt(window, m->x, m->y) >= 0 ? kPointerSize : kPointerArrow);
+        vyrMouseShape(m && columnEdgeAt(window, m->x, m->y) >= 0 ? kPointerSizeWE : kPointerArrow);
         return 1;
     }
     case evDestroy: return onDestroy(window);

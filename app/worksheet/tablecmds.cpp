@@ -17,24 +17,17 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 ConvertSettings convertSettings;
 FillSeriesSettings fillSeriesSettings;
 
 namespace {
-constexpr int16_t kPointerWait = 1;
 constexpr int kDigitsMax = 20;
 constexpr int kNumberFieldSize = 64;
 constexpr int kDescriptionFieldSize = 256;
 
 TableFontDialog g_fontDialog = nullptr;
-
-struct WaitPointer {
-    WaitPointer() { vyrMouseShape(kPointerWait); }
-    ~WaitPointer() { vyrMouseRestore(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
 
 // A loaded form that is freed on every way out.
 struct Panel {
@@ -192,7 +185,7 @@ void titlesCmd(VyrWindow *window) {
 void convertCells(VyrWindow *window, const ConvertSettings &s) {
     TableDoc *doc = tableDocOf(window);
     if (!doc) return;
-    WaitPointer wait;
+    VyrWaitPointer wait;
     doc->modified = 1;
     // With a text caret the whole worksheet is converted.
     const bool all = doc->editPos != -1;
@@ -234,7 +227,7 @@ void fillSeries(VyrWindow *window, const FillSeriesSettings &s) {
     doc->modified = 1;
     const int32_t column = doc->anchorColumn;
     {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         if (s.numbers) {
             double value = s.start;
             for (int32_t line = 1; rising ? value <= s.end : value >= s.end; ++line) {
@@ -302,7 +295,7 @@ void tableOptionsCmd(VyrWindow *window) {
     vyrArrayInit(&resized, 1);
     if (!vyrArrayResize(&resized, n + 1)) {
         vyrArrayFree(&resized);
-        vyrAlertBeep(kAlertTableOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
     } else {
         std::memcpy(resized.data, edited, static_cast<size_t>(n) + 1);
         vyrArrayFree(&doc->description);
@@ -319,7 +312,7 @@ void transposeTable(VyrWindow *window) {
     if (!doc) return;
     deselectTable(window);
     {
-        WaitPointer wait;
+        VyrWaitPointer wait;
         doc->modified = 1;
         const int32_t oldLines = doc->lineCount, oldColumns = doc->columnCount;
         // The transposed texts are gathered in a table of their own, so the

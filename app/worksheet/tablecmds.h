@@ -8,14 +8,7 @@
 
 struct VyrWindow;
 
-constexpr StringId kStrFillListFirst = 0x04D2001D;  // twelve entries, to 0x04D20028
 constexpr int kFillListCount = 12;
-constexpr StringId kStrColumnSingular = 0x04D2002C;
-constexpr StringId kStrColumnPlural = 0x04D2002D;
-constexpr StringId kStrLineSingular = 0x04D2002E;
-constexpr StringId kStrLinePlural = 0x04D2002F;
-constexpr StringId kStrOptionsUsed = 0x04D20030;    // %ld %s %ld %s
-constexpr StringId kStrOptionsLimits = 0x04D20031;  // %ld %ld
 constexpr int kTitleLimit = 128;
 
 // Settings remembered until the program ends.

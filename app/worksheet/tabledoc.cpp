@@ -9,6 +9,7 @@
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tablecells.h"
 #include "app/worksheet/tablepending.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 // Handles alone take 4 bytes a cell: beyond this many cells a table would
@@ -22,7 +23,7 @@ int32_t clampToInt32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void outOfMemory() { vyrAlertBeep(kAlertTableOutOfMemory); }
+void outOfMemory() { vyrAlertBeep(kAlertNoMemory); }
 
 // Resizes a block kept at the capacity of its count. Null only on failure
 // (a capacity of 0 frees the block and sets it to null, which is success).
@@ -252,7 +253,7 @@ int resizeTableView(VyrWindow *window, int32_t lines, int32_t columns) {
 
 void freeTableContents(TableDoc *doc) {
     if (!doc) return;
-    vyrMouseShape(1);
+    VyrWaitPointer wait;
     for (int32_t c = 0; c < doc->columnCount; ++c) cellColumnFree(doc->cells[c]);
     vyrFree(doc->cells);
     vyrFree(doc->columns);
@@ -262,7 +263,6 @@ void freeTableContents(TableDoc *doc) {
     doc->lineFlags = nullptr;
     doc->lineCount = 0;
     doc->columnCount = 0;
-    vyrMouseRestore();
 }
 
 void freeTableDocument(TableDoc *doc) {

@@ -20,14 +20,6 @@ constexpr int kMissingMarkerSize = 40;
 constexpr int kTableNameSize = 256;
 constexpr int16_t kTableWindowClass = 2;
 
-constexpr StringId kStrCornerText = 0x04D20019;
-constexpr StringId kStrUntitledName = 0x04D2001B;
-constexpr StringId kStrColumnTitleWord = 0x04D20016;
-constexpr StringId kStrLineTitleWord = 0x04D20017;
-constexpr StringId kAlertTableOutOfMemory = 0x15370001;
-constexpr StringId kAlertTableTooLarge = 0x04D20004;
-constexpr StringId kAlertCellTooLong = 0x04D2003E;
-
 // Column types; a set side bit moves a type to the second (right) axis set.
 enum : uint8_t {
     kColumnNone = 0,

@@ -15,6 +15,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ enum : int16_t {
     kKeyPageDown = 15,
 };
 
-constexpr int16_t kPointerArrow = 0;
-constexpr int16_t kPointerBusy = 1;
-constexpr int16_t kPointerColumns = 7;  // also the sizing pointer of column edges
-constexpr int16_t kPointerLines = 8;
 constexpr int32_t kEdgeReach = 3;
 
 int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -98,7 +95,7 @@ int32_t selectionDragHandler(VyrWindow *window, int32_t event, intptr_t p1, intp
     case evMouseMove: {
         const auto *m = reinterpret_cast<const VyrMouseEvent *>(p1);
         if (!m || !doc) return 1;
-        vyrMouseShape(d.wholeLines ? kPointerLines : d.wholeColumns ? kPointerColumns : kPointerArrow);
+        vyrMouseShape(d.wholeLines ? kPointerSizeNS : d.wholeColumns ? kPointerSizeWE : kPointerArrow);
         d.lastX = m->x;
         d.lastY = m->y;
         if (vyrRectHasPoint(m->x, m->y, &d.clip)) {
@@ -129,8 +126,8 @@ int32_t selectionDragHandler(VyrWindow *window, int32_t event, intptr_t p1, intp
 void startSelectionDrag(VyrWindow *window, int16_t wholeLines, int16_t wholeColumns, const VyrRect &clip) {
     TableDoc *doc = tableDocOf(window);
     g_selection = SelectionDrag{doc->extentColumn, doc->extentLine, 0, 0, 0, wholeLines, wholeColumns, clip};
-    if (wholeLines) vyrMouseShape(kPointerLines);
-    else if (wholeColumns) vyrMouseShape(kPointerColumns);
+    if (wholeLines) vyrMouseShape(kPointerSizeNS);
+    else if (wholeColumns) vyrMouseShape(kPointerSizeWE);
     vyrWinSetHandler(window, selectionDragHandler);
     vyrWinCapture(window, 1);
 }
@@ -152,7 +149,7 @@ int32_t columnWidthDragHandler(VyrWindow *window, int32_t event, intptr_t p1, in
     switch (event) {
     case evMouseMove: {
         const auto *m = reinterpret_cast<const VyrMouseEvent *>(p1);
-        vyrMouseShape(kPointerColumns);
+        vyrMouseShape(kPointerSizeWE);
         if (!m) return 1;
         const int32_t x = snappedEdge(window, m->x);
         if (x != g_width.x) {
@@ -175,7 +172,7 @@ int32_t columnWidthDragHandler(VyrWindow *window, int32_t event, intptr_t p1, in
 void startWidthDrag(VyrWindow *window, int32_t column, int32_t x) {
     TableDoc *doc = tableDocOf(window);
     if (column >= doc->columnCount && !resizeTableView(window, doc->lineCount, column + 1)) return;
-    vyrMouseShape(kPointerColumns);
+    vyrMouseShape(kPointerSizeWE);
     setCaretBlinking(window, 0);
     const int64_t unit = std::max<int16_t>(window->unitWidth, 1);
     int64_t widest = 0;
@@ -339,7 +336,7 @@ void clearTableRange(VyrWindow *window) {
     if (!doc || doc->editPos != -1) return;
     int32_t l1, c1, l2, c2;
     normalisedSelection(doc, &l1, &c1, &l2, &c2);
-    vyrMouseShape(kPointerBusy);
+    vyrMouseShape(kPointerWait);
     const int32_t lastLine = std::min(l2, doc->lineCount - 1), lastColumn = std::min(c2, doc->columnCount - 1);
     for (int32_t c = std::max(c1, 0); c <= lastColumn; ++c)
         for (int32_t l = std::max(l1, 0); l <= lastLine; ++l)

@@ -10,8 +10,6 @@ struct VyrWindow;
 struct VyrKeyEvent;
 struct VyrMouseEvent;
 
-constexpr StringId kAlertCellFull = 0x04D20007;  // argument: the most characters a cell holds
-
 // Both consume the event: 1.
 int tableKey(VyrWindow *window, const VyrKeyEvent *key);
 int tableMouseDown(VyrWindow *window, const VyrMouseEvent *mouse);

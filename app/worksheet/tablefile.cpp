@@ -19,6 +19,7 @@
 #include "layer/graphics/vyrfont.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablepending.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -106,13 +107,6 @@ private:
 };
 
 void alertPath(StringId id, const char *path) { vyrAlert(id, 1, path); }
-
-struct BusyPointer {
-    BusyPointer() { vyrMouseShape(1); }
-    ~BusyPointer() { vyrMouseRestore(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 struct OpenFile {
     VyrFile file{};
@@ -235,7 +229,7 @@ struct ZtfReader {
         if (n > 0 && bytes.back() != '\0') bytes.push_back('\0');
         const auto count = static_cast<int32_t>(bytes.size());
         if (!vyrArrayResize(&doc->description, count)) {
-            vyrAlertBeep(kAlertTableOutOfMemory);
+            vyrAlertBeep(kAlertNoMemory);
             return Fault::Reported;
         }
         if (count > 0) std::memcpy(doc->description.data, bytes.data(), bytes.size());
@@ -592,10 +586,10 @@ void tableFileFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }
 int readTableFile(VyrWindow *window, const char *path) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path) return 0;
-    BusyPointer busy;
+    VyrWaitPointer busy;
     OpenFile f;
     if (!vyrFileOpen(&f.file, path, 'r')) {
-        alertPath(kAlertTableCannotOpen, path);
+        alertPath(kAlertCannotOpenFile, path);
         return 0;
     }
     VyrChunkFile chunks;
@@ -626,7 +620,7 @@ int readTableFile(VyrWindow *window, const char *path) {
     vyrFileClose(&f.file);
     switch (fault) {
     case Fault::None: break;
-    case Fault::Read: alertPath(kAlertTableCannotRead, path); return 0;
+    case Fault::Read: alertPath(kAlertCannotReadFile, path); return 0;
     case Fault::Order: alertPath(kAlertTableChunkOrder, path); return 0;
     case Fault::Reported: return 0;
     }
@@ -642,18 +636,18 @@ int readTableFile(VyrWindow *window, const char *path) {
 int readLegacyTableFile(VyrWindow *window, const char *path) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path) return 0;
-    BusyPointer busy;
+    VyrWaitPointer busy;
     OpenFile f;
     int32_t size = -1;
     if (!vyrFileOpen(&f.file, path, 'r') || !vyrFileSeek(&f.file, 2, 0) || (size = vyrFileTell(&f.file)) < 0 ||
         !vyrFileSeek(&f.file, 0, 0)) {
-        alertPath(kAlertTableCannotOpen, path);
+        alertPath(kAlertCannotOpenFile, path);
         return 0;
     }
     PayloadReader in(&f.file, size);
     char tag[4];
     if (!in.bytes(tag, 4)) {
-        alertPath(kAlertTableCannotOpen, path);
+        alertPath(kAlertCannotOpenFile, path);
         return 0;
     }
     const bool v3 = std::memcmp(tag, "TB3", 4) == 0;
@@ -663,21 +657,21 @@ int readLegacyTableFile(VyrWindow *window, const char *path) {
     }
     uint16_t lineWord = 0, columnWord = 0;
     if (!in.u16be(&lineWord) || !in.u16be(&columnWord)) {
-        alertPath(kAlertTableCannotOpen, path);
+        alertPath(kAlertCannotOpenFile, path);
         return 0;
     }
     const int32_t lines = static_cast<int16_t>(lineWord), columns = static_cast<int16_t>(columnWord);
     const int64_t records = int64_t{lines} * 4 + int64_t{columns} * (v3 ? 10 : 8);
     // The records and one terminator per cell must be there before anything is made of the counts.
     if (lines < 0 || columns < 0 || records + int64_t{lines} * columns > in.left()) {
-        alertPath(kAlertTableCannotOpen, path);
+        alertPath(kAlertCannotOpenFile, path);
         return 0;
     }
     if (!resizeTableView(window, lines, columns)) return 0;
     for (int32_t l = 0; l < lines; ++l) activateLine(doc, l);
     for (int32_t c = 0; c < columns; ++c) clearColumnRole(doc, c);
     if (!in.skip(records)) {
-        alertPath(kAlertTableCannotOpen, path);
+        alertPath(kAlertCannotOpenFile, path);
         return 0;
     }
 
@@ -686,7 +680,7 @@ int readLegacyTableFile(VyrWindow *window, const char *path) {
     for (int32_t l = 0; l < lines; ++l) {
         for (int32_t c = 0; c < columns; ++c) {
             if (!in.text(text, kCellTextMax)) {
-                alertPath(kAlertTableCannotOpen, path);
+                alertPath(kAlertCannotOpenFile, path);
                 return 0;
             }
             vyrTextToPm(text);
@@ -718,10 +712,10 @@ int saveTable(VyrWindow *window, const char *path) {
     const int64_t failAfter = std::exchange(g_failAfter, -1);
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path || !*path) return 0;
-    BusyPointer busy;
+    VyrWaitPointer busy;
     // The worksheet keeps its file's name: a path it cannot hold whole is not saved to.
     if (std::strlen(path) >= sizeof doc->name) {
-        alertPath(kAlertTableCannotWrite, path);
+        alertPath(kAlertCannotWriteFile, path);
         return 0;
     }
     std::error_code ec;
@@ -733,7 +727,7 @@ int saveTable(VyrWindow *window, const char *path) {
     const std::string temp = temporaryBeside(target);
     VyrFile file{};
     if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) {
-        alertPath(kAlertTableCannotWrite, path);
+        alertPath(kAlertCannotWriteFile, path);
         return 0;
     }
     bool ok;
@@ -744,7 +738,7 @@ int saveTable(VyrWindow *window, const char *path) {
     ok = vyrFileClose(&file) != 0 && ok;
     if (!ok || !replaceTarget(temp, target)) {
         vyrFileDelete(temp.c_str());
-        alertPath(kAlertTableCannotWrite, path);
+        alertPath(kAlertCannotWriteFile, path);
         return 0;
     }
     std::snprintf(doc->name, sizeof doc->name, "%s", path);

@@ -11,15 +11,6 @@ struct VyrWindow;
 
 constexpr uint32_t kWorksheetFileMagic = 0x74513673;
 
-constexpr StringId kAlertTableCannotOpen = 0x15370002;   // %s: the path
-constexpr StringId kAlertTableCannotRead = 0x15370003;   // %s: the path
-constexpr StringId kAlertTableCannotWrite = 0x15370004;  // %s: the path
-constexpr StringId kAlertTableNoSuchFile = 0x15370005;   // %s: the path; button 1 creates it
-constexpr StringId kAlertNotAWorksheet = 0x04D20002;     // %s: the path
-constexpr StringId kAlertTableChunkOrder = 0x04D20003;   // %s: the path
-constexpr StringId kStrSaveWorksheetTitle = 0x04D200C0;
-constexpr StringId kStrWorksheetFilesFilter = 0x04D2003A;
-
 // Opens the worksheet of a ZTF or KGE file (an empty path: a new one),
 // brings an open one to the top, or imports any other file into a worksheet.
 // `importDialog` 1 imports with the options dialog, 0 by the file's type.

@@ -12,6 +12,7 @@
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablewin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -103,13 +104,13 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
 
     // A worksheet keeps its file's name whole: a longer path cannot be one.
     if (std::strlen(path) >= sizeof(TableDoc::name)) {
-        vyrAlert(kAlertTableCannotOpen, 1, path);
+        vyrAlert(kAlertCannotOpenFile, 1, path);
         return nullptr;
     }
     PfFileStatus status{};
     VyrWindow *w = nullptr;
     if (!pfFileStatus(path, &status)) {
-        vyrMouseShape(0);
+        vyrMouseShape(kPointerArrow);
         if (vyrAlert(kAlertTableNoSuchFile, 1, path) != 1) return nullptr;
         w = newWorksheet(kSystemPlaced);
         if (!w) return nullptr;

@@ -11,6 +11,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 TableFileDialog g_fileDialog = nullptr;
@@ -23,7 +24,7 @@ void setTableFileDialog(TableFileDialog dialog) { g_fileDialog = dialog; }
 int saveTableAs(VyrWindow *window) {
     const TableDoc *doc = tableDocOf(window);
     if (!doc || !g_fileDialog) return 0;
-    const char *filters[1] = {vyrGetString(kStrWorksheetFilesFilter)};
+    const char *filters[1] = {vyrGetString(kStrFilterWorksheets)};
     FileRequest request{};
     request.title = vyrGetString(kStrSaveWorksheetTitle);
     request.option = -1;
@@ -35,9 +36,8 @@ int saveTableAs(VyrWindow *window) {
     std::string directory, name;
     if (doc->titled) {
         const std::string path = doc->name;
-        const size_t slash = path.rfind('/');
-        directory = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-        name = slash == std::string::npos ? path : path.substr(slash + 1);
+        vyrPathSplit(path, &directory, &name);
+        if (directory.empty() && path[0] == '/') directory.assign(1, '/');  // the dialog takes "" for the current folder
     }
     char dirBuffer[kFileDialogPathMax] = {};
     char nameBuffer[kFileDialogPathMax] = {};
@@ -47,10 +47,6 @@ int saveTableAs(VyrWindow *window) {
 
     std::string path = nameBuffer;
     if (path.empty()) return 0;
-    if (path[0] != '/') {
-        std::string folder = dirBuffer;
-        if (folder.empty() || folder.back() != '/') folder += '/';
-        path = folder + path;
-    }
+    if (path[0] != '/') path = vyrPathJoin(std::string(dirBuffer), path);
     return saveTable(window, path.c_str());
 }

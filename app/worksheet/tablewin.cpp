@@ -20,6 +20,7 @@
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
 #include "app/worksheet/tablepending.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 

@@ -15,10 +15,6 @@
 struct VyrWindow;
 struct TableDoc;
 
-constexpr StringId kAlertTableWindowFailed = 0x15370000;
-constexpr StringId kAlertSaveChanges = 0x15370006;  // buttons: save, do not save, cancel
-constexpr StringId kStrHeaderCorner = 0x04D20049;
-constexpr StringId kStrDeviationWord = 0x04D20018;
 constexpr int16_t kTableHelpPanel = 10007;
 
 // Creation flags beyond the placement: sizeable frame with both scroll bars.

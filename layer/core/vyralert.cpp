@@ -93,7 +93,7 @@ int32_t vyrAlertShowRecord(VyrAlertRecord *record) {
     if (!record) return -1;
     if (record->boxTitle) return pfMessageBox(record->boxTitle, record->text, PfIcon::None, {"OK"}, 0);
     if (record->beep) vyrBeep();
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     int r = vyrAlertForm(record->icon, record->text, record->defaultButton, record->buttons);
     vyrMouseRestore();
     return r;
@@ -112,7 +112,7 @@ int vyrAlertId(StringId id) { return vyrAlert(id, 0); }
 int vyrAlertIdArrow(StringId id) {
     // Off the GUI thread the alert sets the pointer where it is shown.
     if (!vyrIsGuiThread()) return vyrAlert(id, 0);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     int r = vyrAlert(id, 0);
     vyrMouseRestore();
     return r;

@@ -2,6 +2,8 @@
 // Alerts defined in the resource library, the critical-error box and the debug trace.
 #include <cstdint>
 
+#include "resources/layer_ids.h"
+
 using StringId = uint32_t;
 struct VyrSemaphore;
 
@@ -44,18 +46,3 @@ struct VyrAlertRecord {
 };
 // Shows a record on the GUI thread with the arrow pointer; the answer.
 int32_t vyrAlertShowRecord(VyrAlertRecord *record);
-
-constexpr StringId kAlertOutOfMemory = 0x07B40000;
-constexpr StringId kAlertCannotWrite = 0x07B40001;
-constexpr StringId kAlertCannotOpen = 0x07B40002;
-constexpr StringId kAlertCannotRead = 0x07B40003;
-constexpr StringId kAlertNoWindow = 0x07B40004;
-constexpr StringId kAlertNoFile = 0x07B40005;
-constexpr StringId kAlertSystemRequest = 0x07B40007;
-constexpr StringId kAlertNoSystemObject = 0x07B4000B;
-constexpr StringId kAlertWorkerDebug = 0x07B4000C;
-constexpr StringId kAlertMacroNoFunction = 0x07B4000D;
-constexpr StringId kAlertMacroFunctionFailed = 0x07B4000E;
-constexpr StringId kAlertProgressFileTitle = 0x07B40012;
-constexpr StringId kAlertProgressFileText = 0x07B40013;
-constexpr StringId kAlertProgressCancel = 0x07B40014;

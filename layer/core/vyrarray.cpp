@@ -156,40 +156,53 @@ size_t extensionDot(const std::string &path) {
 
 }  // namespace
 
+void vyrPathSplit(const std::string &path, std::string *directory, std::string *name) {
+    const size_t slash = path.rfind('/');
+    if (directory) *directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (name) *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string vyrPathJoin(const std::string &directory, const std::string &name) {
+    std::string s = directory;
+    if (s.empty() || s.back() != '/') s += '/';
+    return s + name;
+}
+
+std::string vyrPathGetExt(const std::string &path) {
+    const size_t dot = extensionDot(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+std::string vyrPathSetExt(const std::string &path, const std::string &extension) {
+    std::string p = path;
+    const size_t dot = extensionDot(p);
+    if (dot == std::string::npos) p += '.';
+    else p.resize(dot + 1);
+    return p + extension;
+}
+
 void vyrPathSplit(const char *path, char *directory, char *name) {
-    const std::string p = path ? path : "";
-    const size_t slash = p.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash);
-    const std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    std::string dir, base;
+    vyrPathSplit(std::string(path ? path : ""), &dir, &base);
     if (directory) putPath(directory, dir);
     if (name) putPath(name, base);
 }
 
 char *vyrPathJoin(char *out, const char *directory, const char *name) {
     if (!out) return out;
-    std::string s = directory ? directory : "";
-    if (s.empty() || s.back() != '/') s += '/';
-    s += name ? name : "";
-    putPath(out, s);
+    putPath(out, vyrPathJoin(std::string(directory ? directory : ""), std::string(name ? name : "")));
     return out;
 }
 
 char *vyrPathGetExt(const char *path, char *extension) {
     if (!extension) return extension;
-    const std::string p = path ? path : "";
-    const size_t dot = extensionDot(p);
-    putPath(extension, dot == std::string::npos ? std::string() : p.substr(dot + 1));
+    putPath(extension, vyrPathGetExt(std::string(path ? path : "")));
     return extension;
 }
 
 char *vyrPathSetExt(char *path, const char *extension) {
     if (!path) return path;
-    std::string p = path;
-    const size_t dot = extensionDot(p);
-    if (dot == std::string::npos) p += '.';
-    else p.resize(dot + 1);
-    p += extension ? extension : "";
-    putPath(path, p);
+    putPath(path, vyrPathSetExt(std::string(path), std::string(extension ? extension : "")));
     return path;
 }
 

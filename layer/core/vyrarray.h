@@ -1,6 +1,7 @@
 #pragma once
 // Growable arrays, heap strings and path names.
 #include <cstdint>
+#include <string>
 
 struct VyrArray {
     void *data;
@@ -26,3 +27,10 @@ char *vyrPathGetExt(const char *path, char *extension);
 char *vyrPathSetExt(char *path, const char *extension);
 int vyrPathIsFloppy(const char *path);
 void vyrPathResolve(char *out, const char *base, const char *relative);
+
+// The same on whole strings, never cut to a path buffer: a cut path would
+// name another file.
+void vyrPathSplit(const std::string &path, std::string *directory, std::string *name);
+std::string vyrPathJoin(const std::string &directory, const std::string &name);
+std::string vyrPathGetExt(const std::string &path);
+std::string vyrPathSetExt(const std::string &path, const std::string &extension);

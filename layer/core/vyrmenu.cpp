@@ -17,9 +17,6 @@
 #include "layer/core/vyrwin.h"
 
 namespace {
-constexpr StringId kAlertBadMenu = 0x07B40006;
-constexpr StringId kAlertSystem = 0x07B40007;
-constexpr StringId kAlertSystemObject = 0x07B4000B;
 constexpr int kMaxDisplay = 79;
 
 // The built menu of a window: what the bar is made from, and its keys.
@@ -113,8 +110,8 @@ void windowMenuAction(VyrWindow *w, int offset) {
 }
 
 std::string documentEntryText(VyrWindow *doc) {
-    const char *slash = std::strrchr(doc->fileName, '/');
-    std::string name = slash ? slash + 1 : doc->fileName;
+    std::string name;
+    vyrPathSplit(std::string(doc->fileName), nullptr, &name);
     if (name.size() > 28) name = name.substr(0, 25) + "...";
     return name;
 }
@@ -202,7 +199,7 @@ VyrMenuText vyrMenuParseText(const char *raw, bool isTitle) {
         const char *after = s.c_str() + marker + 1;
         switch (kind) {
         case '^':
-            display = label + "\t" + vyrGetString(0x07B40008) + "+" + after;
+            display = label + "\t" + vyrGetString(kStrKeyCtrl) + "+" + after;
             out.hasAccel = *after != '\0';
             out.modifiers = pfControl;
             if (startsWith(after, "Ins")) out.key = static_cast<int>(PfKey::Insert);
@@ -210,13 +207,13 @@ VyrMenuText vyrMenuParseText(const char *raw, bool isTitle) {
             else out.character = upper(*after);
             break;
         case '\x07':
-            display = label + "\t" + vyrGetString(0x07B40009) + "+" + after;
+            display = label + "\t" + vyrGetString(kStrKeyAlt) + "+" + after;
             out.hasAccel = *after != '\0';
             out.modifiers = pfAlt;
             out.character = upper(*after);
             break;
         case '~':
-            display = label + "\t" + vyrGetString(0x07B4000A) + "+" + after;
+            display = label + "\t" + vyrGetString(kStrKeyShift) + "+" + after;
             out.modifiers = pfShift;
             if (startsWith(after, "Ins")) {
                 out.hasAccel = true;
@@ -339,7 +336,7 @@ int vyrWinShowMenu(VyrWindow *w, int16_t show) {
     if (!w || !w->menuTemplate) return 0;
     if (show) {
         if (!pfMenuBarSet(w->frameWindow, templateOf(w)->titles)) {
-            vyrAlert(kAlertSystem, 1, "[WinCreateMenu]");
+            vyrAlert(kAlertSystemRequest, 1, "[WinCreateMenu]");
             return 0;
         }
         w->menuBar = w->frameWindow;
@@ -451,7 +448,7 @@ VyrPopup *vyrPopupCreate() {
     }
     p->menu = pfPopupCreate();
     if (!p->menu) {
-        vyrAlertBeep(kAlertSystemObject);
+        vyrAlertBeep(kAlertNoSystemObject);
         vyrFree(p);
         return nullptr;
     }
@@ -465,7 +462,7 @@ int vyrPopupAddItem(VyrPopup *p, const char *text, int16_t id, int16_t enabled) 
     e.text = text ? text : "";
     e.separator = !e.text.empty() && e.text[0] == '-';
     if (!pfPopupAdd(p->menu, e, enabled != 0)) {
-        vyrAlertBeep(kAlertSystemObject);
+        vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
     return 1;

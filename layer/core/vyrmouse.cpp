@@ -8,16 +8,16 @@ int16_t g_previous = 0;
 
 PfCursor cursorOf(int16_t shape) {
     switch (shape) {
-    case 0: return PfCursor::Arrow;
-    case 2: return PfCursor::Text;
-    case 3: return PfCursor::Size;
-    case 4: return PfCursor::Move;
-    case 5: return PfCursor::SizeNwse;
-    case 6: return PfCursor::SizeNesw;
-    case 7: return PfCursor::SizeWe;
-    case 8: return PfCursor::SizeNs;
-    case 9: return PfCursor::Cross;
-    case 10: return PfCursor::Hand;
+    case kPointerArrow: return PfCursor::Arrow;
+    case kPointerText: return PfCursor::Text;
+    case kPointerSize: return PfCursor::Size;
+    case kPointerMove: return PfCursor::Move;
+    case kPointerSizeNWSE: return PfCursor::SizeNwse;
+    case kPointerSizeNESW: return PfCursor::SizeNesw;
+    case kPointerSizeWE: return PfCursor::SizeWe;
+    case kPointerSizeNS: return PfCursor::SizeNs;
+    case kPointerCross: return PfCursor::Cross;
+    case kPointerHand: return PfCursor::Hand;
     default: return PfCursor::Wait;
     }
 }

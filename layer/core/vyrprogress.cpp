@@ -123,7 +123,7 @@ int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
 
 void vyrProgressClose(VyrProgress *p) {
     if (!p) {
-        vyrMouseShape(0);
+        vyrMouseShape(kPointerArrow);
         return;
     }
     vyrFormClose(&p->form);
@@ -136,20 +136,20 @@ VyrProgress *vyrProgressOpenFile(VyrWindow *owner, VyrFile *file, const char *pa
     uint32_t size = 0;
     if (!file || !path || !vyrFileSize(path, &size) || size == 0 ||
         (size < 50000 && !(vyrPathIsFloppy(path) & 1))) {
-        vyrMouseShape(1);
+        vyrMouseShape(kPointerWait);
         return nullptr;
     }
     char title[300];
     std::snprintf(title, sizeof title, vyrGetString(kAlertProgressFileTitle), path);
     VyrProgress *p = vyrProgressOpen(owner, title, value);
     if (!p) {
-        vyrMouseShape(1);
+        vyrMouseShape(kPointerWait);
         return nullptr;
     }
     p->file = file;
     p->fileSize = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
     vyrProgressFile(p);
-    vyrMouseShape(0);
+    vyrMouseShape(kPointerArrow);
     return p;
 }
 

@@ -17,8 +17,6 @@
 #include "layer/core/vyrwin.h"
 
 namespace {
-constexpr StringId kAlertNotRegistered = 0x07B4000D;
-constexpr StringId kAlertBadCall = 0x07B4000E;
 
 const RexxFunctionEntry *g_table = nullptr;
 int16_t g_count = 0;
@@ -31,12 +29,12 @@ int dispatch(const std::string &name, const std::vector<std::string> &args, std:
     for (int16_t i = 0; i < g_count && !entry; ++i)
         if (g_table[i].name && name == g_table[i].name) entry = &g_table[i];
     if (!entry) {
-        vyrAlert(kAlertNotRegistered, 1, name.c_str());
+        vyrAlert(kAlertMacroNoFunction, 1, name.c_str());
         return 40;
     }
     int count = static_cast<int>(args.size());
     if (count < entry->minArgs || count > entry->maxArgs) {
-        vyrAlert(kAlertBadCall, 1, name.c_str());
+        vyrAlert(kAlertMacroFunctionFailed, 1, name.c_str());
         return 40;
     }
     RexxFunctionCall call{};
@@ -46,19 +44,19 @@ int dispatch(const std::string &name, const std::vector<std::string> &args, std:
         long number = args.empty() ? 0 : std::strtol(args[0].c_str(), &end, 10);
         call.window = (args.empty() || !end || *end) ? nullptr : vyrRexxWindowByNumber(number);
         if (!call.window) {
-            vyrAlert(kAlertBadCall, 1, name.c_str());
+            vyrAlert(kAlertMacroFunctionFailed, 1, name.c_str());
             return 40;
         }
         first = 1;
     }
     if (args.size() - first > static_cast<size_t>(kRexxMaxArgs)) {
-        vyrAlert(kAlertBadCall, 1, name.c_str());
+        vyrAlert(kAlertMacroFunctionFailed, 1, name.c_str());
         return 40;
     }
     for (size_t i = first; i < args.size(); ++i) call.arguments[i - first] = args[i].c_str();
     call.argumentCount = static_cast<int16_t>(args.size() - first);
     if (!entry->function(&call)) {
-        vyrAlert(kAlertBadCall, 1, name.c_str());
+        vyrAlert(kAlertMacroFunctionFailed, 1, name.c_str());
         return 40;
     }
     call.result[kRexxResultMax - 1] = '\0';

@@ -11,6 +11,7 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmouse.h"
+#include "resources/layer_ids.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ int16_t dialogFontHeight() { return vyrSysMetric(2); }
 const char kDefective[] = "The lib file is either missing or defective.";
 const char kOutOfMemory[] = "Out of memory!";
 const char kStringName[] = "ZSTR";
-constexpr StringId kAlertNoBlock = 0x00000001;
 
 constexpr uint32_t kDirectoryStart = 6;
 constexpr uint32_t kEntryBytes = 32;
@@ -89,14 +89,6 @@ void freeLibrary() {
     g_library.entries.shrink_to_fit();
 }
 
-// The wait pointer for as long as a block loads.
-struct WaitPointer {
-    WaitPointer() { vyrMouseShape(1); }
-    ~WaitPointer() { vyrMouseRestore(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
-
 // Little-endian fields of the file, every access checked against its size.
 class Bytes {
 public:
@@ -138,7 +130,7 @@ bool readLibraryFile(const std::string &name, std::vector<uint8_t> &bytes) {
 int16_t s16(uint16_t v) { return static_cast<int16_t>(v); }
 
 StringTable *loadStringTable(const Bytes &file, uint64_t start, const VyrLibEntry &e) {
-    WaitPointer wait;
+    VyrWaitPointer wait;
     if (e.count < 0) throw Defective{};
     uint64_t count = static_cast<uint64_t>(e.count);
     uint64_t size = e.blockSize;
@@ -567,7 +559,7 @@ void TreeLoader::convertBox(VyrObject *o, int16_t fontHeight) {
 }
 
 TreeBlock *loadTreeBlock(const Bytes &file, uint64_t start) {
-    WaitPointer wait;
+    VyrWaitPointer wait;
     auto block = std::make_unique<TreeBlock>();
     TreeLoader(file, start, *block).load();
     return block.release();

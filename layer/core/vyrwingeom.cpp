@@ -237,8 +237,9 @@ void vyrWinScrollRequest(VyrWindow *w, int vertical, int command, int position) 
 void vyrWinMinimized(VyrWindow *w, int minimized) {
     if (!w || w->kind != 1) return;
     if (minimized) {
-        const char *slash = std::strrchr(w->fileName, '/');
-        pfWindowSetTitle(w->frameWindow, slash ? slash + 1 : w->fileName);
+        std::string name;
+        vyrPathSplit(std::string(w->fileName), nullptr, &name);
+        pfWindowSetTitle(w->frameWindow, name.c_str());
     } else {
         char name[kVyrFileNameMax];
         std::memcpy(name, w->fileName, sizeof name);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr StringId kAlertNoSurface = 0x07B4000B;
 
 // The context's private record: the shared drawing state first, so that the
 // drawing code takes the record as its own.
@@ -61,7 +60,7 @@ int16_t bitmapClose(VyrVgc *vgc) {
 int readBack(VyrVgc *vgc, VyrBmpImage *image) {
     VyrBitmapState *s = bitmapOf(vgc);
     if (!s || !s->space || !image) {
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
     PfGfx *space = s->space;
@@ -110,7 +109,7 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
     const int32_t h = rect->h;
     s->space = w > 0 && h > 0 ? pfGfxOpenImage(w, h) : nullptr;
     if (!s->space) {
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         freeRecord(vgc, s);
         return 0;
     }
@@ -141,7 +140,7 @@ int vyrBmpSave(VyrVgc *vgc, VyrFile *file, const char *fileName, int16_t clipboa
         // No clipboard format for bitmaps exists yet: say so rather than
         // pretend the picture went there.
         if (VyrBitmapState *s = bitmapOf(vgc)) releaseBitmap(vgc, s);
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
     VyrBmpImage image;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr StringId kAlertNoSurface = 0x07B4000B;
 
 // Drawing orders.
 constexpr uint8_t kSetCurrentPosition = 0x21;
@@ -450,18 +449,18 @@ int toClipboard(const VyrMetState *s) {
     const char *transfer = vyrClipTransferFile();
     VyrFile f{};
     if (!transfer || !vyrFileCreate(&f, transfer)) {
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
     const int written = vyrMetWrite(s, &f);
     if (!vyrFileClose(&f) || !written) {
         vyrFileDelete(transfer);
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
     if (!vyrClipSetOwner(clipboardRender, 0)) {
         vyrFileDelete(transfer);
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
     return vyrClipPutFile(transfer, "VYRMetafile", 0);
@@ -529,7 +528,7 @@ int vyrMetClose(VyrVgc *vgc, const char *fileName, int16_t clipboard) {
         result = 0;
     } else if (!s->dc.drawn) {
         // An empty picture is no metafile to save.
-        vyrAlertBeep(kAlertNoSurface);
+        vyrAlertBeep(kAlertNoSystemObject);
         result = 0;
     } else if (clipboard) {
         result = toClipboard(s);

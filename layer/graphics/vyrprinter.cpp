@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr StringId kAlertNoQueue = 0x07B4000F;
 constexpr const char *kDocumentName = "Print Job";
 constexpr int16_t kHighestFontSlot = 253;
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr StringId kAlertFontOpen = 0x07B40010;
-constexpr StringId kAlertFontRead = 0x07B40011;
 constexpr int32_t kHeaderBytes = 4096;
 constexpr size_t kNameChars = kVyrPsNameMax - 1;
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr StringId kAlertNoSurface = 0x07B4000B;
 constexpr int kMaxTextLength = 512;
 
 int16_t g_resolution = 80;
@@ -137,7 +136,7 @@ int16_t screenOpen(VyrVgc *vgc, int16_t flags, void *target, int32_t) {
     } else {
         space = window->clientWindow ? pfGfxOpenWindow(window->clientWindow) : nullptr;
         if (!space) {
-            vyrAlertBeep(kAlertNoSurface);
+            vyrAlertBeep(kAlertNoSystemObject);
             removeContext(&window->graphicsContexts, vgc);
             return 0;
         }
@@ -537,7 +536,7 @@ int16_t gpiFontId(VyrVgc *vgc, VyrGpiState *state, int16_t font) {
     int32_t slot;
     if (state->fontIdCounter > state->highestFontSlot) {
         if (!state->fontIdsRecycle) {
-            vyrAlertBeep(kAlertNoSurface);
+            vyrAlertBeep(kAlertNoSystemObject);
             return -1;
         }
         slot = state->fontIdCounter % (state->highestFontSlot + 1);

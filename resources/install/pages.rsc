@@ -37,66 +37,66 @@ block RSCMAIN {
 }
 
 # The window, the help file and the text file shown on the options page.
-string 0x00010006 "INSTALL.HLP"
-string 0x00010009 "README.TXT"
-string 0x00010024 "Zelk Install"
-string 0x00010023 "Welcome to the installation of Zelk."
+string 0x00010006 kInsHelpName "INSTALL.HLP"
+string 0x00010009 kInsTextFileName "README.TXT"
+string 0x00010024 kInsTextWindowTitle "Zelk Install"
+string 0x00010023 kInsTextWelcome "Welcome to the installation of Zelk."
 
 # Titles of the options page, and the status line while searching.
-string 0x0001000A "Choose the folder to install Zelk into, then press Start."
-string 0x0001000B "Zelk will be updated in this folder. Press Start."
-string 0x0001000C "Searching for an installation of Zelk..."
+string 0x0001000A kInsTextNewTitle "Choose the folder to install Zelk into, then press Start."
+string 0x0001000B kInsTextUpdateTitle "Zelk will be updated in this folder. Press Start."
+string 0x0001000C kInsTextSearching "Searching for an installation of Zelk..."
 
-alert 0x0001000F {
+alert 0x0001000F kInsAlertCreateParent {
   icon 2
   text "The folder %s does not exist.|Do you want to create it?"
   buttons "Cancel|Create"
   default 1
 }
 
-alert 0x00010013 {
+alert 0x00010013 kInsAlertNotAbsolute {
   icon 3
   text "Please type the target folder as a full path beginning with /."
   buttons "OK"
   default 0
 }
 
-alert 0x00010014 {
+alert 0x00010014 kInsAlertBadTarget {
   icon 3
   text "The folder %s cannot be used as the target."
   buttons "OK"
   default 0
 }
 
-alert 0x00010016 {
+alert 0x00010016 kInsAlertAbort {
   icon 2
   text "Do you want to stop the installation?"
   buttons "Stop|Continue"
   default 1
 }
 
-alert 0x0001001A {
+alert 0x0001001A kInsAlertRemoveAsk {
   icon 2
   text "Zelk was found in %s.|Do you want to remove it?"
   buttons "Keep it|Remove"
   default 0
 }
 
-alert 0x0001001B {
+alert 0x0001001B kInsAlertNotFound {
   icon 2
   text "No installation of Zelk was found (no folder holds %s).|Do you want to make a new installation?"
   buttons "Exit|New installation"
   default 1
 }
 
-alert 0x0001001C {
+alert 0x0001001C kInsAlertRemoved {
   icon 1
   text "Zelk has been removed.|Do you want to make a new installation?"
   buttons "Exit|New installation"
   default 0
 }
 
-alert 0x15370000 {
+alert 0x15370000 kInsAlertNoWindow {
   icon 3
   text "The installer's window cannot be opened."
   buttons "OK"

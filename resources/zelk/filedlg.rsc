@@ -33,19 +33,19 @@ block RSCFSEL {
 }
 
 # Filter names of the shell's own requests.
-string 0x1695001B "All documents"
-string 0x04D20032 "All files"
-string 0x16950010 "Drawings (*.zgf)"
-string 0x16950011 "GEM pictures (*.gem)"
-string 0x16950014 "Style sheets (*.ktl)"
-string 0x04D2003A "Worksheets (*.ztf, *.kge)"
-string 0x04D20033 "All table files"
-string 0x15370036 "Command files (*.zcd)"
-string 0x15370031 "Line styles (*.zlo)"
-string 0x15370032 "Fill styles (*.zfo)"
-string 0x15370037 "Folders only"
+string 0x1695001B kStrFilterAllDocuments "All documents"
+string 0x04D20032 kStrFilterAllFiles "All files"
+string 0x16950010 kStrFilterDrawings "Drawings (*.zgf)"
+string 0x16950011 kStrFilterGem "GEM pictures (*.gem)"
+string 0x16950014 kStrFilterStyleSheets "Style sheets (*.ktl)"
+string 0x04D2003A kStrFilterWorksheets "Worksheets (*.ztf, *.kge)"
+string 0x04D20033 kStrFilterImportable "All table files"
+string 0x15370036 kStrFilterCommandFiles "Command files (*.zcd)"
+string 0x15370031 kStrFilterLineStyles "Line styles (*.zlo)"
+string 0x15370032 kStrFilterFillStyles "Fill styles (*.zfo)"
+string 0x15370037 kStrFilterDirectories "Folders only"
 
-alert 0x16950001 {
+alert 0x16950001 kAlertNotADrawingFile {
   icon 3
   text "The file %s is not a drawing file."
   buttons "OK"

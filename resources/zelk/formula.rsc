@@ -13,52 +13,52 @@ string 0x04D2004D "The parameters must be a, b, c, ... without a gap."
 string 0x04D2004E "LINE cannot be used in a fit formula."
 string 0x04D2004F "MEAN can only be used in a fit formula."
 # Title of the formula editor, followed by the column number and " =".
-string 0x04D20050 "S"
+string 0x04D20050 kEditorTitle "S"
 
 
-alert 0x04D2000A {
+alert 0x04D2000A kAlertFormulaDivideByZero {
   icon 2
   text "Division by zero in column %li, line %li."
   buttons "Stop|Continue"
   default 0
 }
 
-alert 0x04D2000B {
+alert 0x04D2000B kAlertFormulaLogDomain {
   icon 2
   text "Logarithm of a number not greater than 0 in column %li, line %li."
   buttons "Stop|Continue"
   default 0
 }
 
-alert 0x04D2000C {
+alert 0x04D2000C kAlertFormulaSqrtDomain {
   icon 2
   text "Square root of a negative number in column %li, line %li."
   buttons "Stop|Continue"
   default 0
 }
 
-alert 0x04D2000D {
+alert 0x04D2000D kAlertColumnsNotComputed {
   icon 2
   text "Some columns could not be computed.|Their formulas contain errors, or refer to missing columns, to themselves or to each other."
   buttons "OK"
   default 0
 }
 
-alert 0x04D2004A {
+alert 0x04D2004A kAlertComputeFault {
   icon 3
   text "A floating-point error stopped the computation.|The values computed until then were kept."
   buttons "OK"
   default 0
 }
 
-alert 0x04D200A0 {
+alert 0x04D200A0 kAlertRenumberTooLong {
   icon 2
   text "The column references in the formula of column %li could not be renumbered: it would become too long.|The formula was left as it was; correct its references."
   buttons "OK"
   default 0
 }
 
-alert 0x04D200A1 {
+alert 0x04D200A1 kAlertRenumberDeletedReference {
   icon 2
   text "The formula of column %li referred to the deleted column.|That reference now reads S0; correct the formula before computing."
   buttons "OK"

@@ -262,13 +262,13 @@ block RSCNEW {
 }
 
 # Texts of the commands' panels.
-string 0x04D20030 "%ld %s and %ld %s hold data."
-string 0x04D20031 "A worksheet holds at most %ld lines and %ld columns."
-string 0x04D2002C "column"
-string 0x04D2002D "columns"
-string 0x04D2002E "line"
-string 0x04D2002F "lines"
-string 0x04D2001D "January"
+string 0x04D20030 kStrOptionsUsed "%ld %s and %ld %s hold data."
+string 0x04D20031 kStrOptionsLimits "A worksheet holds at most %ld lines and %ld columns."
+string 0x04D2002C kStrColumnSingular "column"
+string 0x04D2002D kStrColumnPlural "columns"
+string 0x04D2002E kStrLineSingular "line"
+string 0x04D2002F kStrLinePlural "lines"
+string 0x04D2001D kStrFillListFirst "January"
 string 0x04D2001E "February"
 string 0x04D2001F "March"
 string 0x04D20020 "April"

@@ -292,7 +292,9 @@ block RSCPREF {
   }
 }
 
-string 0x1537002A "Open a document"
-string 0x1537002C "Choose a folder"
-string 0x1537002E "Copyright the Zelk developers."
-string 0x15370035 "Run a command file"
+string 0x1537002A kStrOpenTitle "Open a document"
+string 0x1537002C kStrChooseFolderTitle "Choose a folder"
+string 0x1537002E kStrAboutText "Copyright the Zelk developers."
+string 0x15370033 kStrLoadStylesTitle "Load styles"
+string 0x15370034 kStrSaveStylesTitle "Save styles"
+string 0x15370035 kStrRunCommandFileTitle "Run a command file"

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/pf_system.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 #include "layer/core/vyrrsrc.h"
 
@@ -19,11 +20,11 @@ namespace instest {
 namespace {
 
 std::mutex g_lock;
-std::vector<Alert> g_alerts;
-std::vector<std::string> g_others;
 std::map<uint32_t, int> g_answers;
 
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int defaultButton) {
+// The test library's alerts show "A" and their id on the first line and
+// their arguments on the next ones.
+bool parseAlert(const std::string &text, Alert *alert) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (;;) {
@@ -32,16 +33,19 @@ int recordBox(const std::string &, const std::string &text, const std::vector<st
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    std::lock_guard<std::mutex> lock(g_lock);
     const std::string &head = lines[0];
-    if (head.size() != 9 || head[0] != 'A' || head.find_first_not_of("0123456789ABCDEF", 1) != std::string::npos) {
-        g_others.push_back(text);
-        return defaultButton;
-    }
-    Alert a{static_cast<uint32_t>(std::stoul(head.substr(1), nullptr, 16)), {lines.begin() + 1, lines.end()}};
-    g_alerts.push_back(a);
+    if (head.size() != 9 || head[0] != 'A' || head.find_first_not_of("0123456789ABCDEF", 1) != std::string::npos)
+        return false;
+    *alert = Alert{static_cast<uint32_t>(std::stoul(head.substr(1), nullptr, 16)), {lines.begin() + 1, lines.end()}};
+    return true;
+}
+
+int answerById(const testsupport::Box &box) {
+    Alert a;
+    if (!parseAlert(box.text, &a)) return box.defaultButton;
+    std::lock_guard<std::mutex> lock(g_lock);
     auto it = g_answers.find(a.id);
-    return it == g_answers.end() ? defaultButton : it->second;
+    return it == g_answers.end() ? box.defaultButton : it->second;
 }
 
 const std::string &libraryPath() {
@@ -57,42 +61,43 @@ const std::string &libraryPath() {
 }  // namespace
 
 AlertCapture::AlertCapture() {
-    pfSetMessageBoxHook(recordBox);
-    clear();
     {
         std::lock_guard<std::mutex> lock(g_lock);
         g_answers.clear();
     }
+    testsupport::boxAnswerBy() = answerById;
     ready_ = !libraryPath().empty() && vyrRsrcOpen(libraryPath().c_str()) == 1;
 }
 
 AlertCapture::~AlertCapture() {
     if (ready_) vyrRsrcClose();
-    pfSetMessageBoxHook(nullptr);
 }
 
 std::vector<Alert> AlertCapture::alerts() const {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_alerts;
+    std::vector<Alert> out;
+    for (const testsupport::Box &b : testsupport::boxesSoFar()) {
+        Alert a;
+        if (parseAlert(b.text, &a)) out.push_back(a);
+    }
+    return out;
 }
 
 std::vector<uint32_t> AlertCapture::ids() const {
-    std::lock_guard<std::mutex> lock(g_lock);
     std::vector<uint32_t> out;
-    for (auto &a : g_alerts) out.push_back(a.id);
+    for (auto &a : alerts()) out.push_back(a.id);
     return out;
 }
 
 std::vector<std::string> AlertCapture::others() const {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_others;
+    std::vector<std::string> out;
+    for (const testsupport::Box &b : testsupport::boxesSoFar()) {
+        Alert a;
+        if (!parseAlert(b.text, &a)) out.push_back(b.text);
+    }
+    return out;
 }
 
-void AlertCapture::clear() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_alerts.clear();
-    g_others.clear();
-}
+void AlertCapture::clear() { testsupport::clearBoxes(); }
 
 void AlertCapture::answer(uint32_t id, int button) {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -111,8 +116,8 @@ std::string idsText(const std::vector<uint32_t> &ids) {
     return "[" + s + "]";
 }
 
-std::string le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le16(uint32_t v) { return testsupport::Bytes().le16(static_cast<uint16_t>(v)).s; }
+std::string le32(uint32_t v) { return testsupport::Bytes().le32(v).s; }
 std::string le64(uint64_t v) { return le32(static_cast<uint32_t>(v)) + le32(static_cast<uint32_t>(v >> 32)); }
 
 std::string deflateRaw(const std::string &data, int level) {

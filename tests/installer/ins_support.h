@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/boxes.h"
+
 namespace instest {
 
 struct Alert {
@@ -33,6 +35,7 @@ public:
     void answer(uint32_t id, int button);
 
 private:
+    testsupport::BoxRecorder boxes_;
     bool ready_ = false;
 };
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "resources/install_ids.h"
 #include "tests/installer/ins_support.h"
-#include "installer/insids.h"
 #include "installer/inslog.h"
 #include "installer/insscript.h"
 #include "tests/support/test_paths.h"

@@ -10,6 +10,7 @@
 
 #include "installer/inslog.h"
 #include "platform/pf_system.h"
+#include "resources/install_ids.h"
 #include "tests/installer/test_pages_support.h"
 
 namespace fs = std::filesystem;

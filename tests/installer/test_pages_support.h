@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "installer/pages.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrapp.h"
@@ -20,35 +22,31 @@
 
 namespace pagetest {
 
+// The shared recorder's boxes, answered by the first text part that matches.
 struct Boxes {
     std::mutex lock;
-    std::vector<std::string> texts;
-    std::vector<std::pair<std::string, int>> answers;  // first text part that matches decides
+    std::vector<std::pair<std::string, int>> answers;
 
     static Boxes &get() {
         static Boxes b;
         return b;
     }
-    static int hook(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    static int answerByText(const testsupport::Box &box) {
         Boxes &b = get();
         std::lock_guard<std::mutex> g(b.lock);
-        b.texts.push_back(text);
         for (const auto &[part, answer] : b.answers)
-            if (text.find(part) != std::string::npos) return answer;
-        return def;
+            if (box.text.find(part) != std::string::npos) return answer;
+        return box.defaultButton;
     }
-    std::vector<std::string> seen() {
-        std::lock_guard<std::mutex> g(lock);
-        return texts;
-    }
+    std::vector<std::string> seen() { return testsupport::boxTextsSoFar(); }
     bool saw(const std::string &part) {
         for (const std::string &t : seen())
             if (t.find(part) != std::string::npos) return true;
         return false;
     }
     void reset() {
+        testsupport::clearBoxes();
         std::lock_guard<std::mutex> g(lock);
-        texts.clear();
         answers.clear();
     }
     void answer(const std::string &part, int button) {
@@ -74,7 +72,8 @@ inline void queueStep(size_t i) { pfTestPostCall(runStep, reinterpret_cast<void 
 class Session {
 public:
     bool start(const std::string &source) {
-        pfSetMessageBoxHook(Boxes::hook);
+        boxes_ = std::make_unique<testsupport::BoxRecorder>();
+        testsupport::boxAnswerBy() = Boxes::answerByText;
         if (!vyrAppInit("INSTALL")) return false;
         inited_ = true;
         if (!vyrDirSet(source.c_str())) return false;
@@ -91,11 +90,12 @@ public:
         if (desk_) vyrWinDelete(desk_);
         if (lib_) vyrRsrcClose();
         if (inited_) vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        boxes_.reset();
         steps().clear();
     }
 
 private:
+    std::unique_ptr<testsupport::BoxRecorder> boxes_;
     bool inited_ = false, lib_ = false;
     VyrWindow *desk_ = nullptr;
 };

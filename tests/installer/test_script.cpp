@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/install_ids.h"
 #include "tests/installer/ins_support.h"
-#include "installer/insids.h"
 #include "installer/inslog.h"
 #include "installer/inspath.h"
 #include "installer/insscript.h"

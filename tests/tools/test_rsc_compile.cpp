@@ -1,6 +1,7 @@
 // The resource compiler's output, read back field by field.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -241,6 +242,45 @@ TEST(RscCompile, FilesWriteTheLibraryOnlyWhenEverythingCompiles) {
     rsc::Result missing = rsc::compileFiles({dir + "/none.rsc"}, dir + "/X.LIB");
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(std::filesystem::exists(dir + "/X.LIB"));
+}
+
+TEST(RscCompile, NamedIdsBecomeConstantsOfTheHeader) {
+    rsc::Result r = compileOne(
+        "string 0x00020001 kStrSecond \"second\"\n"
+        "string 0x00010000 \"unnamed\"\n"
+        "alert 0x00010004 kAlertAsk { icon 2 text \"Delete %s?\" \"|Really?\" buttons \"Yes|No\" default 1 }\n"
+        "string 0x00010002 kStrLong \"" + std::string(70, 'x') + "\\x94\"\n");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    EXPECT_NE(r.header.find("#pragma once\n"), std::string::npos);
+    EXPECT_NE(r.header.find("using StringId = std::uint32_t;\n"), std::string::npos);
+    const std::vector<std::string> constants = {
+        "constexpr StringId kStrLong = 0x00010002;  // " + std::string(57, 'x') + "...\n",
+        "constexpr StringId kAlertAsk = 0x00010004;  // alert: Delete %s?|Really?\n",
+        "constexpr StringId kStrSecond = 0x00020001;  // second\n",
+    };
+    size_t at = 0;
+    for (const std::string &c : constants) {  // in id order
+        const size_t found = r.header.find(c, at);
+        ASSERT_NE(found, std::string::npos) << c;
+        at = found + c.size();
+    }
+    EXPECT_EQ(r.header.find("unnamed"), std::string::npos);
+}
+
+TEST(RscCompile, AHeaderThatWouldNotChangeIsLeftAlone) {
+    const std::string dir = testpaths::scratchDir();
+    testpaths::writeFile(dir + "/a.rsc", "string 0x00010000 kStrA \"a\"\n");
+    const std::string header = dir + "/a_ids.h";
+    ASSERT_TRUE(rsc::compileFiles({dir + "/a.rsc"}, "", header).ok);
+    EXPECT_NE(testpaths::readFile(header).find("kStrA = 0x00010000"), std::string::npos);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(header, old);
+    ASSERT_TRUE(rsc::compileFiles({dir + "/a.rsc"}, "", header).ok);
+    EXPECT_EQ(std::filesystem::last_write_time(header), old);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/OUT.LIB"));
+    testpaths::writeFile(dir + "/a.rsc", "string 0x00010000 kStrB \"a\"\n");
+    ASSERT_TRUE(rsc::compileFiles({dir + "/a.rsc"}, "", header).ok);
+    EXPECT_NE(testpaths::readFile(header).find("kStrB = 0x00010000"), std::string::npos);
 }
 
 TEST(RscCompile, ShippedSourcesCompile) {

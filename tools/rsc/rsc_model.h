@@ -16,6 +16,8 @@ struct StringDef {
     uint32_t id = 0;
     std::string bytes;
     Where where;
+    std::string name;  // the name code knows the id by; empty when it has none
+    bool alert = false;
 };
 
 // A picture as byte rows, the leftmost pixel in the high bit; rows are padded
@@ -61,6 +63,7 @@ struct Block {
 
 struct Library {
     std::map<uint32_t, StringDef> strings;
+    std::map<std::string, uint32_t> names;  // each name stands for one id
     std::vector<Block> blocks;
 };
 

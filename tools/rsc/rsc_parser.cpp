@@ -173,7 +173,8 @@ private:
             take();
             Where where = at(t);
             uint32_t id = stringId();
-            addString(id, strings("the text"), where);
+            std::string name = idName();
+            addString(id, strings("the text"), where, name, false);
         } else if (isWord("alert")) {
             alert();
         } else if (isWord("block")) {
@@ -190,20 +191,32 @@ private:
         return id;
     }
 
-    void addString(uint32_t id, std::string bytes, const Where &where) {
+    // The optional name after an id; a word is already a C++ identifier.
+    std::string idName() { return peek().kind == Tok::Word ? take().text : std::string(); }
+
+    void addString(uint32_t id, std::string bytes, const Where &where, const std::string &name, bool isAlert) {
         auto it = lib_.strings.find(id);
         if (it != lib_.strings.end()) {
             report(where.line, "string " + hex32(id) + " is already defined at " + it->second.where.file + ":" +
                                    std::to_string(it->second.where.line));
             return;
         }
-        lib_.strings[id] = StringDef{id, std::move(bytes), where};
+        if (!name.empty()) {
+            auto named = lib_.names.find(name);
+            if (named != lib_.names.end()) {
+                report(where.line, "the name " + name + " already stands for " + hex32(named->second));
+                return;
+            }
+            lib_.names[name] = id;
+        }
+        lib_.strings[id] = StringDef{id, std::move(bytes), where, name, isAlert};
     }
 
     void alert() {
         const Token &head = take();
         Where where = at(head);
         uint32_t id = stringId();
+        std::string name = idName();
         expect(Tok::LBrace, "'{'");
         int64_t icon = -1, def = -1;
         int iconLine = 0, textLine = 0, buttonsLine = 0, defLine = 0;
@@ -244,7 +257,7 @@ private:
                                    " characters long; an alert definition holds at most 1023");
             return;
         }
-        addString(id, std::move(definition), where);
+        addString(id, std::move(definition), where, name, true);
     }
 
     bool checkAlert(uint32_t id, const std::string &text, int textLine, const std::string &buttons, int buttonsLine,

@@ -61,6 +61,47 @@ void flatten(const Object &o, int treeStart, std::vector<Flat> &out) {
 }
 
 
+// The names header: one constant per named id, in id order, with the start
+// of its text so that a reader of the code sees what the id shows.
+std::string idHeader(const Library &lib, const std::vector<Source> &sources) {
+    std::string h = "#pragma once\n// The names of the string and alert ids, written by zelkrsc from\n";
+    for (auto &s : sources) h += "//   " + std::filesystem::path(s.name).filename().string() + "\n";
+    h += "// Edit the sources, not this file.\n#include <cstdint>\n\nusing StringId = std::uint32_t;\n\n";
+    for (auto &[id, def] : lib.strings) {
+        if (def.name.empty()) continue;
+        std::string text = def.bytes;
+        if (def.alert) {
+            const size_t at = text.find('@');
+            text = at == std::string::npos ? std::string() : text.substr(at + 1, text.find('@', at + 1) - at - 1);
+        }
+        for (char &c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+        if (text.size() > 60) text = text.substr(0, 57) + "...";
+        char value[16];
+        std::snprintf(value, sizeof value, "0x%08X", id);
+        h += "constexpr StringId " + def.name + " = " + value + ";  // " + (def.alert ? "alert: " : "") + text + "\n";
+    }
+    return h;
+}
+
+// Writes through a temporary file renamed over the target.
+bool writeWhole(const std::string &path, const std::string &bytes) {
+    const std::string tmp = path + ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+    return !ec;
+}
+
 std::string where(const Where &w) { return w.file + ":" + std::to_string(w.line) + ": "; }
 
 bool layoutTreeBlock(const Block &block, Bytes &out, std::vector<std::string> &errors) {
@@ -293,11 +334,13 @@ Result compile(const std::vector<Source> &sources) {
     }
     for (auto &e : entries) file.raw(e.block);
     r.bytes = file.str();
+    r.header = idHeader(lib, sources);
     r.ok = true;
     return r;
 }
 
-Result compileFiles(const std::vector<std::string> &paths, const std::string &outPath) {
+Result compileFiles(const std::vector<std::string> &paths, const std::string &outPath,
+                    const std::string &headerPath) {
     std::vector<Source> sources;
     Result r;
     for (auto &p : paths) {
@@ -313,25 +356,19 @@ Result compileFiles(const std::vector<std::string> &paths, const std::string &ou
     if (!r.errors.empty()) return r;
     r = compile(sources);
     if (!r.ok) return r;
-    std::string tmp = outPath + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(r.bytes.data(), static_cast<std::streamsize>(r.bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            r.ok = false;
-            r.errors.push_back(outPath + ": cannot write the library");
-            return r;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, outPath, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
+    if (!outPath.empty() && !writeWhole(outPath, r.bytes)) {
         r.ok = false;
         r.errors.push_back(outPath + ": cannot write the library");
+        return r;
+    }
+    if (!headerPath.empty()) {
+        std::ifstream old(headerPath, std::ios::binary);
+        std::ostringstream was;
+        if (old) was << old.rdbuf();
+        if ((!old || was.str() != r.header) && !writeWhole(headerPath, r.header)) {
+            r.ok = false;
+            r.errors.push_back(headerPath + ": cannot write the header");
+        }
     }
     return r;
 }

@@ -13,34 +13,27 @@
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
 #include "tests/layer/graphics/test_screen_support.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace drawtest {
 
 using screentest::boxes;
-using screentest::countingBox;
 
+// The boxes shown while it lives, counted.
 struct BoxCounter {
-    BoxCounter() {
-        boxes().clear();
-        pfSetMessageBoxHook(countingBox);
-    }
-    ~BoxCounter() { pfSetMessageBoxHook(nullptr); }
+    testsupport::BoxRecorder recorder;
     size_t count() const { return boxes().size(); }
 };
 
-// The application's library loaded, so that alerts show their own texts.
-class LibTest : public ::testing::Test {
+// The application's library loaded, so that alerts show their own texts; the
+// fixture base records the boxes.
+class LibTest : public testsupport::LayerTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
-    }
-    void TearDown() override {
-        vyrRsrcClose();
-        vyrAppExit();
-    }
-    BoxCounter boxes;
+    struct Count {
+        size_t count() const { return drawtest::boxes().size(); }
+    } boxes;
 };
 
 // A drawing document on a window record of its own, with the classes and

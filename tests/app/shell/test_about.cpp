@@ -15,6 +15,9 @@
 #include "platform/pf_form.h"
 #include "platform/pf_gfx.h"
 #include "platform/pf_system.h"
+#include "resources/zelk_ids.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -81,25 +84,17 @@ void repaint(void *) {
     pfCtlClick(f->clientWindow, 14);
 }
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 
-class About : public ::testing::Test {
+class About : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         g_seen = &seen_;
     }
     void TearDown() override {
         g_seen = nullptr;
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
     Seen seen_;
 };
@@ -119,7 +114,7 @@ TEST_F(About, ShowsTheVersionAsItStandsHidesTheImagesAndPaintsTheLogoOnEveryRepa
     EXPECT_EQ(seen_.baseOnly, 0x1C1A52u) << "the base image opaque in its dark blue";
     EXPECT_EQ(seen_.accent, 0x00967Au) << "the accent image's set pels in green";
     EXPECT_EQ(seen_.clear, 0xFFFFFFu) << "the base's clear pels in white";
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(About, ALogoWithoutUsableImagesPaintsNothing) {

@@ -18,23 +18,19 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         home = testpaths::scratchDir();
         setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
@@ -56,25 +52,18 @@ protected:
     }
     // A file of the magic and the given chunks, each written by its body.
     void writeFile(const std::vector<std::pair<uint16_t, std::string>> &chunks, uint32_t magic = kConfigMagic) {
-        std::string bytes;
-        auto be32 = [&](uint32_t v) {
-            for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        be32(magic);
-        for (auto &[id, payload] : chunks) {
-            bytes.push_back(static_cast<char>(id >> 8));
-            bytes.push_back(static_cast<char>(id & 0xFF));
-            be32(static_cast<uint32_t>(payload.size()));
-            bytes += payload;
-        }
-        testpaths::writeFile(path, bytes);
+        testsupport::Bytes bytes;
+        bytes.be32(magic);
+        for (auto &[id, payload] : chunks) bytes.chunk(id, payload);
+        testpaths::writeFile(path, bytes.s);
     }
     std::string home, path;
     VyrWindow *desk = nullptr;
     VyrVgc *vgc = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
-std::string word(int16_t v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+std::string word(int16_t v) { return testsupport::Bytes().be16(static_cast<uint16_t>(v)).s; }
 }  // namespace
 
 TEST_F(ConfigTest, EverySettingComesBack) {
@@ -101,7 +90,7 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     ASSERT_EQ(writeConfigFile(), 1);
     setDefaultSettings();
     readConfigFile();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_STREQ(s.documentsDirectory, "/home/ada/data");
     EXPECT_STREQ(commandDirectories.runCommandFile, "/home/ada/macros");
     EXPECT_STREQ(commandDirectories.open, "/home/ada/data");
@@ -128,6 +117,112 @@ TEST_F(ConfigTest, EverySettingComesBack) {
     EXPECT_EQ(testpaths::readFile(path), first);
 }
 
+// The file laid out field by field from the format, not from the writer, so
+// that a change to the writer that moves a byte is caught.
+TEST_F(ConfigTest, TheFileHoldsEveryFieldInItsStatedPlace) {
+    AppSettings &s = appSettings;
+    int16_t next = 100;
+    auto word = [&](int16_t &v) { v = next++; };
+    auto colour = [&](uint8_t c[3]) {
+        for (int i = 0; i < 3; ++i) c[i] = static_cast<uint8_t>(next++);
+    };
+    std::snprintf(s.documentsDirectory, kSettingDirMax, "/docs");
+    std::snprintf(s.styleSheetDirectory, kSettingDirMax, "/styles");
+    std::snprintf(s.tableDirectory, kSettingDirMax, "/tables");
+    std::snprintf(s.commandFileDirectory, kSettingDirMax, "/macros");
+    for (int16_t *v : {&s.screenRenderMode, &s.screenResolution, &s.startupDocument, &s.drawingWindowValue[0],
+                       &s.drawingWindowValue[1], &s.drawingWindowValue[2], &s.drawingTextSize, &s.toolReturn,
+                       &autoTitlesSetting, &worksheetFontSize, &s.worksheetSwitch, &s.autoChartRedraw,
+                       &s.chartTextSize, &s.measurementUnit, &s.pageOrientation, &s.paperFormat,
+                       &s.clipboardColourDepth, &s.clipboardResolution, &s.clipboardMetafileOffer,
+                       &s.clipboardBitmapOffer, &s.bitmapExportDepth, &s.bitmapExportResolution,
+                       &s.fileDialogOption, &s.lastPictureExportFormat, &exportLastRow, &s.pictureExportOption})
+        word(*v);
+    s.drawingTextFont = vyrFontFind(0, kVyrFamilyTimes, "*");
+    s.chartTextFont = vyrFontFind(0, kVyrFamilyCourier, "*");
+    worksheetFontId = vyrFontFind(0, kVyrFamilyHelvetica, "*");
+    std::snprintf(s.worksheetText, sizeof s.worksheetText, "sheet");
+    colour(s.chartColour1);
+    colour(s.chartColour2);
+    for (int i = 0; i < 4; ++i) s.chartGeometry[i] = 0.5 + i;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        SeriesStyle &st = s.seriesStyles[i];
+        for (int16_t *v : {&st.markerSymbol, &st.markerSize, &st.lineWidth, &st.lineType, &s.seriesFills[i].pattern})
+            word(*v);
+        colour(st.lineColour);
+        colour(s.seriesFills[i].colour);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ChartTitleSetting &t = s.chartTitles[i];
+        std::snprintf(t.text, sizeof t.text, "title %d", i);
+        word(t.font);
+        word(t.size);
+        word(t.alignment);
+    }
+    ASSERT_EQ(writeConfigFile(), 1);
+
+    using testsupport::Bytes;
+    auto font = [](int16_t index) {
+        char name[kVyrFontNameMax] = "";
+        vyrFontName(index, name);
+        return std::string(name);
+    };
+    auto rgb = [](Bytes &b, const uint8_t c[3]) { b.u8(c[2]).u8(c[1]).u8(c[0]); };
+    Bytes c27 = Bytes().be16(s.autoChartRedraw).be16(s.chartTextSize).text(font(s.chartTextFont));
+    rgb(c27, s.chartColour1);
+    rgb(c27, s.chartColour2);
+    for (double g : s.chartGeometry) c27.leDouble(g);
+    Bytes c18;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        const SeriesStyle &st = s.seriesStyles[i];
+        c18.be16(st.markerSymbol).be16(st.markerSize).be16(st.lineWidth).be16(st.lineType);
+        c18.be16(s.seriesFills[i].pattern);
+        rgb(c18, st.lineColour);
+        rgb(c18, s.seriesFills[i].colour);
+    }
+    Bytes c9;
+    for (const ChartTitleSetting &t : s.chartTitles) c9.text(t.text).be16(t.font).be16(t.size).be16(t.alignment);
+    Bytes expected = Bytes().be32(kConfigMagic);
+    expected.chunk(30, Bytes().text("/docs").text("/styles").text("/tables").text("/macros"))
+        .chunk(32, Bytes().be16(s.screenRenderMode).be16(s.screenResolution))
+        .chunk(14, Bytes().be16(s.startupDocument))
+        .chunk(28, Bytes()
+                       .be16(s.drawingWindowValue[0])
+                       .be16(s.drawingWindowValue[1])
+                       .be16(s.drawingWindowValue[2])
+                       .be16(s.drawingTextSize)
+                       .be16(s.toolReturn)
+                       .text(font(s.drawingTextFont)))
+        .chunk(12, Bytes()
+                       .be16(autoTitlesSetting)
+                       .be16(worksheetFontSize)
+                       .be16(s.worksheetSwitch)
+                       .text("sheet")
+                       .text(font(worksheetFontId)))
+        .chunk(27, c27)
+        .chunk(26, Bytes()
+                       .be16(s.drawingTextFont)
+                       .be16(s.drawingTextSize)
+                       .be16(s.measurementUnit)
+                       .be16(s.pageOrientation)
+                       .be16(s.paperFormat))
+        .chunk(33, Bytes()
+                       .be16(s.clipboardColourDepth)
+                       .be16(s.clipboardResolution)
+                       .be16(s.clipboardMetafileOffer)
+                       .be16(s.clipboardBitmapOffer))
+        .chunk(31, Bytes()
+                       .be16(s.bitmapExportDepth)
+                       .be16(s.bitmapExportResolution)
+                       .be16(s.fileDialogOption)
+                       .be16(s.lastPictureExportFormat)
+                       .be16(exportLastRow)
+                       .be16(s.pictureExportOption))
+        .chunk(18, c18)
+        .chunk(9, c9);
+    EXPECT_EQ(testpaths::readFile(path), expected.s);
+}
+
 TEST_F(ConfigTest, MagicAloneKeepsTheDefaultsAndIsWrittenWhole) {
     writeFile({});
     AppSettings defaults = appSettings;
@@ -147,8 +242,8 @@ TEST_F(ConfigTest, SeriesCutInsideEntryTenKeepsWhatWasRead) {
     series += word(11) + word(12);  // entry 10 stops after two of its fields
     writeFile({{14, word(0)}, {18, series}});
     readConfigFile();
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find(path), std::string::npos);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find(path), std::string::npos);
     EXPECT_EQ(appSettings.startupDocument, 0) << "chunks before the damage count";
     EXPECT_EQ(appSettings.seriesStyles[8].markerSymbol, 1);
     EXPECT_EQ(appSettings.seriesStyles[8].lineColour[0], 'c') << "stored blue, green, red";
@@ -162,7 +257,7 @@ TEST_F(ConfigTest, UnknownFontsBecomeHelveticaAndUnknownChunksAreSkipped) {
     for (int i = 0; i < 4; ++i) c27 += std::string(8, '\0');
     writeFile({{99, "whatever"}, {27, c27}});
     readConfigFile();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(appSettings.chartTextSize, 11);
     EXPECT_EQ(appSettings.chartTextFont, vyrFontFind(0, kVyrFamilyHelvetica, "*"));
 }
@@ -172,7 +267,7 @@ TEST_F(ConfigTest, ForeignFileIsKeptAsideNotDeleted) {
     readConfigFile();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(fs::exists(path + ".damaged"));
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(appSettings.startupDocument, 1);
 }
 
@@ -183,7 +278,7 @@ TEST_F(ConfigTest, TheWorksheetChunkFillsTheWorksheetsOwnSettings) {
     std::string c12 = word(0) + word(17) + word(1) + std::string("memo\0", 5) + times + std::string(1, '\0');
     writeFile({{12, c12}});
     readConfigFile();
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(autoTitlesSetting, 0);
     EXPECT_EQ(worksheetFontSize, 17);
     EXPECT_EQ(appSettings.worksheetSwitch, 1);
@@ -200,7 +295,7 @@ TEST_F(ConfigTest, LongTextsNeverRunPastTheirField) {
     writeFile({{12, c12}});
     readConfigFile();
     EXPECT_LT(std::strlen(appSettings.worksheetText), sizeof appSettings.worksheetText);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
 }
 
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
@@ -211,7 +306,7 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     appSettings.startupDocument = 0;
     EXPECT_EQ(writeConfigFile(), 0);
     EXPECT_EQ(testpaths::readFile(path), before);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
     fs::remove(path + ".new" + std::to_string(pfProcessId()));
 }
 

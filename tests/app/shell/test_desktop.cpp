@@ -23,15 +23,14 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "resources/zelk_ids.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 
 TEST(DesktopMenu, TheDeskAnswersAndEnablesItsFiveCommandsOnly) {
     for (int16_t id : {23, 24, 25, 39, 41}) EXPECT_EQ(desktopMenuState(id), 1) << id;
@@ -68,15 +67,12 @@ int scriptedDialog(FileRequest *r, char *directory, char *name) {
     return 1;
 }
 
-class Desk : public ::testing::Test {
+class Desk : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         g_asked = Asked{};
         g_confirm = true;
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         setDesktopFileDialog(scriptedDialog);
         dir_ = testpaths::scratchDir();
         saved_ = commandDirectories;
@@ -84,9 +80,7 @@ protected:
     void TearDown() override {
         commandDirectories = saved_;
         setDesktopFileDialog(nullptr);
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
     std::string alertText(const std::string &path) {
         char text[2048];
@@ -143,7 +137,7 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
         const std::string folder = dir_ + "/case" + std::to_string(k++);
         std::filesystem::create_directory(folder);
         for (const auto &f : c.files) testpaths::writeFile(folder + "/" + f, junk);
-        g_boxes.clear();
+        boxTexts().clear();
         const int16_t before = vyrWinCount(1, -1, 0);
         // A file that is imported asks for the import's options first.
         int answered = 0;
@@ -159,12 +153,12 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
             EXPECT_STREQ(tableDocCell(tableDocOf(sheet), 0, 1), "worksheet");
         }
         if (c.reported.empty()) {
-            EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+            EXPECT_TRUE(boxTexts().empty()) << boxTexts().front();
         } else {
             char text[2048];
             std::snprintf(text, sizeof text, c.reported.c_str(), folder.c_str());
-            ASSERT_EQ(g_boxes.size(), 1u);
-            EXPECT_EQ(g_boxes[0], text);
+            ASSERT_EQ(boxTexts().size(), 1u);
+            EXPECT_EQ(boxTexts()[0], text);
         }
     }
 }
@@ -182,14 +176,14 @@ TEST_F(Desk, OpenAsksInTheDocumentsDirectoryWithSixFiltersAndFollowsTheDialog) {
     EXPECT_EQ(g_asked.callback, &openDocumentFilter);
     EXPECT_EQ(g_asked.option, -1);
     EXPECT_STREQ(commandDirectories.open, (dir_ + "/sub").c_str());
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], alertText(dir_ + "/sub/GONE.XYZ"));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], alertText(dir_ + "/sub/GONE.XYZ"));
 
     // Cancelled: nothing, and the directory stays.
     g_confirm = false;
-    g_boxes.clear();
+    boxTexts().clear();
     EXPECT_EQ(desktopCommand(24), 1);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_STREQ(commandDirectories.open, (dir_ + "/sub").c_str());
 }
 
@@ -199,8 +193,8 @@ TEST_F(Desk, ALongPathFromTheDialogIsOpenedWholeAndNotKeptAsTheDirectory) {
     g_answerDirectory = deep;
     g_answerName = "X.XYZ";
     desktopCommand(24);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], alertText(deep + "/X.XYZ"));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], alertText(deep + "/X.XYZ"));
     EXPECT_STREQ(commandDirectories.open, dir_.c_str());
 }
 
@@ -221,11 +215,11 @@ TEST_F(Desk, ANameTypedWithItsFullPathIsTakenAsItStands) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         g_answerName = c.typed;
-        g_boxes.clear();
+        boxTexts().clear();
         EXPECT_EQ(desktopCommand(c.command), 1);
-        ASSERT_FALSE(g_boxes.empty());
-        EXPECT_NE(g_boxes.back().find(c.reported), std::string::npos) << g_boxes.back();
-        EXPECT_EQ(g_boxes.back().find("//"), std::string::npos) << g_boxes.back();
+        ASSERT_FALSE(boxTexts().empty());
+        EXPECT_NE(boxTexts().back().find(c.reported), std::string::npos) << boxTexts().back();
+        EXPECT_EQ(boxTexts().back().find("//"), std::string::npos) << boxTexts().back();
     }
 }
 
@@ -255,8 +249,8 @@ TEST_F(Desk, ImportAsksInTheTablesDirectoryWithTheImportFilters) {
     EXPECT_EQ(g_asked.filters[2], vyrGetString(kStrFilterWorksheets));
     EXPECT_EQ(g_asked.callback, &importWorksheetFilter);
     // The worksheet opener reports the missing DATA.ZTF.
-    ASSERT_FALSE(g_boxes.empty());
-    EXPECT_NE(g_boxes.back().find(dir_ + "/DATA.ZTF"), std::string::npos) << g_boxes.back();
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_NE(boxTexts().back().find(dir_ + "/DATA.ZTF"), std::string::npos) << boxTexts().back();
 }
 
 TEST_F(Desk, RunCommandFileGivesTheMacroTheWindowAndCancelRunsNothing) {
@@ -271,13 +265,13 @@ TEST_F(Desk, RunCommandFileGivesTheMacroTheWindowAndCancelRunsNothing) {
     ASSERT_EQ(g_asked.filters.size(), 1u);
     EXPECT_EQ(g_asked.filters[0], vyrGetString(kStrFilterCommandFiles));
     EXPECT_EQ(g_asked.callback, &commandFileFilter);
-    ASSERT_FALSE(g_boxes.empty());
-    EXPECT_EQ(g_boxes.back(), "window " + std::to_string(vyrRexxWindowNumber(w)));
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_EQ(boxTexts().back(), "window " + std::to_string(vyrRexxWindowNumber(w)));
 
-    g_boxes.clear();
+    boxTexts().clear();
     g_confirm = false;
     EXPECT_EQ(desktopRunCommandFile(w), 0);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     vyrWinDelete(w);
 }
 
@@ -285,8 +279,8 @@ TEST_F(Desk, ImportReportsALackOfMemoryForItsFilterList) {
     vyrMemFailNext();
     EXPECT_EQ(desktopCommand(25), 1);
     EXPECT_EQ(g_asked.calls, 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find("not enough memory"), std::string::npos);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find("not enough memory"), std::string::npos);
 }
 
 // Answers the new-document form with the button given.
@@ -309,14 +303,14 @@ TEST_F(Desk, NewOpensAnEmptyDrawingOrWorksheetAsChosenAndNothingWhenCancelled) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        g_boxes.clear();
+        boxTexts().clear();
         const int16_t drawings = vyrWinCount(1, kDrawingClass, 0), sheets = vyrWinCount(1, kTableWindowClass, 0);
         pfTestPostCall(answerNewDocument, reinterpret_cast<void *>(c.button));
         EXPECT_EQ(desktopCommand(23), 1);
         EXPECT_EQ(vyrFormStackCount(), 0) << "the form was answered";
         EXPECT_EQ(vyrWinCount(1, kDrawingClass, 0) - drawings, c.drawings);
         EXPECT_EQ(vyrWinCount(1, kTableWindowClass, 0) - sheets, c.worksheets);
-        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+        EXPECT_TRUE(boxTexts().empty()) << boxTexts().front();
         EXPECT_EQ(g_asked.calls, 0) << "no file is asked for";
     }
 }

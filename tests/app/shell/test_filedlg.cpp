@@ -25,20 +25,20 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
+#include "tests/support/form_script.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 
 bool shown(const char *part) {
-    for (const auto &b : g_boxes)
+    for (const auto &b : boxTexts())
         if (b.find(part) != std::string::npos) return true;
     return false;
 }
@@ -155,26 +155,7 @@ std::string previewBlockBytes(const std::string &scratch) {
     return testpaths::readFile(file);
 }
 
-struct Bytes {
-    std::string s;
-    Bytes &u8(uint8_t v) {
-        s.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Bytes &be16(uint16_t v) { return u8(static_cast<uint8_t>(v >> 8)).u8(static_cast<uint8_t>(v)); }
-    Bytes &be32(uint32_t v) { return be16(static_cast<uint16_t>(v >> 16)).be16(static_cast<uint16_t>(v)); }
-    Bytes &le32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes &raw(const std::string &t) {
-        s += t;
-        return *this;
-    }
-    Bytes &chunk(uint16_t id, const std::string &payload) {
-        return be16(id).be32(static_cast<uint32_t>(payload.size())).raw(payload);
-    }
-};
+using testsupport::Bytes;
 
 std::string drawingFile(const std::string &chunk1) {
     Bytes b;
@@ -188,21 +169,19 @@ std::string drawingFile(const std::string &chunk1) {
 class Preview : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         g_drawn = Drawn{};
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
         dir_ = testpaths::scratchDir();
     }
     void TearDown() override {
         vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
     }
     std::string write(const std::string &name, const std::string &bytes) {
         testpaths::writeFile(dir_ + "/" + name, bytes);
         return dir_ + "/" + name;
     }
     std::string dir_;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(Preview, TheBlockOfChunkOneIsReadWholeAndOnlyWithinItsChunk) {
@@ -214,7 +193,7 @@ TEST_F(Preview, TheBlockOfChunkOneIsReadWholeAndOnlyWithinItsChunk) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(read), static_cast<size_t>(size)), block.substr(4));
     vyrFree(read);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
 
     struct Case {
         const char *what, *name;
@@ -230,17 +209,17 @@ TEST_F(Preview, TheBlockOfChunkOneIsReadWholeAndOnlyWithinItsChunk) {
         {"a GEM picture", "picture.GEM", drawingFile(block), 0, nullptr},
     };
     for (const auto &c : cases) {
-        g_boxes.clear();
+        boxTexts().clear();
         uint8_t *out = nullptr;
         EXPECT_EQ(readDrawingPreview(write(c.name, c.bytes).c_str(), &out, &size), c.result) << c.what;
         EXPECT_EQ(out, nullptr) << c.what;
         if (c.alert) {
             EXPECT_TRUE(shown(c.alert)) << c.what;
         } else {
-            EXPECT_TRUE(g_boxes.empty()) << c.what << ": " << (g_boxes.empty() ? "" : g_boxes.front());
+            EXPECT_TRUE(boxTexts().empty()) << c.what << ": " << (boxTexts().empty() ? "" : boxTexts().front());
         }
     }
-    g_boxes.clear();
+    boxTexts().clear();
     EXPECT_EQ(readDrawingPreview((dir_ + "/missing.zgf").c_str(), &read, &size), 0);
     EXPECT_TRUE(shown("cannot be opened"));
 }
@@ -286,19 +265,7 @@ TEST_F(Preview, ADrawingsPreviewIsDrawnCentredOnWhiteAndAnythingElseShowsTheBack
 
 // --- the dialog, driven ---------------------------------------------------
 
-// Steps run one after another inside the dialog's loop, each once what the
-// one before it caused has been delivered.
-struct Script {
-    std::vector<std::function<void(VyrForm *)>> steps;
-    size_t next = 0;
-};
-void runStep(void *argument) {
-    auto *script = static_cast<Script *>(argument);
-    VyrForm *form = vyrFormStackAt(0);
-    if (!form || script->next >= script->steps.size()) return;
-    script->steps[script->next++](form);
-    pfTestPostCall(runStep, script);
-}
+using Script = testsupport::FormScript;
 
 int16_t worksheetsOrAll(const char *name, int16_t index) {
     return index == 1 || vyrFileType(name) == kFileTypeZtf ? 1 : 0;
@@ -310,13 +277,10 @@ std::vector<std::string> listed(VyrForm *f) {
     return v;
 }
 
-class Dialog : public ::testing::Test {
+class Dialog : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         dir_ = testpaths::scratchDir();
         fs::create_directory(dir_ + "/sub");
         testpaths::writeFile(dir_ + "/a.ztf", "x");
@@ -335,15 +299,13 @@ protected:
     }
     void TearDown() override {
         appSettings.fileDialogOption = savedOption_;
-        vyrAppExit();
-        vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
     // Runs the dialog on the script; the buffers start with these texts.
     int run(Script &script, const std::string &directory, const std::string &name) {
         std::snprintf(directory_, sizeof directory_, "%s", directory.c_str());
         std::snprintf(name_, sizeof name_, "%s", name.c_str());
-        pfTestPostCall(runStep, &script);
+        script.start();
         int r = fileDialog(&request_, directory_, name_);
         EXPECT_EQ(script.next, script.steps.size()) << "the dialog ended before its script did";
         char cwd[kFileDialogPathMax];
@@ -498,7 +460,7 @@ TEST_F(Dialog, ADrawingThatCannotBeReadAlertsOnceHoweverOftenThePreviewPaints) {
         [&](VyrForm *f) { click(f, kFselCancel); },
     }};
     run(s, dir_, "");
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
     EXPECT_TRUE(shown("not a drawing file"));
 }
 
@@ -602,7 +564,7 @@ TEST_F(Dialog, ACurrentDirectoryLongerThanTheBuffersIsStillGivenBack) {
     Script s{{
         [&](VyrForm *f) { click(f, kFselCancel); },
     }};
-    pfTestPostCall(runStep, &s);
+    s.start();
     std::snprintf(directory_, sizeof directory_, "%s", dir_.c_str());
     name_[0] = '\0';
     EXPECT_EQ(fileDialog(&request_, directory_, name_), 0);

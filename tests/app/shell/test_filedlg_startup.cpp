@@ -14,15 +14,12 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 
 struct Seen {
     std::string path;
@@ -47,8 +44,7 @@ void checkAndExit(void *argument) {
 }  // namespace
 
 TEST(StartupFile, AWorksheetNamedOnTheCommandLineIsOpened) {
-    pfSetMessageBoxHook(recordBox);
-    g_boxes.clear();
+    testsupport::BoxRecorder boxes;
     const std::string dir = testpaths::scratchDir();
     Seen seen;
     seen.path = dir + "/data.ztf";
@@ -72,11 +68,10 @@ TEST(StartupFile, AWorksheetNamedOnTheCommandLineIsOpened) {
     EXPECT_EQ(zelkMain(static_cast<int>(args.size()), argv.data()), 0);
     done = true;
     user.join();
-    pfSetMessageBoxHook(nullptr);
 
     ASSERT_TRUE(seen.checked) << "no worksheet window came up";
     EXPECT_TRUE(seen.found);
     EXPECT_EQ(seen.titled, 1);
     EXPECT_EQ(seen.cell, "1.5");
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_TRUE(boxTexts().empty()) << boxTexts().front();
 }

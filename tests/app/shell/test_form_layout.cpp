@@ -17,11 +17,10 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-
-int ignoreBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
 
 struct BlockEntry {
     std::string name;
@@ -178,13 +177,11 @@ std::string row(const std::string &library, const std::string &block, int tree, 
 class FormLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(ignoreBox);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
     }
     void TearDown() override {
         vyrRsrcClose();
         vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
     }
     // Every fault of every form of the library, one table row each; the
     // blocks it went through in *checked.
@@ -212,6 +209,7 @@ protected:
         for (const auto &r : rows) table += r + "\n";
         EXPECT_TRUE(rows.empty()) << "| library | block | tree | objects | fault |\n" << table;
     }
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(FormLayout, TheCheckFindsEachKindOfFaultAndPassesSoundForms) {

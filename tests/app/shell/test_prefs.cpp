@@ -25,6 +25,9 @@
 #include "platform/pf_gfx.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -95,23 +98,9 @@ TEST(PrefsStyleButtons, EachSeriesShowsItsOwnMarkerInItsColour) {
 
 // --- the notebook, driven ----------------------------------------------------
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 
-struct Script {
-    std::vector<std::function<void(VyrForm *)>> steps;
-    size_t next = 0;
-};
-void runStep(void *argument) {
-    auto *script = static_cast<Script *>(argument);
-    VyrForm *form = vyrFormStackAt(0);
-    if (!form || script->next >= script->steps.size()) return;
-    script->steps[script->next++](form);
-    pfTestPostCall(runStep, script);
-}
+using Script = testsupport::FormScript;
 
 VyrForm *page(VyrForm *book, PrefsPage p) {
     VyrNotebookRecord *nb = book->tree[kNotebookObject].spec.notebook;
@@ -172,13 +161,10 @@ int32_t documentCallback(VyrWindow *, int32_t event, intptr_t p1, intptr_t) {
     return event == evQueryClose ? 1 : 0;
 }
 
-class Notebook : public ::testing::Test {
+class Notebook : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         saved_ = appSettings;
         savedSheet_[0] = autoTitlesSetting;
         savedSheet_[1] = worksheetFontId;
@@ -195,12 +181,10 @@ protected:
         autoTitlesSetting = savedSheet_[0];
         worksheetFontId = savedSheet_[1];
         worksheetFontSize = savedSheet_[2];
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
     void run(Script &s) {
-        pfTestPostCall(runStep, &s);
+        s.start();
         preferencesCmd();
         EXPECT_EQ(s.next, s.steps.size()) << "the notebook ended before its script did";
     }

@@ -27,28 +27,30 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "resources/zelk_ids.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
 // Boxes as "title|text". Questions are answered with their last button, so
 // that a question no macro should meet (save changes?) is cancelled.
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &buttons, int def) {
-    g_boxes.push_back(title + "|" + text);
-    return buttons.size() > 1 ? static_cast<int>(buttons.size()) - 1 : def;
+int lastButton(const testsupport::Box &box) {
+    return box.buttons.size() > 1 ? static_cast<int>(box.buttons.size()) - 1 : box.defaultButton;
 }
+using testsupport::titledBoxTexts;
 
 std::vector<std::string> said() {
     std::vector<std::string> out;
-    for (const std::string &b : g_boxes)
+    for (const std::string &b : titledBoxTexts())
         if (b.rfind("REXX SAY:|", 0) == 0) out.push_back(b.substr(10));
     return out;
 }
 
 // The alert that stops a macro whose call of the function failed.
 bool failedAlertFor(const std::string &function) {
-    for (const std::string &b : g_boxes)
+    for (const std::string &b : titledBoxTexts())
         if (b.find("function " + function + " failed") != std::string::npos) return true;
     return false;
 }
@@ -64,13 +66,11 @@ struct Cell {
     const char *text;
 };
 
-class Macro : public ::testing::Test {
+class Macro : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
+        testsupport::boxAnswerBy() = lastButton;
         // The program's own desk: it registers the functions when a macro starts.
         ASSERT_NE(vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback), nullptr);
         dir_ = testpaths::scratchDir();
@@ -87,9 +87,7 @@ protected:
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
         setDesktopFileDialog(nullptr);
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
 
     // A shown worksheet of the size, its cells written.
@@ -255,16 +253,16 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        g_boxes.clear();
+        testsupport::clearBoxes();
         VyrWindow *w = sheet(c.lines, c.columns, c.cells);
         ASSERT_NE(w, nullptr);
         if (c.prepare) c.prepare(tableDocOf(w));
         // A failed call stops the macro with an error of the interpreter.
         EXPECT_EQ(run(c.macro, w), c.failed ? 0 : 1);
-        EXPECT_EQ(said(), c.said) << all(g_boxes);
-        if (c.failed) EXPECT_TRUE(failedAlertFor(c.failed)) << all(g_boxes);
+        EXPECT_EQ(said(), c.said) << all(titledBoxTexts());
+        if (c.failed) EXPECT_TRUE(failedAlertFor(c.failed)) << all(titledBoxTexts());
         else
-            for (const std::string &b : g_boxes) EXPECT_EQ(b.rfind("REXX SAY:|", 0), 0u) << b;
+            for (const std::string &b : titledBoxTexts()) EXPECT_EQ(b.rfind("REXX SAY:|", 0), 0u) << b;
         if (c.check) c.check(w, tableDocOf(w));
         TearDown();
         SetUp();
@@ -278,7 +276,7 @@ TEST_F(Macro, OpenedWorksheetsAreTheMacrosUntilItEnds) {
                   nullptr),
               1);
     const std::vector<std::string> numbers = said();
-    ASSERT_EQ(numbers.size(), 3u) << all(g_boxes);
+    ASSERT_EQ(numbers.size(), 3u) << all(titledBoxTexts());
     for (const std::string &n : numbers) {
         VyrWindow *opened = vyrRexxWindowByNumber(std::atol(n.c_str()));
         ASSERT_NE(opened, nullptr) << n;
@@ -296,7 +294,7 @@ TEST_F(Macro, SavingAWorksheetNamesItAndAnswersOne) {
     ASSERT_NE(w, nullptr);
     const std::string path = dir_ + "/saved.ztf";
     ASSERT_EQ(run("say ZM_SAVETAB(w, '" + path + "')\nsay ZM_SAVETAB(w, '" + dir_ + "/no/such/dir/x.ztf')", w), 1);
-    EXPECT_EQ(said(), (std::vector<std::string>{"1", "0"})) << all(g_boxes);
+    EXPECT_EQ(said(), (std::vector<std::string>{"1", "0"})) << all(titledBoxTexts());
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_STREQ(tableDocOf(w)->name, path.c_str());
     EXPECT_STREQ(w->fileName, path.c_str());
@@ -324,7 +322,7 @@ TEST_F(Macro, RunCommandFileOfAWorksheetRunsTheMacroOnIt) {
     EXPECT_EQ(tableCommand(w, 36), 1);
     commandDirectories = saved;
     EXPECT_EQ(g_dialogCalls, 1);
-    EXPECT_EQ(said(), std::vector<std::string>{"here"}) << all(g_boxes);
+    EXPECT_EQ(said(), std::vector<std::string>{"here"}) << all(titledBoxTexts());
 }
 
 TEST_F(Macro, AMacroMayCloseTheWorksheetItWasStartedFrom) {
@@ -339,7 +337,7 @@ TEST_F(Macro, AMacroMayCloseTheWorksheetItWasStartedFrom) {
     // The menu command, as the window receives it.
     vyrWinSendEvent(w, evCommand, 36, 0);
     commandDirectories = saved;
-    EXPECT_EQ(said(), std::vector<std::string>{"closed"}) << all(g_boxes);
+    EXPECT_EQ(said(), std::vector<std::string>{"closed"}) << all(titledBoxTexts());
     EXPECT_EQ(vyrWinCount(1, -1, 0), 1);
 }
 
@@ -399,7 +397,7 @@ TEST_F(Macro, TheProgramRunsACommandFileThatFillsAndSavesWorksheets) {
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
 
     VyrWindow *data = readWorksheet(dir_ + "/data.ztf");
-    ASSERT_NE(data, nullptr) << all(g_boxes);
+    ASSERT_NE(data, nullptr) << all(titledBoxTexts());
     std::vector<std::string> expected = {"0,0=" + std::string(vyrGetString(kStrCornerText)), "0,1=n", "0,2=square",
                                          "0,3=" + numbered(kStrColumnTitleWord, 3)};
     for (int l = 1; l <= 7; ++l) {
@@ -420,7 +418,7 @@ TEST_F(Macro, TheProgramRunsACommandFileThatFillsAndSavesWorksheets) {
     EXPECT_EQ(columnRole(d->columns[3]), 0);
 
     VyrWindow *stats = readWorksheet(dir_ + "/stats.ztf");
-    ASSERT_NE(stats, nullptr) << all(g_boxes);
+    ASSERT_NE(stats, nullptr) << all(titledBoxTexts());
     const TableDoc *s = tableDocOf(stats);
     ASSERT_EQ(s->columnCount, 18);
     ASSERT_EQ(s->lineCount, 3);

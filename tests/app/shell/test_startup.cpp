@@ -18,6 +18,8 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
@@ -34,11 +36,7 @@ TEST(HelpIds, CommandsMapToTheirPanels) {
 }
 
 namespace {
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(title + "|" + text);
-    return def;
-}
+using testsupport::titledBoxTexts;
 
 // Runs the program's whole life in this process and ends it the way a user
 // does: Exit, sent to the desk once a document window is active.
@@ -68,12 +66,11 @@ int runProgramAndExit(std::vector<std::string> args, bool *sawDocument) {
 }  // namespace
 
 TEST(Startup, OpensADocumentAndEndsOnExit) {
-    pfSetMessageBoxHook(recordBox);
-    g_boxes.clear();
+    testsupport::BoxRecorder boxes;
     bool saw = false;
     EXPECT_EQ(runProgramAndExit({"zelk", "/no/such/file.ztf"}, &saw), 0);
     EXPECT_TRUE(saw) << "no document window was opened";
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_TRUE(titledBoxTexts().empty()) << titledBoxTexts().front();
     EXPECT_EQ(vyrWinDesk(), nullptr);
     EXPECT_EQ(vyrWinCount(-1, -1, 0), 0);
 }
@@ -92,14 +89,13 @@ TEST(Startup, MissingLibraryShowsTheStartupBoxAndEnds) {
 }
 
 TEST(Startup, CommandFileRunsFirstWithArgumentZero) {
-    pfSetMessageBoxHook(recordBox);
-    g_boxes.clear();
+    testsupport::BoxRecorder boxes;
     std::string dir = testpaths::scratchDir();
     testpaths::writeFile(dir + "/hello.zcd", "/* */\nparse arg a\nsay 'hello' a\n");
     bool saw = false;
     EXPECT_EQ(runProgramAndExit({"zelk", dir + "/hello.zcd"}, &saw), 0);
-    ASSERT_FALSE(g_boxes.empty());
-    EXPECT_EQ(g_boxes.front(), "REXX SAY:|hello 0");
+    ASSERT_FALSE(titledBoxTexts().empty());
+    EXPECT_EQ(titledBoxTexts().front(), "REXX SAY:|hello 0");
     EXPECT_TRUE(saw) << "the empty document still opens after a macro that opened none";
 }
 
@@ -154,8 +150,8 @@ Seen runProgram(std::vector<std::string> args, const std::string &configHome) {
     return in.seen;
 }
 
-std::string be16(int v) { return std::string{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
-std::string be32(uint32_t v) { return be16(static_cast<int>(v >> 16)) + be16(static_cast<int>(v & 0xFFFF)); }
+std::string be16(int v) { return testsupport::Bytes().be16(static_cast<uint16_t>(v)).s; }
+std::string be32(uint32_t v) { return testsupport::Bytes().be32(v).s; }
 // A configuration file holding only the start-up document's chunk.
 std::string configWithStartupDocument(int document) {
     return be32(kConfigMagic) + be16(14) + be32(2) + be16(document);
@@ -177,9 +173,9 @@ TEST(Startup, TheFirstDocumentFollowsTheConfigurationAndTheCommandLine) {
         {"only missing files", 0, {data + "/gone.ztf", data + "/gone.zgf"}, 0, 1},
         {"a worksheet among missing files", 0, {data + "/gone.ztf", sheet3, data + "/gone.zgf"}, 1, 0},
     };
-    pfSetMessageBoxHook(recordBox);
+    testsupport::BoxRecorder boxes;
     for (const Case &c : cases) {
-        g_boxes.clear();
+        testsupport::clearBoxes();
         const std::string home = testpaths::scratchDir() + "/" + std::to_string(&c - cases);
         fs::create_directories(home + "/zelk");
         if (c.configDocument >= 0)
@@ -191,7 +187,7 @@ TEST(Startup, TheFirstDocumentFollowsTheConfigurationAndTheCommandLine) {
         EXPECT_EQ(seen.drawings, c.drawings) << c.name;
         EXPECT_EQ(seen.drawingPages, c.drawings) << c.name << ": a drawing window with its page";
         EXPECT_EQ(seen.documents, c.worksheets + c.drawings) << c.name;
-        EXPECT_TRUE(g_boxes.empty()) << c.name << ": " << g_boxes.front();
+        EXPECT_TRUE(titledBoxTexts().empty()) << c.name << ": " << titledBoxTexts().front();
     }
 }
 
@@ -204,8 +200,7 @@ TEST(Startup, NamesTypedRelativeToTheStartingFolderAreFound) {
     testpaths::writeFile(home + "/zelk/ZELK.CFG", configWithStartupDocument(0));
     const fs::path before = fs::current_path();
     fs::current_path(data);
-    pfSetMessageBoxHook(recordBox);
-    g_boxes.clear();
+    testsupport::BoxRecorder boxes;
     const Seen seen = runProgram({"zelk", "relative.kge"}, home);
     fs::current_path(before);
     EXPECT_EQ(seen.worksheets, 1);
@@ -217,14 +212,13 @@ TEST(Startup, TheEndWritesTheWholeConfigurationBackWithWhatWasRead) {
     fs::create_directories(home + "/zelk");
     const std::string path = home + "/zelk/ZELK.CFG";
     testpaths::writeFile(path, configWithStartupDocument(0));
-    pfSetMessageBoxHook(recordBox);
-    g_boxes.clear();
+    testsupport::BoxRecorder boxes;
     runProgram({"zelk"}, home);
     const std::string after = testpaths::readFile(path);
     EXPECT_GT(after.size(), 600u) << "every chunk is written";
     EXPECT_EQ(after.substr(0, 4), be32(kConfigMagic));
     EXPECT_NE(after.find(be16(14) + be32(2) + be16(0)), std::string::npos) << "the drawing choice was kept";
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(titledBoxTexts().empty());
 
     // With no file at all, one is written from the defaults.
     fs::remove(path);

@@ -11,28 +11,22 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+using testsupport::boxTexts;
 
-class StyleFileTest : public ::testing::Test {
+class StyleFileTest : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen("ZELK.LIB"), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         setDefaultSettings();
         dir = testpaths::scratchDir();
     }
     void TearDown() override {
-        vyrRsrcClose();
-        vyrAppExit();
+        LayerTest::TearDown();
     }
     std::string dir;
 };
@@ -61,7 +55,7 @@ TEST_F(StyleFileTest, ShortFileKeepsWhatItHeldAndAlerts) {
     std::string path = dir + "/short.zlo";
     testpaths::writeFile(path, bytes);
     EXPECT_EQ(readLineStyleFile(path.c_str()), 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
+    ASSERT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(appSettings.seriesStyles[8].markerSymbol, 7);
     EXPECT_EQ(appSettings.seriesStyles[9].markerSymbol, 7) << "series 10 gets its marker symbol";
     EXPECT_EQ(appSettings.seriesStyles[9].markerSize, 20) << "and keeps the rest";
@@ -84,7 +78,7 @@ TEST_F(StyleFileTest, FailuresAreReportedAndKeepTheOldFile) {
     std::filesystem::create_directory(path + ".new");
     EXPECT_EQ(writeLineStyleFile(path.c_str()), 0);
     EXPECT_EQ(testpaths::readFile(path), "old");
-    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(boxTexts().size(), 2u);
     EXPECT_EQ(filterLineStyleFile("a.zlo", 0), 1);
     EXPECT_EQ(filterLineStyleFile("a.zfo", 0), 0);
     EXPECT_EQ(filterFillStyleFile("A.ZFO", 0), 1);

@@ -10,11 +10,11 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 struct Parsed {
     int ok;
     std::vector<int16_t> roles;
@@ -27,20 +27,17 @@ Parsed parse(const std::string &text) {
     return {ok, std::vector<int16_t>(roles, roles + (ok ? count : 0)), repeat};
 }
 
-class ColumnTypeTest : public ::testing::Test {
+class ColumnTypeTest : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         doc = allocTableDocument();
         ASSERT_NE(doc, nullptr);
         ASSERT_EQ(resizeTable(doc, 5, 8), 1);  // columns 1 to 7
     }
     void TearDown() override {
         freeTableDocument(doc);
-        vyrRsrcClose();
-        vyrAppExit();
+        LayerTest::TearDown();
     }
     std::string roles(int32_t from, int32_t to) {
         std::string s;

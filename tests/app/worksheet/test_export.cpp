@@ -19,6 +19,8 @@
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/hooks.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tablewin_fixture.h"
 
@@ -27,15 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using Grid = std::vector<std::vector<std::string>>;
 
-int quietBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 // A worksheet without a window, filled from a grid whose first line is the
 // title line and whose first column is the title column.
 class Export : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
-        pfSetMessageBoxHook(quietBox);
         doc_ = allocTableDocument();
         ASSERT_NE(doc_, nullptr);
         doc_->measure = 0;
@@ -45,7 +44,6 @@ protected:
         freeTableDocument(doc_);
         for (TableDoc *d : extra_) freeTableDocument(d);
         exportFailWriteAfter(-1);
-        pfSetMessageBoxHook(nullptr);
         vyrRsrcClose();
     }
 
@@ -113,6 +111,7 @@ protected:
     TableDoc *doc_ = nullptr;
     std::vector<TableDoc *> extra_;
     std::string dir_;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 ExportOptions lf() {
@@ -597,12 +596,11 @@ TEST_F(ExportWindow, CommandWritesTheChosenFormat) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir();
     g_chosenName = "cmd.dif";
-    setImportFileDialog(chooseFile);
+    testsupport::ScopedHook dialog(setImportFileDialog, chooseFile);
     exportDialogOptions = ExportOptions{};
     exportLastRow = 2;
     pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
     exportCmd(window_);
-    setImportFileDialog(nullptr);
     EXPECT_EQ(exportDialogOptions.format, kExportDif);
     ASSERT_EQ(g_filterNames.size(), 2u + kExportFormatCount);
     EXPECT_EQ(g_filterNames[5], vyrGetString(0x04D2003B));
@@ -617,7 +615,7 @@ TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir() + "/missing";
     g_chosenName = "cmd.csv";
-    setImportFileDialog(chooseFile);
+    testsupport::ScopedHook dialog(setImportFileDialog, chooseFile);
     exportDialogOptions = ExportOptions{};
     for (int16_t row : {1, 3}) {
         SCOPED_TRACE(row);
@@ -635,7 +633,6 @@ TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     caretAt(5, 5);
     pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
     exportCmd(window_);
-    setImportFileDialog(nullptr);
     EXPECT_TRUE(wintest::boxes().empty());
     EXPECT_FALSE(fs::exists(g_chosenDir + "/cmd.csv"));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/worksheet/formula.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
 int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 VyrForm *top() { return vyrFormStackAt(0); }
@@ -50,18 +51,15 @@ void lookAndTypeGood(void *) {
     pfTestPostClick(top()->clientWindow, 17);
 }
 
-class FormulaEditorTest : public ::testing::Test {
+class FormulaEditorTest : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
     }
     void TearDown() override {
         vyrWinDelete(desk);
-        vyrRsrcClose();
-        vyrAppExit();
+        LayerTest::TearDown();
     }
     VyrWindow *desk = nullptr;
 };

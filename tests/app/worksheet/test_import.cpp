@@ -7,6 +7,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrobject.h"
 #include "tests/app/worksheet/test_import_fixture.h"
+#include "tests/support/boxes.h"
 
 using namespace importtest;
 
@@ -25,7 +26,7 @@ TEST_P(TextSeparators, SplitsFields) {
     options_.separator = c.separator;
     ASSERT_EQ(text(std::string(c.line) + "\n"), 1);
     EXPECT_EQ(row(1), c.cells);
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,14 +154,14 @@ TEST_F(Import, MinMaxKeepsEveryDigit) {
 TEST_F(Import, LongFieldsAskOnceAndKeepSixtyCharacters) {
     const std::string sixty(60, '7'), seventy(70, '8');
     ASSERT_EQ(text(sixty + " " + seventy + "\n" + seventy + "\n"), 1);
-    EXPECT_EQ(boxes().texts.size(), 1u);
+    EXPECT_EQ(testsupport::boxTexts().size(), 1u);
     EXPECT_EQ(cell(1, 1), sixty);
     EXPECT_EQ(cell(1, 2), std::string(60, '8'));
     EXPECT_EQ(cell(2, 1), std::string(60, '8'));
 }
 
 TEST_F(Import, RefusingToCutEndsTheImportAndKeepsWhatWasRead) {
-    boxes().answer = 0;
+    testsupport::boxAnswer() = 0;
     ASSERT_EQ(text("1 2\n3 " + std::string(70, 'x') + "\n5 6\n"), 0);
     EXPECT_EQ(row(1), (Strings{"1", "2"}));
     EXPECT_EQ(cell(2, 1), "3");
@@ -219,11 +220,12 @@ TEST_F(Import, DifHeaderNeedsItsFourTopicsWhateverTheirCounts) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        boxes() = Boxes{};
+        testsupport::clearBoxes();
+        testsupport::boxAnswer() = -1;
         setDocCell(doc_, 1, 1, "");
         EXPECT_EQ(run(importDifData, c.header + tuple), c.result);
         EXPECT_EQ(cell(1, 1), c.result ? "1" : "");
-        EXPECT_EQ(boxes().texts.size(), c.result ? 0u : 1u);
+        EXPECT_EQ(testsupport::boxTexts().size(), c.result ? 0u : 1u);
     }
 }
 
@@ -305,14 +307,14 @@ TEST_F(Import, DbaseFieldsDatesDeletedRecordsAndMemos) {
     EXPECT_EQ(row(1, 2), (Strings{"Anna  ", "31.12.1999", " 1.5"}));
     EXPECT_EQ(row(2, 2), (Strings{"Bo    ", "29.02.2024", "  10"}));
     EXPECT_EQ(row(3, 2), Strings{});
-    EXPECT_EQ(boxes().texts.size(), 1u);  // the memo warning, once
+    EXPECT_EQ(testsupport::boxTexts().size(), 1u);  // the memo warning, once
     EXPECT_TRUE(shown("/data/table"));
 }
 
 TEST_F(Import, DbaseLongFieldIsCutToSixty) {
     ASSERT_EQ(run(importDbaseData, dbf({{"T", 'C', 70}}, {" " + std::string(70, 'q')})), 1);
     EXPECT_EQ(cell(1, 1), std::string(60, 'q'));
-    EXPECT_EQ(boxes().texts.size(), 1u);
+    EXPECT_EQ(testsupport::boxTexts().size(), 1u);
 }
 
 struct DbaseFault {
@@ -422,7 +424,7 @@ TEST_F(Import, FormatTableAndFilters) {
 // ---- the options dialog ----
 
 TEST(ImportDialog, FormHasTheObjectsTheDialogUses) {
-    pfSetMessageBoxHook(recordBox);
+    testsupport::BoxRecorder boxes;
     ASSERT_EQ(vyrAppInit("Zelk"), 1);
     ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
     VyrForm form{};
@@ -440,8 +442,7 @@ TEST(ImportDialog, FormHasTheObjectsTheDialogUses) {
     vyrFormFree(&form);
     vyrRsrcClose();
     vyrAppExit();
-    pfSetMessageBoxHook(nullptr);
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 TEST(ImportDialog, ShownNameDropsTheFolderAndCutsLongNames) {

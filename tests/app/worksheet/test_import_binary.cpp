@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tests/app/worksheet/test_import_fixture.h"
+#include "tests/support/boxes.h"
 
 using namespace importtest;
 
@@ -153,10 +154,12 @@ TEST_F(Import, ExcelLongLabelAsksAndCuts) {
     ASSERT_EQ(run(importExcelData, f), 1);
     EXPECT_EQ(cell(1, 1), std::string(60, 'L'));
     EXPECT_EQ(cell(1, 2), "k");
-    EXPECT_EQ(boxes().texts.size(), 1u);
+    EXPECT_EQ(testsupport::boxTexts().size(), 1u);
 
-    boxes() = Boxes{};
-    boxes().answer = 0;
+    testsupport::clearBoxes();
+
+    testsupport::boxAnswer() = -1;
+    testsupport::boxAnswer() = 0;
     EXPECT_EQ(run(importExcelData, record(516, cellHead(2, 1, 2) + std::string("\x50\0", 2) + std::string(80, 'M'))),
               0);
     EXPECT_EQ(cell(2, 1), "");
@@ -277,7 +280,7 @@ TEST_F(Import, LotusLabelLongerThanTheBufferIsCut) {
     std::string f = record(0, std::string("\x06\x04", 2)) + wksCell(15, 1, 1, "'" + std::string(400, 'z'));
     ASSERT_EQ(run(importLotusData, f), 1);
     EXPECT_EQ(cell(1, 1), std::string(60, 'z'));
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 class LotusDamaged : public Import, public ::testing::WithParamInterface<Damaged> {};

@@ -12,38 +12,16 @@
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace importtest {
 
-struct Boxes {
-    std::vector<std::string> texts;
-    int answer = -2;  // -2: the default button
-};
-inline Boxes &boxes() {
-    static Boxes b;
-    return b;
-}
-inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().texts.push_back(text);
-    return boxes().answer == -2 ? def : boxes().answer;
-}
-
-// Little-endian byte builders for the binary fixtures.
-inline void le16(std::string &s, unsigned v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void le32(std::string &s, uint32_t v) {
-    le16(s, v & 0xFFFF);
-    le16(s, v >> 16);
-}
-inline void leDouble(std::string &s, double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    le32(s, static_cast<uint32_t>(bits));
-    le32(s, static_cast<uint32_t>(bits >> 32));
-}
+// Little-endian fields appended to a fixture's bytes.
+inline void le16(std::string &s, unsigned v) { s += testsupport::Bytes().le16(static_cast<uint16_t>(v)).s; }
+inline void le32(std::string &s, uint32_t v) { s += testsupport::Bytes().le32(v).s; }
+inline void leDouble(std::string &s, double d) { s += testsupport::Bytes().leDouble(d).s; }
 inline std::string record(unsigned type, const std::string &payload) {
     std::string s;
     le16(s, type);
@@ -55,8 +33,6 @@ class Import : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
-        pfSetMessageBoxHook(recordBox);
-        boxes() = Boxes{};
         doc_ = allocTableDocument();
         ASSERT_NE(doc_, nullptr);
         doc_->measure = 0;
@@ -64,7 +40,6 @@ protected:
     }
     void TearDown() override {
         freeTableDocument(doc_);
-        pfSetMessageBoxHook(nullptr);
         vyrRsrcClose();
     }
 
@@ -99,13 +74,14 @@ protected:
         return v;
     }
     bool shown(const char *part) const {
-        for (const std::string &b : boxes().texts)
+        for (const std::string &b : testsupport::boxTexts())
             if (b.find(part) != std::string::npos) return true;
         return false;
     }
 
     TableDoc *doc_ = nullptr;
     ImportOptions options_{};
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 using Strings = std::vector<std::string>;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tests/app/worksheet/test_import_fixture.h"
+#include "tests/support/boxes.h"
 
 using namespace importtest;
 
@@ -78,7 +79,7 @@ TEST_P(ShownFixtures, EveryCellInPlace) {
                                   : readAt(dif ? importDifData : importTextData, c.file, c.caretLine, c.caretColumn);
     ASSERT_EQ(result, 1);
     expectSheet(kShownSheet, c.sheetLine, c.sheetColumn);
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +151,7 @@ TEST_P(DbaseFixture, FieldNamesAndEveryRecord) {
     for (int32_t l = 1; l < c.line; ++l) whole.push_back({});
     whole.insert(whole.end(), kDbaseRecords.begin(), kDbaseRecords.end());
     expectSheet(whole, 0, c.column);
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Calc, DbaseFixture,
@@ -174,7 +175,7 @@ TEST_F(SheetFixtures, ExcelRecordStreamWhereverTheCaretIs) {
     ASSERT_EQ(o.format, kImportExcel);
     ASSERT_EQ(importAt("calc_sheet95.biff", o, 3, 2), 1);
     expectSheet(kExcelSheet, 0, 0);
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 TEST_F(SheetFixtures, ExcelWorkbookGivesItsFirstSheetWithCells) {
@@ -216,7 +217,7 @@ TEST_F(SheetFixtures, ExcelWorkbookContainerIsRefusedWithItsAlert) {
     const ImportOptions o = importOptionsForFile(path.c_str());
     ASSERT_EQ(o.format, kImportExcel);
     ASSERT_EQ(importAt("calc_sheet95.xls", o, 1, 1), 0);
-    ASSERT_EQ(boxes().texts.size(), 1u);
+    ASSERT_EQ(testsupport::boxTexts().size(), 1u);
     EXPECT_TRUE(shown("newer kind"));
     EXPECT_TRUE(shown(path.c_str()));
     expectSheet({}, 0, 0);

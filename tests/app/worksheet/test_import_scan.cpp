@@ -6,6 +6,7 @@
 
 #include "app/worksheet/tablecells.h"
 #include "tests/app/worksheet/test_import_fixture.h"
+#include "tests/support/boxes.h"
 
 using namespace importtest;
 
@@ -46,7 +47,7 @@ TEST_F(Scan, FieldsOfEveryLengthSplitAtTheirSeparator) {
     }
     ASSERT_EQ(text(bytes), 1);
     for (int32_t l = 0; l < 25; ++l) EXPECT_EQ(row(l + 1), expected[static_cast<size_t>(l)]) << "line " << l;
-    EXPECT_TRUE(boxes().texts.empty());
+    EXPECT_TRUE(testsupport::boxTexts().empty());
 }
 
 TEST_F(Scan, LinesOfEveryLengthEndAtTheirLineEnd) {
@@ -134,7 +135,7 @@ TEST_P(LargeFile, GivesTheCellsOfTheWholeFileInMemory) {
     options_.n = c.n;
     const std::string bytes = makeFile(c);
     ASSERT_EQ(text(bytes), 1);  // the default answer cuts long texts
-    const Boxes inMemory = boxes();
+    const std::vector<std::string> inMemory = testsupport::boxTexts();
     TableDoc *expected = doc_;
 
     doc_ = allocTableDocument();
@@ -142,11 +143,12 @@ TEST_P(LargeFile, GivesTheCellsOfTheWholeFileInMemory) {
     doc_->measure = 0;
     doc_->anchorLine = 1;
     doc_->anchorColumn = 1;
-    boxes() = Boxes{};
+    testsupport::clearBoxes();
+    testsupport::boxAnswer() = -1;
     const std::string path = testpaths::scratchDir() + "/large.txt";
     testpaths::writeFile(path, bytes);
     EXPECT_EQ(importTableDoc(doc_, path.c_str(), options_), 1);
-    EXPECT_EQ(boxes().texts, inMemory.texts);
+    EXPECT_EQ(testsupport::boxTexts(), inMemory);
 
     EXPECT_EQ(doc_->lineCount, expected->lineCount);
     EXPECT_EQ(doc_->columnCount, expected->columnCount);

@@ -18,6 +18,7 @@
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_form.h"
+#include "resources/zelk_ids.h"
 #include "tests/app/worksheet/test_tablewin_fixture.h"
 
 namespace {
@@ -239,7 +240,7 @@ TEST_F(ImportWiring, CancellingTheProgressFormEndsTheImportWithFailure) {
     pfSetMessageBoxHook(cancelOnQuestion);
     doc_->modified = 0;
     EXPECT_EQ(importTable(window_, path.c_str(), &o, 1), 0);
-    pfSetMessageBoxHook(wintest::answerBox);
+    pfSetMessageBoxHook(testsupport::recordBox);
     EXPECT_EQ(g_questions, 2) << "the question about the long text, then the one about stopping";
     EXPECT_EQ(wintest::boxes().size(), 2u);
     expectCells(window_, {{"1,1", "1"}, {"1,2", std::string(60, 'x')}});
@@ -303,8 +304,8 @@ TEST_F(ImportWiring, TheImportCommandAsksForTheFileThenForTheOptions) {
     EXPECT_EQ(g_offered.calls, 1);
     EXPECT_EQ(g_offered.title, vyrGetString(kStrImportTitle));
     ASSERT_EQ(g_offered.filters.size(), 2u + kImportFormatCount);
-    EXPECT_EQ(g_offered.filters[0], vyrGetString(kStrImportAllImportable));
-    EXPECT_EQ(g_offered.filters[1], vyrGetString(kStrImportAllFiles));
+    EXPECT_EQ(g_offered.filters[0], vyrGetString(kStrFilterImportable));
+    EXPECT_EQ(g_offered.filters[1], vyrGetString(kStrFilterAllFiles));
     ASSERT_NE(g_offered.callback, nullptr);
     EXPECT_EQ(g_offered.callback("x.dbf", 0), 1);
     EXPECT_EQ(g_script.shown, 1);
@@ -352,10 +353,10 @@ TEST_F(ImportWiring, ImportAndExportStartInOneSharedFolder) {
     g_startFolders.clear();
     setWorksheetTransferDirectory("/srv/tables");
     setImportFileDialog(moveAndChoose);
-    EXPECT_EQ(worksheetTransferDialog(kStrImportTitle, kStrImportAllImportable, kStrImportAllFiles, {},
+    EXPECT_EQ(worksheetTransferDialog(kStrImportTitle, kStrFilterImportable, kStrFilterAllFiles, {},
                                       importFilterMatches),
               "/srv/elsewhere/t.csv");
-    EXPECT_EQ(worksheetTransferDialog(kStrExportTitle, kStrExportAllFormats, kStrExportAllFiles, {}, exportFileFilter),
+    EXPECT_EQ(worksheetTransferDialog(kStrExportTitle, kStrFilterImportable, kStrFilterAllFiles, {}, exportFileFilter),
               "/srv/elsewhere/t.csv");
     EXPECT_EQ(g_startFolders, (std::vector<std::string>{"/srv/tables", "/srv/elsewhere"}));
     setWorksheetTransferDirectory("");

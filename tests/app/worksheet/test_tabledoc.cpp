@@ -11,6 +11,7 @@
 #include "layer/core/vyrmem.h"
 #include "platform/pf_window.h"
 #include "tests/app/worksheet/test_tabledoc_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 using tabletest::Table;
 using tabletest::boxes;
@@ -589,15 +590,10 @@ TEST_F(Table, AMillionLineColumnOfNumbersCostsNoAllocationPerCell) {
     EXPECT_EQ(cell(9, 1), "9.5");
 }
 
-// New worksheets with windows need the window system.
-class NewTable : public ::testing::Test {
+// New worksheets with windows need the window system, and a real worksheet
+// window the program's menus and texts.
+class NewTable : public testsupport::LayerTest {
 protected:
-    void SetUp() override {
-        pfSetMessageBoxHook(tabletest::recordBox);
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        // A real worksheet window needs the program's menus and texts.
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
-    }
     void TearDown() override {
         // Each window goes as the program closes it: its own handler frees
         // the document with the drawing context it opened.
@@ -606,9 +602,7 @@ protected:
             EXPECT_EQ(vyrWinDelete(w), 1);
         }
         pfProcessEvents();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
-        vyrRsrcClose();
+        LayerTest::TearDown();
     }
     std::vector<VyrWindow *> windows_;
 };

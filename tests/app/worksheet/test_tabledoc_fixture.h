@@ -14,28 +14,17 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace tabletest {
 
-// The alerts shown: their texts and buttons. Each is answered with answer(),
-// or with its default button while that is -1.
-struct Box {
-    std::string text;
-    std::vector<std::string> buttons;
-};
-inline std::vector<Box> &boxes() {
-    static std::vector<Box> b;
-    return b;
-}
-inline int &answer() {
-    static int a = -1;
-    return a;
-}
-inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &buttons, int def) {
-    boxes().push_back(Box{text, buttons});
-    return answer() >= 0 ? answer() : def;
-}
+// The alerts shown (the shared recorder's): answered with answer(), or with
+// their default button while that is -1.
+using testsupport::Box;
+using testsupport::recordBox;
+inline constexpr auto &boxes = testsupport::shownBoxes;
+inline constexpr auto &answer = testsupport::boxAnswer;
 
 // The texts of a topic's tests (tests/data/<topic>/texts.rsc), compiled once.
 inline const std::string &textLibrary(const std::string &topic = "tabledoc") {
@@ -57,9 +46,6 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(textLibrary(texts_).empty());
         ASSERT_EQ(vyrRsrcOpen(textLibrary(texts_).c_str()), 1);
-        pfSetMessageBoxHook(recordBox);
-        boxes().clear();
-        answer() = -1;
         savedAutoTitles_ = autoTitlesSetting;
         autoTitlesSetting = autoTitles_;
         doc_ = allocTableDocument();
@@ -70,7 +56,6 @@ protected:
     void TearDown() override {
         freeTableDocument(doc_);
         autoTitlesSetting = savedAutoTitles_;
-        pfSetMessageBoxHook(nullptr);
         vyrRsrcClose();
     }
 
@@ -97,6 +82,7 @@ protected:
     std::string texts_ = "tabledoc";
     int16_t autoTitles_ = 1;
 
+    testsupport::BoxRecorder boxRecorder_;
     TableDoc *doc_ = nullptr;
     VyrWindow window_{};
     int16_t savedAutoTitles_ = 1;

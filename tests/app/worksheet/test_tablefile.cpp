@@ -20,6 +20,11 @@
 #include "layer/graphics/vyrfont.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "resources/zelk_ids.h"
+#include "tests/support/bytes.h"
+#include "tests/support/hooks.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/records.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tabledoc_fixture.h"
 
@@ -29,7 +34,6 @@ namespace {
 
 using tabletest::answer;
 using tabletest::boxes;
-using tabletest::recordBox;
 
 int32_t freeOnDestroy(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
     if (event == evDestroy) {
@@ -39,31 +43,7 @@ int32_t freeOnDestroy(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
     return event == evQueryClose || event == evDestroy ? 1 : 0;
 }
 
-// Bytes of a file made for a case: big-endian headers, little-endian payloads.
-struct Bytes {
-    std::string s;
-    Bytes &u8(uint8_t v) {
-        s.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Bytes &be16(uint16_t v) { return u8(static_cast<uint8_t>(v >> 8)).u8(static_cast<uint8_t>(v)); }
-    Bytes &be32(uint32_t v) { return be16(static_cast<uint16_t>(v >> 16)).be16(static_cast<uint16_t>(v)); }
-    Bytes &le16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
-    Bytes &le32(uint32_t v) { return le16(static_cast<uint16_t>(v)).le16(static_cast<uint16_t>(v >> 16)); }
-    Bytes &text(const std::string &t) {
-        s += t;
-        return u8(0);
-    }
-    Bytes &raw(const std::string &t) {
-        s += t;
-        return *this;
-    }
-    // A chunk whose header states `length` (the payload's own size by default).
-    Bytes &chunk(uint16_t id, const Bytes &payload, int64_t length = -1) {
-        be16(id).be32(static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(payload.s.size()) : length));
-        return raw(payload.s);
-    }
-};
+using testsupport::Bytes;
 
 Bytes magic() { return Bytes().be32(kWorksheetFileMagic); }
 Bytes counts(uint32_t lines, uint32_t columns) { return Bytes().le32(lines).le32(columns); }
@@ -74,23 +54,17 @@ Bytes column(uint32_t index, const std::vector<std::string> &texts) {
     return b;
 }
 
-class TableFiles : public ::testing::Test {
+class TableFiles : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        boxes().clear();
-        answer() = -1;
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         dir_ = testpaths::scratchDir();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         tableFileFailWriteAfter(-1);
         closeSheets();
-        vyrAppExit();
-        vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
 
     static std::vector<VyrWindow *> sheets() {
@@ -694,11 +668,7 @@ TEST_F(TableFiles, TheFilesRectangleIsKeptOnTheDesk) {
         if (!w) break;
         w->clientArea = VyrRect{7, 7, 77, 77};
         EXPECT_EQ(readTableFile(w, write("placed.ztf", file.s).c_str()), 1) << c.what;
-        const VyrRect &got = w->clientArea;
-        EXPECT_EQ(got.x, c.expected.x) << c.what;
-        EXPECT_EQ(got.y, c.expected.y) << c.what;
-        EXPECT_EQ(got.w, c.expected.w) << c.what;
-        EXPECT_EQ(got.h, c.expected.h) << c.what;
+        EXPECT_EQ(w->clientArea, c.expected) << c.what;
         closeSheets();
     }
     vyrWinDelete(desk);
@@ -732,7 +702,7 @@ int fakeSaveDialog(FileRequest *request, char *directory, char *name) {
 
 TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSaved) {
     saveDialog() = SaveDialog{};
-    setTableFileDialog(fakeSaveDialog);
+    testsupport::ScopedHook dialog(setTableFileDialog, fakeSaveDialog);
     VyrWindow *w = filledSheet();
     ASSERT_NE(w, nullptr);
     TableDoc *doc = tableDocOf(w);
@@ -741,7 +711,7 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
     EXPECT_EQ(saveTableAs(w), 0) << "cancelled";
     EXPECT_EQ(saveDialog().calls, 1);
     EXPECT_EQ(saveDialog().title, vyrGetString(kStrSaveWorksheetTitle));
-    EXPECT_EQ(saveDialog().filter, vyrGetString(kStrWorksheetFilesFilter));
+    EXPECT_EQ(saveDialog().filter, vyrGetString(kStrFilterWorksheets));
     EXPECT_TRUE(saveDialog().ztfShown);
     EXPECT_FALSE(saveDialog().csvShown);
     EXPECT_EQ(doc->modified, 1);
@@ -772,7 +742,6 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
     EXPECT_EQ(saveDialog().name, "chosen.ztf");
     EXPECT_STREQ(doc->name, other.c_str());
     EXPECT_EQ(testpaths::readFile(other), testpaths::readFile(chosen));
-    setTableFileDialog(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 #include "tests/app/worksheet/test_tabledoc_fixture.h"
 #include "tests/app/worksheet/test_tablewin_fixture.h"
@@ -386,7 +387,7 @@ TEST_F(TableView, EachFurtherWorksheetWindowStandsSixteenPixelsFurtherIn) {
 
 // A library without the worksheet's menu: the window cannot be made.
 TEST(TableWindowMaking, WithoutItsMenuNoWindowIsLeftAndTheDocumentStaysTheCallers) {
-    pfSetMessageBoxHook(wintest::answerBox);
+    testsupport::BoxRecorder boxes;
     ASSERT_EQ(vyrAppInit("Zelk"), 1);
     ASSERT_FALSE(tabletest::textLibrary().empty());
     ASSERT_EQ(vyrRsrcOpen(tabletest::textLibrary().c_str()), 1);
@@ -403,7 +404,6 @@ TEST(TableWindowMaking, WithoutItsMenuNoWindowIsLeftAndTheDocumentStaysTheCaller
     pfProcessEvents();
     vyrRsrcClose();
     vyrAppExit();
-    pfSetMessageBoxHook(nullptr);
 }
 
 struct CloseCase {

@@ -23,22 +23,21 @@
 #include "platform/pf_menu.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace wintest {
 
-// Message boxes: their texts, answered from a queue (the default when it is empty).
-inline std::vector<std::string> &boxes() {
-    static std::vector<std::string> b;
-    return b;
-}
+// Message boxes (the shared recorder's texts), answered from a queue (the
+// default when it is empty).
+inline constexpr auto &boxes = testsupport::boxTexts;
 inline std::deque<int> &answers() {
     static std::deque<int> a;
     return a;
 }
-inline int answerBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().push_back(text);
-    if (answers().empty()) return def;
+inline int answerFromQueue(const testsupport::Box &box) {
+    if (answers().empty()) return box.defaultButton;
     const int a = answers().front();
     answers().pop_front();
     return a;
@@ -83,17 +82,15 @@ inline int64_t invertedPixels(VyrVgc *vgc, const VyrRect &area) {
     return n;
 }
 
-class TableWindow : public ::testing::Test {
+class TableWindow : public testsupport::LayerTest {
 protected:
+    void installHooks() override { testsupport::boxAnswerBy() = answerFromQueue; }
     void SetUp() override {
-        pfSetMessageBoxHook(answerBox);
-        boxes().clear();
         answers().clear();
         filledBoxes().clear();
         savedAutoTitles_ = autoTitlesSetting;
         autoTitlesSetting = 1;
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         desk_ = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
         ASSERT_NE(desk_, nullptr);
         desk_->helpIdCallback = deskHelpIds;
@@ -116,10 +113,8 @@ protected:
         }
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
         autoTitlesSetting = savedAutoTitles_;
-        pfSetMessageBoxHook(nullptr);
+        LayerTest::TearDown();
     }
 
     // Lets the window take its size and paint what is invalid.

@@ -21,22 +21,14 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-struct Box {
-    std::string title, text;
-    std::vector<std::string> buttons;
-    int defaultButton;
-};
-std::vector<Box> g_boxes;
-int g_answer = 0;
-
-int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &buttons, int def) {
-    g_boxes.push_back(Box{title, text, buttons, def});
-    return g_answer;
-}
+using testsupport::boxAnswer;
+using testsupport::recordBox;
+using testsupport::shownBoxes;
 
 // The layer's texts and forms with the test's own.
 const std::string &libraryPath() {
@@ -63,17 +55,15 @@ void pressOnTop(void *p) {
 
 using coretest::agreeing;
 
-class AlertForm : public ::testing::Test {
+class AlertForm : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
+    void installHooks() override { boxAnswer() = 0; }
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        g_answer = 0;
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
-        coretest::deleteWindows();
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
     // The alert form itself is shown only when no hook answers for a person.
     static void withoutHook() { pfSetMessageBoxHook(nullptr); }
@@ -89,27 +79,27 @@ protected:
 
 TEST_F(AlertForm, DefinitionsAreFormattedWithTheirArguments) {
     EXPECT_EQ(vyrAlert(0x0ABC0001, 0, "/data/a.ztf"), 0);
-    g_answer = 1;
+    boxAnswer() = 1;
     EXPECT_EQ(vyrAlert(0x0ABC0002, 1, "plot.zgf", 3), 1);
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[0].text, "The file /data/a.ztf cannot be opened.");
-    EXPECT_EQ(g_boxes[0].buttons, (std::vector<std::string>{"OK"}));
-    EXPECT_EQ(g_boxes[0].defaultButton, 0);
-    EXPECT_EQ(g_boxes[1].text, "Save the changes to plot.zgf?\n3 lines changed.");
-    EXPECT_EQ(g_boxes[1].buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
-    EXPECT_EQ(g_boxes[1].defaultButton, 2);
+    ASSERT_EQ(shownBoxes().size(), 2u);
+    EXPECT_EQ(shownBoxes()[0].text, "The file /data/a.ztf cannot be opened.");
+    EXPECT_EQ(shownBoxes()[0].buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(shownBoxes()[0].defaultButton, 0);
+    EXPECT_EQ(shownBoxes()[1].text, "Save the changes to plot.zgf?\n3 lines changed.");
+    EXPECT_EQ(shownBoxes()[1].buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(shownBoxes()[1].defaultButton, 2);
     EXPECT_EQ(vyrAlertIdArrow(0x0ABC0001), 1);
     EXPECT_EQ(vyrAlertBeep(0x0ABC0001), 1);
 }
 
 TEST_F(AlertForm, MalformedDefinitionsChooseNoButton) {
-    g_answer = 0;  // what the critical box answers is no button of the alert
+    boxAnswer() = 0;  // what the critical box answers is no button of the alert
     for (StringId id : {StringId(0x0ABC0003), StringId(0x0ABC0004)}) {
-        g_boxes.clear();
+        testsupport::clearBoxes();
         EXPECT_EQ(vyrAlert(id, 0), -1) << std::hex << id;
-        ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_EQ(g_boxes[0].title, "Critical Error:");
-        EXPECT_EQ(g_boxes[0].text, "Error in message file.");
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].title, "Critical Error:");
+        EXPECT_EQ(shownBoxes()[0].text, "Error in message file.");
     }
 }
 
@@ -200,18 +190,18 @@ TEST_F(AlertForm, AtMostFiveButtons) {
     EXPECT_EQ(vyrAlertForm(0, "Pick one: [a] or [b]", 0, "A|B|C|D|E|F"), 4);
     pfSetMessageBoxHook(recordBox);
     vyrAlertForm(0, "Pick", 0, "A|B|C|D|E|F");
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].buttons, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(shownBoxes()[0].buttons, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
 }
 
 TEST_F(AlertForm, TextAndButtonsHaveLimits) {
     const std::string text700(700, 'x'), buttons100 = std::string(97, 'b') + "|OK";
     ASSERT_EQ(buttons100.size(), 100u);
-    g_answer = 1;
+    boxAnswer() = 1;
     EXPECT_EQ(vyrAlertForm(0, text700.c_str(), 0, buttons100.c_str()), 1);
     EXPECT_EQ(vyrAlertForm(0, (text700 + "x").c_str(), 0, "OK"), -1);
     EXPECT_EQ(vyrAlertForm(0, "short", 0, (buttons100 + "b").c_str()), -1);
-    EXPECT_EQ(g_boxes.size(), 1u);  // refused alerts show nothing
+    EXPECT_EQ(shownBoxes().size(), 1u);  // refused alerts show nothing
     withoutHook();
     Press escape{-1, PfKey::Escape, nullptr};
     pfTestPostCall(pressOnTop, &escape);
@@ -308,15 +298,15 @@ TEST_F(AlertForm, TracesAndCriticalErrorsFromWorkersReachTheGuiThread) {
     });
     EXPECT_TRUE(loopUntil(done));
     worker.join();
-    ASSERT_EQ(g_boxes.size(), 3u);
-    EXPECT_EQ(g_boxes[0].text, "Debug message: cannot create thread 7");
-    EXPECT_EQ(g_boxes[1].title, "Critical Error:");
-    EXPECT_EQ(g_boxes[1].text, "Disk on fire");
-    EXPECT_EQ(g_boxes[2].text, "Error in message file.");
+    ASSERT_EQ(shownBoxes().size(), 3u);
+    EXPECT_EQ(shownBoxes()[0].text, "Debug message: cannot create thread 7");
+    EXPECT_EQ(shownBoxes()[1].title, "Critical Error:");
+    EXPECT_EQ(shownBoxes()[1].text, "Disk on fire");
+    EXPECT_EQ(shownBoxes()[2].text, "Error in message file.");
     // On the GUI thread the trace is a box of its own.
     vyrDebug("no help available");
-    EXPECT_EQ(g_boxes.back().title, "Debug message:");
-    EXPECT_EQ(g_boxes.back().text, "no help available");
+    EXPECT_EQ(shownBoxes().back().title, "Debug message:");
+    EXPECT_EQ(shownBoxes().back().text, "no help available");
 }
 
 // A picture of an alert for a person to look at: ZELK_ALERT_SCREENSHOT=file.png.

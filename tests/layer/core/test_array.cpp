@@ -175,6 +175,10 @@ TEST(Path, Split) {
         vyrPathSplit(k.path, dir.get(), name.get());
         EXPECT_EQ(dir.str(), k.directory) << k.path;
         EXPECT_EQ(name.str(), k.name) << k.path;
+        std::string directory = "?", base = "?";
+        vyrPathSplit(std::string(k.path), &directory, &base);
+        EXPECT_EQ(directory, k.directory) << k.path;
+        EXPECT_EQ(base, k.name) << k.path;
     }
     PathBuf name;
     vyrPathSplit("/x/y", nullptr, name.get());
@@ -195,6 +199,7 @@ TEST(Path, Join) {
         PathBuf out;
         EXPECT_EQ(vyrPathJoin(out.get(), k.directory, k.name), out.get());
         EXPECT_EQ(out.str(), k.expected) << k.directory << " + " << k.name;
+        EXPECT_EQ(vyrPathJoin(std::string(k.directory), std::string(k.name)), k.expected);
     }
     PathBuf same;
     std::strcpy(same.get(), "/home/u");
@@ -213,6 +218,7 @@ TEST(Path, GetExtension) {
         char ext[4] = "???";
         EXPECT_EQ(vyrPathGetExt(k.path, ext), ext);
         EXPECT_STREQ(ext, k.extension) << k.path;
+        EXPECT_EQ(vyrPathGetExt(std::string(k.path)), k.extension) << k.path;
     }
 }
 
@@ -232,6 +238,7 @@ TEST(Path, SetExtension) {
         std::strcpy(p.get(), k.path);
         EXPECT_EQ(vyrPathSetExt(p.get(), k.extension), p.get());
         EXPECT_EQ(p.str(), k.expected) << k.path;
+        EXPECT_EQ(vyrPathSetExt(std::string(k.path), std::string(k.extension)), k.expected) << k.path;
     }
 }
 
@@ -300,3 +307,17 @@ TEST(Path, ResultsAreCutToTheBuffer) {
 }
 
 }  // namespace
+
+TEST(Path, StringFormsKeepLongPathsWhole) {
+    const std::string longDir = "/" + std::string(300, 'd');
+    const std::string longName(400, 'n');
+    EXPECT_EQ(vyrPathJoin(longDir, longName), longDir + "/" + longName);
+    std::string directory, name;
+    vyrPathSplit(longDir + "/" + longName + ".ztf", &directory, &name);
+    EXPECT_EQ(directory, longDir);
+    EXPECT_EQ(name, longName + ".ztf");
+    EXPECT_EQ(vyrPathGetExt(longDir + "/" + longName + ".ztf"), "ztf");
+    EXPECT_EQ(vyrPathSetExt(longDir + "/" + longName + ".ztf", "ZGF"), longDir + "/" + longName + ".ZGF");
+    vyrPathSplit(std::string("/x/y"), nullptr, &name);
+    EXPECT_EQ(name, "y");
+}

@@ -12,6 +12,7 @@
 #include "platform/pf_clip.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -35,12 +36,9 @@ void renderWithLength(int16_t code, const char *) {
     if (code == 2) putPayload("Zelk_Graphic_Format", 1);
 }
 
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 class ClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         g_codes.clear();
         g_dir = testpaths::scratchDir();
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
@@ -54,6 +52,7 @@ protected:
         vyrAppExit();
     }
     static std::string fileOf(const char *buffer) { return testpaths::readFile(buffer); }
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

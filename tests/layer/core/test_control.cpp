@@ -23,6 +23,7 @@
 #include "platform/pf_gfx.h"
 #include "platform/pf_system.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -31,8 +32,6 @@ enum : int16_t {
     kList = 2, kDrop = 3, kDrawn = 4, kBareDrawn = 5, kRound = 7, kSquare = 8, kPlainImage = 9, kApply = 10,
     kDots = 11, kInfo = 12, kCancel = 13, kOk = 14,
 };
-
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
 
 const std::string &libraryPath() {
     static const std::string path = coretest::controlsLibrary("CONTROLS2.LIB", false);
@@ -77,19 +76,19 @@ int16_t recordMouse(VyrObject *, int16_t pressed, int16_t kind, int16_t x, int16
     return 0;
 }
 
-class Controls : public ::testing::Test {
+class Controls : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
     VyrForm form{};
 
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         coretest::forgetHearing();
         g_mouse.clear();
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
         vyrFormFree(&form);
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
     void load(VyrFormCallback cb = hearing) { ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", 0, cb), 1); }
     PfWindow *client() const { return form.clientWindow; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrsrc.h"
@@ -621,11 +622,7 @@ TEST_F(HomeRoot, DiskFreeBySixtyFourBits) {
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &, int defaultButton) {
-    g_boxes.push_back(title + "\n" + text);
-    return defaultButton;
-}
+std::vector<std::string> boxes() { return testsupport::titledBoxTexts("\n"); }
 
 std::vector<std::string> folderNames(const std::string &dir) {
     std::vector<std::string> names;
@@ -638,15 +635,14 @@ std::vector<std::string> folderNames(const std::string &dir) {
 class FileCopy : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
         library_ = vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()) == 1;
-        g_boxes.clear();
+        testsupport::clearBoxes();
     }
     void TearDown() override {
         if (library_) vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
     }
     bool library_ = false;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 }  // namespace
@@ -660,7 +656,7 @@ TEST_F(FileCopy, ReplacesTheTargetWhole) {
     EXPECT_EQ(vyrFileCopy((dir + "/src.bin").c_str(), (dir + "/dst.bin").c_str()), 1);
     EXPECT_EQ(readFile(dir + "/dst.bin"), content);
     EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(FileCopy, FailuresAlertAndLeaveNoHalfTarget) {
@@ -678,13 +674,13 @@ TEST_F(FileCopy, FailuresAlertAndLeaveNoHalfTarget) {
     }
     for (size_t i = 0; i < std::size(targets); ++i) {
         SCOPED_TRACE(i);
-        g_boxes.clear();
+        testsupport::clearBoxes();
         std::string source = dir + sources[i];
         EXPECT_EQ(vyrFileCopy(source.c_str(), targets[i].c_str()), 0);
-        ASSERT_EQ(g_boxes.size(), 1u) << "a failed copy shows one alert";
+        ASSERT_EQ(boxes().size(), 1u) << "a failed copy shows one alert";
         if (library_) {
             const std::string &named = namesSource[i] ? source : targets[i];
-            EXPECT_NE(g_boxes[0].find(named), std::string::npos) << g_boxes[0];
+            EXPECT_NE(boxes()[0].find(named), std::string::npos) << boxes()[0];
         }
     }
     EXPECT_EQ(readFile(dir + "/dst.bin"), "keep");

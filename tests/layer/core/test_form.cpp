@@ -20,12 +20,12 @@
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-using coretest::g_boxes;
-using coretest::recordBox;
+using testsupport::boxTexts;
 
 // The test library, compiled once from its source.
 const std::string &libraryPath() {
@@ -47,20 +47,18 @@ using coretest::g_answers;
 using coretest::g_heard;
 using coretest::hearing;
 
-class FormTest : public ::testing::Test {
+class FormTest : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
     VyrForm form{};
 
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         coretest::forgetHearing();
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
         vyrFormFree(&form);
-        coretest::deleteWindows();
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
 
     void load(int16_t tree = 0, VyrFormCallback cb = nullptr) {
@@ -660,10 +658,10 @@ TEST_F(FormTest, FailuresToLoadAndOpen) {
     vyrFormFree(&missing);  // nothing to free
 
     load();
-    g_boxes.clear();
+    boxTexts().clear();
     vyrMemFailNext();
     EXPECT_EQ(vyrFormOpen(&form), 0);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(vyrFormStackCount(), 0);
     vyrMemFailNext();
     EXPECT_EQ(vyrFormDo(&form, 0), 0);

@@ -18,6 +18,7 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace coretest {
@@ -47,35 +48,26 @@ inline std::string controlsLibrary(const std::string &name, bool withAlerts) {
     return compileLibrary(name, {layerSource("forms.rsc"), testSource("controls/controls.rsc")});
 }
 
-// Starts the application with the library open. Call it under
-// ASSERT_NO_FATAL_FAILURE so a failure ends the set-up.
-inline void startLayer(const std::string &library) {
-    ASSERT_FALSE(library.empty()) << "the test library did not compile";
-    ASSERT_EQ(vyrAppInit("Zelk"), 1);
-    ASSERT_EQ(vyrRsrcOpen(library.c_str()), 1);
-    // A quit left over from an earlier test would end every loop at once.
-    pfPostQuit();
-    pfRunLoop();
-}
-
 inline void deleteWindows() {
     while (VyrWindow *w = vyrWinGet(0)) vyrWinDelete(w);
 }
 
-inline void endLayer() {
-    pfProcessEvents();
-    vyrRsrcClose();
-    vyrAppExit();
-    pfSetMessageBoxHook(nullptr);
-}
-
-// The texts of the message boxes shown; each is answered by its default button.
-inline std::vector<std::string> g_boxes;
-
-inline int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(text);
-    return def;
-}
+// The layer started on a test library (library() names it), with every
+// window deleted at the end.
+class FormLayer : public testsupport::LayerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
+        // A quit left over from an earlier test would end every loop at once.
+        pfPostQuit();
+        pfRunLoop();
+    }
+    void TearDown() override {
+        deleteWindows();
+        pfProcessEvents();
+        LayerTest::TearDown();
+    }
+};
 
 // What the form callbacks heard, and what they answer: taken in turn, and
 // when none is left the object itself.

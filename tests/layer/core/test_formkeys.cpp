@@ -21,12 +21,12 @@
 #include "platform/pf_help.h"
 #include "platform/pf_system.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-using coretest::g_boxes;
-using coretest::recordBox;
+using testsupport::boxTexts;
 
 const std::string &libraryPath() {
     static const std::string path = coretest::controlsLibrary("FORMKEYS.LIB", false);
@@ -47,21 +47,19 @@ void noteFocus(void *p) {
     probe->seen.push_back(pfCtlFocused(probe->form->clientWindow));
 }
 
-class FormKeys : public ::testing::Test {
+class FormKeys : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
     VyrForm form{};
 
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         coretest::forgetHearing();
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
     }
     void TearDown() override {
         vyrFormAccelFree(&form);
         vyrFormFree(&form);
-        coretest::deleteWindows();
-        coretest::endLayer();
+        FormLayer::TearDown();
     }
     void load(int16_t tree, VyrFormCallback cb = hearing) { ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", tree, cb), 1); }
     PfWindow *client() const { return form.clientWindow; }
@@ -302,8 +300,8 @@ TEST_F(Pages, OutOfMemoryTakesThePageOutAgain) {
     EXPECT_EQ(pfNotebookPageCount(client(), 2), 2);
     EXPECT_EQ(book()->pages.count, 2);
     EXPECT_EQ(third.ownerForm, nullptr);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], "out of memory");
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], "out of memory");
     vyrFormFree(&form);
     vyrFormFree(&third);
 }

@@ -14,13 +14,12 @@
 #include "platform/pf_menu.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 int32_t callback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 int16_t panelFor(int16_t id) { return id == 3 ? 11504 : 10001; }
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 std::string compiled(const std::string &name) {
     std::string out = testpaths::scratchDir() + "/" + name;
     std::string cmd = testpaths::binDir() + "/../tools/zelkhlp -o " + out + " " + testpaths::dataDir() + "/help/small.hlp";
@@ -30,7 +29,6 @@ std::string compiled(const std::string &name) {
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         desk = vyrWinCreate(nullptr, 0, 0, 0, "", callback);
         file = compiled("HELP.HLP");
@@ -44,6 +42,7 @@ protected:
     }
     VyrWindow *desk = nullptr;
     std::string file;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "platform/pf_menu.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/hooks.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -34,8 +36,6 @@ int32_t callback(VyrWindow *w, int32_t event, intptr_t p1, intptr_t) {
     return 1;
 }
 
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 std::string libraryWithMenu() {
     std::string dir = testpaths::scratchDir();
     std::string out = dir + "/MENU.LIB";
@@ -47,7 +47,6 @@ std::string libraryWithMenu() {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         g_commands.clear();
         g_refusedCommand = g_disabledCommand = -1;
         static const std::string lib = libraryWithMenu();
@@ -81,6 +80,7 @@ protected:
         return -1;
     }
     VyrWindow *desk = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 
@@ -250,11 +250,14 @@ TEST_F(MenuTest, PopupReturnsTheChosenIdOrMinusOne) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(vyrPopupAddItem(p, "First", 5, 1), 1);
     EXPECT_EQ(vyrPopupAddItem(p, "Second", 6, 1), 1);
-    pfSetPopupHook(chooseSecond);
-    EXPECT_EQ(vyrPopupTrack(p, 10, 10), 6);
-    pfSetPopupHook(dismiss);
-    EXPECT_EQ(vyrPopupTrack(p, 10, 10), -1);
-    pfSetPopupHook(nullptr);
+    {
+        testsupport::ScopedHook popup(pfSetPopupHook, chooseSecond);
+        EXPECT_EQ(vyrPopupTrack(p, 10, 10), 6);
+    }
+    {
+        testsupport::ScopedHook popup(pfSetPopupHook, dismiss);
+        EXPECT_EQ(vyrPopupTrack(p, 10, 10), -1);
+    }
     vyrPopupDelete(p);
 }
 

@@ -20,17 +20,13 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "tests/layer/core/test_form_support.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int g_answer = 0;
 
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int) {
-    g_boxes.push_back(text);
-    return g_answer;
-}
+using testsupport::boxTexts;
 
 const std::string &libraryPath() {
     static const std::string path = coretest::controlsLibrary("PROGRESS.LIB", true);
@@ -39,16 +35,15 @@ const std::string &libraryPath() {
 
 void raise(void *flag) { ++*static_cast<int *>(flag); }
 
-class Progress : public ::testing::Test {
+class Progress : public coretest::FormLayer {
 protected:
+    std::string library() const override { return libraryPath(); }
+    void installHooks() override { testsupport::boxAnswer() = 0; }
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
-        g_answer = 0;
-        ASSERT_NO_FATAL_FAILURE(coretest::startLayer(libraryPath()));
+        ASSERT_NO_FATAL_FAILURE(FormLayer::SetUp());
         dir = testpaths::scratchDir();
     }
-    void TearDown() override { coretest::endLayer(); }
+    void TearDown() override { FormLayer::TearDown(); }
     static std::string text(VyrProgress *p, int16_t n) {
         char buf[128];
         vyrObjGetText(&p->form, n, buf, sizeof buf);
@@ -122,12 +117,12 @@ TEST_F(Progress, AnUnchangedPercentageDispatchesFromTheHundredAndFirstCall) {
 TEST_F(Progress, CancelAsksAndOnlyTheSecondButtonStops) {
     VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
     ASSERT_NE(p, nullptr);
-    g_answer = 0;  // go on
+    testsupport::boxAnswer() = 0;  // go on
     pfTestPostClick(p->form.clientWindow, kProgressCancel);
     EXPECT_EQ(vyrProgressSet(p, 10, ""), 1);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], "Do you want to stop this operation?");
-    g_answer = 1;  // stop
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], "Do you want to stop this operation?");
+    testsupport::boxAnswer() = 1;  // stop
     pfTestPostClick(p->form.clientWindow, kProgressCancel);
     EXPECT_EQ(vyrProgressSet(p, 20, ""), 0);
     EXPECT_EQ(p->form.open, 1);  // the owner closes it
@@ -139,8 +134,8 @@ TEST_F(Progress, CancelAsksAndOnlyTheSecondButtonStops) {
 TEST_F(Progress, OutOfMemoryIsReported) {
     vyrMemFailNext();
     EXPECT_EQ(vyrProgressOpen(nullptr, "Work", 0), nullptr);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], "out of memory");
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], "out of memory");
     EXPECT_EQ(vyrFormStackCount(), 0);
 }
 

@@ -5,28 +5,19 @@
 #include <utility>
 
 #include "layer/core/vyrrect.h"
+#include "tests/support/records.h"
 
 namespace {
-
-void expectRect(const VyrRect &r, int x, int y, int w, int h) {
-    EXPECT_EQ(r.x, x);
-    EXPECT_EQ(r.y, y);
-    EXPECT_EQ(r.w, w);
-    EXPECT_EQ(r.h, h);
-}
 
 TEST(Rect, BoxConversions) {
     VyrRect r;
     vyrRectSet(10, 20, 5, 3, &r);
     VyrBox b;
     vyrRectToBox(&r, &b);
-    EXPECT_EQ(b.x1, 10);
-    EXPECT_EQ(b.y1, 20);
-    EXPECT_EQ(b.x2, 14);
-    EXPECT_EQ(b.y2, 22);
+    EXPECT_EQ(b, (VyrBox{10, 20, 14, 22}));
     VyrRect back;
     vyrBoxToRect(&b, &back);
-    expectRect(back, 10, 20, 5, 3);
+    EXPECT_EQ(back, (VyrRect{10, 20, 5, 3}));
     VyrBox direct;
     vyrBoxSet(-4, -4, 1, 1, &direct);
     EXPECT_EQ(direct.x1, -4);
@@ -38,11 +29,8 @@ TEST(Rect, PolygonIsTheClosedOutline) {
     const VyrRect r{2, 3, 4, 5};
     VyrPoint p[5];
     vyrRectToPolygon(&r, p);
-    const std::pair<int, int> expected[5] = {{2, 3}, {5, 3}, {5, 7}, {2, 7}, {2, 3}};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(p[i].x, expected[i].first) << i;
-        EXPECT_EQ(p[i].y, expected[i].second) << i;
-    }
+    const VyrPoint expected[5] = {{2, 3}, {5, 3}, {5, 7}, {2, 7}, {2, 3}};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p[i], expected[i]) << i;
 }
 
 TEST(Rect, HasPointIsHalfOpen) {
@@ -63,27 +51,27 @@ TEST(Rect, Union) {
     VyrRect a{0, 0, 0, 10};
     const VyrRect b{5, 5, 2, 2};
     vyrRectUnion(&a, &b);
-    expectRect(a, 5, 5, 2, 2);  // an empty a becomes b
+    EXPECT_EQ(a, (VyrRect{5, 5, 2, 2}));  // an empty a becomes b
 
     const VyrRect far{100, 50, 0, 0};
     vyrRectUnion(&a, &far);
-    expectRect(a, 5, 5, 95, 45);  // an empty b still stretches a
+    EXPECT_EQ(a, (VyrRect{5, 5, 95, 45}));  // an empty b still stretches a
 
     VyrRect c{10, 10, 5, 5};
     const VyrRect d{-2, 12, 3, 10};
     vyrRectUnion(&c, &d);
-    expectRect(c, -2, 10, 17, 12);
+    EXPECT_EQ(c, (VyrRect{-2, 10, 17, 12}));
 }
 
 TEST(Rect, Intersect) {
     const VyrRect a{0, 0, 10, 10};
     VyrRect b{5, 5, 10, 10};
     EXPECT_EQ(vyrRectIntersect(&a, &b), 1);
-    expectRect(b, 5, 5, 5, 5);
+    EXPECT_EQ(b, (VyrRect{5, 5, 5, 5}));
 
     VyrRect touching{10, 0, 5, 5};
     EXPECT_EQ(vyrRectIntersect(&a, &touching), 0);
-    expectRect(touching, 10, 0, 0, 5);
+    EXPECT_EQ(touching, (VyrRect{10, 0, 0, 5}));
 
     VyrRect apart{0, 20, 5, 5};
     EXPECT_EQ(vyrRectIntersect(&a, &apart), 0);
@@ -98,7 +86,7 @@ TEST(Rectl, ConversionsUnionIntersect) {
     EXPECT_EQ(wide.h, 200);
     VyrRect back;
     vyrRectFromRectl(&back, &wide);
-    expectRect(back, -3, 4, 100, 200);
+    EXPECT_EQ(back, (VyrRect{-3, 4, 100, 200}));
 
     const VyrRectl a{0, 0, 100000, 10}, b{200000, 50, 0, 0};
     VyrRectl u;
@@ -110,10 +98,7 @@ TEST(Rectl, ConversionsUnionIntersect) {
     VyrRectl i;
     const VyrRectl c{50000, 5, 100000, 100};
     EXPECT_EQ(vyrRectlIntersect(&i, &a, &c), 1);
-    EXPECT_EQ(i.x, 50000);
-    EXPECT_EQ(i.y, 5);
-    EXPECT_EQ(i.w, 50000);
-    EXPECT_EQ(i.h, 5);
+    EXPECT_EQ(i, (VyrRectl{50000, 5, 50000, 5}));
     const VyrRectl d{100000, 0, 5, 5};
     EXPECT_EQ(vyrRectlIntersect(&i, &a, &d), 0);
     EXPECT_EQ(i.w, 0);
@@ -177,12 +162,7 @@ TEST(Rectl, DifferenceBandsComeTopBottomLeftRight) {
     vyrRectlDifference(&d, &inner, &outer);
     ASSERT_EQ(d.count, 4);
     const VyrRectl expected[4] = {{0, 0, 10, 4}, {0, 5, 10, 5}, {0, 4, 3, 1}, {5, 4, 5, 1}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(d.rects[i].x, expected[i].x) << i;
-        EXPECT_EQ(d.rects[i].y, expected[i].y) << i;
-        EXPECT_EQ(d.rects[i].w, expected[i].w) << i;
-        EXPECT_EQ(d.rects[i].h, expected[i].h) << i;
-    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.rects[i], expected[i]) << i;
 }
 
 TEST(FileTypes, ByExtensionIgnoringCase) {

@@ -15,17 +15,15 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-std::vector<std::string> g_boxes;
 std::vector<int32_t> g_events;
 VyrWindow *g_seen = nullptr;
 
-int recordBox(const std::string &title, const std::string &text, const std::vector<std::string> &, int def) {
-    g_boxes.push_back(title + "|" + text);
-    return def;
-}
+using testsupport::titledBoxTexts;
 
 int addNumbers(RexxFunctionCall *call) {
     long sum = 0;
@@ -90,15 +88,12 @@ void answerInput(void *) {
     if (g_nextLine < g_lines.size()) pfTestPostCall(answerInput, nullptr);
 }
 
-class RexxTest : public ::testing::Test {
+class RexxTest : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         g_events.clear();
         g_seen = nullptr;
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
         dir = testpaths::scratchDir();
         g_events.clear();
@@ -106,8 +101,7 @@ protected:
     void TearDown() override {
         vyrWinDelete(desk);
         pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
+        LayerTest::TearDown();
     }
     std::string macro(const std::string &body) {
         std::string path = dir + "/m" + std::to_string(++n) + ".zcd";
@@ -115,7 +109,7 @@ protected:
         return path;
     }
     bool sawBox(const std::string &start) const {
-        for (auto &b : g_boxes)
+        for (auto &b : titledBoxTexts())
             if (b.rfind(start, 0) == 0) return true;
         return false;
     }
@@ -128,7 +122,7 @@ protected:
 TEST_F(RexxTest, FunctionsAnswerAndSayIsShown) {
     std::string ok = macro("say ZT_ADD(1, 2, 39)\nexit\n");
     EXPECT_EQ(vyrRexxRun(nullptr, ok.c_str()), 1);
-    EXPECT_TRUE(sawBox("REXX SAY:|42")) << (g_boxes.empty() ? "" : g_boxes.front());
+    EXPECT_TRUE(sawBox("REXX SAY:|42")) << (titledBoxTexts().empty() ? "" : titledBoxTexts().front());
     ASSERT_GE(g_events.size(), 2u);
     EXPECT_EQ(g_events.front(), evMacroStart);
     EXPECT_EQ(g_events.back(), evMacroEnd);
@@ -158,24 +152,24 @@ TEST_F(RexxTest, BadCallsStopTheMacroWithTheAlert) {
         {"x = ZT_FAIL()\nsay 'after'\n"},           // the function failed
     };
     for (const auto &c : cases) {
-        g_boxes.clear();
+        testsupport::clearBoxes();
         vyrRexxRun(nullptr, macro(c.body).c_str());
         EXPECT_FALSE(sawBox("REXX SAY:|after")) << c.body;
         bool alerted = false;
-        for (auto &b : g_boxes) alerted = alerted || b.find("ZT_") != std::string::npos;
+        for (auto &b : titledBoxTexts()) alerted = alerted || b.find("ZT_") != std::string::npos;
         EXPECT_TRUE(alerted) << c.body;
     }
 }
 
 TEST_F(RexxTest, ANameInTheTableTwiceIsAnsweredByItsFirstEntry) {
     vyrRexxRun(nullptr, macro("say ZT_TWICE()\nexit\n").c_str());
-    EXPECT_TRUE(sawBox("REXX SAY:|first")) << (g_boxes.empty() ? "" : g_boxes.front());
+    EXPECT_TRUE(sawBox("REXX SAY:|first")) << (titledBoxTexts().empty() ? "" : titledBoxTexts().front());
     // The first entry's limits hold too: it takes no argument.
-    g_boxes.clear();
+    testsupport::clearBoxes();
     vyrRexxRun(nullptr, macro("say ZT_TWICE(1)\nsay 'after'\n").c_str());
-    EXPECT_FALSE(sawBox("REXX SAY:|")) << g_boxes.front();
-    ASSERT_FALSE(g_boxes.empty());
-    EXPECT_NE(g_boxes.front().find("ZT_TWICE"), std::string::npos) << g_boxes.front();
+    EXPECT_FALSE(sawBox("REXX SAY:|")) << titledBoxTexts().front();
+    ASSERT_FALSE(titledBoxTexts().empty());
+    EXPECT_NE(titledBoxTexts().front().find("ZT_TWICE"), std::string::npos) << titledBoxTexts().front();
 }
 
 TEST_F(RexxTest, PullReadsEachLineFromTheInputFormWithAnEmptyField) {
@@ -185,7 +179,7 @@ TEST_F(RexxTest, PullReadsEachLineFromTheInputFormWithAnEmptyField) {
     g_waited = 0;
     pfTestPostCall(answerInput, nullptr);
     EXPECT_EQ(vyrRexxRun(nullptr, macro("parse pull p\nparse pull q\nsay '['p']['q']'\n").c_str()), 1);
-    EXPECT_TRUE(sawBox("REXX SAY:|[Mixed Case, kept][second line]")) << (g_boxes.empty() ? "" : g_boxes.front());
+    EXPECT_TRUE(sawBox("REXX SAY:|[Mixed Case, kept][second line]")) << (titledBoxTexts().empty() ? "" : titledBoxTexts().front());
     EXPECT_EQ(g_fieldsFound, (std::vector<std::string>{"", ""}));
     EXPECT_EQ(vyrFormStackCount(), 0);
 }
@@ -197,7 +191,7 @@ TEST_F(RexxTest, ReturnedTextIsShownAfterTheMacro) {
 
 TEST_F(RexxTest, MissingFileIsReported) {
     EXPECT_EQ(vyrRexxRun(nullptr, (dir + "/none.zcd").c_str()), 0);
-    EXPECT_FALSE(g_boxes.empty());
+    EXPECT_FALSE(titledBoxTexts().empty());
     EXPECT_TRUE(g_events.empty()) << "nothing starts for a missing file";
 }
 

@@ -10,20 +10,17 @@
 #include <vector>
 
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 #include "layer/core/vyrrsrc.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
 
-int recordBox(const std::string &, const std::string &text, const std::vector<std::string> &, int defaultButton) {
-    g_boxes.push_back(text);
-    return defaultButton;
-}
+using testsupport::boxTexts;
 
 bool shown(const char *part) {
-    for (auto &b : g_boxes)
+    for (auto &b : boxTexts())
         if (b.find(part) != std::string::npos) return true;
     return false;
 }
@@ -72,23 +69,21 @@ protected:
     std::string path = dir + "/TEST.LIB";
 
     void SetUp() override {
-        pfSetMessageBoxHook(recordBox);
-        g_boxes.clear();
         ASSERT_FALSE(libraryBytes().empty()) << "the fixture library did not compile";
     }
     void TearDown() override {
         vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
     }
     int open(const std::string &bytes) {
         testpaths::writeFile(path, bytes);
         return vyrRsrcOpen(path.c_str());
     }
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(Rsrc, StringsAtTheBoundsOfTheirTable) {
     ASSERT_EQ(open(libraryBytes()), 1);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_STREQ(vyrGetString(0x00100000), "first");
     EXPECT_STREQ(vyrGetString(0x00100002), "last");
     EXPECT_STREQ(vyrGetString(0x00110000), "kept\x9E\x01");  // table texts are used as stored
@@ -102,9 +97,9 @@ TEST_F(Rsrc, StringsAtTheBoundsOfTheirTable) {
         {0x00120000, "a group without a table"},
     };
     for (auto &m : misses) {
-        g_boxes.clear();
+        boxTexts().clear();
         EXPECT_STREQ(vyrGetString(m.id), "Internal Error") << m.why;
-        EXPECT_EQ(g_boxes.size(), 1u) << m.why;
+        EXPECT_EQ(boxTexts().size(), 1u) << m.why;
         EXPECT_TRUE(shown("Internal error: String not found")) << m.why;
     }
 }
@@ -178,7 +173,7 @@ TEST_F(Rsrc, TreesAreFixedUpWithTheirRecords) {
     VyrObject *second = vyrRsrcTree("TEST", 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second, root + 11);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 // Two objects naming one record or one text: each is fixed up once, and the
@@ -201,17 +196,17 @@ TEST_F(Rsrc, UnknownBlocksAndTreeIndices) {
     ASSERT_EQ(open(libraryBytes()), 1);
     EXPECT_EQ(vyrRsrcTree("NOPE", 0), nullptr);
     EXPECT_TRUE(shown("missing block"));
-    g_boxes.clear();
+    boxTexts().clear();
     EXPECT_EQ(vyrRsrcTree("TES", 0), nullptr);  // names match whole
     EXPECT_EQ(vyrRsrcTree("ZSTR", 0), nullptr);
-    g_boxes.clear();
+    boxTexts().clear();
     EXPECT_EQ(vyrRsrcTree("TEST", 2), nullptr);
     EXPECT_EQ(vyrRsrcTree("TEST", -1), nullptr);
     EXPECT_TRUE(shown("defective"));
-    g_boxes.clear();
+    boxTexts().clear();
     vyrRsrcRelease("NOPE");
     EXPECT_TRUE(shown("defective"));
-    g_boxes.clear();
+    boxTexts().clear();
     VyrLibEntry copy{};
     EXPECT_EQ(vyrRsrcLoadCopy(&copy, "NOPE"), 0);
     EXPECT_TRUE(shown("missing block"));
@@ -243,7 +238,7 @@ TEST_F(Rsrc, PrivateCopiesHaveTheirOwnObjects) {
 
     // The copy is read from the file again: gone now.
     std::remove(path.c_str());
-    g_boxes.clear();
+    boxTexts().clear();
     EXPECT_EQ(vyrRsrcLoadCopy(&copy, "TEST"), 0);
     EXPECT_TRUE(shown("defective"));
     EXPECT_EQ(copy.block, nullptr);
@@ -279,9 +274,9 @@ TEST_F(Rsrc, MissingFile) {
 TEST_F(Rsrc, EveryTruncationFailsCleanly) {
     const std::string &whole = libraryBytes();
     for (size_t n = 0; n < whole.size(); ++n) {
-        g_boxes.clear();
+        boxTexts().clear();
         ASSERT_EQ(open(whole.substr(0, n)), 0) << n << " bytes";
-        EXPECT_EQ(g_boxes.size(), 1u) << n << " bytes";
+        EXPECT_EQ(boxTexts().size(), 1u) << n << " bytes";
         EXPECT_TRUE(shown("defective")) << n << " bytes";
         EXPECT_STREQ(vyrGetString(0x00100000), "Internal Error");
     }
@@ -350,7 +345,7 @@ TEST_P(RsrcDamage, FailsCleanly) {
     GetParam().apply(b);
     ASSERT_NE(b, libraryBytes());
     EXPECT_EQ(open(b), 0);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxTexts().size(), 1u);
     EXPECT_TRUE(shown("The lib file is either missing or defective."));
     EXPECT_STREQ(vyrGetString(0x00100000), "Internal Error");
 }

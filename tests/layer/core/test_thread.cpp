@@ -14,6 +14,8 @@
 #include "platform/pf_system.h"
 #include "platform/pf_thread.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -39,8 +41,6 @@ int32_t answering(VyrWindow *, int32_t event, intptr_t p1, intptr_t) {
     return 1;
 }
 
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 std::vector<Heard> heard(int32_t event) {
     std::lock_guard<std::mutex> lock(g_lock);
     std::vector<Heard> r;
@@ -52,7 +52,6 @@ std::vector<Heard> heard(int32_t event) {
 class CrossThread : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         g_heard.clear();
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         desk = vyrWinCreate(nullptr, 0, 0, 0, "", answering);
@@ -69,7 +68,6 @@ protected:
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
         vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
     }
     // Waits, without running the loop, until n sends are queued and wait for
     // their answers; false on time-out.
@@ -91,6 +89,7 @@ protected:
     }
     VyrWindow *desk = nullptr;
     VyrWindow *doc = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 TEST_F(CrossThread, SendFromTheGuiThreadIsDirectAndWhole) {
@@ -341,10 +340,7 @@ TEST_F(CrossThread, RedrawRequestsRepaintTheRectangleOrTheWholeClient) {
         for (int i = 0; i < 5; ++i) pfProcessEvents();
         std::vector<Heard> paints = heard(evPaint);
         ASSERT_EQ(paints.size(), 1u);
-        EXPECT_EQ(paints[0].rect.x, c.painted.x);
-        EXPECT_EQ(paints[0].rect.y, c.painted.y);
-        EXPECT_EQ(paints[0].rect.w, c.painted.w);
-        EXPECT_EQ(paints[0].rect.h, c.painted.h);
+        EXPECT_EQ(paints[0].rect, c.painted);
     }
     doc->paintSpace = nullptr;
 }

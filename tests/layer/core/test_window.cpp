@@ -14,6 +14,7 @@
 #include "layer/core/vyrwin.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 
 namespace {
 struct Recorded {
@@ -42,8 +43,6 @@ int32_t recordingCallback(VyrWindow *w, int32_t event, intptr_t p1, intptr_t) {
 
 void clipRender(int16_t code, const char *) { g_clipCodes.push_back(code); }
 
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 int countEvents(VyrWindow *w, int32_t event) {
     int n = 0;
     for (auto &r : g_events)
@@ -54,7 +53,6 @@ int countEvents(VyrWindow *w, int32_t event) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         g_events.clear();
         g_clipCodes.clear();
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
@@ -99,6 +97,7 @@ protected:
         return !fired;
     }
     VyrWindow *desk = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "layer/core/vyrwingeom.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -25,12 +26,9 @@ int32_t callback(VyrWindow *, int32_t event, intptr_t p1, intptr_t p2) {
     return 1;
 }
 
-int silentBox(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
-
 class GeometryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(silentBox);
         g_scrolls.clear();
         g_sizes.clear();
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
@@ -57,6 +55,7 @@ protected:
         vyrAppExit();
     }
     VyrWindow *desk = nullptr, *keep = nullptr, *w = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 }  // namespace
 

@@ -17,37 +17,28 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrbmpwrite.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace bmptest {
 
-inline std::vector<std::string> &alerts() {
-    static std::vector<std::string> a;
-    return a;
-}
-
-inline int countAlert(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    alerts().push_back(text);
-    return def;
-}
+inline constexpr auto &alerts = testsupport::boxTexts;
 
 // Alerts are counted, and carry their texts when the program's library is there.
 class AlertTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(countAlert);
         library_ = vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()) == 1;
-        alerts().clear();
         dir_ = testpaths::scratchDir();
     }
     void TearDown() override {
         if (library_) vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
     }
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
     bool library_ = false;
     std::string dir_;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 // A picture of a depth whose pixel (x, y from the top) has the palette index

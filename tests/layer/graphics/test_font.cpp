@@ -9,6 +9,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrfont.h"
 #include "tests/layer/graphics/test_screen_support.h"
+#include "tests/support/boxes.h"
 
 using screentest::fontNamed;
 
@@ -182,8 +183,7 @@ TEST_F(FontTest, WorkerThreadsShareTheCacheSafely) {
 // CTest runs each case in a process of its own, where no list exists yet.
 TEST(FontBuild, OutOfMemoryKeepsNoList) {
     if (vyrFontList()) GTEST_SKIP() << "the list was built by an earlier case of this process";
-    pfSetMessageBoxHook(screentest::countingBox);
-    screentest::boxes().clear();
+    testsupport::BoxRecorder boxes;
     ASSERT_TRUE(pfGuiStart("Zelk"));
     vyrMemFailNext();
     EXPECT_EQ(screenEnumFonts(), 0);
@@ -195,7 +195,6 @@ TEST(FontBuild, OutOfMemoryKeepsNoList) {
     EXPECT_EQ(screenEnumFonts(), 1);
     EXPECT_GT(vyrFontCount(), 0);
     pfGuiStop();
-    pfSetMessageBoxHook(nullptr);
 }
 
 }  // namespace

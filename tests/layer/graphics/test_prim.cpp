@@ -8,6 +8,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_system.h"
 #include "tests/layer/graphics/recording_driver.h"
+#include "tests/support/hooks.h"
 
 namespace {
 
@@ -501,10 +502,11 @@ int countBox(const std::string &, const std::string &, const std::vector<std::st
 TEST_F(Prim, BitmapWithoutMemoryDrawsNothing) {
     const std::vector<uint8_t> packed = bitmapRecord(100, 1, 2, 2, {0xC4, 0x0F});
     g_boxes = 0;
-    pfSetMessageBoxHook(countBox);
-    vyrMemFailNext();
-    vyrVgcBitmap(vgc, 0, 0, packed.data(), static_cast<int32_t>(packed.size()));
-    pfSetMessageBoxHook(nullptr);
+    {
+        testsupport::ScopedHook boxes(pfSetMessageBoxHook, countBox);
+        vyrMemFailNext();
+        vyrVgcBitmap(vgc, 0, 0, packed.data(), static_cast<int32_t>(packed.size()));
+    }
     EXPECT_EQ(dev.count("bitmap"), 0);
     EXPECT_GE(g_boxes, 1);  // the out-of-memory alert
 }

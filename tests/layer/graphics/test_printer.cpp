@@ -20,21 +20,14 @@
 #include "platform/pf_gfx.h"
 #include "platform/pf_print.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000;
 
-std::vector<std::string> &alerts() {
-    static std::vector<std::string> a;
-    return a;
-}
-
-int countAlert(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    alerts().push_back(text);
-    return def;
-}
+constexpr auto &alerts = testsupport::boxTexts;
 
 // What the settings hook does for the next dialog.
 struct DialogAnswer {
@@ -143,9 +136,7 @@ class Printer : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pfGuiStart("Zelk"));
-        pfSetMessageBoxHook(countAlert);
         library_ = vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()) == 1;
-        alerts().clear();
         vyrDevInit();
         g_answer = DialogAnswer{};
         pfPrintSetSettingsHook(answerDialog);
@@ -162,7 +153,6 @@ protected:
         pfPrintSetSettingsHook(nullptr);
         pfPrintSetStandInQueues(nullptr, "");
         if (library_) vyrRsrcClose();
-        pfSetMessageBoxHook(nullptr);
         pfGuiStop();
     }
 
@@ -221,6 +211,7 @@ protected:
     std::vector<VyrVgc *> contexts_;
     bool library_ = false;
     std::string dir_;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 struct ListCase {

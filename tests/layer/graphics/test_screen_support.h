@@ -12,24 +12,15 @@
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_gfx.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 
 namespace screentest {
 
-inline std::vector<std::string> &boxes() {
-    static std::vector<std::string> b;
-    return b;
-}
-
-inline int countingBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().push_back(text);
-    return def;
-}
+inline constexpr auto &boxes = testsupport::boxTexts;
 
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(countingBox);
-        boxes().clear();
         ASSERT_TRUE(pfGuiStart("Zelk"));
         vyrDevInit();
         ASSERT_EQ(screenEnumFonts(), 1);
@@ -43,7 +34,6 @@ protected:
         spaces_.clear();
         vyrDevSetParam(kVyrDevScreen, 1, 80);
         pfGuiStop();
-        pfSetMessageBoxHook(nullptr);
     }
 
     // A screen context on an off-screen space of w x h pels, y flipped as a
@@ -67,6 +57,7 @@ protected:
 
     std::vector<VyrVgc *> contexts_;
     std::vector<PfGfx *> spaces_;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 inline int16_t fontNamed(const char *face) {

@@ -18,6 +18,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_gfx.h"
 #include "platform/pf_system.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_paths.h"
 #include "tests/layer/graphics/test_screen_support.h"
 
@@ -73,8 +74,6 @@ inline VyrRgb4 rgb4(uint32_t c) {
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(screentest::countingBox);
-        screentest::boxes().clear();
         ASSERT_TRUE(pfGuiStart("Zelk"));
         vyrDevInit();
         library_ = vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()) == 1;
@@ -85,7 +84,6 @@ protected:
         if (space_) pfGfxClose(space_);
         if (library_) vyrRsrcClose();
         pfGuiStop();
-        pfSetMessageBoxHook(nullptr);
     }
 
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
@@ -105,6 +103,7 @@ protected:
     std::string dir_;
     std::vector<VyrVgc *> contexts_;
     PfGfx *space_ = nullptr;
+    testsupport::BoxRecorder boxRecorder_;
 };
 
 }  // namespace vectest

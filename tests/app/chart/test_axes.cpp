@@ -1,0 +1,259 @@
+// Axis scaling, tick label texts and the axes drawn into the chart scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/chart/axisscale.h"
+#include "app/chart/chartdef.h"
+#include "app/chart/chartscene.h"
+#include "app/chart/charttext.h"
+#include "app/chart/plothelp.h"
+#include "layer/core/vyrapp.h"
+#include "layer/core/vyrrsrc.h"
+#include "platform/pf_system.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+std::vector<std::string> &alerts() {
+    static std::vector<std::string> a;
+    return a;
+}
+int answer(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
+    alerts().push_back(text);
+    return def;
+}
+
+class Axes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pfSetMessageBoxHook(answer);
+        ASSERT_EQ(vyrAppInit("Zelk"), 1);
+        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+    }
+    void SetUp() override {
+        alerts().clear();
+        initChartDef(&chart);
+        chartOutOfMemory = chartCoordOverflow = 0;
+    }
+    ChartAxis &axis(int16_t id, double lo, double hi, int16_t mode, double length = 10.0) {
+        ChartAxis &a = chart.axes[id - 1];
+        a.minimum = lo;
+        a.maximum = hi;
+        a.scaleMode = mode;
+        a.length = length;
+        a.labelFont = 0;
+        a.labelFontSize = 10;
+        a.logarithmic = 0;
+        a.exponentLabels = 0;
+        return a;
+    }
+    ChartDef chart;
+};
+
+bool isNiceStep(double step) {
+    const double p = std::pow(10.0, std::floor(std::log10(step)));
+    const double m = step / p;
+    for (double nice : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (std::fabs(m - nice) < 1e-9) return true;
+    return false;
+}
+bool onStep(double v, double step) {
+    const double q = v / step;
+    return std::fabs(q - std::round(q)) < 1e-9 * std::max(1.0, std::fabs(q));
+}
+
+TEST(AxisStep, NiceMantissas) {
+    struct Case {
+        double r;
+        int16_t m;
+    } cases[] = {{10.5, 20}, {20.0, 20}, {20.01, 25}, {25.0, 25}, {25.5, 50}, {50.0, 50}, {50.1, 100}, {100.0, 100}};
+    for (const Case &c : cases) EXPECT_EQ(niceMantissa(c.r), c.m) << c.r;
+}
+
+TEST(AxisStep, WholeQuotientsToleratePrintedSteps) {
+    EXPECT_TRUE(isWholeQuotient(1.1 / 0.1));  // 11.000000000000002
+    EXPECT_TRUE(isWholeQuotient(0.3 / 0.1));
+    EXPECT_TRUE(isWholeQuotient(-4.0));
+    EXPECT_FALSE(isWholeQuotient(7.3 / 2.0));
+    EXPECT_FALSE(isWholeQuotient(1e12 + 0.5));
+}
+
+// The scaled range holds the data, its ends lie on the step (or at zero),
+// and no end is more than one step beyond the data.
+TEST_F(Axes, ScalingTable) {
+    struct Case {
+        const char *what;
+        double lo, hi;
+        int16_t mode;
+        double dataLo, dataHi;  // what must stay inside
+        bool zeroLow, zeroHigh;
+    } cases[] = {
+        {"0 to 7.3 on X", 0, 7.3, kAxisX, 0, 7.3, true, false},
+        {"3 to 97 on Y", 3, 97, kAxisY, 3, 97, true, false},
+        {"-97 to -3 on Y", -97, -3, kAxisY, -97, -3, false, true},
+        {"-97 to -3 on X", -97, -3, kAxisX, -97, -3, false, false},
+        {"5 and 5", 5, 5, kAxisX, 5, 10, false, false},
+        {"0 to 1.1", 0, 1.1, kAxisX, 0, 1.1, true, false},
+        {"tiny range", 1.0, 1.0 + 1e-12, kAxisX, 1.0, 1.0 + 1e-12, false, false},
+        {"huge values", 0, 3e14, kAxisY, 0, 3e14, true, false},
+        {"huge range", -1e200, 1e200, kAxisX, -1e200, 1e200, false, false},
+    };
+    for (const Case &c : cases) {
+        for (double length : {2.0, 3.5, 7.0, 10.0, 16.0, 25.0}) {
+            SCOPED_TRACE(std::string(c.what) + " length " + std::to_string(length));
+            ChartAxis &a = axis(kAxisX, c.lo, c.hi, c.mode, length);
+            autoScaleAxis(&chart, &a);
+            const double s = a.tickStep;
+            ASSERT_GT(s, 0.0);
+            SCOPED_TRACE("step " + std::to_string(s) + " range " + std::to_string(a.minimum) + " " + std::to_string(a.maximum));
+            EXPECT_TRUE(isNiceStep(s)) << s;
+            EXPECT_LE(a.minimum, c.dataLo);
+            EXPECT_GE(a.maximum, c.dataHi);
+            EXPECT_TRUE(a.minimum == 0.0 || onStep(a.minimum, s)) << a.minimum;
+            EXPECT_TRUE(a.maximum == 0.0 || onStep(a.maximum, s)) << a.maximum;
+            if (c.zeroLow) {
+                EXPECT_EQ(a.minimum, 0.0);
+            }
+            if (c.zeroHigh) {
+                EXPECT_EQ(a.maximum, 0.0);
+            }
+            if (!c.zeroLow && c.dataLo != 0.0) {
+                EXPECT_GT(a.minimum + s * (1 + 1e-9), c.dataLo);
+            }
+            if (!c.zeroHigh) {
+                EXPECT_LT(a.maximum - s * (1 + 1e-9), c.dataHi);
+            }
+        }
+    }
+}
+
+TEST_F(Axes, AReversedAxisWidensOutward) {
+    ChartAxis &a = axis(kAxisX, 97, 3, kAxisX);
+    autoScaleAxis(&chart, &a);
+    EXPECT_GE(a.minimum, 97.0);
+    EXPECT_LE(a.maximum, 3.0);
+    EXPECT_TRUE(onStep(a.minimum, a.tickStep));
+    EXPECT_TRUE(a.maximum == 0.0 || onStep(a.maximum, a.tickStep));
+    ChartAxis &y = axis(kAxisY, -3, -97, kAxisY);
+    autoScaleAxis(&chart, &y);
+    EXPECT_EQ(y.minimum, 0.0);  // the greater end pulled to zero
+    EXPECT_LE(y.maximum, -97.0);
+}
+
+TEST_F(Axes, DegenerateAndLogarithmicAxesStayAsSet) {
+    ChartAxis &a = axis(kAxisX, 0, 0, kAxisX);
+    a.tickStep = 7.0;
+    autoScaleAxis(&chart, &a);
+    EXPECT_EQ(a.minimum, 0.0);
+    EXPECT_EQ(a.maximum, 0.0);
+    EXPECT_EQ(a.tickStep, 7.0);
+    ChartAxis &l = axis(kAxisY, 3, 50, kAxisY);
+    l.logarithmic = 1;
+    autoScaleAxis(&chart, &l);
+    EXPECT_EQ(l.minimum, 3.0);
+    EXPECT_EQ(l.maximum, 50.0);
+}
+
+TEST_F(Axes, HugeValuesSwitchToExponentLabelsAndTypedStepsSurvive) {
+    ChartAxis &a = axis(kAxisX, 0, 2e11, kAxisX);
+    autoScaleAxis(&chart, &a);
+    EXPECT_EQ(a.exponentLabels, 1);
+    a.minimum = 0;
+    a.maximum = 5;
+    calcTickStep(&chart, &a);
+    EXPECT_EQ(a.exponentLabels, 1);  // never cleared here
+    a.scaled = 0;
+    a.tickStep = 0.7;
+    a.scaleCount = 3;
+    for (int i = 0; i < 3; ++i) calcTickStep(&chart, &a);
+    EXPECT_EQ(a.tickStep, 0.7);
+    EXPECT_EQ(a.scaleCount, 3);
+}
+
+TEST_F(Axes, ANonPositiveValueOnALogAxisIsReportedAndDropped) {
+    ASSERT_TRUE(chart.data.allocate(8, 2));
+    chart.data.rows[0][1] = kRoleY;
+    chart.data.rows[0][2] = kRoleX;
+    for (int r = 1; r <= 8; ++r) chart.data.rows[r][1] = chart.data.rows[r][2] = r;
+    chart.data.rows[3][1] = 0.0;
+    chart.data.rows[8][1] = -2.0;
+    chart.data.rows[5][2] = -1.0;
+    chart.axes[kAxisY - 1].logarithmic = 1;
+    EXPECT_EQ(checkLogAxisData(&chart, kRoleY), 1);
+    EXPECT_EQ(checkLogAxisData(&chart, kRoleX), 1);  // linear X: untouched
+    ASSERT_EQ(alerts().size(), 2u);
+    EXPECT_NE(alerts()[0].find("Line 3 "), std::string::npos);
+    EXPECT_NE(alerts()[1].find("Line 8 "), std::string::npos);
+    EXPECT_EQ(chart.data.rows[3][1], kChartMissing);
+    EXPECT_EQ(chart.data.rows[8][1], kChartMissing);
+    EXPECT_EQ(chart.data.rows[4][1], 4.0);
+    EXPECT_EQ(chart.data.rows[5][2], -1.0);
+}
+
+TEST_F(Axes, LinearTickLabelTexts) {
+    struct Case {
+        double v;
+        int16_t decimals, point, exponent;
+        const char *text;
+    } cases[] = {
+        {2.5, 1, 1, 0, "2.5"},   {2.5, 1, 0, 0, "2,5"},     {2.5, 3, 1, 0, "2.5"},   {1000, 0, 1, 0, "1000"},
+        {-0.25, 2, 1, 0, "-0.25"}, {0, 2, 1, 0, "0"},       {12500, 2, 1, 1, "1.25E+04"},
+        {3e-7, 1, 0, 1, "3E-07"},
+    };
+    for (const Case &c : cases) {
+        ChartAxis &a = axis(kAxisX, 0, 1, kAxisX);
+        a.decimalPoint = c.point;
+        a.exponentLabels = c.exponent;
+        char text[kChartNumberSize];
+        axisTickLabelText(&a, c.v, c.decimals, text);
+        EXPECT_STREQ(text, c.text) << c.v;
+    }
+}
+
+TEST_F(Axes, LogarithmicLabelTexts) {
+    ChartAxis &a = axis(kAxisY, 1, 1000, kAxisY);
+    a.logarithmic = 1;
+    a.scaled = 1;
+    char text[kChartNumberSize];
+    int16_t d = -1;
+    a.exponentLabels = 1;
+    a.logKind = 2;
+    logLabelText(&a, 1000, 1000, "10", text, &d, 0);
+    EXPECT_STREQ(text, "10^3");
+    logLabelText(&a, 1e-12, 1e-12, "10", text, &d, 0);
+    EXPECT_STREQ(text, "10^-^1^2");
+    logLabelText(&a, 1000, 4000, "10", text, &d, 1);
+    EXPECT_STREQ(text, "4*10^3");
+    a.logKind = 1;
+    logLabelText(&a, 8, 8, "2", text, &d, 0);
+    EXPECT_STREQ(text, "2^3");
+    logLabelText(&a, 0.25, 0.25, "2", text, &d, 0);
+    EXPECT_STREQ(text, "2^-^2");
+    EXPECT_EQ(d, -1);  // exponent form leaves the decimals alone
+    a.exponentLabels = 0;
+    a.logKind = 2;
+    logLabelText(&a, 0.001, 0.001, "10", text, &d, 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(d, 3);
+    logLabelText(&a, 100, 100, "10", text, &d, 0);
+    EXPECT_EQ(d, 0);
+    logLabelText(&a, 10, 40, "10", text, &d, 1);
+    EXPECT_EQ(d, 0);
+    logLabelText(&a, 0.1, 0.4, "10", text, &d, 1);
+    EXPECT_EQ(d, 1);
+    a.logKind = 0;
+    logLabelText(&a, 20.0, 20.0, "e", text, &d, 0);
+    EXPECT_GE(d, 2);
+    a.logKind = 1;
+    logLabelText(&a, 0.25, 0.25, "2", text, &d, 0);
+    EXPECT_EQ(d, 2);
+    a.scaled = 0;
+    a.scaleCount = 4;
+    logLabelText(&a, 100, 100, "10", text, &d, 0);
+    EXPECT_EQ(d, 4);
+}
+
+}  // namespace

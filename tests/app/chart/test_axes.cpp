@@ -1,15 +1,19 @@
 // Axis scaling, tick label texts and the axes drawn into the chart scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/chart/axisdraw.h"
 #include "app/chart/axisscale.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/charttext.h"
 #include "app/chart/plothelp.h"
+#include "app/chart/scenepass.h"
+#include "app/chart/scenewrite.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
@@ -254,6 +258,194 @@ TEST_F(Axes, LogarithmicLabelTexts) {
     a.scaleCount = 4;
     logLabelText(&a, 100, 100, "10", text, &d, 0);
     EXPECT_EQ(d, 4);
+}
+
+// An axis drawn into a recording scene.
+class AxisScene : public Axes {
+protected:
+    void SetUp() override {
+        Axes::SetUp();
+        ASSERT_EQ(sceneReset(), 1);
+        enableSceneRecording();
+        sceneState = SceneDrawState();
+        sceneView = SceneView();
+    }
+    void TearDown() override { sceneFree(); }
+    ChartAxis &vertical(double lo, double hi) {
+        ChartAxis &a = axis(kAxisY, lo, hi, kAxisY, 10.0);
+        a.placement[0] = 2.0;
+        a.placement[1] = 1.0;
+        a.scaleExtra[0] = 12.0;
+        a.scaleExtra[1] = 11.0;
+        a.lineStyleA = {12, 1, {}};
+        a.lineStyleB = {6, 1, {}};
+        a.tickLength = 0.2;
+        a.labelDistance = 0.1;
+        a.labelSide = 0;
+        a.ticksPositive = 0;
+        a.scaled = 0;
+        a.gridLines = 0;
+        a.farSideCopy = 0;
+        a.refLine1 = a.refLine2 = a.valueLine = kChartMissing;
+        return a;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimText) t.push_back(p.text);
+        return t;
+    }
+    std::vector<double> ticks(const ChartAxis &a) const {
+        std::vector<double> v;
+        for (double p : a.tickPositions) v.push_back(std::round(p * 1000) / 1000);
+        return v;
+    }
+};
+
+TEST_F(AxisScene, AVerticalAxisWithMinorTicks) {
+    ChartAxis &a = vertical(0, 10);
+    a.tickStep = 2;
+    a.subdivisions = 4;
+    a.scaleCount = 0;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_EQ(ticks(a), (std::vector<double>{0, 2, 4, 6, 8, 10}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0", "2", "4", "6", "8", "10"}));
+    int majors = 0, minors = 0;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind != kPrimLine || p.points[0].y != p.points[1].y) continue;
+        const int len = std::abs(p.points[0].x - p.points[1].x);
+        // Ticks point outward, to the left of the axis line at x = 2 cm.
+        EXPECT_LE(std::max(p.points[0].x, p.points[1].x), toPlotUnits(2.0));
+        majors += len == toPlotUnits(0.2);
+        minors += len == toPlotUnits(0.1);
+    }
+    EXPECT_EQ(majors, 6);
+    EXPECT_EQ(minors, 20);
+    // Labels end left of the tick ends.
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind == kPrimText) {
+            EXPECT_LT(p.points[0].x, toPlotUnits(2.0 - 0.3));
+        }
+    }
+    // With the grid on, one line across the plot at each major tick.
+    sceneReset();
+    enableSceneRecording();
+    a.gridLines = 1;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    int grid = 0;
+    for (const ScenePrimitive &p : chartScene.list)
+        grid += p.kind == kPrimLine && p.elementId == kElementPartBase + kAxisY;
+    EXPECT_EQ(grid, 6);
+}
+
+TEST_F(AxisScene, NoMajorTickInsideDrawsOnlyTheLine) {
+    ChartAxis &a = vertical(0.5, 0.7);
+    a.tickStep = 1;
+    a.subdivisions = 4;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_TRUE(a.tickPositions.empty());
+    EXPECT_TRUE(texts().empty());
+    ASSERT_EQ(chartScene.count(), 1);
+    EXPECT_EQ(chartScene.list[0].kind, kPrimLine);
+}
+
+TEST_F(AxisScene, AZeroOrTinyStepEndsTheWalk) {
+    for (double step : {0.0, 1e-300, -3.0, kChartMissing}) {
+        sceneReset();
+        enableSceneRecording();
+        ChartAxis &a = vertical(0, 10);
+        a.tickStep = step;
+        a.subdivisions = 3;
+        drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+        EXPECT_LE(a.tickCount(), 1) << step;
+    }
+}
+
+TEST_F(AxisScene, ADegenerateRangeDrawsNothing) {
+    ChartAxis &a = vertical(4, 4);
+    a.tickStep = 1;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_EQ(chartScene.count(), 0);
+    EXPECT_EQ(sceneState.linkId, 0);
+}
+
+TEST_F(AxisScene, OverlappingLabelsAreSkipped) {
+    ChartAxis &a = vertical(0, 100);
+    a.length = 1.0;
+    a.tickStep = 1;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_EQ(a.tickCount(), 101);
+    const auto t = texts();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front(), "0");
+    EXPECT_LT(t.size(), 20u);
+}
+
+TEST_F(AxisScene, LogarithmicDecades) {
+    struct Case {
+        double lo, hi;
+        std::vector<std::string> labels;
+        int ticks;
+    } cases[] = {
+        {1, 1000, {"1", "10", "100", "1000"}, 4 + 3 * 4},
+        {3, 50, {"4", "6", "8", "10", "20", "40"}, 1 + 5},
+    };
+    for (const Case &c : cases) {
+        sceneReset();
+        enableSceneRecording();
+        ChartAxis &a = vertical(c.lo, c.hi);
+        a.logarithmic = 1;
+        a.logKind = 2;
+        a.subdivisions = 4;
+        a.scaled = 1;
+        a.length = 20.0;
+        drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+        EXPECT_EQ(texts(), c.labels) << c.lo;
+        EXPECT_EQ(a.tickCount(), c.ticks) << c.lo;
+        for (double p : a.tickPositions) {
+            EXPECT_GE(p, -0.002);
+            EXPECT_LE(p, a.length + 0.002);
+        }
+    }
+    // 1 to 1000: the decades sit a third of the axis apart.
+    sceneReset();
+    enableSceneRecording();
+    ChartAxis &a = vertical(1, 1000);
+    a.logarithmic = 1;
+    a.logKind = 2;
+    a.subdivisions = 0;
+    a.scaled = 1;
+    a.length = 9.0;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_EQ(ticks(a), (std::vector<double>{0, 3, 6, 9}));
+    a.exponentLabels = 1;
+    sceneReset();
+    enableSceneRecording();
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"10^0", "10^1", "10^2", "10^3"}));
+}
+
+TEST_F(AxisScene, TitlesAndFarSideCopy) {
+    ChartAxis &a = vertical(0, 10);
+    a.tickStep = 5;
+    a.titleText = "Height";
+    a.titleFontSize = 12;
+    a.farSideCopy = 1;
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    const auto t = texts();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "Height"), 1);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "5"), 1);  // the copy has no labels
+    int atFar = 0;
+    for (const ScenePrimitive &p : chartScene.list)
+        if (p.kind == kPrimLine && p.points[0].x == toPlotUnits(12.0) && p.points[1].x == toPlotUnits(12.0)) ++atFar;
+    EXPECT_EQ(atFar, 1);
+    EXPECT_EQ(a.farSideCopy, 1);
+    EXPECT_EQ(a.labelSide, 0);
+    a.labelSide = -1;
+    sceneReset();
+    enableSceneRecording();
+    drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+    EXPECT_TRUE(texts().empty());
 }
 
 }  // namespace

@@ -118,3 +118,24 @@ alert 0x1537003B kAlertChartBusy {
   buttons "OK"
   default 0
 }
+
+alert 0x0EA10007 kAlertChartMoreXThanY {
+  icon 2
+  text "The right-hand axes have more X columns than Y columns."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10008 kAlertChartXYMismatch {
+  icon 2
+  text "Give the Y columns either one X column or one X column each."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10F01 kAlertChartKindNotAvailable {
+  icon 1
+  text "This chart kind is not available yet."
+  buttons "OK"
+  default 0
+}

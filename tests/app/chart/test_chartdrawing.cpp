@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/app/chart/chartwin_fixture.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartfpe.h"
@@ -115,17 +115,11 @@ int16_t faultingRenderer(ChartDef *chart, int16_t) {
     return 1;
 }
 
-class ChartDrawing : public DrawingWindow {
+class ChartDrawing : public chartwintest::ChartWindow {
 protected:
     void SetUp() override {
         DrawingWindow::SetUp();
-        installChartDrawingServices();
-        enableSceneRecording();
-        ChartRenderers r;
-        r.drawXyChart = seriesRenderer;
-        setChartRenderers(r);
-        doc_->chart = allocChartDef();
-        initSeriesStyles(doc_->chart);
+        installRenderer(seriesRenderer);
         sheet_ = newTableDocument(0x20, 2, 2);
         ASSERT_NE(sheet_, nullptr);
         TableDoc *t = tableDocOf(sheet_);
@@ -138,21 +132,6 @@ protected:
         setColumnRoleFields(t, 3, 2, kRoleY, 0);
         setTableSelection(sheet_, 1, 1, 3, 3, -1, 1, 1, 1);
         ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
-    }
-    void TearDown() override {
-        waitIdle();
-        setChartRenderers({});
-        setChartWindowServices({});
-        DrawingWindow::TearDown();
-    }
-    bool waitIdle(int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
-            pfProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        settle();
-        return !chartThreadBusy;
     }
     struct Counts {
         int groups = 0, chartGroups = 0, members = 0, loose = 0;
@@ -185,7 +164,6 @@ protected:
             }
         return n;
     }
-    VyrWindow *sheet_ = nullptr;
 };
 
 TEST_F(ChartDrawing, WorksheetColumnsBecomeGroupedObjectsAndTheWindowRepaints) {

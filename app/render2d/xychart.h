@@ -1,0 +1,15 @@
+#pragma once
+// The XY chart driver: line, scatter and step charts of X and Y columns on
+// an X axis and a left Y axis, with symbols, joining lines and a legend.
+#include <cstdint>
+
+#include "app/chart/chartdef.h"
+
+// 1 drawn; 0 refused, or after a range that could not be scaled (its
+// message shown). Mode 1 draws step curves.
+int16_t drawXyChart(ChartDef *chart, int16_t mode);
+
+// The X column that pairs with the i-th Y column (1-based from the left) of
+// nY, given nX X columns in order: one X column serves all, otherwise the
+// i-th from the right pairs with the i-th from the right; 0 without X columns.
+int32_t pairedXColumn(const int32_t *xColumns, int32_t nX, int32_t i, int32_t nY);

@@ -34,7 +34,12 @@ void threadEntry(void *argument) { chartThread(static_cast<VyrWindow *>(argument
 
 template <class F, class... A>
 int16_t call(F *f, A... a) {
-    return f ? f(a...) : 0;
+    // Kinds whose renderers are not in the program yet say so, here alone.
+    if (!f) {
+        alertChartKindNotAvailable();
+        return 0;
+    }
+    return f(a...);
 }
 
 // Recording: validation, removal of the old chart, the renderer and the
@@ -93,6 +98,8 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
 }  // namespace
 
 void setChartWindowServices(const ChartWindowServices &services) { g_services = services; }
+void alertChartKindNotAvailable() { vyrAlert(kAlertChartKindNotAvailable, 0); }
+
 void setChartRenderers(const ChartRenderers &renderers) { g_renderers = renderers; }
 const ChartRenderers &chartRenderers() { return g_renderers; }
 

@@ -63,6 +63,9 @@ struct ChartRenderers {
 void setChartRenderers(const ChartRenderers &renderers);
 const ChartRenderers &chartRenderers();
 
+// The one answer of a chart kind whose renderer is not in the program yet.
+void alertChartKindNotAvailable();
+
 // Sets the mode fields of the kind and subkind and calls its renderer;
 // 0 when it failed or none exists.
 int16_t dispatchRenderer(VyrWindow *window, ChartDef *chart);

@@ -18,6 +18,7 @@
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartscene.h"
 #include "app/drawing/drawmodule.h"
+#include "app/render2d/renderers2d.h"
 #include "app/shell/config.h"
 #include "app/shell/pending.h"
 #include "app/shell/settings.h"
@@ -210,6 +211,7 @@ int zelkMain(int argc, char **argv) {
     enableSceneRecording();
     setChartDefaultsSource(chartDefaultsFromSettings);
     installChartDrawingServices();
+    installRenderers2d();
     readConfigFile();
     applyDrawingTextDefaults();
     processCommandLine(argc, argp.data());

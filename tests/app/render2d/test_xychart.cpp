@@ -17,7 +17,10 @@
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
 #include "app/drawing/objlist.h"
+#include "app/render2d/renderers2d.h"
 #include "app/render2d/xychart.h"
+#include "app/worksheet/tablepending.h"
+#include "layer/core/vyrwin.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
@@ -188,6 +191,58 @@ TEST_F(XyWindow, TheChartBecomesGroupsOfAxesAndSeries) {
     if (const char *path = std::getenv("ZELK_XY_SCREENSHOT")) {
         EXPECT_TRUE(pfFormGrab(window_->frameWindow, path));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The line command of the worksheet menu, with the program's renderers.
+class LineCommand : public XyWindow {
+protected:
+    void SetUp() override {
+        XyWindow::SetUp();
+        setChartRenderers({});
+        installRenderers2d();
+    }
+    // Drawing windows other than the fixture's own.
+    std::vector<VyrWindow *> newDrawings() const {
+        std::vector<VyrWindow *> v;
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
+            if (w != window_ && drawingOf(w)) v.push_back(w);
+        return v;
+    }
+};
+
+TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
+    ASSERT_EQ(lineChartCmd(sheet_), 1);
+    ASSERT_TRUE(waitIdle());
+    const auto drawings = newDrawings();
+    ASSERT_EQ(drawings.size(), 1u);
+    DrawingDoc *doc = drawingOf(drawings[0]);
+    ASSERT_NE(doc->chart, nullptr);
+    EXPECT_EQ(doc->chart->kind, 1);
+    EXPECT_EQ(doc->chart->data.rowCount, 12);
+    int chartGroups = 0, polylines = 0, texts = 0;
+    const int32_t count = objListCount(doc->objects, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+        if (!o || objListIsDeleted(o)) continue;
+        chartGroups += o->type == kObjGroup && isChartGroup(o);
+        polylines += o->type == kObjPolyline;
+        texts += o->type == kObjText;
+    }
+    EXPECT_GE(chartGroups, 5);
+    EXPECT_GE(polylines, 2);  // one curve per series
+    EXPECT_GE(texts, 8);      // tick labels, title and legend
+    EXPECT_TRUE(drawwintest::boxes().empty());
+}
+
+TEST_F(LineCommand, KindsWithoutARendererSaySoAndOpenNothing) {
+    EXPECT_EQ(barChartCmd(sheet_), 0);
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("not available yet"), std::string::npos);
+    EXPECT_TRUE(newDrawings().empty());
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ protected:
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
     }
+    static void TearDownTestSuite() {
+        vyrRsrcClose();
+        vyrAppExit();
+        pfSetMessageBoxHook(nullptr);
+    }
     void SetUp() override {
         alerts().clear();
         initChartDef(&chart);

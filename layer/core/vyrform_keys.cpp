@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "layer/graphics/vyrfont.h"
 #include "platform/pf_control.h"
 #include "platform/pf_form.h"
 #include "platform/pf_help.h"
@@ -17,6 +16,7 @@
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrprogress.h"
+#include "layer/graphics/vyrvgc.h"
 
 namespace {
 

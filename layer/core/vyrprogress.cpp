@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "layer/graphics/vyrfont.h"
-#include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyralert.h"

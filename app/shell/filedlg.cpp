@@ -228,11 +228,6 @@ bool fillLists(DialogState &s) {
     return true;
 }
 
-// Save As of worksheets runs this dialog.
-const bool g_handedToWorksheets = (setTableFileDialog(fileDialog), true);
-// So do the Import and Export commands of worksheets (import.h).
-const bool g_handedToImport = (setImportFileDialog(fileDialog), true);
-
 uint8_t channel(uint32_t rgb, int shift) { return static_cast<uint8_t>((rgb >> shift) & 0xFF); }
 
 }  // namespace

@@ -15,7 +15,14 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
 #include "app/shell/config.h"
-#include "app/shell/pending.h"
+#include "app/chart/chart_standins.h"
+#include "app/drawing/drawing_standins.h"
+#include "app/shell/about.h"
+#include "app/shell/desktop.h"
+#include "app/shell/hooks.h"
+#include "app/shell/rexxfuncs.h"
+#include "app/worksheet/tableclip.h"
+#include "app/worksheet/tablefile.h"
 #include "app/shell/settings.h"
 #include "resources/zelk_ids.h"
 
@@ -130,6 +137,7 @@ std::vector<std::string> absoluteArguments(int argc, char **argv) {
 }  // namespace
 
 int zelkMain(int argc, char **argv) {
+    installHooks();
     std::vector<std::string> args = absoluteArguments(argc, argv);
     std::vector<char *> argp;
     for (auto &a : args) argp.push_back(a.data());

@@ -16,7 +16,6 @@
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
 

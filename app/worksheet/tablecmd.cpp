@@ -13,7 +13,10 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/coltype.h"
+#include "app/worksheet/export.h"
+#include "app/worksheet/tableclip.h"
+#include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablewin.h"
 
 namespace {
@@ -160,6 +163,15 @@ int32_t tableEventCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr
     }
 }
 
+namespace {
+RunCommandFileHook g_runCommandFile = nullptr;
+ChartCommandHook g_chartCommand = nullptr;
+}  // namespace
+
+void setRunCommandFileHook(RunCommandFileHook hook) { g_runCommandFile = hook; }
+int runCommandFileCmd(VyrWindow *window) { return g_runCommandFile ? g_runCommandFile(window) : 0; }
+void setChartCommandHook(ChartCommandHook hook) { g_chartCommand = hook; }
+
 int32_t tableCommand(VyrWindow *window, int16_t command) {
     TableDoc *doc = tableDocOf(window);
     if (!doc) return 0;
@@ -192,19 +204,21 @@ int32_t tableCommand(VyrWindow *window, int16_t command) {
     case cmdSort: sortCmd(window); break;
     case cmdFormula: formulaCmd(window); break;
     case cmdCompute: computeCmd(window); break;
-    case cmdStatistics: statisticsCmd(window); break;
-    case cmdHistogram: histogramCmd(window); break;
-    case cmdChartFromStyleSheet: chartFromStyleSheetCmd(window); break;
-    case cmdLineChart: lineChartCmd(window); break;
-    case cmdBarChart: barChartCmd(window); break;
-    case cmdPieChart: pieChartCmd(window); break;
-    case cmdTableChart: tableChartCmd(window); break;
-    case cmdLine3dChart: line3dChartCmd(window); break;
-    case cmdSurfaceChart: surfaceChartCmd(window); break;
-    case cmdProfileChart: profileChartCmd(window); break;
-    case cmdSpecialChart: specialChartCmd(window); break;
-    case cmdPolarChart: polarChartCmd(window); break;
-    case cmdIsoLineChart: isoLineChartCmd(window); break;
+    case cmdStatistics:
+    case cmdHistogram:
+    case cmdChartFromStyleSheet:
+    case cmdLineChart:
+    case cmdBarChart:
+    case cmdPieChart:
+    case cmdTableChart:
+    case cmdLine3dChart:
+    case cmdSurfaceChart:
+    case cmdProfileChart:
+    case cmdSpecialChart:
+    case cmdPolarChart:
+    case cmdIsoLineChart:
+        if (g_chartCommand) g_chartCommand(window, command);
+        break;
     default: return 0;
     }
     return 1;

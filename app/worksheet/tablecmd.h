@@ -11,3 +11,14 @@ int32_t tableEventCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr
 int32_t tableCommand(VyrWindow *window, int16_t command);
 // Menu state bits: 1 enabled, 0 disabled, 8 for commands the desk decides.
 int32_t tableMenuState(VyrWindow *window, int16_t command);
+
+// Commands a worksheet window passes on, each through the hook its owner
+// installs at start-up; without one the command does nothing.
+// Run command file: the shell's macro run; its result, 0 when cancelled.
+using RunCommandFileHook = int (*)(VyrWindow *window);
+void setRunCommandFileHook(RunCommandFileHook hook);
+int runCommandFileCmd(VyrWindow *window);
+// The chart core's commands of the worksheet menu (statistics, histogram and
+// the charts), by menu command; the result is not used.
+using ChartCommandHook = int (*)(VyrWindow *window, int16_t command);
+void setChartCommandHook(ChartCommandHook hook);

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Forms exist only with the layer's controls: they paint and hear their mouse from the start.
-[[maybe_unused]] const int kControlsRegistered = vyrControlRegister();
-
 constexpr int kMaxSteps = 32768;
 
 bool takesFocus(const VyrForm *f, int16_t n) {

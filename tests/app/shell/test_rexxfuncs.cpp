@@ -14,13 +14,13 @@
 
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
+#include "app/shell/hooks.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/stats.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
@@ -73,6 +73,8 @@ protected:
         testsupport::boxAnswerBy() = lastButton;
         // The program's own desk: it registers the functions when a macro starts.
         ASSERT_NE(vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback), nullptr);
+        // And its hooks, as start-up installs them.
+        installHooks();
         dir_ = testpaths::scratchDir();
     }
     void TearDown() override {

@@ -1,4 +1,4 @@
-#include "app/shell/pending.h"
+#include "app/drawing/drawing_standins.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,9 +29,6 @@ VyrWindow *openEmptyDocument(int16_t classId, uint32_t untitledWord) {
 }
 }  // namespace
 
-
-
-
 int init_graf() { return 1; }
 int exitGraf() { return 1; }
 void destroyObjectClipboard() {}
@@ -43,5 +40,3 @@ VyrWindow *openDrawing(const char *fileName, int16_t, int16_t, int16_t) {
 }
 
 int openDrawingFile(const char *path) { return openDrawing(path, 0, 0, 1) != nullptr; }
-
-void enableSceneRecording() {}

@@ -10,6 +10,7 @@
 #include "platform/pf_system.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrpath.h"
 #include "resources/install_ids.h"
 
 namespace {

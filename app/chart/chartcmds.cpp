@@ -2,25 +2,7 @@
 
 #include "app/chart/chart_standins.h"
 #include "app/chart/chartdata.h"
-
-namespace {
-// Menu commands of the worksheet window that belong to the chart core.
-enum : int16_t {
-    cmdStatistics = 76,
-    cmdHistogram = 77,
-    cmdChartFromStyleSheet = 120,
-    cmdLineChart = 123,
-    cmdBarChart = 124,
-    cmdPieChart = 125,
-    cmdTableChart = 126,
-    cmdLine3dChart = 128,
-    cmdSurfaceChart = 129,
-    cmdProfileChart = 130,
-    cmdSpecialChart = 131,
-    cmdPolarChart = 132,
-    cmdIsoLineChart = 133,
-};
-}  // namespace
+#include "app/worksheet/tablecmd.h"
 
 int chartCommand(VyrWindow *window, int16_t command) {
     switch (command) {

@@ -18,6 +18,8 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
+#include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
 namespace {

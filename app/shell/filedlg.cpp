@@ -13,6 +13,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"

@@ -6,7 +6,7 @@
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tablefile.h"
 
-void installHooks() {
+void installApplicationHooks() {
     // Save As, Import and Export of a worksheet ask the shell's file dialog.
     setWorksheetFileDialog(fileDialog);
     // Run command file of a worksheet window is the desk's macro run.

@@ -13,6 +13,7 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
 #include "app/shell/config.h"
 #include "app/chart/chart_standins.h"
@@ -137,7 +138,7 @@ std::vector<std::string> absoluteArguments(int argc, char **argv) {
 }  // namespace
 
 int zelkMain(int argc, char **argv) {
-    installHooks();
+    installApplicationHooks();
     std::vector<std::string> args = absoluteArguments(argc, argv);
     std::vector<char *> argp;
     for (auto &a : args) argp.push_back(a.data());

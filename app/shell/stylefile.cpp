@@ -5,6 +5,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrfiletype.h"
 #include "platform/pf_system.h"
 #include "app/shell/settings.h"
 #include "resources/zelk_ids.h"

@@ -13,6 +13,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrpath.h"
 #include "platform/pf_form.h"
 #include "platform/pf_system.h"
 #include "app/worksheet/tabledoc.h"

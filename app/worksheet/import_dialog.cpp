@@ -14,6 +14,8 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
+#include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
 namespace {

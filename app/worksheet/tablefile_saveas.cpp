@@ -8,6 +8,8 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
+#include "layer/core/vyrfiletype.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
 #include "resources/zelk_ids.h"

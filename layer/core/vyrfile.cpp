@@ -9,6 +9,7 @@
 
 #include "platform/pf_fs.h"
 #include "layer/core/vyralert.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 

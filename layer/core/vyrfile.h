@@ -7,6 +7,7 @@
 
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrpath.h"
 
 // Codes of VyrFile::error.
 constexpr uint8_t kVyrFileOk = 0;

@@ -9,6 +9,7 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 bool importable(intptr_t type) {
     return type == kFileTypeNone || type == kFileTypeCsv || type == kFileTypeDif || type == kFileTypeText;
 }

@@ -23,6 +23,7 @@
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
 #include "resources/zelk_ids.h"
 
 namespace {

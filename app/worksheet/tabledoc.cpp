@@ -8,7 +8,8 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tablecells.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablesettings.h"
+#include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
 
 namespace {

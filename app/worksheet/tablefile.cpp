@@ -18,8 +18,19 @@
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrfont.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablesettings.h"
+#include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
+
+namespace {
+FileDialogFn g_fileDialog = nullptr;
+}  // namespace
+
+void setWorksheetFileDialog(FileDialogFn dialog) { g_fileDialog = dialog; }
+int hasWorksheetFileDialog() { return g_fileDialog ? 1 : 0; }
+int askWorksheetFile(FileRequest *request, char *directory, char *name) {
+    return g_fileDialog ? g_fileDialog(request, directory, name) : 0;
+}
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
 #include "resources/zelk_ids.h"
 
 namespace {

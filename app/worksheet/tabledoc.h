@@ -89,6 +89,9 @@ TableDoc *tableDocOf(VyrWindow *window);
 const char *getCell(VyrWindow *window, int32_t line, int32_t column);
 const char *tableDocCell(const TableDoc *doc, int32_t line, int32_t column);
 int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, int16_t redraw);
+// As setCell for a text of len characters (0 to 60, no zero byte among them)
+// that need not end with a zero byte.
+int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *text, int32_t len, int16_t redraw);
 // Stores the text only (cut to 60 characters, the table grown to hold it):
 // no measuring, drawing or automatic titles.
 int setDocCell(TableDoc *doc, int32_t line, int32_t column, const char *text);

@@ -1,16 +1,17 @@
 #include "app/worksheet/stats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/chart/chartdata.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
-#include "app/worksheet/sort.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
@@ -27,7 +28,50 @@ VyrWindow *openNewTable() {
     return openTableDocument("", 1);
 }
 
-int16_t ascending(const void *a, const void *b) { return static_cast<int16_t>(-compareDoublesDescending(a, b)); }
+// Doubles as keys whose unsigned order is their numeric order.
+uint64_t orderKey(double v) {
+    const auto u = std::bit_cast<uint64_t>(v);
+    return u >> 63 ? ~u : u | (uint64_t{1} << 63);
+}
+double fromOrderKey(uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(uint64_t{1} << 63) : ~k); }
+
+// Ascending by radix, eleven bits a pass; passes in which every key has the
+// same digit are skipped. A column of a million values is sorted in a few
+// passes over memory instead of twenty comparisons a value.
+void sortAscending(double *v, int32_t n) {
+    if (n < 2) return;
+    constexpr int kBits = 11, kPasses = 6;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    const int64_t bytes = int64_t{n} * static_cast<int64_t>(sizeof(uint64_t));
+    void *spare = n >= 256 && bytes <= INT32_MAX / 2 ? vyrMalloc(static_cast<int32_t>(2 * bytes)) : nullptr;
+    if (!spare) {
+        std::sort(v, v + n);
+        return;
+    }
+    Block owner(spare, vyrFree);
+    auto *from = static_cast<uint64_t *>(spare);
+    uint64_t *to = from + n;
+    std::vector<uint32_t> counts(kBuckets * kPasses, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint64_t k = orderKey(v[i]);
+        from[i] = k;
+        for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((k >> (p * kBits)) & (kBuckets - 1))];
+    }
+    for (int p = 0; p < kPasses; ++p) {
+        uint32_t *c = counts.data() + p * kBuckets;
+        const uint64_t firstDigit = (from[0] >> (p * kBits)) & (kBuckets - 1);
+        if (c[firstDigit] == static_cast<uint32_t>(n)) continue;
+        uint32_t at = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const uint32_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (int32_t i = 0; i < n; ++i) to[c[(from[i] >> (p * kBits)) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    for (int32_t i = 0; i < n; ++i) v[i] = fromOrderKey(from[i]);
+}
 
 // The valid values of a column, ascending, at 1 to count; null after the
 // out-of-memory alert.
@@ -46,7 +90,7 @@ double *sortedColumn(const ChartDef *chart, int32_t column, int32_t *count, Bloc
         const double x = d.at(r, column);
         if (x < kChartMissing) v[++n] = x;
     }
-    sortArraySimple(v + 1, n, static_cast<int32_t>(sizeof(double)), ascending);
+    sortAscending(v + 1, n);
     *count = n;
     return v;
 }

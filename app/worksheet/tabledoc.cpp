@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -142,7 +143,10 @@ void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *t
     // Rounding up to the unit adds at most unit - 1, so most texts of a
     // measured column are known to fit before any division.
     if (col.minWidth >= doc->minColumnWidth && int64_t{w} + 4 + unit - 1 <= col.minWidth) return;
-    int64_t fitted = int64_t{(w + 4 + unit - 1) / unit} * unit;
+    // The quotient of two small integers is exact in doubles when it is whole
+    // and never rounds across one otherwise: the ceiling is exact, and a
+    // floating division costs far less than an integer one here.
+    int64_t fitted = static_cast<int64_t>(std::ceil(static_cast<double>(w + 4) / unit)) * unit;
     fitted = std::min<int64_t>(std::max<int64_t>(fitted, doc->minColumnWidth), INT16_MAX);
     if (col.minWidth >= fitted) return;
     if (redraw) setCaretBlinking(window, 0);

@@ -113,7 +113,7 @@ int ImportRun::ensure(int32_t line, int32_t column) {
         if (usedLines < 0) usedLines = lines;
         // Steps small enough that the handles they clear are still in the
         // cache when the cells are stored.
-        int64_t step = int64_t{lines} + std::min(lines / 4, int32_t{1} << 16);
+        int64_t step = int64_t{lines} + std::min(lines / 4, int32_t{1} << 13);
         lines = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(line + 10, step), kTableMaxLines));
     }
     if (column >= columns) {

@@ -1,8 +1,8 @@
 #include "app/worksheet/tabledoc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -140,13 +140,21 @@ void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *t
     // At most 60 characters of at most 32767 pixels: 32 bits hold the sums.
     const int32_t w = textAdvance(doc, text, len);
     TableColumn &col = doc->columns[column];
-    // Rounding up to the unit adds at most unit - 1, so most texts of a
-    // measured column are known to fit before any division.
-    if (col.minWidth >= doc->minColumnWidth && int64_t{w} + 4 + unit - 1 <= col.minWidth) return;
-    // The quotient of two small integers is exact in doubles when it is whole
-    // and never rounds across one otherwise: the ceiling is exact, and a
-    // floating division costs far less than an integer one here.
-    int64_t fitted = static_cast<int64_t>(std::ceil(static_cast<double>(w + 4) / unit)) * unit;
+    if (col.minWidth >= doc->minColumnWidth) {
+        // A text fits when its advance + 4 stays within the column's width
+        // rounded down to the unit: one division a column, not one a cell.
+        if (doc->fitUnit != unit) {
+            doc->fitUnit = unit;
+            std::fill(std::begin(doc->fitWidth), std::end(doc->fitWidth), int16_t{-1});
+        }
+        const size_t slot = static_cast<size_t>(column) & 7;
+        if (doc->fitWidth[slot] != col.minWidth) {
+            doc->fitWidth[slot] = col.minWidth;
+            doc->fitLimit[slot] = static_cast<int16_t>(col.minWidth / unit * unit);
+        }
+        if (int64_t{w} + 4 <= doc->fitLimit[slot]) return;
+    }
+    int64_t fitted = int64_t{(w + 4 + unit - 1) / unit} * unit;
     fitted = std::min<int64_t>(std::max<int64_t>(fitted, doc->minColumnWidth), INT16_MAX);
     if (col.minWidth >= fitted) return;
     if (redraw) setCaretBlinking(window, 0);

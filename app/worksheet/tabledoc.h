@@ -67,6 +67,10 @@ struct TableDoc {
     int16_t windowNumber;
     char titles[3][kTableTitleSize];
     VyrArray description;  // element size 1, text with its terminating zero
+    // Memo of the cell measure, by column modulo 8: a text whose advance + 4
+    // is at most fitLimit fits a column of minWidth fitWidth at fitUnit.
+    int32_t fitUnit;
+    int16_t fitWidth[8], fitLimit[8];
 };
 
 // ColumnRole: the type, plus 6 when the side bit is set and the type is not 0.

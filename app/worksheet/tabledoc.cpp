@@ -89,7 +89,7 @@ int32_t cellTextLength(const char *text) {
 }
 
 // Steps 2 and 3 of a cell write: grow, store a text of at most 60 characters.
-int storeCellOfLength(TableDoc *doc, int32_t line, int32_t column, const char *text, int32_t len) {
+[[gnu::always_inline]] inline int storeCellOfLength(TableDoc *doc, int32_t line, int32_t column, const char *text, int32_t len) {
     if (!doc || line < 0 || column < 0) return 0;
     if (line >= doc->lineCount || column >= doc->columnCount) {
         int32_t lines = clampToInt32(std::max<int64_t>(doc->lineCount, int64_t{line} + 1));
@@ -129,10 +129,15 @@ int writeTitle(VyrWindow *window, int32_t line, int32_t column, StringId word, i
 }
 
 int32_t textAdvance(const TableDoc *doc, const char *text, int32_t len) {
+    // Two sums side by side: each cell of an import is measured.
     const auto *p = reinterpret_cast<const unsigned char *>(text);
-    int32_t w = 0;
-    for (int32_t i = 0; i < len; ++i) w += doc->charMetrics[p[i]][0];
-    return w;
+    int32_t a = 0, b = 0, i = 0;
+    for (; i + 2 <= len; i += 2) {
+        a += doc->charMetrics[p[i]][0];
+        b += doc->charMetrics[p[i + 1]][0];
+    }
+    if (i < len) a += doc->charMetrics[p[i]][0];
+    return a + b;
 }
 
 void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *text, int32_t len, int16_t redraw) {

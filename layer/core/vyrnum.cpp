@@ -16,6 +16,23 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The double nearest to the decimal digits integer[0, ni) fraction[0, nf)
 // times 10^exponent, rounded as strtod rounds in the C locale.
 double decimalValue(const char *integer, size_t ni, const char *fraction, size_t nf, int exponent) {
+    // Both the digits and the power of ten are exact doubles in the quick
+    // case, so the one multiplication or division rounds correctly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t kExact = uint64_t{1} << 53;
+    if (ni + nf <= 19) {
+        // The common text: all its digits fit 64 bits, leading zeros and all.
+        uint64_t m = 0;
+        for (size_t i = 0; i < ni; ++i) m = m * 10 + static_cast<unsigned>(integer[i] - '0');
+        for (size_t i = 0; i < nf; ++i) m = m * 10 + static_cast<unsigned>(fraction[i] - '0');
+        if (m == 0) return 0.0;
+        const long scale = static_cast<long>(exponent) - static_cast<long>(nf);
+        if (m <= kExact && scale >= -22 && scale <= 22) {
+            const double v = static_cast<double>(m);
+            return scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+        }
+    }
     // Up to 19 significant digits fit a 64-bit integer; further ones only
     // tell whether the text was cut.
     uint64_t mantissa = 0;
@@ -48,11 +65,7 @@ double decimalValue(const char *integer, size_t ni, const char *fraction, size_t
         }
     }
     if (mantissa == 0) return 0.0;
-    // Both the digits and the power of ten are exact doubles here, so the one
-    // multiplication or division rounds correctly.
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!cut && mantissa <= (uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+    if (!cut && mantissa <= kExact && scale >= -22 && scale <= 22) {
         const double m = static_cast<double>(mantissa);
         return scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
     }

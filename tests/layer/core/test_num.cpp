@@ -97,7 +97,8 @@ TEST(Num, ParsingRoundsAsStrtodDoes) {
         "00000000000000000",
         // Exact powers and the edges of the quick path.
         "1e22", "1e23", "9007199254740991e22", "9007199254740993e-22", "123456789012345678901234567890",
-        "0.1", "0.3", "-0", "0.0000000000000000000000000000000000000000000001", "1e-1000", "1e1000",
+        "0.1", "0.3", "-0", "000123.4500", "0.000123456", "9007199254740993e-5", "1234567890123456789",
+        "12345678901234567890", "0.0000000000000000000000000000000000000000000001", "1e-1000", "1e1000",
         "0.1234567890123456789012345678901234567890", "7.2057594037927933e16"};
     std::mt19937_64 random(21);
     for (int i = 0; i < 20000; ++i) {
@@ -110,6 +111,12 @@ TEST(Num, ParsingRoundsAsStrtodDoes) {
         std::snprintf(text, sizeof text, "%.17g", v);
         texts.emplace_back(text);
         std::snprintf(text, sizeof text, "%.17f", std::ldexp(static_cast<double>(random() >> 11), -30));
+        texts.emplace_back(text);
+        // Numbers as tables hold them: few digits, leading zeros too.
+        const double small = std::ldexp(static_cast<double>(random() >> 11), -53) * 2000 - 1000;
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 9), small);
+        texts.emplace_back(text);
+        std::snprintf(text, sizeof text, "%07.3fe%d", std::fabs(small), static_cast<int>(random() % 45) - 22);
         texts.emplace_back(text);
     }
     for (const std::string &t : texts) {

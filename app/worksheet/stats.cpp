@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -167,14 +168,9 @@ int16_t sumValidValues(const ChartDef *chart, int32_t column, double *sum) {
     return any;
 }
 
-int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, double *values, BoxStats *box) {
-    *count = 0;
-    Block owner(nullptr, vyrFree);
-    int32_t n = 0;
-    const double *v = sortedColumn(chart, column, &n, owner);
-    if (!v) return 0;
-    *count = n;
-    if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
+namespace {
+// The box of a column's valid values, ascending at 1 to n.
+int16_t boxOfSorted(int32_t column, const double *v, int32_t n, BoxStats *box) {
     box->count = n;
     if (!meanAndDeviation(box, n, v) || n < kBoxStatsLeastCount) {
         vyrAlert(kAlertTooFewValues, 1, static_cast<int>(column), static_cast<int>(kBoxStatsLeastCount));
@@ -200,6 +196,18 @@ int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, doub
     geometricHarmonicMeans(n, v, box);
     box->valid = 1;
     return 1;
+}
+}  // namespace
+
+int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, double *values, BoxStats *box) {
+    *count = 0;
+    Block owner(nullptr, vyrFree);
+    int32_t n = 0;
+    const double *v = sortedColumn(chart, column, &n, owner);
+    if (!v) return 0;
+    *count = n;
+    if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
+    return boxOfSorted(column, v, n, box);
 }
 
 int16_t writeNumberCell(VyrWindow *window, int32_t line, int32_t column, double value) {
@@ -229,9 +237,7 @@ int16_t writeNotCalculated(VyrWindow *window, int32_t line, int32_t column) {
 
 // The seventeen values of one line; 0 when a cell could not be stored.
 int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const ChartDef *chart, int32_t column,
-                            const BoxStats &b) {
-    double sum = 0.0;
-    const bool anySum = sumValidValues(chart, column, &sum) != 0;
+                            const BoxStats &b, double sum, bool anySum) {
     const double mean = sum / b.count;
     const double se = b.deviation / std::sqrt(static_cast<double>(b.count));
     const double row[kStatisticsColumns] = {sum,
@@ -272,14 +278,39 @@ int16_t makeStatisticsTable(ChartDef *chart, int16_t silent) {
     chart->ownerWindow = table;
     if (!table) return 0;
     if (!writeStatisticsLabels(table)) return outOfMemory();
+    // The rows lie one after another: a few columns are gathered in one pass
+    // over them, each in row order, at 1 to its count.
+    const ChartData &d = chart->data;
+    constexpr int32_t kGroup = 8;
+    const size_t stride = static_cast<size_t>(d.rowCount) + 1;
+    std::vector<double> gathered;
+    try {
+        gathered.resize(stride * static_cast<size_t>(std::min(kGroup, std::max(d.columnCount, 1))));
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
     int32_t line = 1;
-    for (int32_t c = 1; c <= chart->data.columnCount; ++c) {
-        int32_t count = 0;
-        g_box = BoxStats{};
-        if (!calcBoxStats(chart, c, &count, nullptr, &g_box)) continue;
-        if (!writeStatisticsLine(table, line, chart, c, g_box)) return outOfMemory();
-        if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
-        ++line;
+    for (int32_t first = 1; first <= d.columnCount; first += kGroup) {
+        const int32_t group = std::min(kGroup, d.columnCount - first + 1);
+        int32_t counts[kGroup] = {};
+        for (int32_t r = 1; r <= d.rowCount; ++r) {
+            const double *row = d.rows[static_cast<size_t>(r)] + first;
+            for (int32_t j = 0; j < group; ++j)
+                if (row[j] < kChartMissing) gathered[static_cast<size_t>(j) * stride + static_cast<size_t>(++counts[j])] = row[j];
+        }
+        for (int32_t j = 0; j < group; ++j) {
+            const int32_t c = first + j, n = counts[j];
+            double *v = gathered.data() + static_cast<size_t>(j) * stride;
+            // The sum in row order, as sumValidValues adds, before the sort.
+            double sum = 0.0;
+            for (int32_t i = 1; i <= n; ++i) sum += v[i];
+            sortAscending(v + 1, n);
+            g_box = BoxStats{};
+            if (!boxOfSorted(c, v, n, &g_box)) continue;
+            if (!writeStatisticsLine(table, line, chart, c, g_box, sum, n > 0)) return outOfMemory();
+            if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+            ++line;
+        }
     }
     updateTableExtent(table);
     return 1;

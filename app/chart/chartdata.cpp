@@ -10,7 +10,7 @@
 #include "app/worksheet/stats.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/coltype.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"

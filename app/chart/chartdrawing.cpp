@@ -9,6 +9,7 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawing_pending.h"
 #include "app/drawing/graphic.h"
+#include "app/render2d/renderers2d.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/editor_standins.h"
@@ -169,6 +170,7 @@ int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out) {
 }
 
 void installChartDrawingServices() {
+    installRenderers2d();
     ChartWindowServices s;
     s.chartOf = chartOfWindow;
     s.removeChartGroups = removeGroups;

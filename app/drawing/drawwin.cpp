@@ -15,7 +15,6 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
-#include "app/files/drawfile_preview.h"
 #include "app/files/drawfile_standins.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrhelp.h"

@@ -13,14 +13,23 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartscene.h"
 #include "app/drawing/drawmodule.h"
-#include "app/render2d/renderers2d.h"
 #include "app/shell/config.h"
-#include "app/shell/pending.h"
+#include "app/chart/chart_standins.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawing_standins.h"
+#include "app/drawing/graphic.h"
+#include "app/shell/about.h"
+#include "app/shell/desktop.h"
+#include "app/shell/hooks.h"
+#include "app/shell/rexxfuncs.h"
+#include "app/worksheet/tableclip.h"
+#include "app/worksheet/tablefile.h"
 #include "app/shell/settings.h"
 #include "resources/zelk_ids.h"
 
@@ -178,6 +187,7 @@ std::vector<std::string> absoluteArguments(int argc, char **argv) {
 }  // namespace
 
 int zelkMain(int argc, char **argv) {
+    installApplicationHooks();
     std::vector<std::string> args = absoluteArguments(argc, argv);
     std::vector<char *> argp;
     for (auto &a : args) argp.push_back(a.data());
@@ -211,7 +221,6 @@ int zelkMain(int argc, char **argv) {
     enableSceneRecording();
     setChartDefaultsSource(chartDefaultsFromSettings);
     installChartDrawingServices();
-    installRenderers2d();
     readConfigFile();
     applyDrawingTextDefaults();
     processCommandLine(argc, argp.data());

@@ -23,6 +23,7 @@
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -264,9 +265,14 @@ void appendTextCell(std::string &out, const char *text, bool point, bool blankSe
         appendQuoted(out, text);
         return;
     }
-    const size_t start = out.size();
-    for (const char *p = text; *p; ++p)
-        if (!blankSeparated || *p != ' ') out += *p;
+    const size_t start = out.size(), length = std::strlen(text);
+    // Most numbers hold no blank: they go over whole.
+    if (!blankSeparated || !std::memchr(text, ' ', length)) {
+        out.append(text, length);
+    } else {
+        for (const char *p = text; *p; ++p)
+            if (*p != ' ') out += *p;
+    }
     if (point) {
         const size_t comma = out.find(',', start);
         if (comma != std::string::npos) out[comma] = '.';

@@ -10,7 +10,6 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
-#include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrmem.h"

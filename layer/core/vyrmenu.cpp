@@ -15,6 +15,7 @@
 #include "layer/core/vyrobject.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 constexpr int kMaxDisplay = 79;

@@ -9,6 +9,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrobject.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 VyrWinHeightHook g_heightHook = nullptr;

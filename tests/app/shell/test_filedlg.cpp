@@ -20,6 +20,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrbmpwrite.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_form.h"

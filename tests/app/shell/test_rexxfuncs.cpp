@@ -14,13 +14,13 @@
 
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
+#include "app/shell/hooks.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/stats.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
@@ -73,6 +73,8 @@ protected:
         testsupport::boxAnswerBy() = lastButton;
         // The program's own desk: it registers the functions when a macro starts.
         ASSERT_NE(vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback), nullptr);
+        // And its hooks, as start-up installs them.
+        installApplicationHooks();
         dir_ = testpaths::scratchDir();
     }
     void TearDown() override {
@@ -323,6 +325,24 @@ TEST_F(Macro, RunCommandFileOfAWorksheetRunsTheMacroOnIt) {
     commandDirectories = saved;
     EXPECT_EQ(g_dialogCalls, 1);
     EXPECT_EQ(said(), std::vector<std::string>{"here"}) << all(titledBoxTexts());
+}
+
+// Start-up's hooks hand a worksheet's Statistics and Histogram menu commands
+// to the chart core, which opens the table.
+TEST_F(Macro, TheChartCoreTakesAWorksheetsStatisticsAndHistogramCommands) {
+    for (int16_t command : {cmdStatistics, cmdHistogram}) {
+        VyrWindow *w = sheet(10, 4, nineLines());
+        ASSERT_NE(w, nullptr);
+        // As a macro's worksheet, whose tables ask nothing.
+        tableDocOf(w)->openedByScript = 1;
+        const int before = vyrWinCount(1, kTableWindowClass, 0);
+        EXPECT_EQ(tableCommand(w, command), 1);
+        EXPECT_EQ(vyrWinCount(1, kTableWindowClass, 0), before + 1) << command << all(titledBoxTexts());
+    }
+    // A command that is neither the worksheet's nor the chart core's goes to the desk.
+    VyrWindow *w = sheet(3, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tableCommand(w, 121), 0);
 }
 
 TEST_F(Macro, AMacroMayCloseTheWorksheetItWasStartedFrom) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/filedlg.h"
+#include "app/worksheet/tablefile.h"
 #include "app/worksheet/export.h"
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
@@ -596,7 +597,7 @@ TEST_F(ExportWindow, CommandWritesTheChosenFormat) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir();
     g_chosenName = "cmd.dif";
-    testsupport::ScopedHook dialog(setImportFileDialog, chooseFile);
+    testsupport::ScopedHook dialog(setWorksheetFileDialog, chooseFile);
     exportDialogOptions = ExportOptions{};
     exportLastRow = 2;
     pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
@@ -615,7 +616,7 @@ TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir() + "/missing";
     g_chosenName = "cmd.csv";
-    testsupport::ScopedHook dialog(setImportFileDialog, chooseFile);
+    testsupport::ScopedHook dialog(setWorksheetFileDialog, chooseFile);
     exportDialogOptions = ExportOptions{};
     for (int16_t row : {1, 3}) {
         SCOPED_TRACE(row);

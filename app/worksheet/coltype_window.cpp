@@ -1,7 +1,7 @@
-#include "app/worksheet/tablepending.h"
-
+// Column roles of a worksheet in its window: the document's, with the marks
+// that change redrawn.
 #include "app/worksheet/coltype.h"
-#include "layer/core/vyrwin.h"
+
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablewin.h"
 
@@ -30,11 +30,3 @@ void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t r
     if (leaving && redraw) redrawLaterDataSets(window, doc, column);
     updateDocDataSet(doc, column, leaving);
 }
-
-namespace {
-RunCommandFileHook g_runCommandFile = nullptr;
-}
-void setRunCommandFileHook(RunCommandFileHook hook) { g_runCommandFile = hook; }
-int runCommandFileCmd(VyrWindow *window) { return g_runCommandFile ? g_runCommandFile(window) : 0; }
-
-int chartFromStyleSheetCmd(VyrWindow *) { return 0; }

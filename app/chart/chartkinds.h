@@ -1,0 +1,20 @@
+#pragma once
+// The chart-kind commands of the worksheet and chart drawing menus: a chart
+// drawing from the worksheet's selection, or the chart redrawn in place with
+// a new kind, ending by starting the chart thread.
+#include <cstdint>
+
+struct VyrWindow;
+
+// A new chart drawing for a worksheet window (or the style sheet at path),
+// else the chart drawing itself; sheet is null for a drawing. 1 or 0.
+int16_t openChartDrawing(VyrWindow *window, VyrWindow **sheet, VyrWindow **chartWindow, const char *path);
+// Sets the kind, copies the worksheet's data when there is one and starts
+// the chart thread. 0 when a thread runs or the copy failed (reported).
+int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWindow, int16_t kind,
+                          int16_t subkind);
+// The line command's settings, kept between uses for all windows.
+struct LineChartSettings {
+    int16_t subkind = 1, showSymbols = 1, percentValues = 0;
+};
+LineChartSettings &lineChartSettings();

@@ -16,10 +16,11 @@ struct VyrWindow;
 // Drawing module.
 int init_graf();
 int exitGraf();
-void destroyObjectClipboard();
 void loadPalette();
-VyrWindow *openDrawing(const char *fileName, int16_t importFlag, int16_t newFlag, int16_t showFlag);
-int openDrawingFile(const char *path);
+// Opening drawings: app/drawing/docwindow.h.
+#include "app/drawing/docwindow.h"
+// destroyObjectClipboard: app/drawing/graphic.h.
+#include "app/drawing/graphic.h"
 
 // Chart core.
 void enableSceneRecording();

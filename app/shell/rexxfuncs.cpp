@@ -14,6 +14,7 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
 #include "app/shell/pending.h"
+#include "app/drawing/drawdoc.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int zmOpenTab(RexxFunctionCall *call) {
 int zmOpenGraph(RexxFunctionCall *call) {
     VyrWindow *w = openDrawing(argument(call, 0), 0, 1, 1);
     if (!w) return 0;
+    if (DrawingDoc *doc = drawingOf(w)) doc->openedByMacro = 1;
     return answerWindow(call, w);
 }
 

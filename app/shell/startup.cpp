@@ -57,6 +57,19 @@ constexpr CommandHelp kCommandHelp[] = {
     {137, 11615}, {138, 11616},
 };
 
+// What drawings read of the settings, at the moment they read it.
+void drawingPreferencesFromSettings(DrawingPreferences *out) {
+    const AppSettings &a = appSettings;
+    out->paper = a.paperFormat;
+    out->orientation = a.pageOrientation;
+    out->unit = a.measurementUnit;
+    out->snapOrigin = a.drawingWindowValue[0];
+    out->draft = a.drawingWindowValue[1];
+    out->drawLockedNormally = a.drawingWindowValue[2];
+    out->resolution = a.screenResolution;
+    out->displayMode = a.screenRenderMode;
+}
+
 // The first document, when the command line opened none.
 void ensureFirstDocument() {
     if (vyrWinCount(1, -1, 1) != 0) return;
@@ -156,6 +169,7 @@ int zelkMain(int argc, char **argv) {
     vyrAppStartHook();
     setDefaultSettings();
     vyrDevSetParam(0, 1, 80);
+    setDrawingPreferencesSource(drawingPreferencesFromSettings);
     if (!init_graf()) vyrDebug("init_graf failed");
     initTableClipboard();
     loadPalette();

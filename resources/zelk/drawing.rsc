@@ -7,19 +7,19 @@
 block RSCGTOOL {
   tree 0 {
     box at 0 0 size 6 43 {
-      button "Sel" ext pushbutton flags selectable|touchexit|radio at 0 0 size 6 3 id 1
-      button "Nod" ext pushbutton flags selectable|touchexit|radio at 0 3+1 size 6 3 id 2
-      button "Zm" ext pushbutton flags selectable|touchexit|radio at 0 6+2 size 6 3 id 3
-      button "Rec" ext pushbutton flags selectable|touchexit|radio at 0 9+3 size 6 3 id 4
-      button "Rnd" ext pushbutton flags selectable|touchexit|radio at 0 12+4 size 6 3 id 5
-      button "Ell" ext pushbutton flags selectable|touchexit|radio at 0 15+5 size 6 3 id 6
-      button "Arc" ext pushbutton flags selectable|touchexit|radio at 0 18+6 size 6 3 id 7
-      button "Lin" ext pushbutton flags selectable|touchexit|radio at 0 21+7 size 6 3 id 8
-      button "Frh" ext pushbutton flags selectable|touchexit|radio at 0 24+8 size 6 3 id 9
-      button "Pol" ext pushbutton flags selectable|touchexit|radio at 0 27+9 size 6 3 id 10
-      button "Txt" ext pushbutton flags selectable|touchexit|radio at 0 30+10 size 6 3 id 11
-      button "Dst" ext pushbutton flags selectable|touchexit|radio at 0 33+11 size 6 3 id 12
-      button "Rot" ext pushbutton flags selectable|touchexit|radio at 0 36+12 size 6 3 id 13
+      button "Sel" flags selectable|touchexit at 0 0 size 6 3 id 1
+      button "Nod" flags selectable|touchexit at 0 3+1 size 6 3 id 2
+      button "Zm" flags selectable|touchexit at 0 6+2 size 6 3 id 3
+      button "Rec" flags selectable|touchexit at 0 9+3 size 6 3 id 4
+      button "Rnd" flags selectable|touchexit at 0 12+4 size 6 3 id 5
+      button "Ell" flags selectable|touchexit at 0 15+5 size 6 3 id 6
+      button "Arc" flags selectable|touchexit at 0 18+6 size 6 3 id 7
+      button "Lin" flags selectable|touchexit at 0 21+7 size 6 3 id 8
+      button "Frh" flags selectable|touchexit at 0 24+8 size 6 3 id 9
+      button "Pol" flags selectable|touchexit at 0 27+9 size 6 3 id 10
+      button "Txt" flags selectable|touchexit at 0 30+10 size 6 3 id 11
+      button "Dst" flags selectable|touchexit at 0 33+11 size 6 3 id 12
+      button "Rot" flags selectable|touchexit at 0 36+12 size 6 3 id 13
     }
   }
   tree 1 {

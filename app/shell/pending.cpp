@@ -7,8 +7,6 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 
-int init_graf() { return 1; }
-int exitGraf() { return 1; }
 void loadPalette() {}
 
 

@@ -13,14 +13,12 @@ struct VyrWindow;
 
 // REXX functions: rexxfuncs.h (desktop commands: desktop.h, About box: about.h).
 
-// Drawing module.
-int init_graf();
-int exitGraf();
-void loadPalette();
-// Opening drawings: app/drawing/docwindow.h.
+// Drawing module: its start and end (drawmodule.h), opening drawings
+// (docwindow.h), the object clipboard (graphic.h); the palette is still to come.
 #include "app/drawing/docwindow.h"
-// destroyObjectClipboard: app/drawing/graphic.h.
+#include "app/drawing/drawmodule.h"
 #include "app/drawing/graphic.h"
+void loadPalette();
 
 // Chart core.
 void enableSceneRecording();

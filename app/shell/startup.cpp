@@ -14,6 +14,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
 #include "app/shell/pending.h"
 #include "app/shell/settings.h"
@@ -68,6 +69,8 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->drawLockedNormally = a.drawingWindowValue[2];
     out->resolution = a.screenResolution;
     out->displayMode = a.screenRenderMode;
+    out->textFont = a.drawingTextFont;
+    out->textSize = a.drawingTextSize;
 }
 
 // The first document, when the command line opened none.
@@ -175,6 +178,7 @@ int zelkMain(int argc, char **argv) {
     loadPalette();
     enableSceneRecording();
     readConfigFile();
+    applyDrawingTextDefaults();
     processCommandLine(argc, argp.data());
     ensureFirstDocument();
 

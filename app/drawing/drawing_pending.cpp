@@ -45,10 +45,9 @@ void chooseTool(VyrWindow *window, int16_t tool) {
 }
 int showDataReadout(VyrWindow *, int16_t, int16_t) { return 0; }
 void showPosition(VyrWindow *, int16_t, int16_t, int16_t) {}
-void selectToolClick(DrawingDoc *, int16_t, int16_t, int16_t) {}
+void showSize(VyrWindow *, int16_t, int16_t) {}
 void reshapeClick(DrawingDoc *, int16_t, int16_t, int16_t) {}
 void startZoomTool(DrawingDoc *, int16_t, int16_t) {}
-void startTool(DrawingDoc *, int16_t, int16_t, int16_t) {}
 
 void copySelection(DrawingDoc *, int16_t) {}
 void pasteCmd(DrawingDoc *) {}

@@ -11,6 +11,7 @@
 #include "app/drawing/drawpaint.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/groups.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"

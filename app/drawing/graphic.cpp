@@ -7,6 +7,7 @@
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/hittest.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
 #include "layer/core/vyralert.h"
@@ -65,6 +66,7 @@ void initGraphicClasses() {
     initGeometrySlots(graphicClasses);
     initGroupSlots(graphicClasses);
     initHitSlots(graphicClasses);
+    initGhostSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {

@@ -7,6 +7,7 @@
 
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objlist.h"
 #include "layer/graphics/vyrcurve.h"
 #include "layer/graphics/vyrgeom.h"
@@ -65,22 +66,6 @@ void handlesOf(const VyrRect &b, Handle out[8]) {
     out[5] = {hx, bo, 5, b.h > 1};
     out[6] = {r, hy, 3, b.w > 1};
     out[7] = {b.x, hy, 7, b.w > 1};
-}
-
-// The ghost pen: one pixel, no ends, exclusive-or. Its colour is white here,
-// because an exclusive-or with white inverts every pixel of the backing image
-// and a second drawing restores it, as the black pen does on the screen of
-// colour indices.
-void ghostPen(VyrVgc *v) {
-    v->mix = kVyrMixXor;
-    v->line = vyrLineSolid;
-    v->line.rgb = vyrRgbWhite;
-    v->line.colourIndex = 1;
-    v->line.width = -1;
-    v->line.startEnd = v->line.endEnd = 0;
-    v->fill = vyrFillWhite;
-    v->fill.colourIndex = 1;
-    v->fill.perimeter = 0;
 }
 
 // One 7 x 7 mark centred on a window pixel, on the frame context (pixel units).
@@ -206,7 +191,7 @@ void drawSelectionMarks(DrawingDoc *doc, const GraphicObject *o) {
     const VyrFillAttr fill = v->fill;
     const VyrRect clip = v->clip;
     v->clip = doc->screenVgc->clip;
-    ghostPen(v);
+    setGhostPen(v);
     VyrRect b = o->bounds;
     b.w = std::max<int16_t>(b.w, 2);
     b.h = std::max<int16_t>(b.h, 2);

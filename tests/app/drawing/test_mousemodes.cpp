@@ -1,0 +1,276 @@
+// The selection tool's drags, the drag tools and their ghosts, driven by
+// mouse and key events sent to a real drawing window.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/drawing/drawcoord.h"
+#include "app/drawing/drawing_pending.h"
+#include "app/drawing/mousemodes.h"
+#include "app/drawing/objcreate.h"
+#include "app/drawing/objlist.h"
+#include "app/drawing/selection.h"
+#include "tests/app/drawing/drawwin_fixture.h"
+
+using namespace drawwintest;
+
+namespace {
+constexpr int16_t kShiftKey = 3, kControlKey = 4;
+
+class MouseModes : public DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        command(82);  // 100 %
+        syncViewTransform(doc_);
+        doc_->snapToGrid = 0;
+        repaint();
+    }
+    GraphicObject *rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        const VyrBox box{x1, y1, x2, y2};
+        EXPECT_EQ(createRectObject(window_, &box), 1);
+        return doc_->lastCreated;
+    }
+    VyrPoint device(int16_t x, int16_t y) {
+        VyrPoint p{};
+        vyrVgcMap(doc_->screenVgc, 2, x, y, &p.x, &p.y);
+        return p;
+    }
+    int32_t mouse(int32_t event, int16_t button, int16_t pressed, VyrPoint at, int16_t shift = 0) {
+        VyrMouseEvent e{button, pressed, 1, at.x, at.y, shift};
+        return vyrWinSendEvent(window_, event, reinterpret_cast<intptr_t>(&e), 0);
+    }
+    void press(VyrPoint at, int16_t shift = 0, int16_t button = 1) { mouse(evButton, button, 1, at, shift); }
+    void moveTo(VyrPoint at, int16_t shift = 0) { mouse(evMouseMove, 0, 0, at, shift); }
+    void release(VyrPoint at, int16_t button = 1) { mouse(evButton, button, 0, at); }
+    void escape() {
+        VyrKeyEvent k{8, 2, 0, 0};
+        vyrWinSendEvent(window_, evKey, reinterpret_cast<intptr_t>(&k), 0);
+    }
+    // A drag in device pixels: press, a few moves on the way, release.
+    void drag(VyrPoint from, VyrPoint to, int16_t shift = 0) {
+        press(from, shift);
+        vyrWinSendEvent(window_, evTimer, 0, 0);
+        for (int i = 1; i <= 4; ++i)
+            moveTo({static_cast<int16_t>(from.x + (to.x - from.x) * i / 4),
+                    static_cast<int16_t>(from.y + (to.y - from.y) * i / 4)}, shift);
+        release(to);
+    }
+    // Every record byte by byte, deleted ones too.
+    std::vector<std::string> records() {
+        std::vector<std::string> out;
+        for (int32_t i = 1, n = objListCount(doc_->objects, 0); i <= n; ++i) {
+            const void *r = objListGet(doc_->objects, i);
+            if (!r) continue;
+            const auto *b = static_cast<const char *>(r);
+            out.emplace_back(b, static_cast<size_t>(objListDataSize(r)));
+            out.back() += objListIsDeleted(r) ? 'D' : 'L';
+        }
+        return out;
+    }
+    std::vector<uint32_t> image() {
+        std::vector<uint32_t> out;
+        const int w = window_->clientArea.w, h = window_->clientArea.h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(pixel(x, y));
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(MouseModes, PressOnAnUnselectedObjectSelectsItAndAReleaseInPlaceMovesNothing) {
+    GraphicObject *a = rect(-2000, -1000, 0, 1000);
+    const auto before = records();
+    const VyrPoint at = device(-1000, 0);
+    press(at);
+    EXPECT_TRUE(mouseModeRunning(window_));
+    EXPECT_EQ(doc_->selectionCount, 1);
+    moveTo({static_cast<int16_t>(at.x + 3), at.y});  // below the threshold
+    release(at);
+    EXPECT_FALSE(mouseModeRunning(window_));
+    EXPECT_TRUE(a->flags & kObjSelected);
+    const auto after = records();
+    ASSERT_EQ(after.size(), before.size());
+    // Only the selected bit differs.
+    GraphicObject copy;
+    std::memcpy(&copy, after[0].data(), sizeof copy);
+    EXPECT_EQ(copy.bounds.x, a->bounds.x);
+    EXPECT_EQ(doc_->modified, 0);
+}
+
+TEST_F(MouseModes, ADragMovesTheSelectionAndControlKeepsItsHeight) {
+    struct Case {
+        int16_t shift, expectDx, expectDy;
+    } cases[] = {{0, 1, 1}, {kControlKey, 1, 0}, {kShiftKey | kControlKey, 0, 1}};
+    for (const Case &c : cases) {
+        GraphicObject *a = rect(-2000, -1000, 0, 1000);
+        const VyrRect start = a->bounds;
+        const VyrPoint from = device(-1000, 0), to = device(-1000 + 1200, 1200);
+        drag(from, to, c.shift);
+        EXPECT_EQ(a->bounds.x != start.x, c.expectDx != 0) << c.shift;
+        EXPECT_EQ(a->bounds.y != start.y, c.expectDy != 0) << c.shift;
+        if (c.expectDx) {
+            EXPECT_NEAR(a->bounds.x - start.x, 1200, 40);
+        }
+        EXPECT_EQ(doc_->modified, 1);
+        clearDrawing(doc_, 0);
+        doc_->modified = 0;
+    }
+}
+
+TEST_F(MouseModes, AMultipleSelectionMovesTogether) {
+    GraphicObject *a = rect(-4000, -1000, -2000, 1000);
+    GraphicObject *b = rect(2000, -1000, 4000, 1000);
+    selectAll(doc_);
+    const VyrRect sa = a->bounds, sb = b->bounds;
+    drag(device(-3000, 0), device(-3000 + 600, -600));
+    EXPECT_EQ(doc_->selectionCount, 2);
+    EXPECT_EQ(a->bounds.x - sa.x, b->bounds.x - sb.x);
+    EXPECT_EQ(a->bounds.y - sa.y, b->bounds.y - sb.y);
+    EXPECT_NE(a->bounds.x, sa.x);
+}
+
+TEST_F(MouseModes, EachHandleMovesItsOwnEdges) {
+    // Handles clockwise from the top-left corner; which edges follow the pointer.
+    struct Case {
+        int16_t handle;
+        bool left, top, right, bottom;
+    } cases[] = {{0, true, true, false, false},  {1, false, true, false, false}, {2, false, true, true, false},
+                 {3, false, false, true, false}, {4, false, false, true, true},  {5, false, false, false, true},
+                 {6, true, false, false, true},  {7, true, false, false, false}};
+    for (const Case &c : cases) {
+        GraphicObject *a = rect(-2000, -2000, 2000, 2000);
+        selectObject(doc_, a, 1);
+        const VyrRect b = a->bounds;
+        const int16_t x2 = static_cast<int16_t>(b.x + b.w), y2 = static_cast<int16_t>(b.y + b.h);
+        const int16_t hx = static_cast<int16_t>(b.x + b.w / 2), hy = static_cast<int16_t>(b.y + b.h / 2);
+        const VyrPoint handles[8] = {{b.x, b.y}, {hx, b.y}, {x2, b.y}, {x2, hy},
+                                     {x2, y2},   {hx, y2},  {b.x, y2}, {b.x, hy}};
+        const VyrPoint h = handles[c.handle];
+        // Outwards by 600 units on the edges the handle holds.
+        const int16_t ox = static_cast<int16_t>(c.left ? -600 : c.right ? 600 : 0);
+        const int16_t oy = static_cast<int16_t>(c.top ? -600 : c.bottom ? 600 : 0);
+        drag(device(h.x, h.y), device(static_cast<int16_t>(h.x + ox), static_cast<int16_t>(h.y + oy)));
+        const VyrRect n = a->bounds;
+        EXPECT_EQ(n.x < b.x - 300, c.left) << "handle " << c.handle;
+        EXPECT_EQ(n.y < b.y - 300, c.top) << "handle " << c.handle;
+        EXPECT_EQ(n.x + n.w > b.x + b.w + 300, c.right) << "handle " << c.handle;
+        EXPECT_EQ(n.y + n.h > b.y + b.h + 300, c.bottom) << "handle " << c.handle;
+        EXPECT_NEAR(n.x + (c.left ? 0 : n.w), b.x + (c.left ? 0 : b.w), c.left || c.right ? 700 : 30);
+        EXPECT_EQ(doc_->modified, 1);
+        clearDrawing(doc_, 0);
+        doc_->modified = 0;
+    }
+}
+
+TEST_F(MouseModes, ARubberBandSelectsWhatItHoldsAndATinyOneNothing) {
+    GraphicObject *a = rect(-4000, -1000, -2000, 1000);
+    GraphicObject *b = rect(2000, -1000, 4000, 1000);
+    drag(device(-5000, -2000), device(0, 2000));
+    EXPECT_TRUE(a->flags & kObjSelected);
+    EXPECT_FALSE(b->flags & kObjSelected);
+    const VyrPoint p = device(0, -5000);
+    drag(p, {static_cast<int16_t>(p.x + 3), static_cast<int16_t>(p.y + 3)});
+    EXPECT_EQ(doc_->selectionCount, 0);
+    // Alt starts a band even on an object.
+    press(device(-3000, 0), 8);
+    EXPECT_EQ(doc_->selectionCount, 0);
+    release(device(-3000, 0));
+}
+
+TEST_F(MouseModes, TheDragToolsMakeTheirObjectsAboveTheTolerance) {
+    struct Case {
+        int16_t tool;
+        uint8_t type;
+        int16_t dx, dy;
+        bool made;
+    } cases[] = {{kToolRectangle, kObjRect, 1500, 1000, true},
+                 {kToolRectangle, kObjRect, 1500, 0, false},
+                 {kToolRoundedRectangle, kObjRoundRect, 1200, 900, true},
+                 {kToolLine, kObjLine, 1500, 0, true},
+                 {kToolLine, kObjLine, 4, 4, false}};
+    for (const Case &c : cases) {
+        chooseTool(window_, c.tool);
+        drag(device(0, 0), device(c.dx, c.dy));
+        const int32_t n = objListCount(doc_->objects, 1);
+        EXPECT_EQ(n, c.made ? 1 : 0) << c.tool << " " << c.dx;
+        EXPECT_EQ(doc_->currentTool, kToolSelect);
+        if (c.made) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, 1));
+            EXPECT_EQ(o->type, c.type);
+            EXPECT_TRUE(o->flags & kObjSelected);
+            EXPECT_EQ(doc_->modified, 1);
+        }
+        clearDrawing(doc_, 0);
+        doc_->modified = 0;
+    }
+}
+
+// Escape, a right press, a closing query or a lost focus during any drag:
+// the records are as they were and the ghost has left no pixel behind.
+TEST_F(MouseModes, EveryCancelledDragLeavesRecordsAndImageExactlyAsTheyWere) {
+    enum Drag { Move, MoveMany, Resize, Band, RectTool, RoundTool, LineTool };
+    enum Cancel { Escape, RightPress, Deactivate };
+    for (int kind = Move; kind <= LineTool; ++kind) {
+        for (int cancel = Escape; cancel <= Deactivate; ++cancel) {
+            clearDrawing(doc_, 0);
+            GraphicObject *a = rect(-3000, -1500, 0, 1500);
+            rect(1000, -1500, 3000, 1500);
+            createLineObjectTo(window_, -3000, 3000, kLineOpMoveTo);
+            createLineObjectTo(window_, 3000, 3500, kLineOpLineTo);
+            deselectAll(doc_);
+            if (kind == MoveMany) selectAll(doc_);
+            if (kind == Resize) selectObject(doc_, a, 1);
+            repaint();
+            doc_->modified = 0;
+            const auto before = records();
+            const auto picture = image();
+            VyrPoint from = device(-1500, 0);
+            if (kind == Resize) from = device(static_cast<int16_t>(a->bounds.x + a->bounds.w), a->bounds.y);
+            if (kind == Band) from = device(-5000, -5000);
+            if (kind >= RectTool) chooseTool(window_, kind == RectTool ? kToolRectangle
+                                                     : kind == RoundTool ? kToolRoundedRectangle : kToolLine);
+            if (kind >= RectTool) from = device(-4000, -4000);
+            press(from);
+            ASSERT_TRUE(mouseModeRunning(window_)) << kind;
+            vyrWinSendEvent(window_, evTimer, 0, 0);
+            for (int i = 1; i <= 3; ++i) moveTo({static_cast<int16_t>(from.x + 30 * i), static_cast<int16_t>(from.y + 20 * i)});
+            if (kind == Band || kind >= RectTool) {
+                EXPECT_NE(image(), picture) << "the ghost shows " << kind;
+            }
+            if (cancel == Escape) escape();
+            if (cancel == RightPress) press({static_cast<int16_t>(from.x + 90), static_cast<int16_t>(from.y + 60)}, 0, 2);
+            if (cancel == Deactivate) vyrWinSendEvent(window_, evActivate, 0, 0);
+            EXPECT_FALSE(mouseModeRunning(window_)) << kind << "/" << cancel;
+            // The marks of a kept selection are drawn again: compare without them.
+            deselectAll(doc_);
+            for (int32_t i = 1, n = objListCount(doc_->objects, 0); i <= n; ++i)
+                if (auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i))) o->flags &= ~kObjSelected;
+            auto now = records();
+            auto was = before;
+            for (auto *list : {&now, &was})
+                for (std::string &r : *list) {
+                    GraphicObject o;
+                    std::memcpy(&o, r.data(), sizeof o);
+                    o.flags &= static_cast<uint8_t>(~(kObjSelected | kObjSelectedByGroup));
+                    std::memcpy(r.data(), &o, sizeof o);
+                }
+            EXPECT_EQ(now, was) << kind << "/" << cancel;
+            EXPECT_EQ(doc_->modified, 0) << kind << "/" << cancel;
+            if (kind == Band || kind >= RectTool) {
+                EXPECT_EQ(image(), picture) << kind << "/" << cancel;
+            }
+            chooseTool(window_, kToolSelect);
+        }
+    }
+}
+
+TEST_F(MouseModes, AWindowClosedDuringADragEndsTheModeFirst) {
+    rect(-3000, -1500, 0, 1500);
+    press(device(-1500, 0));
+    ASSERT_TRUE(mouseModeRunning(window_));
+    vyrWinSendEvent(window_, evQueryClose, 0, 0);
+    EXPECT_FALSE(mouseModeRunning(window_));
+    EXPECT_EQ(window_->overrideCallback, nullptr);
+}

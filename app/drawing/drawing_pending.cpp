@@ -49,13 +49,7 @@ void showSize(VyrWindow *, int16_t, int16_t) {}
 void reshapeClick(DrawingDoc *, int16_t, int16_t, int16_t) {}
 void startZoomTool(DrawingDoc *, int16_t, int16_t) {}
 
-void copySelection(DrawingDoc *, int16_t) {}
-void pasteCmd(DrawingDoc *) {}
-void duplicateSelection(DrawingDoc *) {}
 void stepAndRepeatCmd(VyrWindow *) {}
-void pasteIntoBoxes(DrawingDoc *) {}
-int32_t objectClipboardCount() { return objListCount(objectClipboard, 1); }
-void clearObjectClipboard() { objListClear(objectClipboard); }
 
 void gridDialog(VyrWindow *) {}
 void bringSelectionToFront(DrawingDoc *) {}

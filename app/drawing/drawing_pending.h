@@ -25,13 +25,7 @@ void reshapeClick(DrawingDoc *doc, int16_t gesture, int16_t x, int16_t y);
 void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y);
 
 // Edit commands.
-void copySelection(DrawingDoc *doc, int16_t cut);
-void pasteCmd(DrawingDoc *doc);
-void duplicateSelection(DrawingDoc *doc);
 void stepAndRepeatCmd(VyrWindow *window);
-void pasteIntoBoxes(DrawingDoc *doc);
-int32_t objectClipboardCount();
-void clearObjectClipboard();
 
 // Arrange, geometry and attribute commands.
 void gridDialog(VyrWindow *window);

@@ -10,6 +10,7 @@
 #include "app/drawing/drawmodule.h"
 #include "app/drawing/drawpaint.h"
 #include "app/drawing/drawview.h"
+#include "app/drawing/editcmds.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objlist.h"

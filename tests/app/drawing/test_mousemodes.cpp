@@ -243,6 +243,10 @@ TEST_F(MouseModes, EveryCancelledDragLeavesRecordsAndImageExactlyAsTheyWere) {
             if (cancel == RightPress) press({static_cast<int16_t>(from.x + 90), static_cast<int16_t>(from.y + 60)}, 0, 2);
             if (cancel == Deactivate) vyrWinSendEvent(window_, evActivate, 0, 0);
             EXPECT_FALSE(mouseModeRunning(window_)) << kind << "/" << cancel;
+            // A press on an unselected object selected it, with marks the picture lacks.
+            if (kind != Move) {
+                EXPECT_EQ(image(), picture) << kind << "/" << cancel;
+            }
             // The marks of a kept selection are drawn again: compare without them.
             deselectAll(doc_);
             for (int32_t i = 1, n = objListCount(doc_->objects, 0); i <= n; ++i)
@@ -258,8 +262,8 @@ TEST_F(MouseModes, EveryCancelledDragLeavesRecordsAndImageExactlyAsTheyWere) {
                 }
             EXPECT_EQ(now, was) << kind << "/" << cancel;
             EXPECT_EQ(doc_->modified, 0) << kind << "/" << cancel;
-            if (kind == Band || kind >= RectTool) {
-                EXPECT_EQ(image(), picture) << kind << "/" << cancel;
+            if (kind == Move) {
+                EXPECT_EQ(image(), picture) << cancel;
             }
             chooseTool(window_, kToolSelect);
         }

@@ -236,9 +236,7 @@ TEST_F(MouseModes, EveryCancelledDragLeavesRecordsAndImageExactlyAsTheyWere) {
             ASSERT_TRUE(mouseModeRunning(window_)) << kind;
             vyrWinSendEvent(window_, evTimer, 0, 0);
             for (int i = 1; i <= 3; ++i) moveTo({static_cast<int16_t>(from.x + 30 * i), static_cast<int16_t>(from.y + 20 * i)});
-            if (kind == Band || kind >= RectTool) {
-                EXPECT_NE(image(), picture) << "the ghost shows " << kind;
-            }
+            EXPECT_NE(image(), picture) << "the ghost shows " << kind;
             if (cancel == Escape) escape();
             if (cancel == RightPress) press({static_cast<int16_t>(from.x + 90), static_cast<int16_t>(from.y + 60)}, 0, 2);
             if (cancel == Deactivate) vyrWinSendEvent(window_, evActivate, 0, 0);

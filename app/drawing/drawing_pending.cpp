@@ -69,7 +69,6 @@ void convertSelectionToPaths(DrawingDoc *) {}
 void joinSelection(DrawingDoc *) {}
 void combineSelection(DrawingDoc *) {}
 void splitSelection(DrawingDoc *) {}
-void smoothSelection(DrawingDoc *) {}
 void drawingInfoDialog(DrawingDoc *) {}
 
 int16_t chartKindOf(const ChartDef *) { return 0; }

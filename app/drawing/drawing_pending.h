@@ -46,7 +46,6 @@ void convertSelectionToPaths(DrawingDoc *doc);
 void joinSelection(DrawingDoc *doc);
 void combineSelection(DrawingDoc *doc);
 void splitSelection(DrawingDoc *doc);
-void smoothSelection(DrawingDoc *doc);
 void drawingInfoDialog(DrawingDoc *doc);
 
 // The chart core: the chart definition's kind, its release, the chart

@@ -15,6 +15,7 @@
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
+#include "app/drawing/pathtools.h"
 #include "app/drawing/selection.h"
 #include "app/files/drawfile_preview.h"
 #include "app/files/drawfile_standins.h"

@@ -10,6 +10,7 @@
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/pathtools.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -67,6 +68,7 @@ void initGraphicClasses() {
     initGroupSlots(graphicClasses);
     initHitSlots(graphicClasses);
     initGhostSlots(graphicClasses);
+    initPathToolSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {

@@ -136,10 +136,10 @@ void arcGhost(DrawingDoc *doc, GraphicObject *o, const ScaleRecord *s, int16_t d
 
 // ---------------------------------------------------------------- mode bookkeeping
 
-enum class Mode { None, Move, Resize, Band, Line, Box };
+enum class Mode { None, Move, Resize, Band, Line, Box, Other };
 
-using TrackFn = void (*)(DrawingDoc *doc, VyrWindow *window, const VyrMouseEvent *mouse);
-using FinishFn = void (*)(DrawingDoc *doc, bool apply);
+using TrackFn = MouseModeTrack;
+using FinishFn = MouseModeFinish;
 
 struct ModeState {
     Mode mode = Mode::None;
@@ -147,6 +147,7 @@ struct ModeState {
     VyrEventCallback savedHandler = nullptr;
     TrackFn track = nullptr;
     FinishFn finish = nullptr;
+    MouseModeButton button = nullptr;
 };
 ModeState g_mode;
 
@@ -158,6 +159,7 @@ void beginMode(DrawingDoc *doc, Mode mode, TrackFn track, FinishFn finish) {
     g_mode.savedHandler = doc->window->overrideCallback;
     g_mode.track = track;
     g_mode.finish = finish;
+    g_mode.button = nullptr;
     clipToVisiblePage(doc);
     vyrWinSetHandler(doc->window, modeHandler);
     vyrWinCapture(doc->window, 1);
@@ -213,7 +215,11 @@ int32_t modeHandler(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
         return 1;
     case evButton: {
         const VyrMouseEvent *m = mouseOf(p1);
-        finish(doc, m && m->button == 1 && m->pressed == 0);
+        if (g_mode.button) {
+            if (m) g_mode.button(doc, m);
+        } else {
+            finish(doc, m && m->button == 1 && m->pressed == 0);
+        }
         return 1;
     }
     case evRedispatchButton:
@@ -493,10 +499,7 @@ void showCreated(DrawingDoc *doc) {
     doc->modified = 1;
 }
 
-void endToolMode(DrawingDoc *doc) {
-    endMode();
-    chooseTool(doc->window, kToolSelect);
-}
+void endToolMode(DrawingDoc *doc) { endMouseMode(doc); }
 
 void finishDragTool(DrawingDoc *doc, bool apply) {
     const Mode mode = g_mode.mode;
@@ -547,6 +550,17 @@ void startDragTool(DrawingDoc *doc, Mode mode, int16_t kind, int16_t x, int16_t 
 void rectToolSlot(DrawingDoc *doc, int16_t x, int16_t y, int16_t t) { startBoxTool(doc, 1, x, y, t); }
 void roundRectToolSlot(DrawingDoc *doc, int16_t x, int16_t y, int16_t t) { startBoxTool(doc, 2, x, y, t); }
 }  // namespace
+
+void beginMouseMode(DrawingDoc *doc, MouseModeTrack track, MouseModeButton button, MouseModeFinish finish) {
+    if (!doc || !doc->window || g_mode.mode != Mode::None) return;
+    beginMode(doc, Mode::Other, track, finish);
+    g_mode.button = button;
+}
+
+void endMouseMode(DrawingDoc *doc) {
+    endMode();
+    if (doc && doc->window) chooseTool(doc->window, kToolSelect);
+}
 
 void setGhostPen(VyrVgc *v) {
     // White, because an exclusive-or with white inverts every pixel of the

@@ -12,8 +12,19 @@
 struct DrawingDoc;
 struct GraphicClass;
 struct GraphicObject;
+struct VyrMouseEvent;
 struct VyrVgc;
 struct VyrWindow;
+
+// A mode of another part: its pointer moves, its button events (null: a left
+// release applies, any other ends it unapplied) and its end, also the end
+// that Escape, a closing window or a lost focus force (apply false).
+using MouseModeTrack = void (*)(DrawingDoc *doc, VyrWindow *window, const VyrMouseEvent *mouse);
+using MouseModeButton = void (*)(DrawingDoc *doc, const VyrMouseEvent *mouse);
+using MouseModeFinish = void (*)(DrawingDoc *doc, bool apply);
+void beginMouseMode(DrawingDoc *doc, MouseModeTrack track, MouseModeButton button, MouseModeFinish finish);
+// Capture released, the handler put back, and the selection tool current again.
+void endMouseMode(DrawingDoc *doc);
 
 // One pixel, no ends, exclusive-or: drawn twice, a ghost leaves the image as it was.
 void setGhostPen(VyrVgc *vgc);

@@ -2,6 +2,7 @@
 
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawwin.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "layer/core/vyraccess.h"
@@ -10,7 +11,8 @@
 
 int16_t toolPaletteCallback(VyrForm *form, int16_t object) {
     auto *doc = form ? static_cast<DrawingDoc *>(form->userData) : nullptr;
-    if (doc && object >= kToolSelect && object <= kToolRotate) chooseTool(doc->window, object);
+    // Sent to the window, so that an open editor closes before the tool changes.
+    if (doc && object >= kToolSelect && object <= kToolRotate) vyrWinSendEvent(doc->window, evToolChosen, object, 0);
     return -1;
 }
 
@@ -46,7 +48,6 @@ void chooseTool(VyrWindow *window, int16_t tool) {
 int showDataReadout(VyrWindow *, int16_t, int16_t) { return 0; }
 void showPosition(VyrWindow *, int16_t, int16_t, int16_t) {}
 void showSize(VyrWindow *, int16_t, int16_t) {}
-void reshapeClick(DrawingDoc *, int16_t, int16_t, int16_t) {}
 void startZoomTool(DrawingDoc *, int16_t, int16_t) {}
 
 void stepAndRepeatCmd(VyrWindow *) {}

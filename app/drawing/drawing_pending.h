@@ -21,7 +21,6 @@ void chooseTool(VyrWindow *window, int16_t tool);
 int showDataReadout(VyrWindow *window, int16_t x, int16_t y);
 void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice);
 void showSize(VyrWindow *window, int16_t width, int16_t height);
-void reshapeClick(DrawingDoc *doc, int16_t gesture, int16_t x, int16_t y);
 void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y);
 
 // Edit commands.

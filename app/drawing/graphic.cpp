@@ -7,6 +7,7 @@
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/hittest.h"
+#include "app/drawing/lineedit.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
@@ -69,6 +70,7 @@ void initGraphicClasses() {
     initHitSlots(graphicClasses);
     initGhostSlots(graphicClasses);
     initPathToolSlots(graphicClasses);
+    initLineEditSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {

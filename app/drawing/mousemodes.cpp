@@ -148,6 +148,7 @@ struct ModeState {
     TrackFn track = nullptr;
     FinishFn finish = nullptr;
     MouseModeButton button = nullptr;
+    MouseModeGhost ghost = nullptr;  // draws what the mode shows now; again after a repaint
 };
 ModeState g_mode;
 
@@ -160,6 +161,7 @@ void beginMode(DrawingDoc *doc, Mode mode, TrackFn track, FinishFn finish) {
     g_mode.track = track;
     g_mode.finish = finish;
     g_mode.button = nullptr;
+    g_mode.ghost = nullptr;
     clipToVisiblePage(doc);
     vyrWinSetHandler(doc->window, modeHandler);
     vyrWinCapture(doc->window, 1);
@@ -180,7 +182,11 @@ void moveThresholdElapsed();
 int32_t forward(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
     const int32_t r = w->callback ? w->callback(w, event, p1, p2) : 0;
     if (event == evPaint) {
-        if (DrawingDoc *doc = drawingDocOf(w)) clipToVisiblePage(doc);
+        DrawingDoc *doc = drawingDocOf(w);
+        // The repaint covered the ghost there: it is drawn again in that part only.
+        if (doc && g_mode.ghost && g_mode.doc == doc)
+            drawInRepaintedPart(doc, reinterpret_cast<const VyrRect *>(p1), g_mode.ghost);
+        if (doc) clipToVisiblePage(doc);
         return 1;
     }
     return r;
@@ -545,16 +551,34 @@ void startDragTool(DrawingDoc *doc, Mode mode, int16_t kind, int16_t x, int16_t 
     g_tool = {px, py, px, py, 0, px, py, kind, tolerance};
     vyrMouseShape(kPointerCross);
     beginMode(doc, mode, trackTool, finishDragTool);
+    g_mode.ghost = [](DrawingDoc *dd) {
+        if (g_tool.drawn) drawToolGhost(dd);
+    };
 }
 
 void rectToolSlot(DrawingDoc *doc, int16_t x, int16_t y, int16_t t) { startBoxTool(doc, 1, x, y, t); }
 void roundRectToolSlot(DrawingDoc *doc, int16_t x, int16_t y, int16_t t) { startBoxTool(doc, 2, x, y, t); }
 }  // namespace
 
-void beginMouseMode(DrawingDoc *doc, MouseModeTrack track, MouseModeButton button, MouseModeFinish finish) {
+void beginMouseMode(DrawingDoc *doc, MouseModeTrack track, MouseModeButton button, MouseModeFinish finish,
+                    MouseModeGhost ghost) {
     if (!doc || !doc->window || g_mode.mode != Mode::None) return;
     beginMode(doc, Mode::Other, track, finish);
     g_mode.button = button;
+    g_mode.ghost = ghost;
+}
+
+void drawInRepaintedPart(DrawingDoc *doc, const VyrRect *update, MouseModeGhost draw) {
+    if (!doc || !doc->screenVgc || !draw) return;
+    clipToVisiblePage(doc);
+    if (update) {
+        VyrRect part = *update;
+        if (!vyrRectIntersect(&doc->screenVgc->clip, &part)) return;
+        vyrVgcSetClip(doc->screenVgc, &part);
+        if (doc->frameVgc) vyrVgcSetClip(doc->frameVgc, &part);
+    }
+    draw(doc);
+    clipToVisiblePage(doc);
 }
 
 void endMouseMode(DrawingDoc *doc) {
@@ -671,6 +695,7 @@ void startMoveDrag(DrawingDoc *doc, GraphicObject *pressed, int16_t x, int16_t y
     d.startX = d.ghostBox.x;
     d.startY = d.ghostBox.y;
     beginMode(doc, Mode::Move, trackMove, finishMoveDrag);
+    g_mode.ghost = [](DrawingDoc *dd) { drawMoveGhost(dd, g_move, g_move.moved); };
     drawMoveGhost(doc, d, 0);
     mapToPage(doc, x, y, &d.lastX, &d.lastY);
     vyrWinSetTimer(doc->window, 500);
@@ -693,6 +718,7 @@ void startHandleResize(DrawingDoc *doc, GraphicObject *object, int16_t x, int16_
     getSnapStep(doc, &step, &originMode);
     r.absoluteSnap = step != 0 && originMode == 0;
     beginMode(doc, Mode::Resize, trackResize, finishResize);
+    g_mode.ghost = drawResizeGhost;
     refreshSelectionMarks(doc, nullptr);
     drawResizeGhost(doc);
     mapToPage(doc, x, y, &r.pointerX, &r.pointerY);
@@ -711,6 +737,9 @@ void startRubberBand(DrawingDoc *doc, const VyrRect *box) {
     g_band = {*box, 0};
     vyrMouseShape(kPointerCross);
     beginMode(doc, Mode::Band, trackBand, finishBand);
+    g_mode.ghost = [](DrawingDoc *dd) {
+        if (g_band.drawn) drawBand(dd);
+    };
 }
 
 int cancelMouseMode(VyrWindow *window) {
@@ -722,6 +751,19 @@ int cancelMouseMode(VyrWindow *window) {
 
 int mouseModeRunning(const VyrWindow *window) {
     return g_mode.mode != Mode::None && g_mode.doc && g_mode.doc->window == window;
+}
+
+int16_t reshapeClick(DrawingDoc *doc, int16_t, int16_t x, int16_t y) {
+    if (!doc || !doc->screenVgc || g_mode.mode != Mode::None) return 0;
+    int16_t px = 0, py = 0;
+    mapToPage(doc, x, y, &px, &py);
+    GraphicObject *o = findObjectAt(doc, px, py, 0);
+    const GraphicClass *c = classOf(o);
+    // Freehand lines are not reshaped.
+    if (!o || (o->flags & kObjLocked) || o->groupId != 0 || !c || !c->edit) return 0;
+    if (o->type != kObjPath && o->type != kObjPolyline && o->type != kObjLine) return 0;
+    deselectAll(doc);
+    return c->edit(doc, o, x, y) ? 1 : 0;
 }
 
 void startTool(DrawingDoc *doc, int16_t type, int16_t x, int16_t y) {

@@ -22,7 +22,11 @@ struct VyrWindow;
 using MouseModeTrack = void (*)(DrawingDoc *doc, VyrWindow *window, const VyrMouseEvent *mouse);
 using MouseModeButton = void (*)(DrawingDoc *doc, const VyrMouseEvent *mouse);
 using MouseModeFinish = void (*)(DrawingDoc *doc, bool apply);
-void beginMouseMode(DrawingDoc *doc, MouseModeTrack track, MouseModeButton button, MouseModeFinish finish);
+using MouseModeGhost = void (*)(DrawingDoc *doc);
+void beginMouseMode(DrawingDoc *doc, MouseModeTrack track, MouseModeButton button, MouseModeFinish finish,
+                    MouseModeGhost ghost);
+// Draws a ghost again where a repaint (device box, null everywhere) has covered it.
+void drawInRepaintedPart(DrawingDoc *doc, const VyrRect *update, MouseModeGhost draw);
 // Capture released, the handler put back, and the selection tool current again.
 void endMouseMode(DrawingDoc *doc);
 
@@ -33,6 +37,8 @@ void drawGhostRect(VyrVgc *vgc, const VyrRect *box);
 
 void selectToolClick(DrawingDoc *doc, int16_t gesture, int16_t x, int16_t y);
 void startTool(DrawingDoc *doc, int16_t type, int16_t x, int16_t y);
+// The reshape tool: opens the editor of a free line, polyline or path; 1 when one opened.
+int16_t reshapeClick(DrawingDoc *doc, int16_t gesture, int16_t x, int16_t y);
 void startMoveDrag(DrawingDoc *doc, GraphicObject *pressed, int16_t x, int16_t y);
 void startHandleResize(DrawingDoc *doc, GraphicObject *object, int16_t x, int16_t y, int16_t handle);
 void startRubberBand(DrawingDoc *doc, const VyrRect *box);

@@ -151,7 +151,7 @@ Polygon g_poly;
 
 void rubberSegment(DrawingDoc *doc) { ghostSegment(doc, g_poly.vertices.back(), g_poly.rubber, kVyrMixXor); }
 
-// Removes every segment as it was drawn: one at a time, so that shared end pixels come back too.
+// Draws or removes every segment as it was drawn: one at a time, so that shared end pixels come back too.
 void eraseOutline(DrawingDoc *doc) {
     const std::vector<VyrPoint> &v = g_poly.vertices;
     for (size_t i = 1; i < v.size(); ++i) ghostSegment(doc, v[i - 1], v[i], kVyrMixXor);
@@ -251,7 +251,7 @@ void startFreehandTool(DrawingDoc *doc, int16_t x, int16_t y, int16_t tolerance)
     f.last = f.trailTo = p;
     f.tolerance = tolerance;
     vyrMouseShape(kPointerCross);
-    beginMouseMode(doc, trackFreehand, nullptr, finishFreehand);
+    beginMouseMode(doc, trackFreehand, nullptr, finishFreehand, nullptr);
 }
 
 void startPolygonTool(DrawingDoc *doc, int16_t curve, int16_t x, int16_t y, int16_t tolerance) {
@@ -270,7 +270,7 @@ void startPolygonTool(DrawingDoc *doc, int16_t curve, int16_t x, int16_t y, int1
     p.curve = curve;
     p.skipRelease = 1;
     p.tolerance = tolerance;
-    beginMouseMode(doc, trackPolygon, polygonButton, finishPolygon);
+    beginMouseMode(doc, trackPolygon, polygonButton, finishPolygon, eraseOutline);
     rubberSegment(doc);
     vyrMouseShape(kPointerCross);
 }

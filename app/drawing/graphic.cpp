@@ -12,6 +12,7 @@
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/pathtools.h"
+#include "app/drawing/textedit.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -71,6 +72,7 @@ void initGraphicClasses() {
     initGhostSlots(graphicClasses);
     initPathToolSlots(graphicClasses);
     initLineEditSlots(graphicClasses);
+    initTextEditSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {

@@ -56,17 +56,7 @@ void drawHandles(const LineEditor &e) {
     drawPointMarks(e.doc, e.ends, 2, hollow);
 }
 
-void drawLineGhost(const LineEditor &e) {
-    VyrVgc *v = e.doc->screenVgc;
-    const int16_t mix = v->mix;
-    const VyrLineAttr line = v->line;
-    const VyrFillAttr fill = v->fill;
-    setGhostPen(v);
-    vyrVgcPolyline(v, 2, e.ends);
-    v->mix = mix;
-    v->line = line;
-    v->fill = fill;
-}
+void drawLineGhost(const LineEditor &e) { drawGhostLine(e.doc->screenVgc, 2, e.ends); }
 
 int16_t hitEnd(const LineEditor &e, int16_t x, int16_t y) {
     for (int16_t i = 0; i < 2; ++i)
@@ -79,15 +69,16 @@ void visibleBounds(const GraphicObject *o, VyrRect *out) {
     objectVisibleBounds(o, out);
 }
 
-// Removes the handles, the handler and the record.
-void closeEditor() {
+// Removes the handles, the handler and the record; the line.
+GraphicObject *closeEditor() {
     std::unique_ptr<LineEditor> e = std::move(g_editor);
-    if (!e) return;
+    if (!e) return nullptr;
     if (e->buttonDown) drawLineGhost(*e);
     drawHandles(*e);
     VyrWindow *w = e->doc->window;
     vyrWinCapture(w, 0);
     vyrWinSetHandler(w, e->savedHandler);
+    return e->line;
 }
 
 // A drag ends unapplied: the line's own ends again, the ghost's area repainted.
@@ -143,16 +134,8 @@ void onPress(LineEditor &e, VyrWindow *w, const VyrMouseEvent *m) {
         drawLineGhost(e);
         return;
     }
-    // A click away: the editor closes and the click counts as an ordinary one.
     closeEditor();
-    endMouseMode(drawingDocOf(w));
-    auto *copy = static_cast<VyrMouseEvent *>(vyrMalloc(sizeof(VyrMouseEvent)));
-    if (!copy) {
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
-        return;
-    }
-    *copy = *m;
-    vyrWinPostEvent(w, evRedispatchButton, reinterpret_cast<intptr_t>(copy), 0);
+    redispatchClick(w, m);
 }
 
 void onButton(LineEditor &e, VyrWindow *w, const VyrMouseEvent *m) {
@@ -230,26 +213,40 @@ int32_t lineEditHandler(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
         if (p1 == 0 && e->buttonDown) cancelDrag(*e);
         return own();
     case evQueryMenuState: return editorMenuState(w, static_cast<int16_t>(p1));
-    case evToolChosen: {
-        DrawingDoc *doc = e->doc;
-        GraphicObject *line = e->line;
-        closeEditor();
-        selectObject(doc, line, 1);
-        chooseTool(w, static_cast<int16_t>(p1));
-        vyrWinUpdateMenu(w);
-        return own();
+    default: {
+        int32_t result = 0;
+        return editorModeEnd(w, e->doc, event, p1, p2, closeEditor, &result) ? result : own();
     }
-    case evQueryClose:
-    case evDestroy: {
-        DrawingDoc *doc = e->doc;
-        closeEditor();
-        endMouseMode(doc);
-        return own();
-    }
-    default: return own();
     }
 }
 }  // namespace
+
+void redispatchClick(VyrWindow *w, const VyrMouseEvent *m) {
+    endMouseMode(drawingDocOf(w));
+    auto *copy = static_cast<VyrMouseEvent *>(vyrMalloc(sizeof(VyrMouseEvent)));
+    if (!copy) {
+        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        return;
+    }
+    *copy = *m;
+    vyrWinPostEvent(w, evRedispatchButton, reinterpret_cast<intptr_t>(copy), 0);
+}
+
+bool editorModeEnd(VyrWindow *w, DrawingDoc *doc, int32_t event, intptr_t p1, intptr_t p2, GraphicObject *(*close)(),
+                   int32_t *result) {
+    if (event != evToolChosen && event != evQueryClose && event != evDestroy) return false;
+    GraphicObject *kept = close();
+    if (event == evToolChosen) {
+        // Selected once, whether the editor has just made it or it was there before.
+        if (kept) setSelected(doc, kept, 1);
+        chooseTool(w, static_cast<int16_t>(p1));
+        vyrWinUpdateMenu(w);
+    } else {
+        endMouseMode(doc);
+    }
+    *result = w->callback ? w->callback(w, event, p1, p2) : 0;
+    return true;
+}
 
 int32_t editorMenuState(VyrWindow *window, int16_t command) {
     DrawingDoc *doc = drawingDocOf(window);

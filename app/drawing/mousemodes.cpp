@@ -600,6 +600,12 @@ void setGhostPen(VyrVgc *v) {
     v->fill.perimeter = 0;
 }
 
+void drawGhostLine(VyrVgc *v, int16_t n, const VyrPoint *points) {
+    PenSave save(v);
+    setGhostPen(v);
+    vyrVgcPolyline(v, n, points);
+}
+
 void drawGhostRect(VyrVgc *v, const VyrRect *b) {
     const VyrLineAttr line = v->line;
     v->line.type = 7;

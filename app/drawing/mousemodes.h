@@ -32,6 +32,8 @@ void endMouseMode(DrawingDoc *doc);
 
 // One pixel, no ends, exclusive-or: drawn twice, a ghost leaves the image as it was.
 void setGhostPen(VyrVgc *vgc);
+// A polyline in the ghost pen, the context's pen kept.
+void drawGhostLine(VyrVgc *vgc, int16_t n, const VyrPoint *points);
 // The box's outline as a closed polyline, with the dotted ghost pen.
 void drawGhostRect(VyrVgc *vgc, const VyrRect *box);
 

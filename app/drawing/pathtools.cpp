@@ -70,17 +70,6 @@ void showMade(DrawingDoc *doc, const VyrRect *extra) {
     doc->modified = 1;
 }
 
-VyrRect boundsOf(const std::vector<VyrPoint> &p) {
-    if (p.empty()) return {0, 0, 0, 0};
-    int32_t x1 = p[0].x, x2 = p[0].x, y1 = p[0].y, y2 = p[0].y;
-    for (const VyrPoint &q : p) {
-        x1 = std::min<int32_t>(x1, q.x);
-        x2 = std::max<int32_t>(x2, q.x);
-        y1 = std::min<int32_t>(y1, q.y);
-        y2 = std::max<int32_t>(y2, q.y);
-    }
-    return {clampUnits(x1), clampUnits(y1), clampUnits(x2 - x1 + 1), clampUnits(y2 - y1 + 1)};
-}
 
 // ---------------------------------------------------------------- freehand
 
@@ -127,7 +116,7 @@ void finishFreehand(DrawingDoc *doc, bool apply) {
         } catch (const std::bad_alloc &) {
         }
     }
-    const VyrRect box = boundsOf(points);
+    const VyrRect box = pointsBox(points.data(), static_cast<int32_t>(points.size()));
     invalidateObjectRect(doc, &box);
     if (!apply || box.w <= f.tolerance || box.h <= f.tolerance) return;
     std::vector<VyrPoint> kept;
@@ -273,6 +262,18 @@ void startPolygonTool(DrawingDoc *doc, int16_t curve, int16_t x, int16_t y, int1
     beginMouseMode(doc, trackPolygon, polygonButton, finishPolygon, eraseOutline);
     rubberSegment(doc);
     vyrMouseShape(kPointerCross);
+}
+
+VyrRect pointsBox(const VyrPoint *p, int32_t n) {
+    if (!p || n <= 0) return {0, 0, 0, 0};
+    int32_t x1 = p[0].x, x2 = p[0].x, y1 = p[0].y, y2 = p[0].y;
+    for (int32_t i = 1; i < n; ++i) {
+        x1 = std::min<int32_t>(x1, p[i].x);
+        x2 = std::max<int32_t>(x2, p[i].x);
+        y1 = std::min<int32_t>(y1, p[i].y);
+        y2 = std::max<int32_t>(y2, p[i].y);
+    }
+    return {clampUnits(x1), clampUnits(y1), clampUnits(x2 - x1 + 1), clampUnits(y2 - y1 + 1)};
 }
 
 void thinPoints(const std::vector<VyrPoint> &in, std::vector<VyrPoint> *out, int32_t limit) {

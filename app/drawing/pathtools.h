@@ -13,6 +13,9 @@ struct GraphicObject;
 
 constexpr uint32_t kAlertObjectTooLarge = 0x1537003A;  // %d: the most points an object keeps
 
+// The smallest box holding the points (width and height count both ends).
+VyrRect pointsBox(const VyrPoint *points, int32_t n);
+
 void startFreehandTool(DrawingDoc *doc, int16_t x, int16_t y, int16_t tolerance);
 void startPolygonTool(DrawingDoc *doc, int16_t curve, int16_t x, int16_t y, int16_t tolerance);
 

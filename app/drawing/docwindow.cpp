@@ -9,6 +9,7 @@
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/palette.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/objlist.h"

@@ -12,16 +12,8 @@ struct VyrWindow;
 struct DrawingDoc;
 struct ChartDef;
 
-// Tool palette and info bar (mouse dispatch and tools).
-int16_t toolPaletteCallback(VyrForm *form, int16_t object);
-int16_t infoBarCallback(VyrForm *form, int16_t object);
-void resetToolPalette(DrawingDoc *doc);
-void fillInfoBar(DrawingDoc *doc);
-void chooseTool(VyrWindow *window, int16_t tool);
+// The chart values under the pointer in the info bar (the chart core).
 int showDataReadout(VyrWindow *window, int16_t x, int16_t y);
-void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice);
-void showSize(VyrWindow *window, int16_t width, int16_t height);
-void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y);
 
 // Edit commands.
 void stepAndRepeatCmd(VyrWindow *window);

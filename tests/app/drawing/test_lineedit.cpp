@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/palette.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/lineedit.h"
 #include "app/drawing/mousemodes.h"

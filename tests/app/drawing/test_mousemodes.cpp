@@ -7,6 +7,7 @@
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/palette.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objlist.h"

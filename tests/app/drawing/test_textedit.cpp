@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/palette.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/selection.h"

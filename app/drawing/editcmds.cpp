@@ -23,9 +23,9 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerArrow = 0, kPointerWait = 1;
 constexpr int16_t kDefaultOffset = 200;
 constexpr int16_t kPasteBoxesHelpPanel = 21170;
 enum : int16_t {
@@ -42,7 +42,7 @@ GraphicObject *liveAt(const ObjectList *list, int32_t i) {
     return o && !objListIsDeleted(o) ? o : nullptr;
 }
 
-void outOfMemory() { vyrAlertBeep(kAlertDrawingOutOfMemory); }
+void outOfMemory() { vyrAlertBeep(kAlertNoMemory); }
 
 // Which records are selected now, directly or through a group: the commands
 // that append copies read this, not the list that grows under them.
@@ -125,13 +125,12 @@ int16_t duplicateSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects) return 0;
     int16_t step = 0, originMode = 0;
     getSnapStep(doc, &step, &originMode);
-    vyrMouseShape(kPointerWait);
+    const VyrWaitPointer wait;
     ObjectList *list = doc->objects;
     objListCount(list, 1);
     std::vector<int32_t> sources;
     if (!selectedIndices(list, &sources)) {
         outOfMemory();
-        vyrMouseShape(kPointerArrow);
         return 0;
     }
     int16_t result = 1;
@@ -157,7 +156,6 @@ int16_t duplicateSelection(DrawingDoc *doc) {
     VyrRect area;
     visibleSelectionBounds(doc, &area);
     invalidateObjectRect(doc, &area);
-    vyrMouseShape(kPointerArrow);
     return result;
 }
 
@@ -203,7 +201,7 @@ int16_t pasteObjectClipboard(DrawingDoc *doc) {
 
 void pasteCmd(DrawingDoc *doc) {
     if (!doc) return;
-    vyrMouseShape(kPointerWait);
+    const VyrWaitPointer wait;
     deselectAll(doc);
     if (pasteObjectClipboard(doc)) {
         VyrRect sel{0, 0, 0, 0}, frame;
@@ -224,7 +222,6 @@ void pasteCmd(DrawingDoc *doc) {
     VyrRect area;
     visibleSelectionBounds(doc, &area);
     invalidateObjectRect(doc, &area);
-    vyrMouseShape(kPointerArrow);
     doc->modified = 1;
 }
 
@@ -311,7 +308,7 @@ bool seriesCells(const std::vector<VyrRect> &boxes, const VyrRect &u, const Past
 
 int16_t pasteIntoBoxesWith(DrawingDoc *doc, const PasteIntoBoxesSettings &s) {
     if (!doc || !doc->objects || objectClipboardCount() == 0) return 0;
-    vyrMouseShape(kPointerWait);
+    const VyrWaitPointer wait;
     VyrRect area;
     visibleSelectionBounds(doc, &area);
     // Every box and cell is allocated before a single box is deleted.
@@ -338,7 +335,6 @@ int16_t pasteIntoBoxesWith(DrawingDoc *doc, const PasteIntoBoxesSettings &s) {
     }
     if (!ok) {
         outOfMemory();
-        vyrMouseShape(kPointerArrow);
         return 0;
     }
     for (int32_t i : sources)
@@ -351,7 +347,6 @@ int16_t pasteIntoBoxesWith(DrawingDoc *doc, const PasteIntoBoxesSettings &s) {
         deselectAll(doc);
     }
     for (const VyrRect &box : boxes) vyrRectUnion(&area, &box);
-    vyrMouseShape(kPointerArrow);
     invalidateObjectRect(doc, &area);
     doc->modified = 1;
     return 1;

@@ -24,9 +24,9 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerArrow = 0, kPointerCross = 9;
 constexpr int16_t kKeyHelp = 2, kKeyEscape = 8;
 constexpr int16_t kLineEditHelpPanel = 10601;
 enum : int16_t {
@@ -226,7 +226,7 @@ void redispatchClick(VyrWindow *w, const VyrMouseEvent *m) {
     endMouseMode(drawingDocOf(w));
     auto *copy = static_cast<VyrMouseEvent *>(vyrMalloc(sizeof(VyrMouseEvent)));
     if (!copy) {
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return;
     }
     *copy = *m;
@@ -266,7 +266,7 @@ int16_t openLineEndEditor(DrawingDoc *doc, GraphicObject *line, int16_t, int16_t
     try {
         e = std::make_unique<LineEditor>();
     } catch (const std::bad_alloc &) {
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
     e->doc = doc;

@@ -23,9 +23,9 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerArrow = 0, kPointerCross = 9;
 constexpr int16_t kKeyEscape = 8;
 constexpr int16_t kShiftControl = 4, kShiftBoth = 7;
 

@@ -20,9 +20,9 @@
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerZoom = 10;
 constexpr int16_t kToolDistortMode = 12;
 enum : int16_t { kInfoPosition = 1, kInfoSize = 2, kInfoGrid = 3, kInfoProportional = 4, kInfoDraft = 5 };
 constexpr int kReadoutMax = 96;
@@ -188,7 +188,7 @@ void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y) {
     g_zoom.drawn = 0;
     g_zoom.lastX = g_zoom.box.x;
     g_zoom.lastY = g_zoom.box.y;
-    vyrMouseShape(kPointerZoom);
+    vyrMouseShape(kPointerHand);
     beginMouseMode(doc, trackZoom, zoomButton, finishZoom, drawZoomBand);
     // The zoom tool stays current after a zoom.
 }

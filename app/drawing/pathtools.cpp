@@ -21,16 +21,16 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrgeom.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerCross = 9;
 constexpr int16_t kControlKey = 4;
 constexpr int32_t kFreehandLimit = 510;  // coordinates a freehand stroke keeps after thinning
 constexpr int64_t kThinStart = 8000, kThinStep = 5000;
 
 int16_t clampUnits(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
-void outOfMemory() { vyrAlertBeep(kAlertDrawingOutOfMemory); }
+void outOfMemory() { vyrAlertBeep(kAlertNoMemory); }
 
 // Refused before any record is made: the count lives in a 16-bit field.
 bool fitsStoredFormat(int64_t coordinates) {

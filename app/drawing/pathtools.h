@@ -11,8 +11,6 @@ struct DrawingDoc;
 struct GraphicClass;
 struct GraphicObject;
 
-constexpr uint32_t kAlertObjectTooLarge = 0x1537003A;  // %d: the most points an object keeps
-
 // The smallest box holding the points (width and height count both ends).
 VyrRect pointsBox(const VyrPoint *points, int32_t n);
 

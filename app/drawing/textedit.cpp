@@ -34,9 +34,9 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
-constexpr int16_t kPointerText = 2;
 constexpr int16_t kTextEditHelpPanel = 10602;
 constexpr int16_t kAltKey = 8;
 constexpr size_t kTextLimit = 255;  // what a text object keeps
@@ -227,7 +227,7 @@ int16_t storeText(TextEditor &e, bool repaint) {
                 doc->modified = 1;
                 made = 1;
             } else {
-                vyrAlertBeep(kAlertDrawingOutOfMemory);
+                vyrAlertBeep(kAlertNoMemory);
             }
             vyrRectUnion(&box, &e.object->bounds);
         }
@@ -441,7 +441,7 @@ int16_t openTextEditor(DrawingDoc *doc, GraphicObject *object, int16_t x, int16_
             e->angle = doc->attrs.textAngle;
         }
     } catch (const std::bad_alloc &) {
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
     vyrRotInit(e->anchor.x, e->anchor.y, e->angle, &e->rotation);

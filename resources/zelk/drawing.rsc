@@ -74,7 +74,7 @@ string 0x15370026 "Points"
 string 0x15370027 "Didot points"
 
 # Made by a tool or a command: an object holds at most this many points.
-alert 0x1537003A {
+alert 0x1537003A kAlertObjectTooLarge {
   icon 3
   text "The object has too many points.|A drawing object can hold at most %d points."
   buttons "OK"

@@ -12,6 +12,7 @@
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
+#include "platform/pf_form.h"
 #include "tests/app/drawing/mouse_fixture.h"
 
 using namespace drawwintest;
@@ -217,4 +218,41 @@ TEST_F(MouseModes, AWindowClosedDuringADragEndsTheModeFirst) {
     vyrWinSendEvent(window_, evQueryClose, 0, 0);
     EXPECT_FALSE(mouseModeRunning(window_));
     EXPECT_EQ(window_->overrideCallback, nullptr);
+}
+
+// Pictures for a person to look at: ZELK_EDITOR_SCREENSHOT=prefix gives
+// prefix-ghost.png (the tool palette, the info bar with a size, and the
+// ghosts of a moved selection) and prefix-text.png (the text editor).
+TEST_F(MouseModes, Screenshot) {
+    const char *prefix = std::getenv("ZELK_EDITOR_SCREENSHOT");
+    if (!prefix) GTEST_SKIP() << "set ZELK_EDITOR_SCREENSHOT to a path prefix";
+    doc_->gridVisible = 1;
+    rect(-4000, -3000, -1000, -1000);
+    createLineObjectTo(window_, -4000, 0, kLineOpMoveTo);
+    createLineObjectTo(window_, 0, 1500, kLineOpLineTo);
+    const VyrBox round{1000, -3000, 3500, -1000};
+    createRoundRectObject(window_, &round);
+    fillInfoBar(doc_);
+    selectAll(doc_);
+    repaint();
+    settle();
+    const VyrPoint from = device(-2500, -2000);
+    press(from);
+    vyrWinSendEvent(window_, evTimer, 0, 0);
+    for (int i = 1; i <= 5; ++i) moveTo({static_cast<int16_t>(from.x + 12 * i), static_cast<int16_t>(from.y + 9 * i)});
+    showSize(window_, 3000, 2000);
+    pfProcessEvents();
+    EXPECT_TRUE(pfFormGrab(window_->frameWindow, (std::string(prefix) + "-ghost.png").c_str()));
+    escape();
+    deselectAll(doc_);
+    chooseTool(window_, kToolText);
+    click(device(-3000, 3500));
+    for (char c : std::string("E = mc^2")) {
+        VyrKeyEvent k{static_cast<int16_t>(c), 1, 0, 0};
+        vyrWinSendEvent(window_, evKey, reinterpret_cast<intptr_t>(&k), 0);
+    }
+    pfProcessEvents();
+    EXPECT_TRUE(pfFormGrab(window_->frameWindow, (std::string(prefix) + "-text.png").c_str()));
+    vyrWinSendEvent(window_, evToolChosen, kToolSelect, 0);
+    doc_->modified = 0;
 }

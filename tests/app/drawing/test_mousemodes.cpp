@@ -220,6 +220,33 @@ TEST_F(MouseModes, AWindowClosedDuringADragEndsTheModeFirst) {
     EXPECT_EQ(window_->overrideCallback, nullptr);
 }
 
+TEST_F(MouseModes, TheZoomToolZoomsInByALeftClickOutByARightOneAndToABox) {
+    const double start = doc_->zoom;
+    chooseTool(window_, kToolZoom);
+    click(device(0, 0));
+    EXPECT_DOUBLE_EQ(doc_->zoom, start * 2);
+    EXPECT_EQ(doc_->currentTool, kToolSelect);
+    chooseTool(window_, kToolZoom);
+    click(device(0, 0), 0, 2);
+    EXPECT_DOUBLE_EQ(doc_->zoom, start);
+    // A box a tenth of the drawing area wide zooms about ten times, within the limit.
+    chooseTool(window_, kToolZoom);
+    const VyrPoint from{static_cast<int16_t>(window_->workArea.x + 100), static_cast<int16_t>(window_->workArea.y + 100)};
+    const VyrPoint to{static_cast<int16_t>(from.x + window_->workArea.w / 10), static_cast<int16_t>(from.y + 20)};
+    drag(from, to);
+    EXPECT_GT(doc_->zoom, start * 5);
+    EXPECT_LE(doc_->zoom, 17.0);
+}
+
+TEST_F(MouseModes, TheInfoBarShowsPositionsFromThePagesCornerInTheDrawingsUnit) {
+    doc_->unit = 2;  // inch
+    const int16_t inch = 1524;  // 2.54 cm in page units
+    showPosition(window_, static_cast<int16_t>(doc_->page.x + inch), doc_->page.y, 0);
+    EXPECT_EQ(std::string(infoBarText(doc_)).substr(0, 16), "x=1.000  y=0.000");
+    showSize(window_, 3 * inch, inch);
+    EXPECT_EQ(std::string(infoBarText(doc_)).substr(0, 16), "w=3.000  h=1.000");
+}
+
 // Pictures for a person to look at: ZELK_EDITOR_SCREENSHOT=prefix gives
 // prefix-ghost.png (the tool palette, the info bar with a size, and the
 // ghosts of a moved selection) and prefix-text.png (the text editor).

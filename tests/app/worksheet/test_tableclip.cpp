@@ -145,9 +145,8 @@ TEST_F(TableClip, OtherProgramsReadTheCopyAsCsvAndAsPlainText) {
     const std::string csv = "\"x y\",1.5\r\n\"\",7\r\n\"m\xC3\xA4r\",\"\"\r\n";
     EXPECT_EQ(clipData("text/csv"), csv);
     EXPECT_EQ(clipData("text/plain"), "\"x y\" 1.5\r\n\"\" 7\r\n\"m\xC3\xA4r\" \"\"\r\n");
-    // The private format is the same text, in the program's own characters, with a terminating zero.
-    EXPECT_EQ(clipData("application/x-zelk-CKZ"), std::string("\"x y\",1.5\r\n\"\",7\r\n\"") + word + "\",\"\"\r\n" +
-                                                      std::string(1, '\0'));
+    // The private format is the same text for other programs, with a terminating zero.
+    EXPECT_EQ(clipData("application/x-zelk-CKZ"), csv + std::string(1, '\0'));
     EXPECT_EQ(vyrFileExists(vyrClipTransferFile()), 0) << "the rendered file is not left behind";
     EXPECT_EQ(doc_->modified, 0);
 }

@@ -11,6 +11,7 @@
 #include "app/worksheet/tableclip.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tabledoc.h"
+#include "fuzz/system_leaks.h"
 #include "app/worksheet/tableedit.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"

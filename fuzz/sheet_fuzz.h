@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/worksheet/tabledoc.h"
+#include "fuzz/system_leaks.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"

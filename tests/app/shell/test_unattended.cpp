@@ -35,10 +35,13 @@ class Unattended : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = testpaths::scratchDir(); }
 
-    // The program on a command file, messages on standard error, no display.
-    Outcome runMacro(const std::string &name, const std::string &macro) {
+    // The program on a command file, messages on standard error, no display;
+    // or, with `noDisplay`, started where there is no display at all.
+    Outcome runMacro(const std::string &name, const std::string &macro, bool noDisplay = false) {
         testpaths::writeFile(dir_ + "/" + name, macro);
-        const std::string cmd = "cd / && XDG_CONFIG_HOME='" + dir_ + "/config' ZELK_MESSAGES=stderr QT_QPA_PLATFORM=offscreen " +
+        const std::string how = noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u ZELK_MESSAGES "
+                                          : "ZELK_MESSAGES=stderr QT_QPA_PLATFORM=offscreen ";
+        const std::string cmd = "cd / && XDG_CONFIG_HOME='" + dir_ + "/config' " + how +
                                 "timeout -k 5 60 '" + testpaths::binDir() + "/zelk' '" + dir_ + "/" + name + "' 2>'" +
                                 dir_ + "/err.txt'";
         const int rc = std::system(cmd.c_str());
@@ -99,6 +102,18 @@ TEST_F(Unattended, AMacroWithoutEndProgStillEndsTheRun) {
     ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("done"), std::string::npos) << r.err;
+}
+
+TEST_F(Unattended, WithoutADisplayNoOneIsAskedEither) {
+    const Outcome r = runMacro("nodisplay.zcd",
+                               "/* */\n"
+                               "w = ZM_OPENTAB()\n"
+                               "call ZM_SETCOLTYP w, 'XL', 1\n"
+                               "say 'filled'\n",
+                               true);
+    ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("-> Don't save"), std::string::npos) << r.err;
 }
 
 TEST_F(Unattended, ASyntaxErrorIsAFailedRun) {

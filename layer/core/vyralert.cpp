@@ -103,7 +103,7 @@ int32_t vyrAlertShowRecord(VyrAlertRecord *record) {
     return r;
 }
 
-int vyrAlert(StringId id, int16_t beep, ...) {
+int vyrAlert(StringId id, int beep, ...) {
     va_list args;
     va_start(args, beep);
     int r = alertV(id, beep, args);

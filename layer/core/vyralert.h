@@ -11,7 +11,8 @@ struct VyrSemaphore;
 // Escape; -1 when it could not be shown, and also when its definition is
 // malformed (after "Error in message file."), so that a broken definition
 // never answers as if its first button had been chosen. Any thread.
-int vyrAlert(StringId id, int16_t beep, ...);
+// beep is an int: a promoted type must precede the variable arguments.
+int vyrAlert(StringId id, int beep, ...);
 int vyrAlertId(StringId id);
 int vyrAlertIdArrow(StringId id);
 int vyrAlertBeep(StringId id);

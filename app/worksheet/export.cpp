@@ -59,7 +59,12 @@ const ExportFormatEntry exportFormats[kExportFormatCount] = {
     {kStrFilterLatex, kExportLatex, filterTexExport},
 };
 
-ExportOptions exportDialogOptions;
+// Files on this system end their lines with LF unless the user asks otherwise.
+ExportOptions exportDialogOptions = [] {
+    ExportOptions o;
+    o.lfOnly = 1;
+    return o;
+}();
 int16_t exportLastRow = 0;
 
 int16_t exportFileFilter(const char *fileName, int16_t filterIndex) {
@@ -299,7 +304,7 @@ int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, cons
     const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0, everyLine);
     ExportProgress progress(window, doc, path, o, true);
     const char *lineEnd = lineEndOf(o);
-    const char separator = csv ? ',' : ' ';
+    const char separator = csv == kTextCsv ? ',' : (csv == kTextTabs ? '\t' : ' ');
     const bool point = o.decimalPoint || csv;
     std::string &out = file.out();
     std::string held;
@@ -309,7 +314,7 @@ int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, cons
         for (int32_t column : plan.columns) {
             if (!first) out += separator;
             first = false;
-            appendTextCell(out, cellForOthers(tableDocCell(doc, line, column), held, false), point, !csv);
+            appendTextCell(out, cellForOthers(tableDocCell(doc, line, column), held, false), point, csv != kTextCsv);
         }
         out += lineEnd;
         if (!file.pace()) return 0;

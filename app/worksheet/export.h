@@ -59,6 +59,12 @@ int16_t exportFileFilter(const char *fileName, int16_t filterIndex);
 // The command asks for the file through the import's dialog (import.h), in
 // the folder the two commands share.
 
+// The `csv` argument of the text writers: cells separated by blanks, by commas
+// (CSV) or by tabs (what other programs' spreadsheets read as cells).
+constexpr int16_t kTextBlanks = 0;
+constexpr int16_t kTextCsv = 1;
+constexpr int16_t kTextTabs = 2;
+
 // Writers: 1 on success; on failure 0 and the partial file is deleted.
 // The file is written beside the target and renamed over it once complete,
 // so a failed export leaves an existing file as it was.

@@ -745,6 +745,14 @@ bool pfWindowMaximized(PfWindow *frame) {
     return frame && frame->widget && frame->widget->isMaximized();
 }
 
+uint64_t pfWindowSystemId(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget || !frame->widget->isWindow()) return 0;
+    return static_cast<uint64_t>(frame->widget->winId());
+}
+
+std::string pfWindowSystemName() { return QGuiApplication::platformName().toStdString(); }
+
 PfRect pfScreenRect() {
     const QRect r = freeArea(nullptr);
     return PfRect{r.x(), r.y(), r.width(), r.height()};

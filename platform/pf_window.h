@@ -147,6 +147,10 @@ bool pfWindowMaximized(PfWindow *frame);
 // The screen as windows may use it: the area the window manager leaves free
 // of panels. Frames the program places are kept inside it, title bar and all.
 PfRect pfScreenRect();
+// The window system's own id of a frame (an X window id), 0 when it has none yet; for tests that ask the X server.
+uint64_t pfWindowSystemId(PfWindow *frame);
+// The name of the window system in use ("xcb", "offscreen", ...).
+std::string pfWindowSystemName();
 
 // Marks part of a client (client coordinates, top-left) for repainting; null rect = all.
 void pfInvalidate(PfWindow *client, const PfRect *rect);

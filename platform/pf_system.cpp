@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -118,6 +121,15 @@ int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
     for (const auto &label : buttons) made.push_back(box.addButton(pfToQString(label.c_str()), QMessageBox::AcceptRole));
     if (defaultButton >= 0 && defaultButton < static_cast<int>(made.size())) box.setDefaultButton(made[defaultButton]);
     if (!made.empty()) box.setEscapeButton(made.back());
+    // A short text makes a narrow box whose title bar cuts the title to "...":
+    // keep room for the title beside the window manager's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int room = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) * 5 / 4 + 120;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return static_cast<int>(i);

@@ -59,12 +59,14 @@ const ExportFormatEntry exportFormats[kExportFormatCount] = {
     {kStrFilterLatex, kExportLatex, filterTexExport},
 };
 
-// Files on this system end their lines with LF unless the user asks otherwise.
-ExportOptions exportDialogOptions = [] {
+ExportOptions defaultExportOptions() {
     ExportOptions o;
+    // Files on this system end their lines with LF unless the user asks otherwise.
     o.lfOnly = 1;
     return o;
-}();
+}
+
+ExportOptions exportDialogOptions = defaultExportOptions();
 int16_t exportLastRow = 0;
 
 int16_t exportFileFilter(const char *fileName, int16_t filterIndex) {

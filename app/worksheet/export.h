@@ -45,8 +45,9 @@ struct ExportOptions {
     int16_t centeredData = 0;
 };
 
-// The dialog's options, kept while the program runs.
+// The dialog's options, kept while the program runs; they start as the defaults.
 extern ExportOptions exportDialogOptions;
+ExportOptions defaultExportOptions();
 // The row last chosen in the dialog; the shell keeps it in its configuration.
 extern int16_t exportLastRow;
 

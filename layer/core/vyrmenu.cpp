@@ -84,12 +84,14 @@ void cascadeWindows() {
     int n = static_cast<int>(docs.size());
     if (n < 2) return;
     PfRect screen = pfScreenRect();
-    // Each step leaves the title bar of the window behind in sight.
+    // The windows keep their order on screen; the one in front takes the last
+    // step, so that each step leaves the title bar of the window behind in sight.
     const int step = std::max(16, pfFrameMargins().top);
     const int w = screen.w - 16 - step * (n - 1), h = screen.h - 16 - step * (n - 1);
-    for (int k = 0; k < n; ++k)
-        pfFrameSetScreenRect(docs[n - 1 - k]->frameWindow,
-                             PfRect{screen.x + 8 + step * k, screen.y + 8 + step * k, w, h});
+    for (int k = 0; k < n; ++k) {
+        const int at = 8 + step * (n - 1 - k);
+        pfFrameSetScreenRect(docs[n - 1 - k]->frameWindow, PfRect{screen.x + at, screen.y + at, w, h});
+    }
 }
 
 // The actions of the layer's window-menu items, by offset from the base.

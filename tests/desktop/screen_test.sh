@@ -189,6 +189,17 @@ while read -r x y w h t; do
   fi
   prev="$x $y $w $h $t"
 done <<<"$ys"
+# The lower a frame, the further in front: the one in front hides no title bar.
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+order=""
+for id in $(xdotool search --onlyvisible --class zelk); do
+  set -- $(frameOf "$id")
+  pos=0
+  for s in $stacking; do [ $((s)) -eq "$id" ] && break; pos=$((pos + 1)); done
+  order+="$2 $pos"$'\n'
+done
+sort -n -k1 <<<"$order" | awk 'NF == 2 { if (seen && $2 < last) bad = 1; last = $2; seen = 1 } END { exit bad }' ||
+  fail "cascade: a window further down stands behind one above it: $(sort -n <<<"$order" | tr '\n' ' ')"
 
 top=$(xdotool getactivewindow)
 set -- $(frameOf "$top")

@@ -282,6 +282,15 @@ TEST_F(MenuTest, CascadeStepsFromTheMostRecentWindow) {
         std::sort(xs.begin(), xs.end());
         const int step = std::max(16, pfFrameMargins().top);
         for (size_t k = 0; k < xs.size(); ++k) EXPECT_EQ(xs[k], 8 + step * static_cast<int>(k)) << w.size() << " windows";
+        // The most recently activated window, in front, takes the last step and hides no title bar.
+        VyrWindow *recent = nullptr;
+        VyrArray *list = vyrWindowList();
+        for (int32_t i = 0; i < list->count; ++i) {
+            auto *x = static_cast<VyrWindow *>(vyrArrayPtr(list, i));
+            if (x->kind == 1 && x->isOpen) recent = x;
+        }
+        ASSERT_NE(recent, nullptr);
+        EXPECT_EQ(frameLeft(recent), xs.back()) << w.size() << " windows";
         for (size_t i = 1; i < w.size(); ++i) vyrWinDelete(w[i]);
     }
 }

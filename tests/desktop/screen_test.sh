@@ -124,7 +124,9 @@ end
 if ZM_SAVETAB(b, dir'long.ztf') <> 1 then exit 1
 call ZM_ENDPROG
 EOF
-awk 'BEGIN { for (i = 1; i <= 999000; i++) printf "%d %.3f %.3f\n", i, (i * 7919 % 1000) / 10, (i * 104729 % 977) / 9.7 }' >"$work/huge.txt"
+# Nearly a million lines of eight columns: long enough to watch the wait box.
+awk 'BEGIN { for (i = 1; i <= 999000; i++) { a = (i * 7919 % 1000) / 10; b = (i * 104729 % 977) / 9.7
+  printf "%d %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", i, a, b, a + b, a - b, a * 2, b * 3, a / 7 } }' >"$work/huge.txt"
 QT_QPA_PLATFORM=offscreen timeout 120 "$bin/zelk" "$work/make.zcd" >"$work/make.log" 2>&1
 for f in data second long; do [ -s "$work/$f.ztf" ] || { fail "the worksheet $f.ztf was not made"; exit 1; }; done
 
@@ -327,6 +329,7 @@ waitBox=$(waitWindow "Please wait")
 if [ -n "$waitBox" ]; then
   settle 0.3
   shot 13-wait-box
+  [ -n "$(xdotool search --onlyvisible --name 'Please wait' 2>/dev/null)" ] || fail "the import ended before the wait box could be seen"
   checkFrames "wait box"
   bx=$(xwininfo -id "$waitBox" | awk '/Absolute upper-left X/ {print $4}')
   by=$(xwininfo -id "$waitBox" | awk '/Absolute upper-left Y/ {print $4}')

@@ -1,5 +1,7 @@
 #include "app/drawing/editor_standins.h"
 
+#include "app/drawing/drawcoord.h"
+
 #include "app/drawing/groups.h"
 #include "layer/graphics/vyrfont.h"
 
@@ -39,4 +41,4 @@ int16_t chartPositionsOf(DrawingDoc *doc, ChartElementPositions *out) {
 
 int16_t isInRotateMode(const DrawingDoc *doc) { return doc && doc->currentTool == kToolRotate; }
 
-void recomputeVisibleArea(DrawingDoc *) {}
+void recomputeVisibleArea(DrawingDoc *doc) { clipToVisiblePage(doc); }

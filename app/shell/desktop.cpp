@@ -10,7 +10,7 @@
 #include "app/shell/settings.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablefile.h"
-#include "app/drawing/drawing_standins.h"
+#include "app/drawing/docwindow.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"

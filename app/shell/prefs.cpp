@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/pageformat.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/startup.h"
@@ -29,7 +30,6 @@
 // convert as the drawing module will.
 namespace {
 int16_t textAttributesDialogPending(int16_t *, int16_t *, int16_t *, uint8_t *, int16_t *) { return 0; }
-int16_t pageFormatDialogPending(int16_t *, int16_t *, int16_t *) { return 0; }
 int16_t colorDialogPending(uint8_t *) { return 0; }
 int16_t markerDialogPending(int16_t, int16_t *, int16_t *, MarkerLineAttr *) { return 0; }
 int16_t patternDialogPending(PatternFillAttr *, int16_t, int16_t, int16_t) { return 0; }
@@ -53,7 +53,7 @@ void unitName(int16_t unit, char *buffer) {
 PrefsSubDialogs prefsSubDialogs;
 
 void resetPrefsSubDialogs() {
-    prefsSubDialogs = PrefsSubDialogs{textAttributesDialogPending, pageFormatDialogPending, colorDialogPending,
+    prefsSubDialogs = PrefsSubDialogs{textAttributesDialogPending, pageFormatDialog, colorDialogPending,
                                       markerDialogPending,         patternDialogPending,    titleDialogPending};
 }
 

@@ -8,7 +8,8 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
-#include "app/drawing/drawing_standins.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
 #include "app/worksheet/coltype.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
@@ -97,6 +98,7 @@ int zmOpenTab(RexxFunctionCall *call) {
 int zmOpenGraph(RexxFunctionCall *call) {
     VyrWindow *w = openDrawing(argument(call, 0), 0, 1, 1);
     if (!w) return 0;
+    if (DrawingDoc *doc = drawingOf(w)) doc->openedByMacro = 1;
     return answerWindow(call, w);
 }
 

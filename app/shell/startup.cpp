@@ -17,7 +17,9 @@
 #include "layer/graphics/vyrvgc.h"
 #include "app/shell/config.h"
 #include "app/chart/chart_standins.h"
+#include "app/drawing/docwindow.h"
 #include "app/drawing/drawing_standins.h"
+#include "app/drawing/graphic.h"
 #include "app/shell/about.h"
 #include "app/shell/desktop.h"
 #include "app/shell/hooks.h"
@@ -68,6 +70,19 @@ constexpr CommandHelp kCommandHelp[] = {
     {129, 11608}, {130, 11609}, {132, 11610}, {133, 11611}, {131, 11612}, {135, 11613}, {136, 11614},
     {137, 11615}, {138, 11616},
 };
+
+// What drawings read of the settings, at the moment they read it.
+void drawingPreferencesFromSettings(DrawingPreferences *out) {
+    const AppSettings &a = appSettings;
+    out->paper = a.paperFormat;
+    out->orientation = a.pageOrientation;
+    out->unit = a.measurementUnit;
+    out->snapOrigin = a.drawingWindowValue[0];
+    out->draft = a.drawingWindowValue[1];
+    out->drawLockedNormally = a.drawingWindowValue[2];
+    out->resolution = a.screenResolution;
+    out->displayMode = a.screenRenderMode;
+}
 
 // The first document, when the command line opened none.
 void ensureFirstDocument() {
@@ -177,6 +192,7 @@ int zelkMain(int argc, char **argv) {
     vyrAppStartHook();
     setDefaultSettings();
     vyrDevSetParam(0, 1, 80);
+    setDrawingPreferencesSource(drawingPreferencesFromSettings);
     if (!init_graf()) vyrDebug("init_graf failed");
     initTableClipboard();
     loadPalette();

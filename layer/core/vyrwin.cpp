@@ -300,6 +300,9 @@ int vyrWinClose(VyrWindow *w) {
 
 int vyrWinDelete(VyrWindow *w) {
     if (!w) return 0;
+    // Only a window the user saw ends the program as the last one: one that
+    // fails while it is being made and filled leaves the others' session alone.
+    const bool wasShown = w->isOpen != 0;
     // A hidden window still holds a document: it is asked too.
     if (w->isOpen) {
         if (!vyrWinClose(w)) return 0;
@@ -320,7 +323,7 @@ int vyrWinDelete(VyrWindow *w) {
     if (g_active == w) g_active = nullptr;
     if (g_desk == w) g_desk = nullptr;
     vyrFree(w);
-    if (kind == 1 && vyrWinCount(1, -1, 1) == 0) vyrAppQuit();
+    if (kind == 1 && wasShown && vyrWinCount(1, -1, 1) == 0) vyrAppQuit();
     return 1;
 }
 

@@ -3,8 +3,8 @@
 
 block RSCPANEL {
   # Trees 0 to 5 belong to the drawing's dialogs (grid, arc, rotation,
-  # position, zoom, paste into boxes). Until those are laid out, each is a
-  # stand-in that only offers Cancel.
+  # position, zoom, paste into boxes). Until those are laid out, each but
+  # the zoom dialog is a stand-in that only offers Cancel.
   tree 0 {
     box at 0 0 size 30 5 {
       string "Grid" ext title at 0 0 size 0 0 id 1
@@ -29,10 +29,24 @@ block RSCPANEL {
       button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
     }
   }
+  # Zoom: 3 to 7 the presets 50, 100, 200, 400 and 800 %, 8 the percent,
+  # 10 a choice that stays disabled, 11 OK.
   tree 4 {
-    box at 0 0 size 30 5 {
+    box at 0 0 size 40 14 {
       string "Zoom" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+      box at 1 2 size 18 10 id 2 {
+        button "[50 %" ext check flags selectable|radio|touchexit at 1 0+4 size 14 1 id 3
+        button "[100 %" ext check flags selectable|radio|touchexit at 1 1+8 size 14 1 id 4
+        button "[200 %" ext check flags selectable|radio|touchexit at 1 2+12 size 14 1 id 5
+        button "[400 %" ext check flags selectable|radio|touchexit at 1 3+16 size 14 1 id 6
+        button "[800 %" ext check flags selectable|radio|touchexit at 1 4+20 size 14 1 id 7
+      }
+      ftext "" valid "9999" flags editable at 21 3 size 7 1 id 8
+      string "%" at 29 3 size 2 1 id 9
+      button "[Fit" ext check flags selectable at 21 5 size 14 1 id 10
+      button "OK" flags selectable|exit|default at 4 12 size 10 1 id 11
+      button "Cancel" flags selectable|exit at 16 12 size 10 1 id 12
+      button "Help" flags selectable|help at 28 12 size 8 1 id 13
     }
   }
   tree 5 {

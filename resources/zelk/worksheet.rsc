@@ -34,7 +34,7 @@ string 0x04D200C0 kStrSaveWorksheetTitle "Save worksheet as"
 
 alert 0x15370005 kAlertTableNoSuchFile {
   icon 2
-  text "The file %s does not exist.|Create a new worksheet of this name?"
+  text "The file %s does not exist.|Create a new document of this name?"
   buttons "Cancel|Create"
   default 0
 }

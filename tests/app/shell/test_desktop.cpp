@@ -111,8 +111,8 @@ VyrWindow *findImportedSheet() {
 }
 
 TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheBareFile) {
-    // Files that are no worksheets: the worksheet opener says so, naming the
-    // path it was given; the drawing opener stays silent here.
+    // Files that are no worksheets or drawings: their openers say so, naming
+    // the path they were given.
     const std::string junk = "no worksheet";
     struct Case {
         const char *what;
@@ -121,7 +121,8 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
         std::string reported;  // the path in the one box, empty for none
         int windows = 0;       // worksheet windows it opened
     } cases[] = {
-        {"both: the drawing", {"REPORT.ZGF", "REPORT.ZTF"}, "REPORT", ""},
+        {"both: the drawing", {"REPORT.ZGF", "REPORT.ZTF"}, "REPORT",
+         "The file %s/REPORT.ZGF cannot be read.\nIt may be damaged or of another kind."},
         {"the bare file, imported", {"PLAIN"}, "PLAIN.", "", 1},
         {"an existing file of no known kind, imported", {"DATA.XYZ"}, "DATA.XYZ", "", 1},
         {"the worksheet", {"REPORT.ZTF"}, "REPORT", "The file %s/REPORT.ZTF is not a worksheet file."},

@@ -55,6 +55,8 @@ const Embedded kEmbedded[] = {
     {"INSTALL.LIB", "RSCMAIN", 0},
     {"INSTALL.LIB", "RSCMAIN", 1},
     {"LAYOUT.LIB", "LAYOUT", 2},
+    {"ZELK.LIB", "RSCGTOOL", 0},  // the drawing window's tool palette and info bar
+    {"ZELK.LIB", "RSCGTOOL", 1},
 };
 
 // Objects the program hides before it shows their form.

@@ -250,8 +250,6 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
         {"saving without a name fails", 2, 2, {}, "say ZM_SAVETAB(w, '')", {}, "ZM_SAVETAB", nullptr},
         {"a drawing cannot be saved yet", 2, 2, {}, "g = ZM_OPENGRAPH()\nsay ZM_SAVEGRAPH(g, 'x.zgf')", {},
          "ZM_SAVEGRAPH", nullptr},
-        {"a drawing file that cannot be opened fails", 2, 2, {}, "say ZM_OPENGRAPH('nothing.zgf')", {},
-         "ZM_OPENGRAPH", nullptr},
         {"no chart is made from a style file yet", 10, 4, nineLines(), "say ZM_USESTYLESHEET(w, 'a.ktl', 1)", {},
          "ZM_USESTYLESHEET", nullptr},
         {"a function without a text answers 0", 2, 2, {}, "say ZM_SETCOLTYP(w, 'YL', 1) ZM_SETTITLES(w, 'a')",

@@ -1,0 +1,17 @@
+#include "app/files/drawfile_services.h"
+
+#include "layer/core/vyralert.h"
+
+namespace {
+constexpr StringId kAlertCannotReadFile = 0x15370003;  // %s
+}
+
+int readDrawingFile(DrawingDoc *, const char *path) {
+    vyrAlert(kAlertCannotReadFile, 1, path ? path : "");
+    return 0;
+}
+int importPicture(VyrWindow *, const char *, FileType, int16_t) { return 0; }
+void insertPictureCmd(DrawingDoc *) {}
+void exportDrawingCmd(DrawingDoc *) {}
+void pasteFromSystemClipboard(DrawingDoc *) {}
+void renderClipboardObjects() {}

@@ -6,6 +6,7 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"
+#include "app/drawing/hittest.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
 #include "layer/core/vyralert.h"
@@ -63,6 +64,7 @@ void initGraphicClasses() {
     initDrawSlots(graphicClasses);
     initGeometrySlots(graphicClasses);
     initGroupSlots(graphicClasses);
+    initHitSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {

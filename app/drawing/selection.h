@@ -8,9 +8,19 @@
 struct DrawingDoc;
 struct GraphicObject;
 
-void paintSelectionMarks(DrawingDoc *doc, const VyrRect *deviceBox);
-void selectAll(DrawingDoc *doc);
+void setSelected(DrawingDoc *doc, GraphicObject *object, int16_t on);
+void markGroupMembers(DrawingDoc *doc, GraphicObject *group, int16_t on);
+void selectObject(DrawingDoc *doc, GraphicObject *object, int16_t on);
+int16_t toggleSelection(DrawingDoc *doc, GraphicObject *object);
 void deselectAll(DrawingDoc *doc);
+// Calls the document's marks painter within a device box (null: everywhere) while anything is selected.
+void refreshSelectionMarks(DrawingDoc *doc, const VyrRect *deviceBox);
+void paintSelectionMarks(DrawingDoc *doc, const VyrRect *deviceBox);
+void selectLastCreated(DrawingDoc *doc);
+void selectAll(DrawingDoc *doc);
+void selectInRect(DrawingDoc *doc, const VyrRect *box);
+int rectInside(const VyrRect *a, const VyrRect *b);
 int selectNextOrPrevious(DrawingDoc *doc, int16_t mode, int16_t direction);
+int32_t stepToVisibleObject(DrawingDoc *doc, int32_t index, int32_t step, int32_t stop);
 void deleteSelection(DrawingDoc *doc);
 void clearDrawing(DrawingDoc *doc, int16_t redraw);

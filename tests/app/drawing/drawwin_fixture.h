@@ -10,6 +10,7 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawwin.h"
+#include "app/drawing/graphic.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
@@ -44,6 +45,8 @@ protected:
         answers().clear();
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        initGraphicClasses();
+        initGraphicDefaults();
         desk_ = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
         ASSERT_NE(desk_, nullptr);
         window_ = openDrawing("", 0, 1, 1);

@@ -49,8 +49,8 @@ block RSCFORM {
       string "[Unit:" at 2 12 size 20 1 id 9
       ibox ext dropdown at 2 13 size 22 1 id 10
       string "Height:" at 26 6 size 9 1 id 11
-      button "P[ortrait" ext check flags selectable|radio at 26 9 size 18 1 id 12
-      button "[Landscape" ext check flags selectable|radio at 26 11 size 18 1 id 13
+      button "P[ortrait" ext check flags selectable|radio|touchexit at 26 9 size 18 1 id 12
+      button "[Landscape" ext check flags selectable|radio|touchexit at 26 11 size 18 1 id 13
       button "OK" flags selectable|exit|default at 22 17 size 10 1 id 14
       button "Cancel" flags selectable|exit at 34 17 size 10 1 id 15
       button "Help" flags selectable|help at 46 17 size 8 1 id 16

@@ -1,5 +1,7 @@
 // Hit testing, handles, selection and the painting of objects in a drawing window.
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/drawing/drawcoord.h"
@@ -9,6 +11,7 @@
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
+#include "platform/pf_form.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 
 using namespace drawwintest;
@@ -298,4 +301,36 @@ TEST_F(Objects, APartialRepaintDrawsOnlyTheObjectsThatMeetIt) {
     pfSend(window_->clientWindow, pmPaint, 0, 0, &info);
     EXPECT_EQ(g_drawn, 1);
     graphicClasses[kObjRect].draw = g_realDraw;
+}
+
+// Pictures for a person to look at: ZELK_DRAWING_SCREENSHOT=prefix gives
+// prefix-100.png and prefix-200.png of a drawing with rulers, grid, objects
+// of every kind and a selection.
+TEST_F(Objects, Screenshot) {
+    const char *prefix = std::getenv("ZELK_DRAWING_SCREENSHOT");
+    if (!prefix) GTEST_SKIP() << "set ZELK_DRAWING_SCREENSHOT to a path prefix";
+    doc_->gridVisible = 1;
+    command(87);
+    GraphicObject *filledBox = rect(-7000, -4500, -3000, -1500, true);
+    rect(-2000, -4500, 1000, -2500, false);
+    ASSERT_EQ(createArcObject(window_, 4500, -3000, 1800, 1200, 300, 2400), 1);
+    GraphicObject *thick = line(-7000, 1000, -2000, 3500, 120);
+    VyrPoint zigzag[6] = {{-1000, 500}, {0, 2500}, {1000, 500}, {2000, 2500}, {3000, 500}, {4000, 2500}};
+    doc_->attrs.fill.interior = 0;
+    ASSERT_EQ(createPolylineObject(window_, zigzag, 12), 1);
+    VyrPoint curve[4] = {{-6500, 4500}, {-4500, 2500}, {-2500, 6500}, {-500, 4500}};
+    uint8_t flags[4] = {1, 0, 0, 0};
+    ASSERT_EQ(createCurveObject(window_, curve, flags, 8), 1);
+    ASSERT_NE(createTextObject(window_, 1000, 5000, "Zelk drawing x^2"), nullptr);
+    GraphicObject *locked = rect(5000, 3500, 7500, 5500, true);
+    locked->flags |= kObjLocked;
+    doc_->drawLockedNormally = 0;
+    selectObject(doc_, filledBox, 1);
+    selectObject(doc_, thick, 1);
+    command(82);
+    settle();
+    EXPECT_TRUE(pfFormGrab(window_->frameWindow, (std::string(prefix) + "-100.png").c_str()));
+    command(83);
+    settle();
+    EXPECT_TRUE(pfFormGrab(window_->frameWindow, (std::string(prefix) + "-200.png").c_str()));
 }

@@ -101,18 +101,6 @@ int32_t findQueue(const VyrPrinterState *s, const char *systemName) {
     return -1;
 }
 
-// 16-bit mapping ratios of a scale; beyond one the denominator shrinks,
-// so that the numerator keeps the ratio instead of wrapping.
-void ratioOf(double scale, int16_t *num, int16_t *den) {
-    if (scale * 32000.0 <= 32767.0) {
-        *den = 32000;
-        *num = static_cast<int16_t>(std::max(1, vyrRound(32000.0 * scale)));
-    } else {
-        *num = 32000;
-        *den = static_cast<int16_t>(std::max(1, vyrRound(32000.0 / scale)));
-    }
-}
-
 void pageSetup(VyrVgc *vgc, VyrPrinterState *s, int16_t scale) {
     const double k = scale > 0 ? scale : 100;
     const int dpi = pfPrintJobResolution(s->device);
@@ -122,7 +110,7 @@ void pageSetup(VyrVgc *vgc, VyrPrinterState *s, int16_t scale) {
     vgc->scaleX = vgc->scaleY = vgc->textScaleX = vgc->textScaleY = d;
     vgc->zoom = k / 100.0;
     // unitsPerCm stays in world units: rounded boxes size their corners by it.
-    ratioOf(d, &vgc->numX, &vgc->denX);
+    vyrVgcRatio(d, &vgc->numX, &vgc->denX);
     vgc->numY = vgc->textNumX = vgc->textNumY = vgc->numX;
     vgc->denY = vgc->textDenX = vgc->textDenY = vgc->denX;
     vgc->deviceWidth = static_cast<int16_t>(pfPrintJobWidth(s->device));

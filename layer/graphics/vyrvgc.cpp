@@ -1,5 +1,6 @@
 #include "layer/graphics/vyrvgc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "layer/core/vyralert.h"
@@ -25,14 +26,6 @@ VyrVgc *g_reference = nullptr;
 
 bool validIndex(int16_t index) { return index >= 0 && index < kVyrDeviceCount; }
 
-// Ratios are 16-bit: a scale too large (or too small) for one is held at the
-// nearest ratio that is, rather than wrapping into a negative or zero one.
-int16_t ratioOf(double scale) {
-    const int32_t r = vyrRound(scale * 32000.0);
-    if (r < 1) return 1;
-    if (r > 32767) return 32767;
-    return static_cast<int16_t>(r);
-}
 
 // Device units per world unit at the device's resolution; a device that
 // answers no resolution counts as 72 dots per inch.
@@ -98,6 +91,16 @@ VyrVgc *vyrVgcInit(VyrVgc *vgc) {
     return vgc;
 }
 
+void vyrVgcRatio(double scale, int16_t *num, int16_t *den) {
+    if (!(scale > 0) || scale * 32000.0 <= 32767.0) {
+        *den = 32000;
+        *num = static_cast<int16_t>(std::max(1, vyrRound(32000.0 * (scale > 0 ? scale : 0))));
+    } else {
+        *num = 32000;
+        *den = static_cast<int16_t>(std::max(1, vyrRound(32000.0 / scale)));
+    }
+}
+
 VyrVgc *vyrVgcOpen(int16_t device, int16_t flags, void *target, int32_t param) {
     // An index outside the table, or one whose driver the layer must call but
     // which has none, gives no context rather than one that cannot draw.
@@ -122,10 +125,12 @@ VyrVgc *vyrVgcOpen(int16_t device, int16_t flags, void *target, int32_t param) {
         const double d = resolutionScale(vgc);
         if (flags & kVyrOpenScaleFromResolution) {
             vgc->scaleX = vgc->scaleY = d;
-            vgc->numX = vgc->numY = ratioOf(d);
+            vyrVgcRatio(d, &vgc->numX, &vgc->denX);
+            vyrVgcRatio(d, &vgc->numY, &vgc->denY);
         }
         vgc->textScaleX = vgc->textScaleY = d;
-        vgc->textNumX = vgc->textNumY = ratioOf(d);
+        vyrVgcRatio(d, &vgc->textNumX, &vgc->textDenX);
+        vyrVgcRatio(d, &vgc->textNumY, &vgc->textDenY);
         if (flags & kVyrOpenReference) g_reference = vgc;
         if (vyrTextLabel.font < 0) vyrTextLabel.font = vyrFontFind(0, 4, "*");
         // The font list may have been built by this very open.
@@ -176,12 +181,12 @@ void vyrVgcSetZoom(VyrVgc *vgc, double zoom) {
     // Equal scales mean no temporary drawing scale is in force.
     if (vgc->scaleX == vgc->textScaleX) {
         vgc->scaleX = vgc->scaleY = d * zoom;
-        vgc->numX = ratioOf(vgc->scaleX);
-        vgc->numY = ratioOf(vgc->scaleY);
+        vyrVgcRatio(vgc->scaleX, &vgc->numX, &vgc->denX);
+        vyrVgcRatio(vgc->scaleY, &vgc->numY, &vgc->denY);
     }
     vgc->textScaleX = vgc->textScaleY = d * zoom;
-    vgc->textNumX = ratioOf(vgc->textScaleX);
-    vgc->textNumY = ratioOf(vgc->textScaleY);
+    vyrVgcRatio(vgc->textScaleX, &vgc->textNumX, &vgc->textDenX);
+    vyrVgcRatio(vgc->textScaleY, &vgc->textNumY, &vgc->textDenY);
 }
 
 void vyrVgcMap(const VyrVgc *vgc, int16_t mode, int16_t x, int16_t y, int16_t *outX, int16_t *outY) {

@@ -189,6 +189,9 @@ VyrVgc *vyrVgcInit(VyrVgc *vgc);
 VyrVgc *vyrVgcOpen(int16_t device, int16_t flags, void *target, int32_t param);
 int16_t vyrVgcClose(VyrVgc *vgc);
 void vyrVgcSetZoom(VyrVgc *vgc, double zoom);
+// 16-bit mapping ratios of a scale; beyond one the denominator shrinks, so
+// that the numerator keeps the ratio instead of being cut at its limit.
+void vyrVgcRatio(double scale, int16_t *num, int16_t *den);
 // The screen context text is measured on for every device; null until one is opened.
 VyrVgc *vyrVgcReference();
 

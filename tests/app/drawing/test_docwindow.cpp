@@ -303,3 +303,15 @@ TEST_F(DrawingWindow, ARedispatchedPressIsFreedAlsoWhenRefused) {
     EXPECT_EQ(vyrWinSendEvent(window_, evRedispatchButton, reinterpret_cast<intptr_t>(copy), 0), 1);
     vyrWinSetNoPaint(window_, 0);
 }
+
+TEST_F(DrawingWindow, TheLargestZoomKeepsItsScaleAtEveryScreenResolution) {
+    for (int16_t dpi : {60, 100, 120}) {
+        vyrVgcSetParam(doc_->screenVgc, 1, dpi);
+        doc_->zoom = kZoomMax;
+        setViewZoom(window_, kZoomAsSet, 0);
+        const double perUnit = dpi / 2.54 / 600.0 * kZoomMax;
+        EXPECT_NEAR(vyrVgcMapX(doc_->screenVgc, 2, 10000), 10000 * perUnit, 2.0) << dpi << " dpi";
+        EXPECT_NEAR(vyrVgcMapX(doc_->screenVgc, 1, 1000), 1000 / perUnit, 2.0) << dpi << " dpi";
+    }
+    vyrVgcSetParam(doc_->screenVgc, 1, 80);
+}

@@ -500,14 +500,17 @@ TEST(VgcZoom, RederivesDrawingAndTextScales) {
     vyrVgcClose(v);
 }
 
-TEST(VgcZoom, ARatioBeyond16BitsIsHeldAtTheLargest) {
+TEST(VgcZoom, ARatioBeyond16BitsKeepsItsScale) {
     RecordingDevice dev;
     dev.resolution = 120;
     VyrVgc *v = dev.open(1);
     ASSERT_NE(v, nullptr);
-    vyrVgcSetZoom(v, 40.0);  // 120 dpi x 40 would be a ratio of 100787
-    EXPECT_EQ(v->numX, 32767);
-    EXPECT_EQ(v->textNumY, 32767);
+    vyrVgcSetZoom(v, 40.0);  // 120 dpi x 40 would be a numerator of 100787 over 32000
+    EXPECT_EQ(v->numX, 32000);
+    EXPECT_EQ(v->denX, 10160);
+    EXPECT_EQ(v->textDenY, 10160);
+    EXPECT_NEAR(vyrVgcMapX(v, 0, 1000), 3150, 1) << "neither cut nor wrapped";
+    EXPECT_NEAR(vyrVgcMapX(v, 1, 3150), 1000, 1);
     vyrVgcSetZoom(v, 0.0);
     EXPECT_EQ(v->numX, 1);
     EXPECT_EQ(v->textNumX, 1);

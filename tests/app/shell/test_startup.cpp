@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
 #include "app/shell/config.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
@@ -126,6 +128,7 @@ namespace {
 // program's own thread, from inside its message loop.
 struct Seen {
     int worksheets = -1, drawings = -1, documents = -1;
+    int drawingPages = 0;  // drawing windows showing an A4 landscape page
 };
 
 struct Inspection {
@@ -139,6 +142,8 @@ void inspectAndExit(void *argument) {
     s.worksheets = vyrWinCount(1, kTableWindowClass, 1);
     s.drawings = vyrWinCount(1, 7, 1);
     s.documents = vyrWinCount(1, -1, 1);
+    for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
+        if (const DrawingDoc *d = drawingOf(w); d && d->page.w == 17820 && d->page.h == 12600) ++s.drawingPages;
     in->looked = true;
     vyrWinSendEvent(vyrWinDesk(), evCommand, 41, 0);
 }
@@ -204,6 +209,7 @@ TEST(Startup, TheFirstDocumentFollowsTheConfigurationAndTheCommandLine) {
         const Seen seen = runProgram(args, home);
         EXPECT_EQ(seen.worksheets, c.worksheets) << c.name;
         EXPECT_EQ(seen.drawings, c.drawings) << c.name;
+        EXPECT_EQ(seen.drawingPages, c.drawings) << c.name << ": a drawing window with its page";
         EXPECT_EQ(seen.documents, c.worksheets + c.drawings) << c.name;
         EXPECT_TRUE(titledBoxTexts().empty()) << c.name << ": " << titledBoxTexts().front();
     }

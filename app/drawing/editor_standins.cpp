@@ -1,7 +1,6 @@
 #include "app/drawing/editor_standins.h"
 
 #include "app/drawing/drawcoord.h"
-
 #include "app/drawing/groups.h"
 #include "layer/graphics/vyrfont.h"
 

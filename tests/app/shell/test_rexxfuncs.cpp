@@ -131,6 +131,10 @@ struct Case {
 };
 
 TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
+    // A drawing file that cannot be read, named by its full path.
+    const std::string unreadable = testpaths::scratchDir() + "/unreadable.zgf";
+    testpaths::writeFile(unreadable, "no drawing");
+    const std::string openUnreadable = "say ZM_OPENGRAPH('" + unreadable + "')";
     const std::vector<Case> cases = {
         {"a new worksheet has empty cells", 2, 2, {},
          "n = ZM_OPENTAB()\nsay ZM_READCELL(n, 1, 1)'|'\nsay (n > 0) (n <> w)",
@@ -250,6 +254,7 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
         {"saving without a name fails", 2, 2, {}, "say ZM_SAVETAB(w, '')", {}, "ZM_SAVETAB", nullptr},
         {"a drawing cannot be saved yet", 2, 2, {}, "g = ZM_OPENGRAPH()\nsay ZM_SAVEGRAPH(g, 'x.zgf')", {},
          "ZM_SAVEGRAPH", nullptr},
+        {"a drawing file that cannot be read fails", 2, 2, {}, openUnreadable.c_str(), {}, "ZM_OPENGRAPH", nullptr},
         {"no chart is made from a style file yet", 10, 4, nineLines(), "say ZM_USESTYLESHEET(w, 'a.ktl', 1)", {},
          "ZM_USESTYLESHEET", nullptr},
         {"a function without a text answers 0", 2, 2, {}, "say ZM_SETCOLTYP(w, 'YL', 1) ZM_SETTITLES(w, 'a')",

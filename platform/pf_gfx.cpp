@@ -347,7 +347,7 @@ void pfGfxPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points
         useLine(gfx);
         p->strokePath(path, p->pen());
     }
-    touched(gfx, path.boundingRect().toAlignedRect().adjusted(-gfx->lineWidth, -gfx->lineWidth,
+    touched(gfx, path.controlPointRect().toAlignedRect().adjusted(-gfx->lineWidth, -gfx->lineWidth,
                                                                 gfx->lineWidth + 1, gfx->lineWidth + 1));
 }
 

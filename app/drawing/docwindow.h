@@ -36,6 +36,8 @@ struct DrawingPreferences {
     int16_t drawLockedNormally = 1;
     int16_t resolution = 80;
     int16_t displayMode = 1;
+    int16_t textFont = -1;  // the text font of new objects; -1 the layer's default face
+    int16_t textSize = 12;
 };
 using DrawingPreferencesSource = void (*)(DrawingPreferences *out);
 void setDrawingPreferencesSource(DrawingPreferencesSource source);

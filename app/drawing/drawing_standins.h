@@ -4,8 +4,5 @@
 // and does the least start-up needs; the module's own files replace this one
 // and its .cpp.
 
-// Start and end of the drawing module; 1.
-int init_graf();
-int exitGraf();
 // The colour palette ("ZELK.PAL"), read at start-up.
 void loadPalette();

@@ -7,6 +7,7 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/drawmodule.h"
 #include "app/drawing/drawpaint.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/groups.h"
@@ -24,7 +25,6 @@
 #include "layer/graphics/vyrvgc.h"
 
 namespace {
-constexpr const char *kGraphicFormat = "Zelk_Graphic_Format";
 constexpr const char *kMetafileFormat = "VYRMetafile";
 
 enum : int16_t {
@@ -276,7 +276,7 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
     case cmdSplit: case cmdSmooth:
         on = n > 0;
         break;
-    case cmdPaste: on = vyrClipHasFormat(kMetafileFormat) || vyrClipHasFormat(kGraphicFormat); break;
+    case cmdPaste: on = vyrClipHasFormat(kMetafileFormat) || vyrClipHasFormat(kGraphicClipboardFormat); break;
     case cmdPasteIntoBoxes: on = objectClipboardCount() > 0 && n != 0; break;
     case cmdRulers:
         on = true;
@@ -357,7 +357,7 @@ void objectClipboardRender(int16_t operation, const char *formatName) {
     switch (operation) {
     case 1: clearObjectClipboard(); break;
     case 2:
-        if (!formatName || std::strcmp(formatName, kGraphicFormat) == 0) renderClipboardObjects();
+        if (!formatName || std::strcmp(formatName, kGraphicClipboardFormat) == 0) renderClipboardObjects();
         break;
     case 3: renderClipboardObjects(); break;
     case 4:

@@ -15,6 +15,7 @@
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
+#include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
 #include "app/chart/chart_standins.h"
 #include "app/drawing/docwindow.h"
@@ -82,6 +83,8 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->drawLockedNormally = a.drawingWindowValue[2];
     out->resolution = a.screenResolution;
     out->displayMode = a.screenRenderMode;
+    out->textFont = a.drawingTextFont;
+    out->textSize = a.drawingTextSize;
 }
 
 // The first document, when the command line opened none.
@@ -198,6 +201,7 @@ int zelkMain(int argc, char **argv) {
     loadPalette();
     enableSceneRecording();
     readConfigFile();
+    applyDrawingTextDefaults();
     g_commandFilesRun = 0;
     g_commandFileFailed = false;
     processCommandLine(argc, argp.data());

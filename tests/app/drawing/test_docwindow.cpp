@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "app/drawing/drawcoord.h"
+#include "app/drawing/drawmodule.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/pageformat.h"
+#include "layer/core/vyrclip.h"
 #include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrmenu.h"
 #include "tests/app/drawing/drawwin_fixture.h"
@@ -314,4 +316,26 @@ TEST_F(DrawingWindow, TheLargestZoomKeepsItsScaleAtEveryScreenResolution) {
         EXPECT_NEAR(vyrVgcMapX(doc_->screenVgc, 1, 1000), 1000 / perUnit, 2.0) << dpi << " dpi";
     }
     vyrVgcSetParam(doc_->screenVgc, 1, 80);
+}
+
+namespace {
+void prefsWithText(DrawingPreferences *p) {
+    p->textFont = 3;
+    p->textSize = 17;
+}
+}  // namespace
+
+TEST_F(DrawingWindow, TheModuleStartsWithItsClassesDefaultsClipboardAndFormat) {
+    setDrawingPreferencesSource(prefsWithText);
+    ASSERT_EQ(init_graf(), 1);
+    setDrawingPreferencesSource(nullptr);
+    EXPECT_NE(graphicClass(kObjRect)->draw, nullptr);
+    EXPECT_NE(graphicClass(kObjPath)->hitTest, nullptr);
+    EXPECT_EQ(drawingDefaults.textFont, 3);
+    EXPECT_EQ(drawingDefaults.textSize, 17);
+    EXPECT_NE(objectClipboard, nullptr);
+    EXPECT_NE(vyrClipFormatId(kGraphicClipboardFormat), 0u);
+    EXPECT_EQ(exitGraf(), 1);
+    destroyObjectClipboard();
+    initGraphicDefaults();
 }

@@ -14,7 +14,7 @@
 #include "app/worksheet/compute.h"
 #include "app/worksheet/formula.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablesettings.h"
 #include "layer/core/vyrwin.h"
 
 namespace {

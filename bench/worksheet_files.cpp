@@ -1,6 +1,6 @@
 // bench-libs: app_worksheet
 // A worksheet of 1,000,000 lines by 10 data columns of numbers, saved as a
-// ZTF file and opened again. Targets: each direction moves at least 100 MB
+// ZTF file through its window and opened again as the Open command does. Targets: each direction moves at least 100 MB
 // of cell text a second (text_MB_per_s), and the process's peak memory in
 // each phase stays within twice the cell text plus 64 MB (peak_MB against
 // limit_MB). Run with QT_QPA_PLATFORM=offscreen where there is no display.
@@ -133,12 +133,14 @@ void BM_OpenWorksheet(benchmark::State &state) {
     resetPeak();
     double seconds = 0;
     for (auto _ : state) {
-        VyrWindow *w = newSheet();
+        // As ZM_OPENTAB and the Open command open it: a window, the file read
+        // into it and its font applied.
         auto start = std::chrono::steady_clock::now();
-        if (!readTableFile(w, f.path.c_str())) state.SkipWithError("open failed");
+        VyrWindow *w = openTableDocument(f.path.c_str(), 0);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        vyrWinDelete(w);
+        if (!w) state.SkipWithError("open failed");
+        else vyrWinDelete(w);
         state.ResumeTiming();
     }
     report(state, seconds, peakMB());

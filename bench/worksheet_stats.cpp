@@ -1,6 +1,11 @@
-// bench-libs: app_worksheet
-// The statistics table of 10 columns x 1,000,000 lines, beside datamash
-// computing mean, sstdev, median, q1 and q3 of the same columns from CSV.
+// bench-libs: app_chart
+// The statistics command on a worksheet of 10 columns x 999,999 lines of
+// numbers imported from CSV (statisticsCmd, as ZM_STATISTICS and the menu run
+// it: the numbers are read from the cells' texts), beside datamash computing
+// mean, sstdev, median, q1 and q3 of the same columns from the same file.
+// import_and_stats_over_datamash is the import plus the statistics against
+// datamash's time, both timed as often in the same run.
+// Run with QT_QPA_PLATFORM=offscreen where there is no display.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,47 +13,48 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/chart/chartdata.h"
-#include "app/worksheet/stats.h"
 #include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tablefile.h"
+#include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "platform/pf_system.h"
 
 namespace {
-constexpr int32_t kLines = 1000000;
+constexpr int32_t kLines = 999999;
 constexpr int32_t kColumns = 10;
 
 struct Data {
-    ChartDef chart;
     std::string csv;
-    TableDoc *doc = nullptr;
-    VyrWindow record{};
 
     Data() {
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-        vyrRsrcOpen((exe.parent_path().parent_path() / "bin" / "ZELK.LIB").c_str());
-        chart.data.allocate(kLines, kColumns);
-        csv = (std::filesystem::temp_directory_path() / ("zelk_stats_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".csv"))
+        pfSetMessageBoxHook([](const std::string &, const std::string &, const std::vector<std::string> &, int def) {
+            return def;
+        });
+        vyrAppInit("Zelk");
+        vyrRsrcOpen((pfProgramDir() + "/../bin/ZELK.LIB").c_str());
+        csv = (std::filesystem::temp_directory_path() /
+               ("zelk_stats_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".csv"))
                   .string();
         std::FILE *f = std::fopen(csv.c_str(), "w");
         unsigned seed = 7;
-        for (int32_t r = 1; r <= kLines; ++r) {
+        for (int32_t r = 1; r <= kLines && f; ++r) {
             for (int32_t c = 1; c <= kColumns; ++c) {
                 seed = seed * 1103515245u + 12345u;
-                const double v = static_cast<double>((seed >> 8) % 1000000) / 1000.0 + c;
-                chart.data.rows[static_cast<size_t>(r)][c] = v;
-                if (f) std::fprintf(f, c == 1 ? "%.3f" : ",%.3f", v);
+                std::fprintf(f, c == 1 ? "%.3f" : ",%.3f", static_cast<double>((seed >> 8) % 1000000) / 1000.0 + c);
             }
-            if (f) std::fputc('\n', f);
+            std::fputc('\n', f);
         }
         if (f) std::fclose(f);
-        for (int32_t c = 1; c <= kColumns; ++c) {
-            chart.data.rows[0][c] = kRoleY;
-            chart.data.columnNames[static_cast<size_t>(c)] = "S" + std::to_string(c);
-        }
     }
-    ~Data() { std::remove(csv.c_str()); }
+    ~Data() {
+        std::remove(csv.c_str());
+        vyrRsrcClose();
+        vyrAppExit();
+    }
 };
 
 Data &data() {
@@ -56,37 +62,49 @@ Data &data() {
     return d;
 }
 
-VyrWindow *offscreenTable() {
-    Data &d = data();
-    if (d.doc) freeTableDocument(d.doc);
-    d.doc = allocTableDocument();
-    d.doc->measure = 0;
-    d.record.clientRecord = d.doc;
-    return &d.record;
+void closeSheet(VyrWindow *w) {
+    if (TableDoc *doc = tableDocOf(w)) doc->openedByScript = 1;
+    vyrWinDelete(w);
 }
 
-void BM_StatisticsTable(benchmark::State &state) {
-    Data &d = data();
-    setStatisticsTableOpener(offscreenTable);
-    for (auto _ : state) benchmark::DoNotOptimize(makeStatisticsTable(&d.chart, 1));
-    state.SetItemsProcessed(state.iterations() * int64_t{kLines} * kColumns);
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_StatisticsTable)->Unit(benchmark::kMillisecond);
 
-void BM_Datamash(benchmark::State &state) {
+void BM_StatisticsCommand(benchmark::State &state) {
     Data &d = data();
+    const std::string peer =
+        "datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < '" + d.csv + "' > /dev/null";
     if (std::system("command -v datamash >/dev/null 2>&1") != 0) {
         state.SkipWithError("datamash is not installed");
         return;
     }
-    const std::string cmd = "datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < " + d.csv + " > /dev/null";
+    double importing = 0, statistics = 0, datamash = 0;
     for (auto _ : state) {
-        if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("datamash failed");
-            return;
-        }
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        VyrWindow *sheet = openTableDocument(d.csv.c_str(), 0);
+        importing += secondsSince(start);
+        if (sheet) tableDocOf(sheet)->openedByScript = 1;  // no alerts, as from a macro
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        VyrWindow *table = sheet ? statisticsCmd(sheet) : nullptr;
+        statistics += secondsSince(start);
+        state.PauseTiming();
+        if (!table) state.SkipWithError("no statistics table");
+        if (table) closeSheet(table);
+        if (sheet) closeSheet(sheet);
+        start = std::chrono::steady_clock::now();
+        if (std::system(peer.c_str()) != 0) state.SkipWithError("datamash failed");
+        datamash += secondsSince(start);
+        state.ResumeTiming();
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["import_ms"] = importing * 1e3 / n;
+    state.counters["statistics_ms"] = statistics * 1e3 / n;
+    state.counters["datamash_ms"] = datamash * 1e3 / n;
+    state.counters["import_and_stats_over_datamash"] = (importing + statistics) / datamash;
     state.SetItemsProcessed(state.iterations() * int64_t{kLines} * kColumns);
 }
-BENCHMARK(BM_Datamash)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StatisticsCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 }  // namespace

@@ -8,6 +8,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwps.h"
+#include "layer/core/vyrpath.h"
 #include "resources/install_ids.h"
 
 namespace {

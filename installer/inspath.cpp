@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layer/core/vyrarray.h"
+#include "layer/core/vyrpath.h"
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwps.h"
+#include "layer/core/vyrpath.h"
 #include "installer/zipextract.h"
 #include "resources/install_ids.h"
 

@@ -8,6 +8,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
 
 struct VyrVgc;
 struct VyrWindow;

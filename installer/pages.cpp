@@ -26,6 +26,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
+#include "layer/core/vyrpath.h"
 #include "resources/install_ids.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "installer/inspath.h"
 #include "platform/pf_fs.h"
-#include "platform/pf_system.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrpath.h"
 #include "resources/install_ids.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool usableFolder(const std::string &line) {
 }
 
 bool writeRecords(const std::vector<std::string> &folders) {
-    const std::string dir = pfUserConfigDir();
+    const std::string dir = vyrUserConfigDir();
     if (dir.empty()) return false;
     std::string temp;
     std::FILE *f = insCreateTemp(dir, "zelk-installs", &temp);
@@ -135,7 +135,7 @@ int searchDrives(char *name, int32_t size, const char *marker) {
 }
 
 std::string installRecordPath() {
-    const std::string dir = pfUserConfigDir();
+    const std::string dir = vyrUserConfigDir();
     return dir.empty() ? std::string() : insJoin(dir, kRecordName);
 }
 

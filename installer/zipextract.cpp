@@ -1,7 +1,5 @@
 #include "installer/zipextract.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "installer/inspath.h"
 #include "platform/pf_fs.h"
+#include "platform/pf_inflate.h"
 #include "platform/pf_xattr.h"
 
 namespace {
@@ -110,19 +109,11 @@ private:
 };
 
 struct Inflater {
-    z_stream stream{};
-    bool open = false;
+    PfInflater stream;
     Inflater() {
-        int r = inflateInit2(&stream, -MAX_WBITS);  // raw deflate, 32 KB window
-        if (r == Z_MEM_ERROR) fail(kZipNoMemory);
-        if (r != Z_OK) fail(kZipDamaged);
-        open = true;
+        if (stream.started() == PfInflateResult::NoMemory) fail(kZipNoMemory);
+        if (stream.started() != PfInflateResult::Ok) fail(kZipDamaged);
     }
-    ~Inflater() {
-        if (open) inflateEnd(&stream);
-    }
-    Inflater(const Inflater &) = delete;
-    Inflater &operator=(const Inflater &) = delete;
 };
 
 struct Member {
@@ -170,7 +161,7 @@ private:
     size_t windowFill_ = 0;
     uint64_t written_ = 0;
     uint64_t expectedSize_ = kUnknown;  // output beyond it is refused as soon as it appears
-    uLong crc_ = 0;
+    uint32_t crc_ = 0;
     Output *output_ = nullptr;
 };
 
@@ -271,17 +262,14 @@ void Reader::extractAttributes(const uint8_t *block, size_t length, Member *memb
         std::memcpy(list.data(), data, size);
     } else {
         Inflater z;
-        z.stream.next_in = const_cast<Bytef *>(data);
-        z.stream.avail_in = static_cast<uInt>(dataLength);
-        z.stream.next_out = window_.data();
-        z.stream.avail_out = static_cast<uInt>(window_.size());
-        int r = inflate(&z.stream, Z_FINISH);
-        if (r == Z_MEM_ERROR) fail(kZipNoMemory);
+        size_t used = 0, made = 0;
+        const PfInflateResult r = z.stream.inflate(data, dataLength, window_.data(), window_.size(), true, &used, &made);
+        if (r == PfInflateResult::NoMemory) fail(kZipNoMemory);
         // Data that runs past the block, or a list of another length, is damage.
-        if (r != Z_STREAM_END || z.stream.total_out != size) fail(kZipDamaged);
+        if (r != PfInflateResult::End || z.stream.totalOut() != size) fail(kZipDamaged);
         std::memcpy(list.data(), window_.data(), size);
     }
-    if (crc32(0L, list.data(), size) != crc) fail(kZipDamaged);
+    if (pfCrc32(0, list.data(), size) != crc) fail(kZipDamaged);
     if (!zipParseAttributes(list.data(), list.size(), nullptr)) fail(kZipDamaged);
     member->attributes = std::move(list);
 }
@@ -289,7 +277,7 @@ void Reader::extractAttributes(const uint8_t *block, size_t length, Member *memb
 void Reader::flushOutput() {
     if (windowFill_ == 0) return;
     if (expectedSize_ != kUnknown && windowFill_ > expectedSize_ - written_) fail(kZipDamaged);
-    crc_ = crc32(crc_, window_.data(), static_cast<uInt>(windowFill_));
+    crc_ = pfCrc32(crc_, window_.data(), windowFill_);
     if (!output_->write(window_.data(), windowFill_)) fail(kZipWriteError);
     written_ += windowFill_;
     windowFill_ = 0;
@@ -304,19 +292,17 @@ void Reader::inflateMember(uint64_t limit) {
         if (available() == 0 && remaining > 0) refillInput();
         const size_t feed = static_cast<size_t>(std::min<uint64_t>(available(), remaining));
         if (feed == 0 && !outputBound) fail(remaining > 0 ? kZipInputEnded : kZipDamaged);
-        z.stream.next_in = buffer_.data() + position_;
-        z.stream.avail_in = static_cast<uInt>(feed);
-        z.stream.next_out = window_.data() + windowFill_;
-        z.stream.avail_out = static_cast<uInt>(window_.size() - windowFill_);
-        int r = inflate(&z.stream, Z_NO_FLUSH);
-        const size_t used = feed - z.stream.avail_in;
+        size_t used = 0, made = 0;
+        const size_t room = window_.size() - windowFill_;
+        const PfInflateResult r =
+            z.stream.inflate(buffer_.data() + position_, feed, window_.data() + windowFill_, room, false, &used, &made);
         position_ += used;
         if (remaining != kUnknown) remaining -= used;
-        windowFill_ = window_.size() - z.stream.avail_out;
-        outputBound = z.stream.avail_out == 0;
-        if (r == Z_STREAM_END) break;
-        if (r == Z_MEM_ERROR) fail(kZipNoMemory);
-        if (r != Z_OK && r != Z_BUF_ERROR) fail(kZipDamaged);
+        windowFill_ += made;
+        outputBound = made == room;
+        if (r == PfInflateResult::End) break;
+        if (r == PfInflateResult::NoMemory) fail(kZipNoMemory);
+        if (r == PfInflateResult::Damaged) fail(kZipDamaged);
     }
     flushOutput();
     // A stream shorter than its stated size is as wrong as a longer one.
@@ -344,7 +330,7 @@ void Reader::scanStored(size_t descriptorLength) {
         const uint8_t *p = buffer_.data() + position_;
         if (le32(p) == kDescriptorSignature) {
             const uint64_t count = written_ + windowFill_;
-            const uLong crc = crc32(crc_, window_.data(), static_cast<uInt>(windowFill_));
+            const uint32_t crc = pfCrc32(crc_, window_.data(), windowFill_);
             const bool wide = descriptorLength == 24;
             const uint64_t compressed = wide ? le64(p + 8) : le32(p + 8);
             const uint64_t size = wide ? le64(p + 16) : le32(p + 12);
@@ -371,7 +357,7 @@ void Reader::readDescriptor(bool zip64, uint32_t *crc, uint64_t *size) {
 
 void Reader::extract(const Member &member, Output &output) {
     output_ = &output;
-    crc_ = crc32(0L, Z_NULL, 0);
+    crc_ = pfCrc32(0, nullptr, 0);
     written_ = 0;
     windowFill_ = 0;
     uint32_t expectedCrc = member.crc;

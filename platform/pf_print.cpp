@@ -14,7 +14,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTemporaryFile>
-#include <dlfcn.h>
+#include <cups/cups.h>
 
 #include <algorithm>
 #include <map>
@@ -44,23 +44,7 @@ std::string g_standInDefault;
 PfPrintSettingsHook g_settingsHook = nullptr;
 
 // Qt hands a queue's job to the spooler and drops its answer, so the page
-// is written as PDF and handed over here, where a refusal can be seen. The
-// spooler's library is the one Qt's own printing support stands on.
-struct CupsOption {
-    char *name;
-    char *value;
-};
-using CupsPrintFile = int (*)(const char *queue, const char *file, const char *title, int optionCount,
-                              CupsOption *options);
-
-CupsPrintFile cupsPrintFile() {
-    static CupsPrintFile entry = [] {
-        void *library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-        return library ? reinterpret_cast<CupsPrintFile>(dlsym(library, "cupsPrintFile")) : nullptr;
-    }();
-    return entry;
-}
-
+// is written as PDF and handed to the spooler here, where a refusal can be seen.
 QString qName(const std::string &utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // A queue the system itself can print on.
@@ -188,7 +172,7 @@ void pfPrintSetSettingsHook(PfPrintSettingsHook hook) { g_settingsHook = hook; }
 
 PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile, int copies) {
     const bool toFile = !pdfFile.empty();
-    if (!toFile && (!isSystemQueue(queue) || !cupsPrintFile())) return nullptr;
+    if (!toFile && !isSystemQueue(queue)) return nullptr;
     std::unique_ptr<QPrinter> printer = printerFor(queue);
     if (!printer) return nullptr;
     auto job = std::make_unique<PfPrintJob>();
@@ -272,8 +256,7 @@ bool writePages(PfPrintJob *job) {
 
 // The spooler's answer: a job number, or 0 when it refused the job.
 bool spool(PfPrintJob *job) {
-    CupsPrintFile submit = cupsPrintFile();
-    if (!submit || !job->spoolFile) return false;
+    if (!job->spoolFile) return false;
     const QByteArray queue = job->queueName.toUtf8();
     const QByteArray file = QFile::encodeName(job->spoolFile->fileName());
     const QByteArray title = job->printer->docName().toUtf8();
@@ -281,13 +264,13 @@ bool spool(PfPrintJob *job) {
     const QByteArray copies = QByteArray::number(job->copies);
     QByteArray names[] = {"copies", "Collate", "media"};
     QByteArray values[] = {copies, "True", media};
-    CupsOption options[3];
+    cups_option_t options[3];
     int n = 0;
     for (int i = 0; i < 3; ++i) {
         if (values[i].isEmpty()) continue;
-        options[n++] = CupsOption{names[i].data(), values[i].data()};
+        options[n++] = cups_option_t{names[i].data(), values[i].data()};
     }
-    return submit(queue.constData(), file.constData(), title.constData(), n, options) > 0;
+    return cupsPrintFile(queue.constData(), file.constData(), title.constData(), n, options) > 0;
 }
 }  // namespace
 

@@ -3,13 +3,14 @@
 #include "app/chart/chartdata.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
 #include "app/worksheet/stats.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/coltype.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
@@ -52,17 +53,17 @@ int32_t findRoleColumn(VyrWindow *window, int16_t role, int32_t set, int32_t fir
     return c;
 }
 
-// Fills one matrix column from the chosen lines; 0 after the alert for a
-// value beyond +-1e99.
+// Fills one matrix column from the chosen lines (all missing for a filler);
+// 0 after the alert for a value beyond +-1e99.
 int copyDataColumn(VyrWindow *window, ChartData &data, int32_t column, int32_t matrixColumn,
-                   const std::vector<int32_t> &lines) {
+                   const std::vector<int32_t> &lines, bool filler) {
     const TableDoc *doc = tableDocOf(window);
-    data.columnNames[static_cast<size_t>(matrixColumn)] = tableDocCell(doc, 0, column);
+    data.columnNames[static_cast<size_t>(matrixColumn)] = filler ? std::string() : tableDocCell(doc, 0, column);
     int32_t row = 1;
     for (int32_t line : lines) {
-        const char *text = tableDocCell(doc, line, column);
         double v = kChartMissing;
-        if (!(doc->missingInUse && std::strncmp(text, doc->missingMarker, kMissingMarkerSize) == 0)) {
+        const char *text = filler ? "" : tableDocCell(doc, line, column);
+        if (!filler && !(doc->missingInUse && std::strncmp(text, doc->missingMarker, kMissingMarkerSize) == 0)) {
             double parsed = 0.0;
             if (vyrStrToReal(text, &parsed)) {
                 if (parsed > kValueLimit || parsed < -kValueLimit) {
@@ -77,7 +78,45 @@ int copyDataColumn(VyrWindow *window, ChartData &data, int32_t column, int32_t m
     return 1;
 }
 
-// Shows the wait pointer for a scope.
+// Filler error columns: the symmetric or the asymmetric kind, or none.
+struct FillerSwitches {
+    bool symmetric = false, asymmetric = false;
+    int32_t count = 0;
+};
+
+FillerSwitches errorFillers(VyrWindow *window, const TableDoc *doc, const Extent &e) {
+    FillerSwitches f;
+    for (int32_t c = std::max(e.firstColumn, 1); c >= 1 && c <= e.lastColumn; ++c) {
+        if (!definedColumnSelected(doc, c) || !docColumnHasData(doc, c)) continue;
+        const int16_t role = columnRole(doc->columns[c]);
+        if (role == kRoleDev || role == kRoleDev2) f.symmetric = true;
+        else if (role == kRoleDevPlus || role == kRoleDevMinus || role == kRoleDevPlus2 || role == kRoleDevMinus2)
+            f.asymmetric = true;
+        if (f.symmetric || f.asymmetric) break;
+    }
+    if (!f.symmetric && !f.asymmetric) return f;
+    int32_t count = 0;
+    for (int32_t set = 1; set <= e.maxDataSet; ++set) {
+        bool left = true;
+        if (findRoleColumn(window, kRoleY, set, e.firstColumn, e.lastColumn, &left) < 0) {
+            count = 0;
+            break;
+        }
+        const bool sym = findRoleColumn(window, kRoleDev, set, e.firstColumn, e.lastColumn, &left) >= 0;
+        const bool plus = findRoleColumn(window, kRoleDevPlus, set, e.firstColumn, e.lastColumn, &left) >= 0;
+        const bool minus = findRoleColumn(window, kRoleDevMinus, set, e.firstColumn, e.lastColumn, &left) >= 0;
+        if ((f.asymmetric && sym) || (f.symmetric && (plus || minus))) {
+            count = 0;
+            break;
+        }
+        if (f.symmetric) count += sym ? 0 : 1;
+        else count += (plus ? 0 : 1) + (minus ? 0 : 1);
+    }
+    if (count == 0) f = FillerSwitches();
+    f.count = count;
+    return f;
+}
+
 using TableMaker = int16_t (*)(ChartDef *, int16_t);
 
 VyrWindow *tableCommand(VyrWindow *window, TableMaker make) {
@@ -117,15 +156,47 @@ void assignDefaultColumnRoles(VyrWindow *window, int16_t threeD) {
     if (!selection) selectWholeTable(window);
 }
 
+int copyChartTitles(ChartDef *chart, VyrWindow *worksheet) {
+    const TableDoc *doc = tableDocOf(worksheet);
+    try {
+        for (int n = 0; n < 3; ++n) {
+            std::string t = doc && doc->titles[n][0] ? std::string(doc->titles[n]) : chartDefaults().titles[n];
+            if (t.size() >= static_cast<size_t>(kChartTitleSize)) t.resize(kChartTitleSize - 1);
+            chart->titles[n] = std::move(t);
+        }
+    } catch (...) {
+        for (auto &t : chart->titles) t.reset();
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+int32_t nameWidthOf(VyrWindow *window) {
+    int16_t lineTitle = 0, columnTitle = 0;
+    maxTitleLengths(window, &lineTitle, &columnTitle);
+    return 1 + std::max<int32_t>(lineTitle, columnTitle);
+}
+
+// The flagged selected lines from first to last; with needData only those
+// holding any data, so that empty lines never become points.
+std::vector<int32_t> chosenLines(const TableDoc *doc, const Extent &e, bool needData) {
+    std::vector<int32_t> lines;
+    for (int32_t l = std::max(e.firstLine, 1); e.firstLine >= 0 && l <= e.lastLine; ++l)
+        if (flaggedLineSelected(doc, l) && (!needData || docLineHasData(doc, l))) lines.push_back(l);
+    return lines;
+}
+}  // namespace
+
 int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) {
-    (void)statisticsMode;  // titles are a chart's; the tables take none
     TableDoc *doc = tableDocOf(window);
     if (!doc || !chart) return 0;
+    const int32_t nameWidth = nameWidthOf(window);
     const Extent e = selectionExtent(doc, true);
-    std::vector<int32_t> lines;
-    for (int32_t l = std::max(e.firstLine, 0); e.firstLine >= 0 && l <= e.lastLine; ++l)
-        if (flaggedLineSelected(doc, l) && docLineHasData(doc, l)) lines.push_back(l);
-    if (e.usedColumns > kChartMaxColumns) {
+    const FillerSwitches fillers = errorFillers(window, doc, e);
+    const std::vector<int32_t> lines = chosenLines(doc, e, true);
+    const int32_t columns = e.usedColumns + fillers.count;
+    if (static_cast<int32_t>(lines.size()) > kChartMaxLines || columns > kChartMaxColumns) {
         vyrAlertBeep(kAlertChartTooLarge);
         return 0;
     }
@@ -134,44 +205,99 @@ int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) 
         return 0;
     }
     ChartData &data = chart->data;
-    if (!data.allocate(static_cast<int32_t>(lines.size()), e.usedColumns)) {
+    if (!data.allocate(static_cast<int32_t>(lines.size()), columns) ||
+        (!statisticsMode && !copyChartTitles(chart, window))) {
+        data.clear();
         vyrAlertBeep(kAlertNoMemory);
         return 0;
     }
+    data.nameWidth = nameWidth;
+    auto cleanUp = [&] {
+        data.clear();
+        if (!statisticsMode)
+            for (auto &t : chart->titles) t.reset();
+        return 0;
+    };
 
     int32_t m = 1;
     for (int32_t set = 1; set <= e.maxDataSet; ++set) {
-        int32_t slots[13];
-        std::fill(std::begin(slots), std::end(slots), -1);
+        struct Slot {
+            int32_t column = -1;
+            bool filler = false;
+        } slots[13];
         bool left = true;
         const int32_t y = findRoleColumn(window, kRoleY, set, e.firstColumn, e.lastColumn, &left);
-        if (y >= 0) slots[left ? 1 : 7] = y;
+        if (y >= 0) slots[left ? kRoleY : kRoleY2].column = y;
         const bool setLeft = y < 0 || left;
-        for (int16_t role : {int16_t{2}, int16_t{8}, int16_t{3}, int16_t{9}})
-            slots[role] = findColumnByType(window, role, set, e.firstColumn, e.lastColumn);
-        for (int16_t role = 4; role <= 6; ++role) {
+        for (int16_t role : {kRoleX, kRoleX2, kRoleZ, kRoleZ2})
+            slots[role].column = findColumnByType(window, role, set, e.firstColumn, e.lastColumn);
+        for (int16_t role = kRoleDev; role <= kRoleDevMinus; ++role) {
             bool l = true;
             const int32_t c = findRoleColumn(window, role, set, e.firstColumn, e.lastColumn, &l);
-            if (c >= 0) slots[setLeft ? role : role + 6] = c;
+            const bool wanted = role == kRoleDev ? fillers.symmetric : fillers.asymmetric;
+            if (c < 0 && !wanted) continue;
+            Slot &slot = slots[setLeft ? role : role + 6];
+            slot.column = c;
+            slot.filler = c < 0;
         }
         for (int16_t role = 1; role <= 12; ++role) {
-            const int32_t c = slots[role];
-            if (c < 0 || !definedColumnSelected(doc, c)) continue;
+            const Slot &slot = slots[role];
+            if (slot.column < 0 && !slot.filler) continue;
+            if (!slot.filler && !definedColumnSelected(doc, slot.column)) continue;
             if (m > data.columnCount) break;
             data.rows[0][m] = role;
-            if (!copyDataColumn(window, data, c, m, lines)) {
-                data.clear();
-                return 0;
-            }
+            if (!copyDataColumn(window, data, slot.column, m, lines, slot.filler)) return cleanUp();
             ++m;
         }
     }
     // Columns a data set did not take stay out of the block.
     data.columnCount = m - 1;
-    for (size_t i = 1; i <= lines.size(); ++i) {
-        std::string label = tableDocCell(doc, lines[i - 1], 0);
-        if (label.size() >= static_cast<size_t>(kChartRowLabelSize)) label.resize(kChartRowLabelSize - 1);
-        data.rowLabels[i] = label;
+    for (size_t i = 1; i <= lines.size(); ++i) data.rowLabels[i] = tableDocCell(doc, lines[i - 1], 0);
+    chart->histogramData = std::strncmp(tableDocCell(doc, 0, 0), "@HIST", 5) == 0 ? 1 : 0;
+    return 1;
+}
+
+int buildStringMatrix(VyrWindow *window, ChartDef *chart) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc || !chart) return 0;
+    const int32_t nameWidth = nameWidthOf(window);
+    const Extent e = selectionExtent(doc, false);
+    const std::vector<int32_t> lines = chosenLines(doc, e, false);
+    if (static_cast<int32_t>(lines.size()) > kChartMaxLines || e.usedColumns > kChartMaxColumns) {
+        vyrAlertBeep(kAlertChartTooLarge);
+        return 0;
+    }
+    if (e.firstLine < 1 || e.firstColumn < 1 || lines.empty()) {
+        vyrAlertBeep(kAlertChartTooFewData);
+        return 0;
+    }
+    ChartStrings &t = chart->stringMatrix;
+    try {
+        t.clear();
+        t.lines = static_cast<int32_t>(lines.size());
+        t.columns = e.usedColumns;
+        t.nameWidth = nameWidth;
+        t.cells.assign((static_cast<size_t>(t.lines) + 1) * (static_cast<size_t>(t.columns) + 1), std::string());
+        t.columnNames.assign(static_cast<size_t>(t.columns) + 1, std::string());
+        t.lineLabels.assign(static_cast<size_t>(t.lines) + 1, std::string());
+        if (!copyChartTitles(chart, window)) throw std::bad_alloc();
+        int32_t k = 1;
+        for (int32_t set = 1; set <= e.maxDataSet; ++set) {
+            for (int16_t role : {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+                const int32_t c = findColumnByType(window, role, set, e.firstColumn, e.lastColumn);
+                if (c < 0 || k > t.columns) continue;
+                t.columnNames[static_cast<size_t>(k)] = tableDocCell(doc, 0, c);
+                for (size_t i = 1; i <= lines.size(); ++i)
+                    t.cell(static_cast<int32_t>(i), k) = tableDocCell(doc, lines[i - 1], c);
+                ++k;
+            }
+        }
+        for (size_t i = 1; i <= lines.size(); ++i) t.lineLabels[i] = tableDocCell(doc, lines[i - 1], 0);
+    } catch (...) {
+        t.clear();
+        for (auto &title : chart->titles) title.reset();
+        vyrAlertBeep(kAlertNoMemory);
+        return 0;
     }
     return 1;
 }

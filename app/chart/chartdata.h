@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chartdef.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -19,59 +20,7 @@ struct VyrWindow;
 
 constexpr int kChartRowLabelSize = 80;                  // bytes of a row label, terminator included
 constexpr int32_t kChartMaxColumns = 32000;
-constexpr double kChartMissing = std::numeric_limits<double>::infinity();
-
-// Column roles of the matrix (row 0).
-enum : int16_t { kRoleY = 1, kRoleX = 2, kRoleZ = 3 };
-
-// The data block. Row 0 holds each matrix column's role, rows 1 to rowCount
-// the values (+infinity where a cell is missing or no number); column 0
-// holds no data. Counts are 32-bit: a worksheet holds up to 1,000,000 lines.
-struct ChartData {
-    std::vector<double *> rows;        // rowCount + 1 pointers into `values`
-    int32_t rowCount = 0;              // n
-    int32_t columnCount = 0;           // m
-    std::vector<std::string> columnNames;  // entry 0 unused
-    std::vector<std::string> rowLabels;    // entry 0 unused; each at most 79 characters
-    std::vector<double> values;        // (n + 1) x (m + 1), row after row
-
-    // Sizes the block for n rows and m columns, every value missing and
-    // every role 0; false when memory is short (the block is then empty).
-    bool allocate(int32_t n, int32_t m) {
-        clear();
-        if (n < 0 || m < 0) return false;
-        const size_t width = static_cast<size_t>(m) + 1, height = static_cast<size_t>(n) + 1;
-        try {
-            values.assign(width * height, kChartMissing);
-            rows.resize(height);
-            columnNames.assign(width, std::string());
-            rowLabels.assign(height, std::string());
-        } catch (...) {
-            clear();
-            return false;
-        }
-        for (size_t r = 0; r < height; ++r) rows[r] = values.data() + r * width;
-        for (size_t c = 0; c < width; ++c) rows[0][c] = 0.0;
-        rowCount = n;
-        columnCount = m;
-        return true;
-    }
-    void clear() {
-        rows = {};
-        values = {};
-        columnNames = {};
-        rowLabels = {};
-        rowCount = columnCount = 0;
-    }
-    double at(int32_t row, int32_t column) const { return rows[static_cast<size_t>(row)][column]; }
-    int16_t role(int32_t column) const { return static_cast<int16_t>(rows[0][column]); }
-};
-
-// The fields of a chart definition that the worksheet's tables use.
-struct ChartDef {
-    VyrWindow *ownerWindow = nullptr;  // receives the window of a new table
-    ChartData data;
-};
+constexpr int32_t kChartMaxLines = 32000;
 
 inline int32_t countColumnsOfType(int16_t role, const ChartDef *chart) {
     if (!chart || chart->data.rows.empty()) return 0;
@@ -122,8 +71,15 @@ VyrWindow *statisticsCmd(VyrWindow *window);
 VyrWindow *histogramCmd(VyrWindow *window);
 
 // The data block of a worksheet's selection, columns ordered by data set
-// and role. 1, or 0 after the alert.
+// and role, with empty error columns where the other data sets have them.
+// Outside statistics mode the worksheet's titles are copied too. 1, or 0
+// after the alert with nothing kept.
 int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode);
+// The cell texts of a table chart. 1, or 0 after the alert with nothing kept.
+int buildStringMatrix(VyrWindow *window, ChartDef *chart);
+// The worksheet's three titles, or the settings' default titles where one is
+// empty; 0 when memory is short (no alert).
+int copyChartTitles(ChartDef *chart, VyrWindow *worksheet);
 // Gives every column with data the Y role when no column looked at has a
 // role, and selects the whole worksheet when nothing was selected.
 void assignDefaultColumnRoles(VyrWindow *window, int16_t threeD);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
@@ -15,8 +16,9 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
-#include "app/files/drawfile_standins.h"
+#include "app/files/drawfile_services.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"

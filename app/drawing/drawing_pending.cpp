@@ -27,9 +27,6 @@ void combineSelection(DrawingDoc *) {}
 void splitSelection(DrawingDoc *) {}
 void drawingInfoDialog(DrawingDoc *) {}
 
-int16_t chartKindOf(const ChartDef *) { return 0; }
-void releaseChartData(ChartDef *, int16_t) {}
-int32_t chartWindowMessage(VyrWindow *, int32_t, intptr_t, intptr_t) { return 0; }
 int startChartThreadCmd(VyrWindow *) { return 0; }
 int editChartTitles(VyrWindow *, int16_t) { return 0; }
 int letteringDialog(VyrWindow *) { return 0; }

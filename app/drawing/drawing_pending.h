@@ -39,11 +39,7 @@ void combineSelection(DrawingDoc *doc);
 void splitSelection(DrawingDoc *doc);
 void drawingInfoDialog(DrawingDoc *doc);
 
-// The chart core: the chart definition's kind, its release, the chart
-// thread's messages and the chart dialogs of a drawing window.
-int16_t chartKindOf(const ChartDef *chart);
-void releaseChartData(ChartDef *chart, int16_t freeDefinition);
-int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
+// The chart core's commands and dialogs of a drawing window.
 int startChartThreadCmd(VyrWindow *window);
 int editChartTitles(VyrWindow *window, int16_t element);
 int letteringDialog(VyrWindow *window);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
@@ -18,9 +19,9 @@
 #include "app/drawing/pageformat.h"
 #include "app/drawing/pathtools.h"
 #include "app/drawing/selection.h"
-#include "app/files/drawfile_preview.h"
-#include "app/files/drawfile_standins.h"
+#include "app/files/drawfile_services.h"
 #include "layer/core/vyrclip.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"
+#include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrgeom.h"
@@ -133,21 +135,32 @@ void pointsBounds(DrawingDoc *, GraphicObject *o) {
 }
 
 void textBounds(DrawingDoc *doc, GraphicObject *o) {
-    VyrVgc *vgc = doc && doc->screenVgc ? doc->screenVgc : vyrVgcReference();
     const int32_t x = o->anchorX, y = o->anchorY;
-    if (!vgc) {
-        setBoundsOf(o, x, y, x, y);
-        return;
+    int32_t m[4] = {}, w = 0, a = 0, b = 0;
+    if (!vyrIsGuiThread()) {
+        // The chart thread makes texts: it measures on the font metrics any
+        // thread may read, never on a context the GUI thread uses.
+        measureTextUnits(textFont(o), textSize(o), objectText(o), &w, &a, &b, m);
+    } else {
+        VyrVgc *vgc = doc && doc->screenVgc ? doc->screenVgc : vyrVgcReference();
+        if (!vgc) {
+            setBoundsOf(o, x, y, x, y);
+            return;
+        }
+        const VyrTextAttr savedText = vgc->text;
+        const int16_t savedMix = vgc->mix;
+        textAttributesToVgc(vgc, o);
+        int16_t m16[5];
+        vyrVgcFontMetrics(vgc, m16);
+        int16_t w16 = 0, a16 = 0, b16 = 0;
+        vyrVgcTextWidth(vgc, objectText(o), &w16, &a16, &b16);
+        vgc->text = savedText;
+        vgc->mix = savedMix;
+        for (int i = 0; i < 4; ++i) m[i] = m16[i];
+        w = w16;
+        a = a16;
+        b = b16;
     }
-    const VyrTextAttr savedText = vgc->text;
-    const int16_t savedMix = vgc->mix;
-    textAttributesToVgc(vgc, o);
-    int16_t m[5];
-    vyrVgcFontMetrics(vgc, m);
-    int16_t w = 0, a = 0, b = 0;
-    vyrVgcTextWidth(vgc, objectText(o), &w, &a, &b);
-    vgc->text = savedText;
-    vgc->mix = savedMix;
     const int32_t left = x + a, right = x + w - b, top = y - m[2], bottom = y + 2 * m[3];
     if (textAngle(o) == 0) {
         setBoundsOf(o, left, top, right, bottom);

@@ -4,6 +4,7 @@
 // areas into window areas to repaint.
 #include <cstdint>
 
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/graphic.h"
 #include "layer/core/vyrrect.h"
 
@@ -13,14 +14,6 @@ struct ScaleRecord {
     int16_t originX, originY;
     double factorX, factorY;  // negative factors mirror
 };
-
-// A chart element's stored place, in centimetres, chart y upwards.
-struct ChartPlace {
-    double x, y;
-    int16_t moved;
-};
-
-constexpr int kChartAxisCount = 21;
 
 // The positions of a chart definition that moving a chart group changes,
 // as the chart definition hands them out (chartPositionsOf).

@@ -6,6 +6,7 @@
 #include "layer/core/vyrchunk.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrpath.h"
 #include "resources/zelk_ids.h"
 
 namespace {

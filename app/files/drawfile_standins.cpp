@@ -1,4 +1,4 @@
-#include "app/files/drawfile_standins.h"
+#include "app/files/drawfile_services.h"
 
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"

@@ -10,7 +10,6 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/graphics/vyrfont.h"
-#include "platform/pf_system.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "resources/zelk_ids.h"
@@ -146,7 +145,7 @@ void adaptColourDepths() {
 }  // namespace
 
 std::string configFilePath() {
-    std::string dir = pfUserConfigDir();
+    std::string dir = vyrUserConfigDir();
     return dir.empty() ? defaultConfigFilePath() : dir + "/ZELK.CFG";
 }
 
@@ -186,7 +185,7 @@ void readConfigFile() {
         // Not ours or damaged at the start: kept aside once, never deleted.
         if (path == configFilePath()) {
             std::string aside = path + ".damaged";
-            if (pfRename(path, aside)) vyrAlert(kAlertConfigKeptAside, 1, aside.c_str());
+            if (vyrFileRename(path, aside)) vyrAlert(kAlertConfigKeptAside, 1, aside.c_str());
         }
         adaptColourDepths();
         return;
@@ -209,7 +208,7 @@ int writeConfigFile() {
     vyrMouseShape(kPointerWait);
     std::string path = configFilePath();
     // Written beside the old file and renamed over it: a failed write keeps the old one.
-    std::string temp = path + ".new" + std::to_string(pfProcessId());
+    std::string temp = path + ".new" + std::to_string(vyrProcessId());
     VyrFile file{};
     bool ok = vyrFileCreate(&file, temp.c_str()) != 0;
     if (ok) {
@@ -219,7 +218,7 @@ int writeConfigFile() {
         ok = vyrChunkMagic(&chunks, kConfigMagic) && writeChunks(chunks, w);
         ok = vyrFileClose(&file) && ok;
     }
-    if (ok) ok = pfRename(temp, path);
+    if (ok) ok = vyrFileRename(temp, path);
     vyrMouseShape(kPointerArrow);
     if (!ok) {
         vyrFileDelete(temp.c_str());

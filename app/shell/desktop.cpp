@@ -6,12 +6,11 @@
 #include <system_error>
 
 #include "app/shell/filedlg.h"
-#include "app/shell/pending.h"
 #include "app/shell/prefs.h"
 #include "app/shell/settings.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
+#include "app/drawing/docwindow.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
@@ -19,6 +18,8 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
+#include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -203,9 +204,6 @@ int desktopRunCommandFile(VyrWindow *window) {
     if (path.empty()) return 0;
     return vyrRexxRun(window, path.c_str());
 }
-
-// Run command file of the worksheet windows runs this one.
-const bool g_handedToWorksheets = (setRunCommandFileHook(desktopRunCommandFile), true);
 
 int16_t desktopCommand(int16_t commandId) {
     switch (commandId) {

@@ -1,6 +1,7 @@
 #include "app/shell/filedlg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,14 +9,14 @@
 #include "app/files/drawfile_preview.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
-#include "platform/pf_form.h"
-#include "platform/pf_system.h"
 #include "app/shell/settings.h"
 #include "resources/zelk_ids.h"
 
@@ -45,7 +46,9 @@ struct DialogState {
     DialogState &operator=(const DialogState &) = delete;
     ~DialogState() { vyrFree(previewBlock); }
 
-    PfWindow *client() const { return form.clientWindow; }
+    // The form's three lists, attached once the form is loaded; reading a
+    // selection changes nothing of the state.
+    mutable VyrList driveList{}, filterList{}, fileList{};
 };
 
 void clearPreview(DialogState &s) {
@@ -87,7 +90,7 @@ void showDrivePosition(DialogState &s) {
     s.drivePos = -1;
     for (size_t i = 0; i < s.drives.size(); ++i)
         if (s.drives[i] == current) s.drivePos = static_cast<int16_t>(i);
-    if (s.drivePos >= 0) pfListSelect(s.client(), kFselDrives, s.drivePos, true);
+    if (s.drivePos >= 0) vyrListSelect(&s.driveList, s.drivePos, 1);
 }
 
 void listDirectory(DialogState &s) {
@@ -109,25 +112,23 @@ void listDirectory(DialogState &s) {
     }
     sortFileEntries(s.entries);
 
-    PfWindow *client = s.client();
-    pfListLock(client, kFselFiles, true);
-    pfListClear(client, kFselFiles);
+    vyrListLock(&s.fileList, 0);
+    vyrListClear(&s.fileList);
     for (size_t i = 0; i < s.entries.size(); ++i) {
-        if (pfListInsert(client, kFselFiles, static_cast<int>(i), fileEntryDisplay(s.entries[i]).c_str()) !=
-            static_cast<int>(i)) {
+        if (!vyrListInsert(&s.fileList, static_cast<int16_t>(i), fileEntryDisplay(s.entries[i]).c_str())) {
             vyrAlertBeep(kAlertNoMemory);
             s.entries.resize(i);
             break;
         }
     }
-    pfListLock(client, kFselFiles, false);
+    vyrListLock(&s.fileList, 1);
 
     showDrivePosition(s);
     vyrObjSetText(&s.form, kFselDirectory, directoryDisplay(wholeDirectory()).c_str());
 }
 
 const FileEntry *selectedEntry(const DialogState &s) {
-    const int sel = pfListSelection(s.client(), kFselFiles);
+    const int sel = vyrListGetSel(&s.fileList);
     return sel >= 0 && static_cast<size_t>(sel) < s.entries.size() ? &s.entries[static_cast<size_t>(sel)] : nullptr;
 }
 
@@ -136,13 +137,27 @@ bool nameFieldEmpty(VyrForm *form) {
     return vyrObjGetText(form, kFselName, name, sizeof name) == 0;
 }
 
+// The typed name with a leading "~" standing for the home folder; "" when
+// nothing is typed or the home folder is unknown.
+std::string typedPath(VyrForm *form) {
+    std::vector<char> typed(kFileDialogPathMax);
+    if (vyrObjGetText(form, kFselName, typed.data(), static_cast<int16_t>(typed.size())) == 0) return {};
+    std::string path(typed.data());
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char *home = std::getenv("HOME");
+        if (!home || home[0] != '/') return {};
+        path = home + path.substr(1);
+    }
+    return path;
+}
+
 int16_t dialogCallback(VyrForm *form, int16_t object) {
     auto *s = static_cast<DialogState *>(form->userData);
     if (!s) return object;
     switch (object) {
     case kFselDriveLabel:
     case kFselDrives: {
-        const int sel = pfListSelection(s->client(), kFselDrives);
+        const int sel = vyrListGetSel(&s->driveList);
         // Selections made while the list is filled, before the form shows, are not the user's.
         if (form->open && sel >= 0 && sel != s->drivePos && static_cast<size_t>(sel) < s->drives.size()) {
             if (vyrDriveSet(s->drives[static_cast<size_t>(sel)])) listDirectory(*s);
@@ -152,7 +167,7 @@ int16_t dialogCallback(VyrForm *form, int16_t object) {
     }
     case kFselFilterLabel:
     case kFselFilters: {
-        const int sel = pfListSelection(s->client(), kFselFilters);
+        const int sel = vyrListGetSel(&s->filterList);
         if (sel >= 0 && sel != s->filter) {
             s->filter = static_cast<int16_t>(sel);
             listDirectory(*s);
@@ -188,6 +203,15 @@ int16_t dialogCallback(VyrForm *form, int16_t object) {
             return -1;
         }
         if (empty && !s->request->directoryMode) return -1;
+        // A folder typed into the name field is entered, as one chosen in the list.
+        if (!empty) {
+            const std::string path = typedPath(form);
+            if (!path.empty() && vyrDirSet(path.c_str())) {
+                vyrObjSetText(form, kFselName, "");
+                listDirectory(*s);
+                return -1;
+            }
+        }
         // A folder whose path the caller's buffer cannot hold would come
         // back empty, and the name would then be taken in another folder.
         if (currentDirectory().empty()) {
@@ -207,7 +231,6 @@ void paintPreview(VyrVgc *vgc, VyrObject *object, int16_t, int16_t, void *userDa
 }
 
 bool fillLists(DialogState &s) {
-    PfWindow *client = s.client();
     const uint32_t map = vyrDriveMap();
     for (int16_t d = 0; d < 32; ++d) {
         if (!(map & (uint32_t{1} << d))) continue;
@@ -219,19 +242,14 @@ bool fillLists(DialogState &s) {
         } catch (const std::bad_alloc &) {
             return false;
         }
-        if (pfListInsert(client, kFselDrives, at, root) != at) return false;
+        if (!vyrListInsert(&s.driveList, static_cast<int16_t>(at), root)) return false;
     }
     for (int16_t i = 0; i < s.request->filterCount; ++i) {
         const char *name = s.request->filterNames ? s.request->filterNames[i] : nullptr;
-        if (pfListInsert(client, kFselFilters, i, name ? name : "") != i) return false;
+        if (!vyrListInsert(&s.filterList, i, name)) return false;
     }
     return true;
 }
-
-// Save As of worksheets runs this dialog.
-const bool g_handedToWorksheets = (setTableFileDialog(fileDialog), true);
-// So do the Import and Export commands of worksheets (import.h).
-const bool g_handedToImport = (setImportFileDialog(fileDialog), true);
 
 uint8_t channel(uint32_t rgb, int shift) { return static_cast<uint8_t>((rgb >> shift) & 0xFF); }
 
@@ -248,6 +266,9 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
     s.form.userData = &s;
     if (!vyrFormLoad(&s.form, "RSCFSEL", 0, dialogCallback)) return 0;
     s.form.helpPanel = kFileDialogHelpPanel;
+    vyrListAttach(&s.driveList, &s.form, kFselDrives);
+    vyrListAttach(&s.filterList, &s.form, kFselFilters);
+    vyrListAttach(&s.fileList, &s.form, kFselFiles);
 
     const std::string startDirectory(directory, strnlen(directory, kFileDialogPathMax));
     const std::string proposedName(name, strnlen(name, kFileDialogPathMax));
@@ -268,8 +289,10 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
         s.filter = request->initialFilter >= 0 && request->initialFilter < request->filterCount
                        ? request->initialFilter : 0;
         listDirectory(s);
-        if (request->filterCount > 0) pfListSelect(s.client(), kFselFilters, s.filter, true);
+        if (request->filterCount > 0) vyrListSelect(&s.filterList, s.filter, 1);
 
+        // Typing replaces the proposed name rather than running on from it.
+        vyrObjSelectText(&s.form, kFselName);
         if (vyrFormDo(&s.form, kFselName) == kFselOk) {
             if (option) {
                 request->option = vyrObjIsSelected(&s.form, kFselOption) ? 1 : 0;
@@ -323,7 +346,7 @@ void drawFilePreview(VyrVgc *vgc, int16_t w, int16_t h, int16_t isDrawing, const
     const VyrFillAttr saved = vgc->fill;
     vgc->fill = vyrFillWhite;
     if (!isDrawing) {
-        const uint32_t bg = pfDialogBackground();
+        const uint32_t bg = vyrDialogBackground();
         vgc->fill.rgb = VyrRgb4{channel(bg, 16), channel(bg, 8), channel(bg, 0), 0};
     }
     vyrDevBox(vgc, x1, y1, x2, y2);

@@ -6,27 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/filerequest.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrwin.h"
 
 struct VyrVgc;
-
-// Nonzero when the file is to be listed under the filter; it sees plain file
-// names only (directories are always listed).
-using FileFilterCallback = int16_t (*)(const char *name, int16_t filterIndex);
-
-struct FileRequest {
-    int16_t directoryMode;   // nonzero: OK with an empty name gives the directory alone
-    const char *title;
-    int16_t option;          // -1 hides the check box; on OK its state (0 or 1)
-    int16_t initialFilter;
-    int16_t filterCount;
-    const char *const *filterNames;  // filterCount texts, in list order
-    FileFilterCallback filterCallback;
-};
-
-// Bytes of the caller's directory and name buffers: paths keep their full length.
-constexpr int kFileDialogPathMax = kVyrFileNameMax;
 
 constexpr int16_t kFileDialogHelpPanel = 21002;
 

@@ -22,6 +22,7 @@
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrpath.h"
 #include "layer/graphics/vyrvgc.h"
 #include "resources/zelk_ids.h"
 

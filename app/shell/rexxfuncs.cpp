@@ -8,13 +8,13 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/worksheet/coltype.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
-#include "app/shell/pending.h"
-#include "app/drawing/drawdoc.h"
 
 namespace {
 

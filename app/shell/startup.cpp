@@ -13,10 +13,23 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartscene.h"
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
-#include "app/shell/pending.h"
+#include "app/chart/chart_standins.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawing_standins.h"
+#include "app/drawing/graphic.h"
+#include "app/shell/about.h"
+#include "app/shell/desktop.h"
+#include "app/shell/hooks.h"
+#include "app/shell/rexxfuncs.h"
+#include "app/worksheet/tableclip.h"
+#include "app/worksheet/tablefile.h"
 #include "app/shell/settings.h"
 #include "resources/zelk_ids.h"
 
@@ -25,6 +38,10 @@ char g_startDirectory[kStartDirectoryMax];
 VyrVgc *g_deskVgc = nullptr;
 
 constexpr int16_t kHelpGeneral = 10001;
+
+// Command files run from the command line, and whether one of them failed.
+int g_commandFilesRun = 0;
+bool g_commandFileFailed = false;
 
 struct CommandHelp {
     int16_t command;
@@ -73,6 +90,34 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->textSize = a.drawingTextSize;
 }
 
+// What new chart definitions take of the settings.
+void chartDefaultsFromSettings(ChartDefaults *out) {
+    const AppSettings &a = appSettings;
+    auto rgb = [](const uint8_t c[3]) { return VyrRgb{c[0], c[1], c[2]}; };
+    out->axisPlacement[0] = a.chartGeometry[0];
+    out->axisPlacement[1] = a.chartGeometry[1];
+    out->xAxisLength = a.chartGeometry[2];
+    out->yAxisLength = a.chartGeometry[3];
+    out->chartFont = a.chartTextFont;
+    out->chartFontSize = a.chartTextSize;
+    out->titleAlignAbove = static_cast<uint8_t>(a.chartTitles[0].alignment);
+    out->titleAlignBelow = static_cast<uint8_t>(a.chartTitles[2].alignment);
+    out->frameColour1 = rgb(a.chartColour1);
+    out->frameColour2 = rgb(a.chartColour2);
+    for (int i = 0; i < kChartSeriesCount && i < kSeriesCount; ++i) {
+        const SeriesStyle &st = a.seriesStyles[i];
+        ChartDefaults::Series &e = out->series[i];
+        e.lineColour = rgb(st.lineColour);
+        e.lineStyle[0] = st.markerSymbol;
+        e.lineStyle[1] = st.markerSize;
+        e.lineStyle[2] = st.lineWidth;
+        e.lineStyle[3] = st.lineType;
+        e.fillColour = rgb(a.seriesFills[i].colour);
+        e.fillStyle = a.seriesFills[i].pattern;
+    }
+    for (int n = 0; n < 3; ++n) out->titles[static_cast<size_t>(n)] = a.chartTitles[n].text;
+}
+
 // The first document, when the command line opened none.
 void ensureFirstDocument() {
     if (vyrWinCount(1, -1, 1) != 0) return;
@@ -106,7 +151,10 @@ int processCommandLine(int argc, char **argv) {
         case 1:
         case 2:
         case 3: openDrawingFile(path); break;
-        case 15: vyrRexxRun(nullptr, path); break;
+        case 15:
+            ++g_commandFilesRun;
+            if (!vyrRexxRun(nullptr, path)) g_commandFileFailed = true;
+            break;
         default: openTableDocument(path, 1); break;
         }
     }
@@ -130,6 +178,10 @@ int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t) {
 }
 
 namespace {
+// A signal ends the program as the Exit command would, but no one is asked:
+// every question takes the answer that saves nothing the user did not save.
+void endOnSignal() { vyrAppQuitUnattended(); }
+
 // The layer's start-up makes the program's directory current; names the user
 // typed relative to where the program was started must still find their files.
 std::vector<std::string> absoluteArguments(int argc, char **argv) {
@@ -146,11 +198,13 @@ std::vector<std::string> absoluteArguments(int argc, char **argv) {
 }  // namespace
 
 int zelkMain(int argc, char **argv) {
+    installApplicationHooks();
     std::vector<std::string> args = absoluteArguments(argc, argv);
     std::vector<char *> argp;
     for (auto &a : args) argp.push_back(a.data());
     argp.push_back(nullptr);
     if (!vyrAppInit("Zelk")) return 0;
+    vyrAppOnEndSignal(endOnSignal);
     rememberStartDirectory();
     if (!vyrRsrcOpen("ZELK.LIB")) {
         vyrAppExit();
@@ -177,10 +231,18 @@ int zelkMain(int argc, char **argv) {
     initTableClipboard();
     loadPalette();
     enableSceneRecording();
+    setChartDefaultsSource(chartDefaultsFromSettings);
+    installChartDrawingServices();
     readConfigFile();
     applyDrawingTextDefaults();
+    g_commandFilesRun = 0;
+    g_commandFileFailed = false;
     processCommandLine(argc, argp.data());
     ensureFirstDocument();
+    // A run with no one to answer is its command files: once they are done,
+    // the program ends, whether or not a macro reached its ZM_ENDPROG.
+    const bool unattended = vyrAppNoOneToAnswer() != 0;
+    if (unattended && g_commandFilesRun > 0) vyrAppQuit();
 
     vyrAppRun();
 
@@ -192,5 +254,6 @@ int zelkMain(int argc, char **argv) {
     destroyObjectClipboard();
     vyrRsrcClose();
     vyrAppExit();
-    return 0;
+    // The caller of a run without a person learns that a macro failed.
+    return unattended && g_commandFileFailed ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrect.h"
-#include "platform/pf_system.h"
+#include "layer/core/vyrfiletype.h"
 #include "app/shell/settings.h"
 #include "resources/zelk_ids.h"
 
@@ -77,7 +77,7 @@ int writeRecords(const char *path, bool (*one)(VyrFile *, const Record &), const
     bool ok = true;
     for (const Record &r : records) ok = ok && one(&f, r);
     ok = vyrFileClose(&f) && ok;
-    if (ok) ok = pfRename(temp, path);
+    if (ok) ok = vyrFileRename(temp, path);
     if (!ok) {
         vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteFile, 1, path);

@@ -16,6 +16,15 @@ constexpr int kColumnTypeRolesMax = 64;
 void setDocColumnType(TableDoc *doc, int32_t column, int16_t role);
 // Leaving: the column's type loses it and the later data sets move down; joining: it gets the next number.
 void updateDocDataSet(TableDoc *doc, int32_t column, int16_t leaving);
+// The same for a worksheet in its window, with the marks that change redrawn
+// when asked. Role 1-6 a type on the left axis set, 7-12 on the right one,
+// 0 none; the column leaves its old data set and joins the end of the new
+// type's.
+void setColumnType(VyrWindow *window, int32_t column, int16_t role, int16_t redraw);
+// Leaving: the columns of its type numbered after it move down by one, and
+// the column is left without type and number. Joining: the column is
+// numbered after every column of its type.
+void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t redraw);
 int parseColumnTypeDefinition(int16_t *roles, int16_t *count, int16_t *repeatStart, const char *text);
 // Clears every column's type, then assigns the parsed roles to the run of
 // columns (the selected ones, or all), forwards or backwards.

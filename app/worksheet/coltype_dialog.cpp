@@ -13,10 +13,9 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrpath.h"
 #include "platform/pf_form.h"
-#include "platform/pf_system.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
 
@@ -132,12 +131,12 @@ int16_t panelCallback(VyrForm *form, int16_t object) {
 std::string columnTypeFileToRead() {
     const std::string own = columnTypeFileToWrite();
     if (vyrFileExists(own.c_str())) return own;
-    return inFolder(pfProgramDir(), kColumnTypeFileName);
+    return inFolder(vyrProgramDir(), kColumnTypeFileName);
 }
 
 std::string columnTypeFileToWrite() {
-    const std::string folder = pfUserConfigDir();
-    return inFolder(folder.empty() ? pfProgramDir() : folder, kColumnTypeFileName);
+    const std::string folder = vyrUserConfigDir();
+    return inFolder(folder.empty() ? vyrProgramDir() : folder, kColumnTypeFileName);
 }
 
 VyrArray *columnTypeList() { return &g_list; }

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/filedlg.h"
 #include "app/worksheet/export.h"
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"

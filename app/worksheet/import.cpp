@@ -23,6 +23,7 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -110,7 +111,9 @@ int ImportRun::ensure(int32_t line, int32_t column) {
         // Lines, too, grow in steps; the end trims them to the last line
         // written and ten more.
         if (usedLines < 0) usedLines = lines;
-        int64_t step = int64_t{lines} + lines / 4;
+        // Steps small enough that the handles they clear are still in the
+        // cache when the cells are stored.
+        int64_t step = int64_t{lines} + std::min(lines / 4, int32_t{1} << 13);
         lines = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(line + 10, step), kTableMaxLines));
     }
     if (column >= columns) {
@@ -141,10 +144,7 @@ void noteUsed(ImportRun &run, int32_t line, int32_t column) {
 
 // The window's cells are measured and titled as typed ones.
 [[gnu::noinline]] int storeInWindow(ImportRun &run, int32_t line, int32_t column, const char *text, size_t len) {
-    char copy[kCellTextMax + 1];
-    std::memcpy(copy, text, len);
-    copy[len] = 0;
-    if (setCell(run.window, line, column, copy, 0)) return 1;
+    if (setCellText(run.window, line, column, text, static_cast<int32_t>(len), 0)) return 1;
     vyrAlert(kAlertImportNoCell, 1);
     return 0;
 }

@@ -120,9 +120,6 @@ ImportOptions importOptionsForFile(const char *path);
 // The Import command (menu command 32); importCmd calls it. It runs the
 // file dialog the shell hands over, then the options dialog.
 void importCmdRun(VyrWindow *window);
-struct FileRequest;
-using ImportFileDialog = int (*)(FileRequest *request, char *directory, char *name);
-void setImportFileDialog(ImportFileDialog dialog);
 // The file dialog of the Import and Export commands, which share one folder:
 // the filters "all of these formats", "every file", then the rows' names.
 // The chosen file's full path, "" when cancelled or before the shell hands

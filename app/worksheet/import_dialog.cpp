@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/filedlg.h"
+#include "app/worksheet/tablefile.h"
 #include "app/worksheet/import.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyraccess.h"
@@ -14,11 +14,12 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
+#include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
 namespace {
 
-ImportFileDialog g_fileDialog = nullptr;
 char g_directory[kFileDialogPathMax] = "";
 
 struct ImportPanel {
@@ -42,7 +43,6 @@ int16_t panelCallback(VyrForm *form, int16_t object) {
 
 }  // namespace
 
-void setImportFileDialog(ImportFileDialog dialog) { g_fileDialog = dialog; }
 
 void importShownName(const char *path, char *buffer, size_t size) {
     std::string name;
@@ -99,7 +99,7 @@ void setWorksheetTransferDirectory(const char *directory) {
 std::string worksheetTransferDialog(StringId title, StringId allFormats, StringId allFiles,
                                     const std::vector<StringId> &rowNames,
                                     int16_t (*filter)(const char *name, int16_t filterIndex)) {
-    if (!g_fileDialog) return "";
+    if (!hasWorksheetFileDialog()) return "";
     std::vector<std::string> names;
     names.reserve(2 + rowNames.size());
     names.emplace_back(vyrGetString(allFormats));
@@ -117,7 +117,7 @@ std::string worksheetTransferDialog(StringId title, StringId allFormats, StringI
     request.filterCallback = filter;
     if (!g_directory[0]) vyrDirGet(g_directory, sizeof g_directory);
     char name[kFileDialogPathMax] = "";
-    if (!g_fileDialog(&request, g_directory, name) || !name[0]) return "";
+    if (!askWorksheetFile(&request, g_directory, name) || !name[0]) return "";
     if (name[0] == '/') return name;
     return g_directory[0] ? vyrPathJoin(g_directory, name) : name;
 }

@@ -1,16 +1,18 @@
 #include "app/worksheet/stats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "app/chart/chartdata.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
-#include "app/worksheet/sort.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
@@ -27,7 +29,50 @@ VyrWindow *openNewTable() {
     return openTableDocument("", 1);
 }
 
-int16_t ascending(const void *a, const void *b) { return static_cast<int16_t>(-compareDoublesDescending(a, b)); }
+// Doubles as keys whose unsigned order is their numeric order.
+uint64_t orderKey(double v) {
+    const auto u = std::bit_cast<uint64_t>(v);
+    return u >> 63 ? ~u : u | (uint64_t{1} << 63);
+}
+double fromOrderKey(uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(uint64_t{1} << 63) : ~k); }
+
+// Ascending by radix, eleven bits a pass; passes in which every key has the
+// same digit are skipped. A column of a million values is sorted in a few
+// passes over memory instead of twenty comparisons a value.
+void sortAscending(double *v, int32_t n) {
+    if (n < 2) return;
+    constexpr int kBits = 11, kPasses = 6;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    const int64_t bytes = int64_t{n} * static_cast<int64_t>(sizeof(uint64_t));
+    void *spare = n >= 256 && bytes <= INT32_MAX / 2 ? vyrMalloc(static_cast<int32_t>(2 * bytes)) : nullptr;
+    if (!spare) {
+        std::sort(v, v + n);
+        return;
+    }
+    Block owner(spare, vyrFree);
+    auto *from = static_cast<uint64_t *>(spare);
+    uint64_t *to = from + n;
+    std::vector<uint32_t> counts(kBuckets * kPasses, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint64_t k = orderKey(v[i]);
+        from[i] = k;
+        for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((k >> (p * kBits)) & (kBuckets - 1))];
+    }
+    for (int p = 0; p < kPasses; ++p) {
+        uint32_t *c = counts.data() + p * kBuckets;
+        const uint64_t firstDigit = (from[0] >> (p * kBits)) & (kBuckets - 1);
+        if (c[firstDigit] == static_cast<uint32_t>(n)) continue;
+        uint32_t at = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const uint32_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (int32_t i = 0; i < n; ++i) to[c[(from[i] >> (p * kBits)) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    for (int32_t i = 0; i < n; ++i) v[i] = fromOrderKey(from[i]);
+}
 
 // The valid values of a column, ascending, at 1 to count; null after the
 // out-of-memory alert.
@@ -46,7 +91,7 @@ double *sortedColumn(const ChartDef *chart, int32_t column, int32_t *count, Bloc
         const double x = d.at(r, column);
         if (x < kChartMissing) v[++n] = x;
     }
-    sortArraySimple(v + 1, n, static_cast<int32_t>(sizeof(double)), ascending);
+    sortAscending(v + 1, n);
     *count = n;
     return v;
 }
@@ -123,14 +168,9 @@ int16_t sumValidValues(const ChartDef *chart, int32_t column, double *sum) {
     return any;
 }
 
-int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, double *values, BoxStats *box) {
-    *count = 0;
-    Block owner(nullptr, vyrFree);
-    int32_t n = 0;
-    const double *v = sortedColumn(chart, column, &n, owner);
-    if (!v) return 0;
-    *count = n;
-    if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
+namespace {
+// The box of a column's valid values, ascending at 1 to n.
+int16_t boxOfSorted(int32_t column, const double *v, int32_t n, BoxStats *box) {
     box->count = n;
     if (!meanAndDeviation(box, n, v) || n < kBoxStatsLeastCount) {
         vyrAlert(kAlertTooFewValues, 1, static_cast<int>(column), static_cast<int>(kBoxStatsLeastCount));
@@ -156,6 +196,18 @@ int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, doub
     geometricHarmonicMeans(n, v, box);
     box->valid = 1;
     return 1;
+}
+}  // namespace
+
+int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, double *values, BoxStats *box) {
+    *count = 0;
+    Block owner(nullptr, vyrFree);
+    int32_t n = 0;
+    const double *v = sortedColumn(chart, column, &n, owner);
+    if (!v) return 0;
+    *count = n;
+    if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
+    return boxOfSorted(column, v, n, box);
 }
 
 int16_t writeNumberCell(VyrWindow *window, int32_t line, int32_t column, double value) {
@@ -185,9 +237,7 @@ int16_t writeNotCalculated(VyrWindow *window, int32_t line, int32_t column) {
 
 // The seventeen values of one line; 0 when a cell could not be stored.
 int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const ChartDef *chart, int32_t column,
-                            const BoxStats &b) {
-    double sum = 0.0;
-    const bool anySum = sumValidValues(chart, column, &sum) != 0;
+                            const BoxStats &b, double sum, bool anySum) {
     const double mean = sum / b.count;
     const double se = b.deviation / std::sqrt(static_cast<double>(b.count));
     const double row[kStatisticsColumns] = {sum,
@@ -228,14 +278,39 @@ int16_t makeStatisticsTable(ChartDef *chart, int16_t silent) {
     chart->ownerWindow = table;
     if (!table) return 0;
     if (!writeStatisticsLabels(table)) return outOfMemory();
+    // The rows lie one after another: a few columns are gathered in one pass
+    // over them, each in row order, at 1 to its count.
+    const ChartData &d = chart->data;
+    constexpr int32_t kGroup = 8;
+    const size_t stride = static_cast<size_t>(d.rowCount) + 1;
+    std::vector<double> gathered;
+    try {
+        gathered.resize(stride * static_cast<size_t>(std::min(kGroup, std::max(d.columnCount, 1))));
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
     int32_t line = 1;
-    for (int32_t c = 1; c <= chart->data.columnCount; ++c) {
-        int32_t count = 0;
-        g_box = BoxStats{};
-        if (!calcBoxStats(chart, c, &count, nullptr, &g_box)) continue;
-        if (!writeStatisticsLine(table, line, chart, c, g_box)) return outOfMemory();
-        if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
-        ++line;
+    for (int32_t first = 1; first <= d.columnCount; first += kGroup) {
+        const int32_t group = std::min(kGroup, d.columnCount - first + 1);
+        int32_t counts[kGroup] = {};
+        for (int32_t r = 1; r <= d.rowCount; ++r) {
+            const double *row = d.rows[static_cast<size_t>(r)] + first;
+            for (int32_t j = 0; j < group; ++j)
+                if (row[j] < kChartMissing) gathered[static_cast<size_t>(j) * stride + static_cast<size_t>(++counts[j])] = row[j];
+        }
+        for (int32_t j = 0; j < group; ++j) {
+            const int32_t c = first + j, n = counts[j];
+            double *v = gathered.data() + static_cast<size_t>(j) * stride;
+            // The sum in row order, as sumValidValues adds, before the sort.
+            double sum = 0.0;
+            for (int32_t i = 1; i <= n; ++i) sum += v[i];
+            sortAscending(v + 1, n);
+            g_box = BoxStats{};
+            if (!boxOfSorted(c, v, n, &g_box)) continue;
+            if (!writeStatisticsLine(table, line, chart, c, g_box, sum, n > 0)) return outOfMemory();
+            if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+            ++line;
+        }
     }
     updateTableExtent(table);
     return 1;

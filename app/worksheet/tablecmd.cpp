@@ -8,60 +8,19 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
 #include "app/worksheet/sort.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/coltype.h"
+#include "app/worksheet/export.h"
+#include "app/worksheet/tableclip.h"
+#include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablewin.h"
 
 namespace {
-
-// Menu commands: the object numbers of the items in the menu tree.
-enum : int16_t {
-    cmdClose = 27,
-    cmdSave = 28,
-    cmdSaveAs = 29,
-    cmdImport = 32,
-    cmdExport = 33,
-    cmdRunCommandFile = 36,
-    cmdOptions = 38,
-    cmdCut = 43,
-    cmdCopy = 44,
-    cmdPaste = 45,
-    cmdDelete = 46,
-    cmdInsertLine = 48,
-    cmdDeleteLine = 49,
-    cmdInsertColumn = 51,
-    cmdDeleteColumn = 52,
-    cmdInsertCell = 54,
-    cmdDeleteCell = 55,
-    cmdSelectAll = 61,
-    cmdDeselect = 62,
-    cmdTitles = 64,
-    cmdFillSeries = 65,
-    cmdColumnTypes = 67,
-    cmdTranspose = 69,
-    cmdConvert = 70,
-    cmdSort = 71,
-    cmdFormula = 73,
-    cmdCompute = 74,
-    cmdStatistics = 76,
-    cmdHistogram = 77,
-    cmdChartFromStyleSheet = 120,
-    cmdLineChart = 123,
-    cmdBarChart = 124,
-    cmdPieChart = 125,
-    cmdTableChart = 126,
-    cmdLine3dChart = 128,
-    cmdSurfaceChart = 129,
-    cmdProfileChart = 130,
-    cmdSpecialChart = 131,
-    cmdPolarChart = 132,
-    cmdIsoLineChart = 133,
-};
-
 
 bool importable(intptr_t type) {
     return type == kFileTypeNone || type == kFileTypeCsv || type == kFileTypeDif || type == kFileTypeText;
@@ -160,6 +119,15 @@ int32_t tableEventCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr
     }
 }
 
+namespace {
+RunCommandFileHook g_runCommandFile = nullptr;
+ChartCommandHook g_chartCommand = nullptr;
+}  // namespace
+
+void setRunCommandFileHook(RunCommandFileHook hook) { g_runCommandFile = hook; }
+int runCommandFileCmd(VyrWindow *window) { return g_runCommandFile ? g_runCommandFile(window) : 0; }
+void setChartCommandHook(ChartCommandHook hook) { g_chartCommand = hook; }
+
 int32_t tableCommand(VyrWindow *window, int16_t command) {
     TableDoc *doc = tableDocOf(window);
     if (!doc) return 0;
@@ -192,20 +160,10 @@ int32_t tableCommand(VyrWindow *window, int16_t command) {
     case cmdSort: sortCmd(window); break;
     case cmdFormula: formulaCmd(window); break;
     case cmdCompute: computeCmd(window); break;
-    case cmdStatistics: statisticsCmd(window); break;
-    case cmdHistogram: histogramCmd(window); break;
-    case cmdChartFromStyleSheet: chartFromStyleSheetCmd(window); break;
-    case cmdLineChart: lineChartCmd(window); break;
-    case cmdBarChart: barChartCmd(window); break;
-    case cmdPieChart: pieChartCmd(window); break;
-    case cmdTableChart: tableChartCmd(window); break;
-    case cmdLine3dChart: line3dChartCmd(window); break;
-    case cmdSurfaceChart: surfaceChartCmd(window); break;
-    case cmdProfileChart: profileChartCmd(window); break;
-    case cmdSpecialChart: specialChartCmd(window); break;
-    case cmdPolarChart: polarChartCmd(window); break;
-    case cmdIsoLineChart: isoLineChartCmd(window); break;
-    default: return 0;
+    default:
+        if (!isChartCommand(command)) return 0;
+        if (g_chartCommand) g_chartCommand(window, command);
+        break;
     }
     return 1;
 }
@@ -214,6 +172,7 @@ int32_t tableMenuState(VyrWindow *window, int16_t command) {
     TableDoc *doc = tableDocOf(window);
     if (!doc) return 8;
     const bool caret = doc->editPos != -1;
+    if (isChartCommand(command)) return 1;
     switch (command) {
     case cmdClose:
     case cmdSaveAs:
@@ -226,20 +185,7 @@ int32_t tableMenuState(VyrWindow *window, int16_t command) {
     case cmdColumnTypes:
     case cmdTranspose:
     case cmdConvert:
-    case cmdCompute:
-    case cmdStatistics:
-    case cmdHistogram:
-    case cmdChartFromStyleSheet:
-    case cmdLineChart:
-    case cmdBarChart:
-    case cmdPieChart:
-    case cmdTableChart:
-    case cmdLine3dChart:
-    case cmdSurfaceChart:
-    case cmdProfileChart:
-    case cmdSpecialChart:
-    case cmdPolarChart:
-    case cmdIsoLineChart: return 1;
+    case cmdCompute: return 1;
     case cmdSave: return doc->titled ? 1 : 0;
     case cmdImport:
     case cmdInsertLine:

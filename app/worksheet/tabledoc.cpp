@@ -1,21 +1,21 @@
 #include "app/worksheet/tabledoc.h"
 
 #include <algorithm>
+#include <iterator>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tablecells.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablesettings.h"
+#include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
 
 namespace {
-// Handles alone take 4 bytes a cell: beyond this many cells a table would
-// claim gigabytes before its first text, so such a size is refused as
-// memory the machine cannot give rather than left to the system's OOM killer.
-constexpr int64_t kTableMaxCells = int64_t{1} << 30;
 
 constexpr int16_t kDefaultPrecision = 2;
 
@@ -24,6 +24,23 @@ int32_t clampToInt32(int64_t v) {
 }
 
 void outOfMemory() { vyrAlertBeep(kAlertNoMemory); }
+
+// What a table of this size holds before its first text: a handle a cell,
+// a record a column, a flag a line.
+uint64_t tableBytes(const TableDoc *doc, int32_t lines, int32_t columns) {
+    const uint64_t lineCap = static_cast<uint64_t>(tableCapacityFor(lines));
+    const uint64_t columnCap = static_cast<uint64_t>(tableCapacityFor(columns));
+    return lineCap * sizeof(uint32_t) * static_cast<uint64_t>(columns) +
+           columnCap * (sizeof *doc->columns + sizeof *doc->cells) + lineCap * sizeof *doc->lineFlags;
+}
+
+// A table may take half of what the machine can hold: its texts, the rest of
+// the program and the system need the other half. Beyond that the system
+// would swap or kill the program, with the user's other windows unsaved.
+bool machineCanHold(const TableDoc *doc, int32_t lines, int32_t columns) {
+    const uint64_t need = tableBytes(doc, lines, columns);
+    return need <= tableBytes(doc, doc->lineCount, doc->columnCount) || need <= vyrMemCeiling() / 2;
+}
 
 // Resizes a block kept at the capacity of its count. Null only on failure
 // (a capacity of 0 frees the block and sets it to null, which is success).
@@ -84,15 +101,9 @@ int32_t cellTextLength(const char *text) {
     return static_cast<int32_t>(strnlen(text, kCellTextMax + 1));
 }
 
-// Steps 1 to 3 of a cell write: cut, grow, store.
-int storeCell(TableDoc *doc, int32_t line, int32_t column, const char *text, int32_t *storedLength) {
+// Steps 2 and 3 of a cell write: grow, store a text of at most 60 characters.
+[[gnu::always_inline]] inline int storeCellOfLength(TableDoc *doc, int32_t line, int32_t column, const char *text, int32_t len) {
     if (!doc || line < 0 || column < 0) return 0;
-    if (!text) text = "";
-    int32_t len = cellTextLength(text);
-    if (len > kCellTextMax) {
-        vyrAlert(kAlertCellTooLong, 1, kCellTextMax);
-        len = kCellTextMax;
-    }
     if (line >= doc->lineCount || column >= doc->columnCount) {
         int32_t lines = clampToInt32(std::max<int64_t>(doc->lineCount, int64_t{line} + 1));
         int32_t columns = clampToInt32(std::max<int64_t>(doc->columnCount, int64_t{column} + 1));
@@ -103,37 +114,66 @@ int storeCell(TableDoc *doc, int32_t line, int32_t column, const char *text, int
         outOfMemory();
         return 0;
     }
-    *storedLength = len;
     return 1;
 }
 
-bool cellEmpty(const TableDoc *doc, int32_t line, int32_t column) {
-    return !validCell(doc, line, column) || doc->cells[column].handles[line] == 0;
+// Step 1 of a cell write: the characters kept, with the alert for a longer text.
+int32_t keptLength(const char *text) {
+    int32_t len = cellTextLength(text);
+    if (len <= kCellTextMax) return len;
+    vyrAlert(kAlertCellTooLong, 1, kCellTextMax);
+    return kCellTextMax;
 }
 
 int writeTitle(VyrWindow *window, int32_t line, int32_t column, StringId word, int32_t number, int16_t redraw) {
-    char wordText[kCellTextMax + 1];
-    vyrGetStringCopy(word, wordText, sizeof wordText);
+    // "word number", cut to a cell without an alert; written once a line
+    // of an import, so without printf.
     char title[kCellTextMax + 16];
-    std::snprintf(title, sizeof title, "%s %i", wordText, static_cast<int>(number));
-    title[kCellTextMax] = '\0';  // a long word is cut without an alert
-    if (!setCell(window, line, column, title, redraw)) return 0;
+    const char *wordText = vyrGetString(word);
+    size_t n = wordText ? strnlen(wordText, kCellTextMax) : 0;
+    if (n) std::memcpy(title, wordText, n);
+    title[n++] = ' ';
+    n = static_cast<size_t>(std::to_chars(title + n, title + sizeof title - 1, number).ptr - title);
+    n = std::min<size_t>(n, kCellTextMax);
+    title[n] = '\0';
+    if (!setCellText(window, line, column, title, static_cast<int32_t>(n), redraw)) return 0;
     if (redraw) redrawTableCell(window, line, column);
     return 1;
 }
 
-int32_t textAdvance(const TableDoc *doc, const char *text) {
-    int32_t w = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) w += doc->charMetrics[*p][0];
-    return w;
+int32_t textAdvance(const TableDoc *doc, const char *text, int32_t len) {
+    // Two sums side by side: each cell of an import is measured.
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    int32_t a = 0, b = 0, i = 0;
+    for (; i + 2 <= len; i += 2) {
+        a += doc->charMetrics[p[i]][0];
+        b += doc->charMetrics[p[i + 1]][0];
+    }
+    if (i < len) a += doc->charMetrics[p[i]][0];
+    return a + b;
 }
 
-void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *text, int16_t redraw) {
+void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *text, int32_t len, int16_t redraw) {
     int32_t unit = window->unitWidth > 0 ? window->unitWidth : doc->lineHeight > 0 ? doc->lineHeight : 1;
-    int64_t w = textAdvance(doc, text);
-    int64_t fitted = (w + 4 + unit - 1) / unit * unit;
-    fitted = std::min<int64_t>(std::max<int64_t>(fitted, doc->minColumnWidth), INT16_MAX);
+    // At most 60 characters of at most 32767 pixels: 32 bits hold the sums.
+    const int32_t w = textAdvance(doc, text, len);
     TableColumn &col = doc->columns[column];
+    if (col.minWidth >= doc->minColumnWidth) {
+        // A text fits when its advance + 4 stays within the column's width
+        // rounded down to the unit: one division a column, not one a cell.
+        if (doc->fitUnit != unit) {
+            doc->fitUnit = unit;
+            std::fill(std::begin(doc->fitWidth), std::end(doc->fitWidth), int16_t{-1});
+        }
+        const size_t slot = static_cast<size_t>(column) & 7;
+        if (doc->fitWidth[slot] != col.minWidth) {
+            doc->fitWidth[slot] = col.minWidth;
+            doc->fitLimit[slot] = static_cast<int16_t>(col.minWidth / unit * unit);
+        }
+        if (int64_t{w} + 4 <= doc->fitLimit[slot]) return;
+    }
+    int64_t fitted = int64_t{(w + 4 + unit - 1) / unit} * unit;
+    fitted = std::min<int64_t>(std::max<int64_t>(fitted, doc->minColumnWidth), INT16_MAX);
     if (col.minWidth >= fitted) return;
     if (redraw) setCaretBlinking(window, 0);
     col.minWidth = static_cast<int16_t>(fitted);
@@ -181,7 +221,7 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
         vyrAlertBeep(kAlertTableTooLarge);
         return 0;
     }
-    if (int64_t{lines} * columns > kTableMaxCells) {
+    if (!machineCanHold(doc, lines, columns)) {
         outOfMemory();
         return 0;
     }
@@ -336,18 +376,25 @@ const char *getCell(VyrWindow *window, int32_t line, int32_t column) {
 }
 
 int setDocCell(TableDoc *doc, int32_t line, int32_t column, const char *text) {
-    int32_t len = 0;
-    return storeCell(doc, line, column, text, &len);
+    if (!doc || line < 0 || column < 0) return 0;
+    if (!text) text = "";
+    return storeCellOfLength(doc, line, column, text, keptLength(text));
 }
 
 int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, int16_t redraw) {
+    if (!tableDocOf(window) || line < 0 || column < 0) return 0;
+    if (!text) text = "";
+    return setCellText(window, line, column, text, keptLength(text), redraw);
+}
+
+int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *text, int32_t len, int16_t redraw) {
     TableDoc *doc = tableDocOf(window);
-    int32_t len = 0;
-    if (!storeCell(doc, line, column, text, &len)) return 0;
-    if (doc->measure) measureCell(window, doc, column, tableDocCell(doc, line, column), redraw);
+    if (!storeCellOfLength(doc, line, column, text, len)) return 0;
+    if (doc->measure) measureCell(window, doc, column, text, len, redraw);
     if (autoTitlesSetting && line >= 1 && column >= 1 && len > 0) {
-        if (cellEmpty(doc, line, 0) && !writeTitle(window, line, 0, kStrLineTitleWord, line, redraw)) return 0;
-        if (cellEmpty(doc, 0, column) && !writeTitle(window, 0, column, kStrColumnTitleWord, column, redraw))
+        // Handles, not texts: an import asks this for every cell.
+        if (!doc->cells[0].handles[line] && !writeTitle(window, line, 0, kStrLineTitleWord, line, redraw)) return 0;
+        if (!doc->cells[column].handles[0] && !writeTitle(window, 0, column, kStrColumnTitleWord, column, redraw))
             return 0;
     }
     return 1;

@@ -67,6 +67,10 @@ struct TableDoc {
     int16_t windowNumber;
     char titles[3][kTableTitleSize];
     VyrArray description;  // element size 1, text with its terminating zero
+    // Memo of the cell measure, by column modulo 8: a text whose advance + 4
+    // is at most fitLimit fits a column of minWidth fitWidth at fitUnit.
+    int32_t fitUnit;
+    int16_t fitWidth[8], fitLimit[8];
 };
 
 // ColumnRole: the type, plus 6 when the side bit is set and the type is not 0.
@@ -89,6 +93,9 @@ TableDoc *tableDocOf(VyrWindow *window);
 const char *getCell(VyrWindow *window, int32_t line, int32_t column);
 const char *tableDocCell(const TableDoc *doc, int32_t line, int32_t column);
 int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, int16_t redraw);
+// As setCell for a text of len characters (0 to 60, no zero byte among them)
+// that need not end with a zero byte.
+int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *text, int32_t len, int16_t redraw);
 // Stores the text only (cut to 60 characters, the table grown to hold it):
 // no measuring, drawing or automatic titles.
 int setDocCell(TableDoc *doc, int32_t line, int32_t column, const char *text);

@@ -13,7 +13,7 @@
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/coltype.h"
 #include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
 

@@ -18,8 +18,19 @@
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrfont.h"
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/tablesettings.h"
+#include "app/worksheet/tablewin.h"
 #include "resources/zelk_ids.h"
+
+namespace {
+FileDialogFn g_fileDialog = nullptr;
+}  // namespace
+
+void setWorksheetFileDialog(FileDialogFn dialog) { g_fileDialog = dialog; }
+int hasWorksheetFileDialog() { return g_fileDialog ? 1 : 0; }
+int askWorksheetFile(FileRequest *request, char *directory, char *name) {
+    return g_fileDialog ? g_fileDialog(request, directory, name) : 0;
+}
 
 namespace {
 
@@ -62,7 +73,7 @@ public:
     // A zero-terminated text: the first `keep` characters go into out (which
     // holds keep + 1 bytes), the rest up to the terminator is dropped. False
     // when the payload ends before the terminator.
-    bool text(char *out, int keep);
+    bool text(char *out, int keep, int *length = nullptr);
     int64_t left() const { return remaining_ + static_cast<int64_t>(len_ - pos_); }
 
 private:
@@ -129,10 +140,10 @@ int16_t clampPrecision(uint16_t stored) {
     return static_cast<int16_t>(std::min<int>(static_cast<int16_t>(stored) < 0 ? 0 : stored, kMaxPrecision));
 }
 
-// Stores a cell text unless the file's empty cell meets an empty cell.
-bool storeCellText(VyrWindow *window, TableDoc *doc, int32_t line, int32_t column, const char *text) {
-    if (!*text && !*tableDocCell(doc, line, column)) return true;
-    return setCell(window, line, column, text, 0) != 0;
+// Stores a cell text of len characters unless the file's empty cell meets an empty cell.
+bool storeCellText(VyrWindow *window, TableDoc *doc, int32_t line, int32_t column, const char *text, int len) {
+    if (!len && !*tableDocCell(doc, line, column)) return true;
+    return setCellText(window, line, column, text, len, 0) != 0;
 }
 
 // --- ZTF reading ----------------------------------------------------------
@@ -193,8 +204,9 @@ struct ZtfReader {
         if (column < 0 || column >= doc->columnCount) return Fault::Read;
         char text[kCellTextMax + 1];
         for (int32_t l = 0; l < doc->lineCount; ++l) {
-            if (!in.text(text, kCellTextMax)) return Fault::Read;
-            if (!storeCellText(window, doc, l, column, text)) return Fault::Reported;
+            int len = 0;
+            if (!in.text(text, kCellTextMax, &len)) return Fault::Read;
+            if (!storeCellText(window, doc, l, column, text, len)) return Fault::Reported;
         }
         return Fault::None;
     }
@@ -473,11 +485,12 @@ bool PayloadReader::u32(uint32_t *v) {
     return true;
 }
 
-bool PayloadReader::text(char *out, int keep) {
+bool PayloadReader::text(char *out, int keep, int *length) {
     int kept = 0;
     for (;;) {
         if (pos_ == len_ && !fill()) {
             out[kept] = '\0';
+            if (length) *length = kept;
             return false;
         }
         const uint8_t *from = buffer_.data() + pos_;
@@ -491,6 +504,7 @@ bool PayloadReader::text(char *out, int keep) {
         if (zero) {
             ++pos_;
             out[kept] = '\0';
+            if (length) *length = kept;
             return true;
         }
     }
@@ -685,7 +699,7 @@ int readLegacyTableFile(VyrWindow *window, const char *path) {
             }
             vyrTextToPm(text);
             text[kCellTextMax] = '\0';
-            if (!storeCellText(window, doc, l, c, text)) return 0;
+            if (!storeCellText(window, doc, l, c, text, static_cast<int>(std::strlen(text)))) return 0;
         }
     }
     for (auto &t : doc->titles) t[0] = '\0';

@@ -6,6 +6,7 @@
 
 #include "app/worksheet/import.h"
 #include "layer/core/vyralert.h"
+#include "app/shell/filerequest.h"
 
 struct VyrWindow;
 
@@ -30,11 +31,11 @@ int readLegacyTableFile(VyrWindow *window, const char *path);
 int saveTable(VyrWindow *window, const char *path);
 // Asks for the file with the file dialog, then saves; 0 when cancelled.
 int saveTableAs(VyrWindow *window);
-// The shell's file dialog, which Save As runs; the shell hands it over when
-// its dialog is in the program. Without it Save As chooses nothing (0).
-struct FileRequest;
-using TableFileDialog = int (*)(FileRequest *request, char *directory, char *name);
-void setTableFileDialog(TableFileDialog dialog);
+// The file dialog every worksheet command asks (Save As, Import, Export):
+// the shell's, handed over at start-up. Without it nothing is chosen (0).
+void setWorksheetFileDialog(FileDialogFn dialog);
+int hasWorksheetFileDialog();
+int askWorksheetFile(FileRequest *request, char *directory, char *name);
 // Imports a foreign file without the options dialog, by its file type.
 int importByFileType(VyrWindow *window, const char *path);
 // The Import command of a worksheet window: the file dialog, then the

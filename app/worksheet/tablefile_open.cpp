@@ -7,6 +7,7 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrpath.h"
 #include "platform/pf_fs.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"

@@ -5,25 +5,22 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/filedlg.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
+#include "layer/core/vyrfiletype.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
 #include "resources/zelk_ids.h"
 
 namespace {
-TableFileDialog g_fileDialog = nullptr;
-
 int16_t worksheetFileFilter(const char *name, int16_t) { return vyrFileType(name) == kFileTypeZtf ? 1 : 0; }
 }  // namespace
 
-void setTableFileDialog(TableFileDialog dialog) { g_fileDialog = dialog; }
-
 int saveTableAs(VyrWindow *window) {
     const TableDoc *doc = tableDocOf(window);
-    if (!doc || !g_fileDialog) return 0;
+    if (!doc || !hasWorksheetFileDialog()) return 0;
     const char *filters[1] = {vyrGetString(kStrFilterWorksheets)};
     FileRequest request{};
     request.title = vyrGetString(kStrSaveWorksheetTitle);
@@ -43,7 +40,7 @@ int saveTableAs(VyrWindow *window) {
     char nameBuffer[kFileDialogPathMax] = {};
     std::memcpy(dirBuffer, directory.c_str(), std::min(directory.size(), sizeof dirBuffer - 1));
     std::memcpy(nameBuffer, name.c_str(), std::min(name.size(), sizeof nameBuffer - 1));
-    if (!g_fileDialog(&request, dirBuffer, nameBuffer)) return 0;
+    if (!askWorksheetFile(&request, dirBuffer, nameBuffer)) return 0;
 
     std::string path = nameBuffer;
     if (path.empty()) return 0;

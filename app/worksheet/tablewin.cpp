@@ -19,7 +19,6 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -384,11 +383,13 @@ void applyTableFont(VyrWindow *window, int16_t fontId, int16_t fontSize) {
     int64_t shift = 0, left = 0;
     for (int32_t c = 0; c < doc->columnCount; ++c) {
         TableColumn &col = doc->columns[c];
-        int64_t widest = 0;
+        // Rounding up is monotone: the widest advance gives the widest cell.
+        int64_t widest = 0, widestAdvance = -1;
         for (int32_t l = 0; l < doc->lineCount; ++l) {
             const char *text = tableDocCell(doc, l, c);
-            if (*text) widest = std::max<int64_t>(widest, ceilDiv(textWidth(window, text, -1) + 4, unit) * unit);
+            if (*text) widestAdvance = std::max<int64_t>(widestAdvance, textWidth(window, text, -1));
         }
+        if (widestAdvance >= 0) widest = ceilDiv(widestAdvance + 4, unit) * unit;
         int64_t right = col.rightEdge + shift;
         if (right - left < widest) {
             shift += widest - (right - left);

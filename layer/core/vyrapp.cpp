@@ -10,7 +10,6 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
-#include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrmem.h"
@@ -80,6 +79,16 @@ void vyrAppQuit() {
     VyrWindow *desk = vyrWinDesk();
     if (desk) pfPost(desk->clientWindow, pmClose, 0, 0);
     else pfPostQuit();
+}
+
+int vyrAppNoOneToAnswer() { return pfNoOneToAnswer() ? 1 : 0; }
+
+void vyrAppOnEndSignal(void (*handler)()) { pfOnEndSignal(handler); }
+
+void vyrAppQuitUnattended() {
+    pfSetNoOneToAnswer();
+    pfCloseModalWindows();
+    vyrAppQuit();
 }
 
 void vyrAppCloseRequest() {

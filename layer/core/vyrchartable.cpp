@@ -1,7 +1,6 @@
 // The character table: a grid of 8 rows of 32 characters; a click on one chooses it.
 #include <cstring>
 
-#include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrprogress.h"

@@ -279,9 +279,14 @@ void vyrBoundListDelete(VyrBoundList *list, int16_t index) {
     if (list) pfListDelete(listClient(list->control), list->control.id, index);
 }
 
+void vyrListLock(VyrList *list, int16_t on) {
+    if (list) pfListLock(listClient(list->control), list->control.id, on == 0);
+}
 void vyrBoundListLock(VyrBoundList *list, int16_t on) {
     if (list) pfListLock(listClient(list->control), list->control.id, on == 0);
 }
+
+uint32_t vyrDialogBackground() { return pfDialogBackground(); }
 
 uint32_t vyrRgbPack(const uint8_t *rgb) {
     if (!rgb) return 0;

@@ -46,8 +46,11 @@ int16_t vyrBoundListGetSel(VyrBoundList *list);
 void vyrListDelete(VyrList *list, int16_t index);
 void vyrBoundListDelete(VyrBoundList *list, int16_t index);
 // Off keeps the list from repainting while it is filled; on shows it again.
+void vyrListLock(VyrList *list, int16_t on);
 void vyrBoundListLock(VyrBoundList *list, int16_t on);
 
+// The system's colour of dialog backgrounds, as 0xRRGGBB.
+uint32_t vyrDialogBackground();
 // Red, green and blue bytes as 0xRRGGBB.
 uint32_t vyrRgbPack(const uint8_t *rgb);
 

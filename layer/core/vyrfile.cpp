@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/pf_fs.h"
+#include "platform/pf_system.h"
 #include "layer/core/vyralert.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 
@@ -524,3 +526,8 @@ int vyrFileCopy(const char *source, const char *target) {
 }
 
 uint32_t vyrPackFileTime(uint16_t date, uint16_t time) { return uint32_t{date} | uint32_t{time} << 16; }
+
+std::string vyrProgramDir() { return pfProgramDir(); }
+std::string vyrUserConfigDir() { return pfUserConfigDir(); }
+int vyrFileRename(const std::string &from, const std::string &to) { return pfRename(from, to) ? 1 : 0; }
+int vyrProcessId() { return pfProcessId(); }

@@ -4,9 +4,11 @@
 // current directory, directory creation and removal, free space, file copy.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrpath.h"
 
 // Codes of VyrFile::error.
 constexpr uint8_t kVyrFileOk = 0;
@@ -136,3 +138,13 @@ int vyrFileCopy(const char *source, const char *target);
 // date: day | month << 5 | (year - 1980) << 9;
 // time: seconds / 2 | minutes << 5 | hours << 11. Result: date | time << 16.
 uint32_t vyrPackFileTime(uint16_t date, uint16_t time);
+
+// The folders the programs keep their files in: the program's own, and the
+// user's configuration folder ($XDG_CONFIG_HOME/zelk, else ~/.config/zelk),
+// created when missing; "" when it cannot be had.
+std::string vyrProgramDir();
+std::string vyrUserConfigDir();
+// Renames a file over any file of the new name; 1, or 0 when the system refuses.
+int vyrFileRename(const std::string &from, const std::string &to);
+// This run's process number, for names no other run takes.
+int vyrProcessId();

@@ -10,6 +10,7 @@
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
+#include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrformkeys.h"
 #include "layer/core/vyrmouse.h"
@@ -374,7 +375,8 @@ VyrForm *vyrFormStackAt(int32_t i) { return i >= 0 && i < g_stack.count ? stackA
 int vyrFormRegister() {
     // Qt needs no window classes: the form window is made by the platform.
     vyrArrayInit(&g_stack, sizeof(VyrForm *));
-    return 1;
+    // Forms exist only with the layer's controls: they paint and hear their mouse from the start.
+    return vyrControlRegister();
 }
 
 void vyrFormTerm() { vyrArrayFree(&g_stack); }

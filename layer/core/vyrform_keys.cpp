@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "layer/graphics/vyrfont.h"
 #include "platform/pf_control.h"
 #include "platform/pf_form.h"
 #include "platform/pf_help.h"
@@ -17,11 +16,9 @@
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrprogress.h"
+#include "layer/graphics/vyrvgc.h"
 
 namespace {
-
-// Forms exist only with the layer's controls: they paint and hear their mouse from the start.
-[[maybe_unused]] const int kControlsRegistered = vyrControlRegister();
 
 constexpr int kMaxSteps = 32768;
 

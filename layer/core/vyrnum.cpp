@@ -1,8 +1,10 @@
 #include "layer/core/vyrnum.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -11,13 +13,110 @@ enum class Mode { Value, Strict, Test };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The double nearest to the decimal digits integer[0, ni) fraction[0, nf)
+// times 10^exponent, rounded as strtod rounds in the C locale.
+double decimalValue(const char *integer, size_t ni, const char *fraction, size_t nf, int exponent) {
+    // Both the digits and the power of ten are exact doubles in the quick
+    // case, so the one multiplication or division rounds correctly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t kExact = uint64_t{1} << 53;
+    if (ni + nf <= 19) {
+        // The common text: all its digits fit 64 bits, leading zeros and all.
+        uint64_t m = 0;
+        for (size_t i = 0; i < ni; ++i) m = m * 10 + static_cast<unsigned>(integer[i] - '0');
+        for (size_t i = 0; i < nf; ++i) m = m * 10 + static_cast<unsigned>(fraction[i] - '0');
+        if (m == 0) return 0.0;
+        const long scale = static_cast<long>(exponent) - static_cast<long>(nf);
+        if (m <= kExact && scale >= -22 && scale <= 22) {
+            const double v = static_cast<double>(m);
+            return scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+        }
+    }
+    // Up to 19 significant digits fit a 64-bit integer; further ones only
+    // tell whether the text was cut.
+    uint64_t mantissa = 0;
+    int digits = 0;
+    long scale = exponent;
+    bool cut = false;
+    for (size_t i = 0; i < ni; ++i) {
+        const int d = integer[i] - '0';
+        if (mantissa == 0 && d == 0) continue;
+        if (digits < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(d);
+            ++digits;
+        } else {
+            ++scale;
+            cut = cut || d != 0;
+        }
+    }
+    for (size_t i = 0; i < nf; ++i) {
+        const int d = fraction[i] - '0';
+        if (mantissa == 0 && d == 0) {
+            --scale;
+            continue;
+        }
+        if (digits < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(d);
+            ++digits;
+            --scale;
+        } else {
+            cut = cut || d != 0;
+        }
+    }
+    if (mantissa == 0) return 0.0;
+    if (!cut && mantissa <= kExact && scale >= -22 && scale <= 22) {
+        const double m = static_cast<double>(mantissa);
+        return scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+    }
+    // Every digit, for the exact reader of the standard library.
+    char local[128];
+    std::string spill;
+    const size_t need = ni + nf + 16;
+    char *text = local;
+    if (need > sizeof local) {
+        spill.resize(need);
+        text = spill.data();
+    }
+    char *at = text;
+    *at++ = '0';
+    std::memcpy(at, integer, ni);
+    at += ni;
+    if (nf) {
+        *at++ = '.';
+        std::memcpy(at, fraction, nf);
+        at += nf;
+    }
+    *at++ = 'e';
+    at = std::to_chars(at, text + need, exponent).ptr;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text, at, value, std::chars_format::general);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the doubles: infinite when the leading digit stands at 10^0
+        // or above, else too small for even the least denormal. An infinity
+        // raises the overflow flag, as an arithmetic overflow would, so that
+        // a computation reading such a number sees the fault.
+        const long lead = static_cast<long>(digits) + scale;
+        if (lead <= 0) return 0.0;
+        volatile double largest = std::numeric_limits<double>::max();
+        return largest * 10.0;
+    }
+    return value;
+}
+
 // The grammar shared by every reader: blanks, sign, blanks, digits, a point or
 // comma and more digits, blanks, an exponent with blanks around its sign.
 int parse(const char *s, double *out, Mode mode) {
-    double value = 0;
     bool negative = false;
+    const char *integer = nullptr, *fraction = nullptr;
+    size_t ni = 0, nf = 0;
+    int exponent = 0;
     auto result = [&](int r) {
-        if (out) *out = negative ? -value : value;
+        if (out) {
+            const double value = integer || fraction ? decimalValue(integer, ni, fraction, nf, exponent) : 0.0;
+            *out = negative ? -value : value;
+        }
         return r;
     };
     if (!s) return result(0);
@@ -30,27 +129,23 @@ int parse(const char *s, double *out, Mode mode) {
         ++s;
         blanks();
     }
-    bool integerDigits = false;
-    while (isDigit(*s)) {
+    if (isDigit(*s)) {
         if (mode == Mode::Test) return 1;
-        value = value * 10 + (*s - '0');
-        integerDigits = true;
-        ++s;
+        integer = s;
+        while (isDigit(*s)) ++s;
+        ni = static_cast<size_t>(s - integer);
     }
     if (*s == '.' || *s == ',') {
         ++s;
-        if (!integerDigits && !isDigit(*s)) return result(0);
-        // Each digit at its own place value, however long the fraction.
-        for (int k = 1; isDigit(*s); ++k, ++s) {
+        if (!integer && !isDigit(*s)) return result(0);
+        if (isDigit(*s)) {
             if (mode == Mode::Test) return 1;
-            value += (*s - '0') * std::pow(10.0, -k);
+            fraction = s;
+            while (isDigit(*s)) ++s;
+            nf = static_cast<size_t>(s - fraction);
         }
-    } else if (!integerDigits) {
+    } else if (!integer) {
         return result(0);
-    }
-    if (negative) {
-        value = -value;
-        negative = false;
     }
     blanks();
     if (*s == 'e' || *s == 'E') {
@@ -63,13 +158,12 @@ int parse(const char *s, double *out, Mode mode) {
         }
         blanks();
         if (!isDigit(*s)) return result(0);
-        int exponent = 0;
-        while (isDigit(*s) && exponent < 999) {
-            exponent = exponent * 10 + (*s - '0');
+        int e = 0;
+        while (isDigit(*s) && e < 999) {
+            e = e * 10 + (*s - '0');
             ++s;
         }
-        double scale = std::pow(10.0, exponent);
-        value = down ? value / scale : value * scale;
+        exponent = down ? -e : e;
     }
     if (mode == Mode::Strict) {
         blanks();

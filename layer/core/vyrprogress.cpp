@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "layer/graphics/vyrfont.h"
-#include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwingeom.h"
+#include "layer/core/vyrfiletype.h"
 
 namespace {
 // One cross-thread send: the reply travels with its message, so an answer can

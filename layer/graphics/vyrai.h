@@ -13,6 +13,7 @@
 
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrpath.h"
 #include "layer/graphics/vyrvgc.h"
 
 // The context's driver state, in field order.

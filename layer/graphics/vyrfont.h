@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "layer/core/vyrarray.h"
+#include "layer/graphics/vyrvgc.h"  // vyrFontFind and its families
 
 constexpr int kVyrFontNameMax = 32;  // 31 characters and the terminator
 
@@ -20,15 +21,6 @@ struct VyrFontEntry {
     int32_t matchNumber;  // low 16 bits, sign-extended
     uint8_t flags;        // kVyrFont...
 };
-
-// Families of vyrFontFind, and its style bits.
-constexpr int16_t kVyrFamilyDefault = 1;
-constexpr int16_t kVyrFamilyCourier = 2;
-constexpr int16_t kVyrFamilyTimes = 3;
-constexpr int16_t kVyrFamilyHelvetica = 4;
-constexpr int16_t kVyrFamilySymbol = 5;
-constexpr int16_t kVyrStyleBold = 1;
-constexpr int16_t kVyrStyleItalic = 2;
 
 // The font list; null until the first screen context has built it.
 VyrArray *vyrFontList();
@@ -45,8 +37,6 @@ int screenEnumFonts();
 int16_t vyrFontGet(int16_t index, VyrFontEntry *entry);
 // 1 with the face name copied (name holds kVyrFontNameMax bytes), or 0 with an empty name.
 int16_t vyrFontName(int16_t index, char *name);
-// The first font that vyrFontMatch accepts, 0 at once for family 1, 0 when none does.
-int16_t vyrFontFind(int16_t style, int16_t family, const char *name);
 int vyrFontMatch(int16_t style, int16_t family, const char *name, const char *face);
 
 // The index the font list measures and draws: a negative index or one past

@@ -8,6 +8,7 @@
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrpath.h"
 #include "layer/graphics/vyrdevfile.h"
 
 namespace {

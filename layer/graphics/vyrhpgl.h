@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "layer/core/vyrarray.h"
+#include "layer/core/vyrpath.h"
 #include "layer/graphics/vyrvgc.h"
 
 // The context's driver state.

@@ -74,8 +74,7 @@ struct VyrPsFontFile {
     char postScriptName[kVyrPsNameMax];
     char *path;  // the layer's heap
 };
-void vyrFontListInit();
-void vyrFontListFree();
+// vyrFontListInit and vyrFontListFree: vyrvgc.h.
 VyrArray *vyrPsFontFiles();
 // Reads the names of one font file into the front of the list; 1, 0 when it
 // cannot be read or names no full name, -1 out of memory (alert 0x07B40000).

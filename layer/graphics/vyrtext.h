@@ -18,13 +18,12 @@ constexpr int kVyrTextMax = 256;
 extern const uint8_t vyrSymbolMap[256];
 int vyrIsSymbolChar(uint8_t character);
 
-void vyrVgcText(VyrVgc *vgc, int16_t x, int16_t y, const char *text);
+// vyrVgcText, vyrVgcTextMarked and vyrVgcTextWidth: vyrvgc.h.
 // positions[i]: character i's offset from (x, y) along the baseline.
 void vyrVgcTextAdvances(VyrVgc *vgc, int16_t x, int16_t y, const char *text, const int16_t *positions);
 // A marked-up string; characters before index from are left out (the
 // underline, when the style asks for one, still spans the whole string).
 void vyrVgcTextMarkedFrom(VyrVgc *vgc, int16_t x, int16_t y, const char *text, int16_t from);
-void vyrVgcTextMarked(VyrVgc *vgc, int16_t x, int16_t y, const char *text);
 
 // One character in the context's text attributes; leftEdge and rightGap may be null.
 void vyrVgcCharBox(VyrVgc *vgc, uint8_t character, int16_t *advance, int16_t *leftEdge, int16_t *rightGap);
@@ -34,4 +33,3 @@ void vyrVgcFontMetrics(VyrVgc *vgc, int16_t out[5]);
 // One advance per character index of a marked-up string (markers 0); advances
 // needs room for min(length, kVyrTextMax) entries. firstLeft and lastGap may be null.
 void vyrVgcMarkedAdvances(VyrVgc *vgc, const char *text, int16_t *advances, int16_t *firstLeft, int16_t *lastGap);
-void vyrVgcTextWidth(VyrVgc *vgc, const char *text, int16_t *width, int16_t *firstLeft, int16_t *lastGap);

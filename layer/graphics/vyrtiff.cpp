@@ -18,22 +18,8 @@ constexpr int32_t kFirstString = 258;
 // The decoder's table runs one string behind ours and widens its codes one
 // string early: clearing here keeps every code within 12 bits for it too.
 constexpr int32_t kTableFull = 4094;
-constexpr int32_t kBuckets = 1024;
-constexpr int32_t kGrowth = 8000;
-constexpr int32_t kEntryHeader = 8;  // next, code, length
-
-int32_t readLong(const uint8_t *p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-int16_t readShort(const uint8_t *p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
+// About as many buckets as strings, so that a chain holds one or two.
+constexpr int32_t kBuckets = 4096;
 // Tags of the directory.
 enum Tag : uint16_t {
     kNewSubfileType = 254,
@@ -117,57 +103,38 @@ VyrTiffLayout vyrTiffLayout(int32_t width, int32_t height, int16_t bitsPerPixel)
     return l;
 }
 
-VyrLzwEncoder::VyrLzwEncoder() : heads_(kBuckets, -1) {}
+VyrLzwEncoder::VyrLzwEncoder() = default;
 
-VyrLzwEncoder::~VyrLzwEncoder() { vyrFree(table_); }
+VyrLzwEncoder::~VyrLzwEncoder() { vyrFree(block_); }
 
-bool VyrLzwEncoder::reset() {
-    fill_ = 0;
-    std::fill(heads_.begin(), heads_.end(), -1);
-    nextCode_ = 0;
+namespace {
+int32_t bucketOf(uint32_t key) { return static_cast<int32_t>((key * 2654435761u) >> 20) & (kBuckets - 1); }
+}  // namespace
+
+void VyrLzwEncoder::reset() {
+    // The single bytes are codes 0 to 255 without entries.
+    std::fill(heads_, heads_ + kBuckets, int16_t{-1});
+    nextCode_ = kFirstString;
     codeWidth_ = 9;
-    for (int b = 0; b < 256; ++b) {
-        const auto single = static_cast<uint8_t>(b);
-        if (!enter(&single, 1)) return false;
-    }
     writeCode(kClear);
-    return true;
 }
 
-int32_t VyrLzwEncoder::find(const uint8_t *string, int32_t length) const {
-    for (int32_t at = heads_[(length + string[0]) % kBuckets]; at >= 0; at = readLong(table_ + at)) {
-        if (readShort(table_ + at + 6) == static_cast<int16_t>(length) &&
-            std::memcmp(table_ + at + kEntryHeader, string, static_cast<size_t>(length)) == 0)
-            return static_cast<uint16_t>(readShort(table_ + at + 4));
-    }
+inline int32_t VyrLzwEncoder::find(int32_t prefix, uint8_t byte) const {
+    const uint32_t key = static_cast<uint32_t>(prefix) << 8 | byte;
+    for (int32_t at = heads_[static_cast<size_t>(bucketOf(key))]; at >= 0; at = chain_[static_cast<size_t>(at)])
+        if (keys_[static_cast<size_t>(at)] == key) return at;
     return -1;
 }
 
-bool VyrLzwEncoder::enter(const uint8_t *string, int32_t length) {
-    const int32_t size = kEntryHeader + length + (length & 1);
-    while (capacity_ - fill_ < length + 10) {
-        const int64_t grown = int64_t{capacity_} + kGrowth;
-        if (grown > INT32_MAX) return false;
-        auto *bigger = static_cast<uint8_t *>(vyrRealloc(table_, static_cast<int32_t>(grown), capacity_));
-        if (!bigger) return false;
-        table_ = bigger;
-        capacity_ = static_cast<int32_t>(grown);
-    }
-    const int32_t bucket = (length + string[0]) % kBuckets;
-    const int32_t next = heads_[bucket];
-    const auto code = static_cast<int16_t>(nextCode_);
-    const auto len = static_cast<int16_t>(length);
-    std::memcpy(table_ + fill_, &next, 4);
-    std::memcpy(table_ + fill_ + 4, &code, 2);
-    std::memcpy(table_ + fill_ + 6, &len, 2);
-    std::memcpy(table_ + fill_ + kEntryHeader, string, static_cast<size_t>(length));
-    heads_[bucket] = fill_;
-    fill_ += size;
+void VyrLzwEncoder::enter(int32_t prefix, uint8_t byte) {
+    const uint32_t key = static_cast<uint32_t>(prefix) << 8 | byte;
+    const auto bucket = static_cast<size_t>(bucketOf(key));
+    keys_[static_cast<size_t>(nextCode_)] = key;
+    chain_[static_cast<size_t>(nextCode_)] = heads_[bucket];
+    heads_[bucket] = static_cast<int16_t>(nextCode_);
     // The code written right after string 511 is entered is already 10 bits wide.
     if (nextCode_ == 511 || nextCode_ == 1023 || nextCode_ == 2047) ++codeWidth_;
     ++nextCode_;
-    if (nextCode_ == kClear) nextCode_ = kFirstString;
-    return true;
 }
 
 void VyrLzwEncoder::writeCode(int32_t code) {
@@ -197,38 +164,41 @@ int VyrLzwEncoder::compress(const uint8_t *data, int32_t n, std::vector<uint8_t>
     bitCount_ = 0;
     resets_ = 0;
     try {
-        // The string table starts at one strip's size.
-        if (capacity_ < n) {
-            auto *bigger = static_cast<uint8_t *>(vyrRealloc(table_, n, capacity_));
-            if (!bigger) throw std::bad_alloc();
-            table_ = bigger;
-            capacity_ = n;
+        if (!block_) {
+            constexpr size_t kKeys = sizeof(uint32_t) * kTableFull, kChain = sizeof(int16_t) * kTableFull;
+            constexpr size_t kBytes = kKeys + kChain + sizeof(int16_t) * kBuckets;
+            block_ = static_cast<uint8_t *>(vyrMalloc(static_cast<int32_t>(kBytes)));
+            if (!block_) throw std::bad_alloc();
+            keys_ = reinterpret_cast<uint32_t *>(block_);
+            chain_ = reinterpret_cast<int16_t *>(block_ + kKeys);
+            heads_ = reinterpret_cast<int16_t *>(block_ + kKeys + kChain);
         }
-        current_.resize(static_cast<size_t>(n) + 1);
-        if (!reset()) throw std::bad_alloc();
-        int32_t length = 0;
+        // Codes take at most 12 bits a byte, plus Clear codes and the end.
+        out->reserve(out->size() + static_cast<size_t>(n) * 3 / 2 + 16);
+        reset();
         int32_t code = -1;
         for (int32_t i = 0; i < n; ++i) {
-            current_[static_cast<size_t>(length)] = data[i];
-            const int32_t found = length == 0 ? data[i] : find(current_.data(), length + 1);
+            const uint8_t byte = data[i];
+            if (code < 0) {
+                code = byte;
+                continue;
+            }
+            const int32_t found = find(code, byte);
             if (found >= 0) {
                 code = found;
-                ++length;
                 continue;
             }
             writeCode(code);
-            if (!enter(current_.data(), length + 1)) throw std::bad_alloc();
+            enter(code, byte);
             if (nextCode_ == kTableFull) {
                 // The pending bits stay: only the table starts afresh.
                 writeCode(kClear);
-                if (!reset()) throw std::bad_alloc();
+                reset();
                 ++resets_;
             }
-            current_[0] = data[i];
-            length = 1;
-            code = data[i];
+            code = byte;
         }
-        if (length > 0) writeCode(code);
+        if (code >= 0) writeCode(code);
         writeCode(kEnd);
         flush();
     } catch (const std::bad_alloc &) {

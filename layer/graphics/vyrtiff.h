@@ -43,18 +43,21 @@ public:
     int32_t resets() const { return resets_; }
 
 private:
-    bool reset();
-    int32_t find(const uint8_t *string, int32_t length) const;
-    bool enter(const uint8_t *string, int32_t length);
+    void reset();
+    // The code of string `prefix` followed by `byte`, or -1.
+    int32_t find(int32_t prefix, uint8_t byte) const;
+    void enter(int32_t prefix, uint8_t byte);
     void writeCode(int32_t code);
     void flush();
 
-    // Entries: next (32 bits), code, length (16 bits each), the bytes padded to even.
-    uint8_t *table_ = nullptr;
-    int32_t capacity_ = 0;
-    int32_t fill_ = 0;
-    std::vector<int32_t> heads_;  // 1024 buckets by string length + first byte; -1 ends a chain
-    std::vector<uint8_t> current_;
+    // A string is its prefix's code and its last byte, so a lookup compares
+    // one number, never bytes. Entries by code: the key (prefix << 8 | byte)
+    // and the next code of its bucket's chain; -1 ends a chain.
+    // One block from the layer's allocator holds the three tables.
+    uint8_t *block_ = nullptr;
+    uint32_t *keys_ = nullptr;
+    int16_t *chain_ = nullptr;
+    int16_t *heads_ = nullptr;  // 4096 buckets by a hash of the key
     int32_t nextCode_ = 258;
     int32_t codeWidth_ = 9;
     uint32_t accumulator_ = 0;

@@ -288,3 +288,24 @@ void vyrVgcBeginArea(VyrVgc *vgc);
 void vyrVgcEndArea(VyrVgc *vgc);
 void vyrVgcSetTag(VyrVgc *vgc, int16_t tag);
 void vyrVgcMetaRect(VyrVgc *vgc, int16_t a, int16_t b, int16_t c, int16_t d);
+
+// What the layer's core uses of the graphics: its forms and controls draw
+// through contexts, and its start and end bring up and take down the devices
+// and the font lists. The core includes no other header of the graphics.
+void vyrFontListInit();  // the PostScript font files and map (vyrps.h)
+void vyrFontListFree();
+// Families of vyrFontFind, and its style bits.
+constexpr int16_t kVyrFamilyDefault = 1;
+constexpr int16_t kVyrFamilyCourier = 2;
+constexpr int16_t kVyrFamilyTimes = 3;
+constexpr int16_t kVyrFamilyHelvetica = 4;
+constexpr int16_t kVyrFamilySymbol = 5;
+constexpr int16_t kVyrStyleBold = 1;
+constexpr int16_t kVyrStyleItalic = 2;
+// The first font that vyrFontMatch (vyrfont.h) accepts, 0 at once for family 1, 0 when none does.
+int16_t vyrFontFind(int16_t style, int16_t family, const char *name);
+// Text (the rest of it: vyrtext.h). Marked-up text reads "_" and "^" as
+// sub- and superscript marks.
+void vyrVgcText(VyrVgc *vgc, int16_t x, int16_t y, const char *text);
+void vyrVgcTextMarked(VyrVgc *vgc, int16_t x, int16_t y, const char *text);
+void vyrVgcTextWidth(VyrVgc *vgc, const char *text, int16_t *width, int16_t *firstLeft, int16_t *lastGap);

@@ -54,7 +54,7 @@ alert 0x0EA10026 kAlertNotPositive {
 
 alert 0x0EA1005E kAlertChartTooLarge {
   icon 2
-  text "A chart takes at most 32000 columns."
+  text "A chart takes at most 32000 lines and 32000 columns."
   buttons "OK"
   default 0
 }

@@ -2,10 +2,13 @@
 // order statistics of one column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +77,31 @@ TEST(BoxStats, OneToFour) {
     EXPECT_NEAR(box.geometric, std::pow(24.0, 0.25), 1e-12);
     EXPECT_DOUBLE_EQ(box.harmonic, 4.0 / (1 + 0.5 + 1.0 / 3 + 0.25));
     EXPECT_EQ(std::vector<double>(sorted.begin() + 1, sorted.begin() + 5), (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST(BoxStats, ManyValuesOfEverySignAndSizeComeOutAscending) {
+    // Enough values for the sort of long columns; the missing ones stay out.
+    std::mt19937_64 random(5);
+    std::vector<double> column;
+    for (int i = 0; i < 5000; ++i) {
+        double v = std::bit_cast<double>(random());
+        if (!std::isfinite(v) || std::fabs(v) > 1e99) v = static_cast<double>(static_cast<int64_t>(random() % 2001) - 1000);
+        column.push_back(i % 97 == 0 ? kChartMissing : v);
+    }
+    for (double v : {0.0, -0.0, -1e99, 1e99, 5e-324, -5e-324}) column.push_back(v);
+    ChartDef chart = matrix({column});
+    std::vector<double> expected;
+    for (double v : column)
+        if (v < kChartMissing) expected.push_back(v);
+    std::sort(expected.begin(), expected.end());
+    std::vector<double> sorted(column.size() + 1, -1.0);
+    BoxStats box{};
+    int32_t count = 0;
+    ASSERT_EQ(calcBoxStats(&chart, 1, &count, sorted.data(), &box), 1);
+    ASSERT_EQ(count, static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(sorted[i + 1], expected[i]) << i;
+    EXPECT_EQ(box.minimum, -1e99);
+    EXPECT_EQ(box.maximum, 1e99);
 }
 
 TEST(BoxStats, DeviationDoesNotCancelForLargeOffsets) {

@@ -8,6 +8,7 @@
 #include "app/drawing/drawview.h"
 #include "app/drawing/pageformat.h"
 #include "layer/core/vyrclip.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrmenu.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 

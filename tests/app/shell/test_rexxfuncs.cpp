@@ -14,13 +14,13 @@
 
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
+#include "app/shell/hooks.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/stats.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
@@ -73,6 +73,8 @@ protected:
         testsupport::boxAnswerBy() = lastButton;
         // The program's own desk: it registers the functions when a macro starts.
         ASSERT_NE(vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback), nullptr);
+        // And its hooks, as start-up installs them.
+        installApplicationHooks();
         dir_ = testpaths::scratchDir();
     }
     void TearDown() override {
@@ -150,6 +152,13 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
         {"a line past any table is refused without growing", 10, 4, {},
          "call ZM_WRITECELL w, 99999999999999999999, 1, 'x'\nsay 'went on'", {}, "ZM_WRITECELL",
          [](VyrWindow *, TableDoc *d) { EXPECT_EQ(d->lineCount, 10); }},
+        {"a cell far beyond what the machine holds is refused with the memory alert", 10, 4, {},
+         "call ZM_WRITECELL w, 999999, 999999, 'x'\nsay 'went on'", {}, "ZM_WRITECELL",
+         [](VyrWindow *, TableDoc *d) {
+             EXPECT_EQ(d->lineCount, 10);
+             EXPECT_EQ(d->columnCount, 4);
+             EXPECT_TRUE(testsupport::boxShown("not enough memory"));
+         }},
         {"cells outside the table read empty", 10, 4, nineLines(),
          "say ZM_READCELL(w, 10, 1)'|'ZM_READCELL(w, 1, 4)'|'ZM_READCELL(w, -1, 1)'|'"
          "ZM_READCELL(w, 99999999999, 1)'|'ZM_READCELL(w, ' 9x', '+1')",
@@ -323,6 +332,24 @@ TEST_F(Macro, RunCommandFileOfAWorksheetRunsTheMacroOnIt) {
     commandDirectories = saved;
     EXPECT_EQ(g_dialogCalls, 1);
     EXPECT_EQ(said(), std::vector<std::string>{"here"}) << all(titledBoxTexts());
+}
+
+// Start-up's hooks hand a worksheet's Statistics and Histogram menu commands
+// to the chart core, which opens the table.
+TEST_F(Macro, TheChartCoreTakesAWorksheetsStatisticsAndHistogramCommands) {
+    for (int16_t command : {cmdStatistics, cmdHistogram}) {
+        VyrWindow *w = sheet(10, 4, nineLines());
+        ASSERT_NE(w, nullptr);
+        // As a macro's worksheet, whose tables ask nothing.
+        tableDocOf(w)->openedByScript = 1;
+        const int before = vyrWinCount(1, kTableWindowClass, 0);
+        EXPECT_EQ(tableCommand(w, command), 1);
+        EXPECT_EQ(vyrWinCount(1, kTableWindowClass, 0), before + 1) << command << all(titledBoxTexts());
+    }
+    // A command that is neither the worksheet's nor the chart core's goes to the desk.
+    VyrWindow *w = sheet(3, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tableCommand(w, 121), 0);
 }
 
 TEST_F(Macro, AMacroMayCloseTheWorksheetItWasStartedFrom) {

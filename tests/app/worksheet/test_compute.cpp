@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SheetFault,
                                            FaultCase{"ASIN(S1)", "2"}, FaultCase{"ACOS(0-S1)", "3"},
                                            FaultCase{"FAC(S1)", "200"}, FaultCase{"S1^3", "1e300"},
                                            FaultCase{"S1*S1", "1e200"},
-                                           FaultCase{"S1*1", "1.7976931348623157e308"}));
+                                           FaultCase{"S1*1", "1.8e308"}));
 
 TEST_F(Sheet, ComputeColumnAloneRecoversFromAFault) {
     size(4, 3);

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         importDialogOptions = savedOptions_;
-        setImportFileDialog(nullptr);
+        setWorksheetFileDialog(nullptr);
         TableWindow::TearDown();
     }
     std::string file(const std::string &name, const std::string &bytes) {
@@ -293,7 +293,7 @@ int chooseFile(FileRequest *r, char *directory, char *name) {
 
 TEST_F(ImportWiring, TheImportCommandAsksForTheFileThenForTheOptions) {
     file("cmd.csv", "4,5\n");
-    setImportFileDialog(chooseFile);
+    setWorksheetFileDialog(chooseFile);
     g_offered = Offered{};
     g_chosenDirectory = dir_;
     g_chosenName = "cmd.csv";
@@ -352,7 +352,7 @@ int moveAndChoose(FileRequest *, char *directory, char *name) {
 TEST_F(ImportWiring, ImportAndExportStartInOneSharedFolder) {
     g_startFolders.clear();
     setWorksheetTransferDirectory("/srv/tables");
-    setImportFileDialog(moveAndChoose);
+    setWorksheetFileDialog(moveAndChoose);
     EXPECT_EQ(worksheetTransferDialog(kStrImportTitle, kStrFilterImportable, kStrFilterAllFiles, {},
                                       importFilterMatches),
               "/srv/elsewhere/t.csv");

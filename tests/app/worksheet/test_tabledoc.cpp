@@ -2,8 +2,10 @@
 // limits, structural moves, line flags, the selection and the tests on data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,44 @@ TEST_F(Table, ATableTooLargeForMemoryFailsWithTheMemoryAlert) {
     EXPECT_TRUE(shown(tabletest::kOutOfMemory));
     EXPECT_EQ(doc_->lineCount, 2);
     EXPECT_EQ(doc_->columnCount, 2);
+}
+
+TEST_F(Table, ATableGrowsOnlyToHalfOfWhatTheMachineHolds) {
+    size(2, 2);
+    put(1, 1, "kept");
+    // A machine of 64 MiB: a million lines of ten columns take 40 MiB of
+    // handles, more than the half a table may have; a tenth of that fits.
+    vyrMemSetCeiling(uint64_t{64} << 20);
+    EXPECT_EQ(resizeTable(doc_, kTableMaxLines, 10), 0);
+    EXPECT_EQ(setCell(&window_, 999999, 9, "x", 0), 0);
+    const bool refused = shown(tabletest::kOutOfMemory);
+    const int32_t lines = doc_->lineCount, columns = doc_->columnCount;
+    const int small = resizeTable(doc_, 100000, 10);
+    vyrMemSetCeiling(0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(small, 1);
+    EXPECT_EQ(cell(1, 1), "kept");
+    // Shrinking is never refused, whatever the machine.
+    vyrMemSetCeiling(1);
+    const int shrunk = resizeTable(doc_, 50, 5);
+    vyrMemSetCeiling(0);
+    EXPECT_EQ(shrunk, 1);
+    EXPECT_EQ(doc_->lineCount, 50);
+}
+
+TEST_F(Table, AMillionLinesOfTenColumnsFitAndAFarCellDoesNot) {
+    size(2, 2);
+    EXPECT_EQ(setCell(&window_, 999999, 999999, "far", 0), 0);
+    EXPECT_TRUE(shown(tabletest::kOutOfMemory));
+    EXPECT_EQ(doc_->lineCount, 2);
+    EXPECT_EQ(doc_->columnCount, 2);
+    boxes().clear();
+    EXPECT_EQ(setCell(&window_, 999999, 9, "last", 0), 1);
+    EXPECT_EQ(doc_->lineCount, kTableMaxLines);
+    EXPECT_EQ(doc_->columnCount, 10);
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Table, AFailedGrowthChangesNothing) {
@@ -273,6 +313,33 @@ TEST_F(Table, MeasuringWidensAColumnToItsWidestTextInWholeUnits) {
     doc_->measure = 0;
     ASSERT_EQ(setCell(&window_, 1, 3, "a very long text indeed", 0), 1);
     EXPECT_EQ(doc_->columns[3].minWidth, 0);
+}
+
+TEST_F(Table, EveryWriteLeavesEachColumnAsWideAsItsWidestFittedText) {
+    // Many writes, with a floor that is no whole number of units and a unit
+    // that changes: each column's minimum is always the widest text's
+    // advance + 4 rounded up to the unit, or the floor.
+    autoTitlesSetting = 0;
+    doc_->measure = 1;
+    doc_->minColumnWidth = 35;
+    window_.unitWidth = 10;
+    for (int c = 0; c < 256; ++c) doc_->charMetrics[c][0] = static_cast<int16_t>(3 + c % 7);
+    size(40, 20);
+    std::mt19937 random(11);
+    std::vector<int64_t> expected(20, 0);
+    for (int i = 0; i < 4000; ++i) {
+        if (i == 2000) window_.unitWidth = 7;
+        const int32_t unit = window_.unitWidth;
+        const int32_t column = 1 + static_cast<int32_t>(random() % 19);
+        std::string text(1 + random() % 14, ' ');
+        for (char &ch : text) ch = static_cast<char>('!' + random() % 90);
+        int64_t advance = 0;
+        for (unsigned char ch : text) advance += doc_->charMetrics[ch][0];
+        const int64_t fitted = std::max<int64_t>((advance + 4 + unit - 1) / unit * unit, doc_->minColumnWidth);
+        expected[static_cast<size_t>(column)] = std::max(expected[static_cast<size_t>(column)], fitted);
+        ASSERT_EQ(setCell(&window_, 1 + static_cast<int32_t>(random() % 39), column, text.c_str(), 0), 1);
+        ASSERT_EQ(doc_->columns[column].minWidth, expected[static_cast<size_t>(column)]) << i << " " << text;
+    }
 }
 
 TEST_F(Table, BlankCellsDoNotCountAsData) {

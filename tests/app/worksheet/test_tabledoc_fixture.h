@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "app/worksheet/tabledoc.h"
-#include "app/worksheet/tablepending.h"
+#include "app/worksheet/coltype.h"
+#include "app/worksheet/export.h"
+#include "app/worksheet/tableclip.h"
+#include "app/worksheet/tablewin.h"
+#include "app/worksheet/tablesettings.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_system.h"

@@ -11,7 +11,6 @@
 #include "app/shell/filedlg.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
-#include "app/worksheet/tablepending.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
@@ -702,7 +701,7 @@ int fakeSaveDialog(FileRequest *request, char *directory, char *name) {
 
 TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSaved) {
     saveDialog() = SaveDialog{};
-    testsupport::ScopedHook dialog(setTableFileDialog, fakeSaveDialog);
+    testsupport::ScopedHook dialog(setWorksheetFileDialog, fakeSaveDialog);
     VyrWindow *w = filledSheet();
     ASSERT_NE(w, nullptr);
     TableDoc *doc = tableDocOf(w);

@@ -6,6 +6,7 @@
 
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrpath.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "tests/support/test_paths.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
 
 namespace fs = std::filesystem;
 using testpaths::readFile;

@@ -2,10 +2,16 @@
 // and the formatters, which never write past their buffer.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "layer/core/vyrnum.h"
 
@@ -69,6 +75,61 @@ TEST(Num, Parsing) {
     EXPECT_EQ(vyrIsNumberOnly(digits.c_str()), 1);
     EXPECT_TRUE(std::isinf(vyrAtof(digits.c_str())));
     EXPECT_EQ(vyrAtof(nullptr), 0.0);
+}
+
+// Every accepted decimal text gives the double strtod gives, bit for bit.
+TEST(Num, ParsingRoundsAsStrtodDoes) {
+    std::vector<std::string> texts = {
+        // Halfway between two doubles, just below and just above.
+        "9007199254740993", "9007199254740992.5", "9007199254740993.0000000000000001",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "1.00000000000000011102230246251565404236316680908203124",
+        "1.00000000000000011102230246251565404236316680908203126",
+        "2.2250738585072011e-308", "2.2250738585072012e-308", "2.2250738585072014e-308",
+        // Denormals, the least of them and the halfway case below it.
+        "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-320",
+        "3e-324", "1e-330",
+        // The largest, the text that still rounds to it, and beyond.
+        "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
+        "179769313486231570000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000",
+        // Exact powers and the edges of the quick path.
+        "1e22", "1e23", "9007199254740991e22", "9007199254740993e-22", "123456789012345678901234567890",
+        "0.1", "0.3", "-0", "000123.4500", "0.000123456", "9007199254740993e-5", "1234567890123456789",
+        "12345678901234567890", "0.0000000000000000000000000000000000000000000001", "1e-1000", "1e1000",
+        "0.1234567890123456789012345678901234567890", "7.2057594037927933e16"};
+    std::mt19937_64 random(21);
+    for (int i = 0; i < 20000; ++i) {
+        // Random bit patterns cover every exponent; shortest texts and 17 digits.
+        double v = std::bit_cast<double>(random());
+        if (!std::isfinite(v)) continue;
+        char text[64];
+        auto end = std::to_chars(text, text + sizeof text, v).ptr;
+        texts.emplace_back(text, end);
+        std::snprintf(text, sizeof text, "%.17g", v);
+        texts.emplace_back(text);
+        std::snprintf(text, sizeof text, "%.17f", std::ldexp(static_cast<double>(random() >> 11), -30));
+        texts.emplace_back(text);
+        // Numbers as tables hold them: few digits, leading zeros too.
+        const double small = std::ldexp(static_cast<double>(random() >> 11), -53) * 2000 - 1000;
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 9), small);
+        texts.emplace_back(text);
+        std::snprintf(text, sizeof text, "%07.3fe%d", std::fabs(small), static_cast<int>(random() % 45) - 22);
+        texts.emplace_back(text);
+    }
+    for (const std::string &t : texts) {
+        double v = -99;
+        ASSERT_EQ(vyrStrToReal(t.c_str(), &v), 1) << t;
+        const double expected = std::strtod(t.c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(expected)) << t;
+        // The decimal comma reads the same.
+        std::string comma = t;
+        for (char &c : comma)
+            if (c == '.') c = ',';
+        EXPECT_EQ(std::bit_cast<uint64_t>(vyrAtof(comma.c_str())), std::bit_cast<uint64_t>(expected)) << comma;
+    }
 }
 
 // Normalising a printed number in place.

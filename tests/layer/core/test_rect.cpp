@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "layer/core/vyrrect.h"
+#include "layer/core/vyrfiletype.h"
 #include "tests/support/records.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrpath.h"
 #include "layer/graphics/vyrps.h"
 #include "tests/layer/graphics/test_ps_support.h"
 

@@ -1,7 +1,7 @@
-#include "app/worksheet/tablepending.h"
-
+// Column roles of a worksheet in its window: the document's, with the marks
+// that change redrawn.
 #include "app/worksheet/coltype.h"
-#include "layer/core/vyrwin.h"
+
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablewin.h"
 
@@ -30,21 +30,3 @@ void updateDataSet(VyrWindow *window, int32_t column, int16_t leaving, int16_t r
     if (leaving && redraw) redrawLaterDataSets(window, doc, column);
     updateDocDataSet(doc, column, leaving);
 }
-
-namespace {
-RunCommandFileHook g_runCommandFile = nullptr;
-}
-void setRunCommandFileHook(RunCommandFileHook hook) { g_runCommandFile = hook; }
-int runCommandFileCmd(VyrWindow *window) { return g_runCommandFile ? g_runCommandFile(window) : 0; }
-
-int chartFromStyleSheetCmd(VyrWindow *) { return 0; }
-int lineChartCmd(VyrWindow *) { return 0; }
-int barChartCmd(VyrWindow *) { return 0; }
-int pieChartCmd(VyrWindow *) { return 0; }
-int tableChartCmd(VyrWindow *) { return 0; }
-int line3dChartCmd(VyrWindow *) { return 0; }
-int surfaceChartCmd(VyrWindow *) { return 0; }
-int profileChartCmd(VyrWindow *) { return 0; }
-int specialChartCmd(VyrWindow *) { return 0; }
-int polarChartCmd(VyrWindow *) { return 0; }
-int isoLineChartCmd(VyrWindow *) { return 0; }

@@ -1,0 +1,346 @@
+#pragma once
+// The chart definition: everything needed to draw a chart again, owned by its
+// chart drawing. Counts of lines, columns and elements are 32-bit in memory;
+// the chart-definition record of a drawing file keeps its own widths.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrrect.h"
+
+struct VyrWindow;
+
+constexpr double kChartMissing = std::numeric_limits<double>::infinity();
+constexpr int kChartAxisCount = 21;
+constexpr int kChartSeriesCount = 32;
+constexpr int kChartTitleSize = 129;  // bytes of a title, terminator included
+constexpr int kChartFitFormulaSize = 162;
+
+// Column roles of the data matrix (row 0). 7 to 12 are 1 to 6 of the right axis set.
+enum : int16_t {
+    kRoleNone = 0,
+    kRoleY = 1,
+    kRoleX = 2,
+    kRoleZ = 3,
+    kRoleDev = 4,
+    kRoleDevPlus = 5,
+    kRoleDevMinus = 6,
+    kRoleY2 = 7,
+    kRoleX2 = 8,
+    kRoleZ2 = 9,
+    kRoleDev2 = 10,
+    kRoleDevPlus2 = 11,
+    kRoleDevMinus2 = 12,
+};
+
+// Axis ids (1-based; entry id - 1 of ChartDef::axes).
+enum : int16_t { kAxisX = 1, kAxisX2 = 2, kAxisY = 4, kAxisY2 = 5, kAxisZ = 20, kAxisZ2 = 21 };
+
+// A displacement in plot units (1/600 cm, y upwards) of a chart part the
+// user has moved.
+using ChartOffset = VyrPoint;
+
+// A chart element's stored place, in centimetres, chart y upwards.
+struct ChartPlace {
+    double x = 0.0, y = 0.0;
+    int16_t moved = 0;
+};
+using ChartPlacedEntry = ChartPlace;
+
+struct ChartTextStyle {
+    int16_t font = 0;
+    int16_t size = 0;
+    VyrRgb colour{};
+};
+
+struct ChartPen {
+    uint8_t width = 1, style = 3;
+};
+
+struct ChartAxisLine {
+    int16_t width = 0;
+    int16_t type = 0;
+    VyrRgb colour{};
+};
+
+struct ChartAxis {
+    double placement[3] = {};
+    double length = 0.0;
+    double minimum = 0.0, maximum = 0.0;
+    double scaleExtra[3] = {};
+    double tickStep = 0.0;
+    double tickLength = 0.0;
+    int16_t scaleMode = 0;
+    double originValue = 0.0;
+    int16_t subdivisions = 0;
+    int16_t scaleCount = 0;
+    ChartAxisLine lineStyleA;
+    ChartAxisLine lineStyleB;
+    int16_t gridLines = 0;
+    int16_t logarithmic = 0;
+    int16_t decimalPoint = 0;
+    int16_t ticksPositive = 0;
+    int16_t labelSide = 0;
+    int16_t farSideCopy = 0;
+    int16_t scaled = 0;
+    ChartOffset anchors[3];
+    int16_t wallBox = 0;
+    int16_t labelFont = 0, labelFontSize = 0;
+    VyrRgb labelColour{};
+    int16_t labelOption = 0;
+    int16_t titleFont = 0, titleFontSize = 0;
+    VyrRgb titleColour{};
+    int16_t titleOption = 0;
+    double labelDistance = 0.0;
+    int16_t logKind = 0;
+    std::vector<double> tickPositions;  // its size is the tick count; not stored in files
+    double valueA = 0.0, valueB = 0.0;
+    int16_t wordA = 0;
+    double refLine1 = 0.0, refLine2 = 0.0;
+    ChartPen refLinePen;
+    std::optional<std::string> titleText;
+    double valueLine = 0.0;
+    ChartPen valueLinePen;
+    int16_t exponentLabels = 0;
+    double wallThickness = 0.0;
+    int16_t polarWords[4] = {};
+
+    int32_t tickCount() const { return static_cast<int32_t>(tickPositions.size()); }
+};
+
+// The numeric data block. Row 0 holds each matrix column's role, rows 1 to
+// rowCount the values (+infinity where a cell is missing or no number);
+// column 0 holds no data.
+struct ChartData {
+    std::vector<double *> rows;            // rowCount + 1 pointers into `values`
+    int32_t rowCount = 0;                  // lines
+    int32_t columnCount = 0;               // columns
+    int32_t nameWidth = 0;                 // longest line or column title + 1
+    std::vector<std::string> columnNames;  // entry 0 unused
+    std::vector<std::string> rowLabels;    // entry 0 unused
+    std::vector<double> values;            // (n + 1) x (m + 1), row after row
+
+    ChartData() = default;
+    ChartData(ChartData &&) = default;
+    ChartData &operator=(ChartData &&) = default;
+    // A copy's rows point into its own values.
+    ChartData(const ChartData &o)
+        : rowCount(o.rowCount), columnCount(o.columnCount), nameWidth(o.nameWidth), columnNames(o.columnNames),
+          rowLabels(o.rowLabels), values(o.values) {
+        rows.resize(o.rows.size());
+        // The allocated width: a block may use fewer columns than it holds.
+        const size_t width = rows.empty() ? 0 : values.size() / rows.size();
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = values.data() + r * width;
+    }
+    ChartData &operator=(const ChartData &o) {
+        if (this != &o) *this = ChartData(o);
+        return *this;
+    }
+
+    // Sizes the block for n rows and m columns, every value missing and
+    // every role 0; false when memory is short (the block is then empty).
+    bool allocate(int32_t n, int32_t m) {
+        clear();
+        if (n < 0 || m < 0) return false;
+        const size_t width = static_cast<size_t>(m) + 1, height = static_cast<size_t>(n) + 1;
+        try {
+            values.assign(width * height, kChartMissing);
+            rows.resize(height);
+            columnNames.assign(width, std::string());
+            rowLabels.assign(height, std::string());
+        } catch (...) {
+            clear();
+            return false;
+        }
+        for (size_t r = 0; r < height; ++r) rows[r] = values.data() + r * width;
+        for (size_t c = 0; c < width; ++c) rows[0][c] = 0.0;
+        rowCount = n;
+        columnCount = m;
+        return true;
+    }
+    void clear() {
+        rows = {};
+        values = {};
+        columnNames = {};
+        rowLabels = {};
+        rowCount = columnCount = nameWidth = 0;
+    }
+    bool empty() const { return rows.empty(); }
+    double at(int32_t row, int32_t column) const { return rows[static_cast<size_t>(row)][column]; }
+    int16_t role(int32_t column) const { return static_cast<int16_t>(rows[0][column]); }
+};
+
+// Cell texts of a table chart: cells (lines + 1) x (columns + 1), row 0 and
+// column 0 unused.
+struct ChartStrings {
+    std::vector<std::string> cells;
+    std::vector<std::string> lineLabels;
+    std::vector<std::string> columnNames;
+    int32_t lines = 0, columns = 0, nameWidth = 0;
+
+    std::string &cell(int32_t line, int32_t column) {
+        return cells[static_cast<size_t>(line) * (static_cast<size_t>(columns) + 1) + static_cast<size_t>(column)];
+    }
+    void clear() { *this = ChartStrings(); }
+};
+
+// The gridded Z matrix of surface and iso-line charts, (rows + 1) x (columns + 1).
+struct ChartGrid {
+    std::vector<double> values;
+    int32_t rows = 0, columns = 0;
+    std::optional<std::string> x, y, extra;  // titles of X, Y and Z
+
+    bool present() const { return !values.empty(); }
+    double &at(int32_t row, int32_t column) {
+        return values[static_cast<size_t>(row) * (static_cast<size_t>(columns) + 1) + static_cast<size_t>(column)];
+    }
+    void clear() { *this = ChartGrid(); }
+};
+
+// The nonlinear-fit settings.
+struct FitRecord {
+    int32_t value32 = 0;
+    int16_t value16 = 0;
+    double parameters[8][3] = {};
+    std::vector<std::vector<double>> columnResults;  // one per data column
+};
+
+struct ChartTableSettings {
+    double tableScale = 0.0;
+    double values[3] = {};
+    int16_t tableFontSize = 0;
+    int16_t tableWordA = 0;
+    int16_t tableFrame = 0;
+    int16_t tableOption = 0;
+    int16_t tableSplitA = 0;
+    int16_t tableSplitB = 0;
+    int16_t tableOption2 = 0;
+    int16_t tableWordB = 0;
+};
+
+struct ChartSurfaceSettings {
+    int16_t word1 = 0;
+    int16_t font = 0;
+    int16_t word2 = 0;
+    double value1 = 0.0;
+    int16_t words[3] = {};
+    double value2 = 0.0;
+    int16_t word3 = 0;
+    double value3 = 0.0;
+    double value4 = 0.0;
+};
+
+struct ChartDef {
+    VyrWindow *ownerWindow = nullptr;  // the chart drawing window; a statistics table's new window
+    int16_t optionBitsA = 0;
+    int16_t optionBitsB = 0;
+    int16_t curveOption = 0;
+    int16_t pointsOnly = 0;
+    int16_t xyVariant = 0;
+    int16_t showSymbols = 0;
+    int16_t displaySwitches[6] = {};
+    int16_t histogramData = 0;
+    int16_t valueLabelStyle = 0;
+    int16_t labelFormat = 0;
+    int16_t projectionMode = 0;
+    int16_t kindOption = 0;
+    int16_t flagWord2 = 0;
+    int16_t curveCount = 0;
+    int16_t curveOrder = 0;
+    int16_t valueDecimals = 0;
+    int16_t viewAngles[3] = {};
+    VyrRgb wallColour1{}, wallColour2{};
+    VyrRgb seriesLineColour[kChartSeriesCount + 1] = {};
+    int16_t seriesLineStyle[4][kChartSeriesCount + 1] = {};
+    int16_t seriesFont[kChartSeriesCount + 1] = {};
+    int16_t seriesFontSize[kChartSeriesCount + 1] = {};
+    VyrRgb seriesFillColour[kChartSeriesCount + 1] = {};
+    int16_t seriesFillStyle[kChartSeriesCount + 1] = {};
+    int16_t xyCount = 0;
+    int16_t lastSceneExtents[6] = {};  // x max, x min, y max, y min, z max, z min
+    int16_t kind = 0, subkind = 0;
+    int16_t lastKind = 0, lastSubkind = 0;
+    double symbolSize = 0.0;
+    double ribbonValue1 = 0.0, ribbonValue2 = 0.0;
+    double lengthOption = 0.0;
+    double barProportion1 = 0.0, barProportion2 = 0.0;
+    double barValue = 0.0;
+    double viewpoint[3] = {};     // eye x, eye y, distance (cm)
+    double viewSettings[4] = {};  // light x, y, z (cm), intensity (percent)
+    ChartAxis axes[kChartAxisCount];
+    ChartTableSettings tableSettings;
+    ChartStrings stringMatrix;
+    ChartData data;
+    ChartGrid grid;
+    std::vector<ChartPlacedEntry> elementEntries;  // its size is elementCount
+    ChartPlacedEntry titlePositions[3];
+    ChartTextStyle legendTextStyle;
+    std::vector<ChartOffset> elementOffsets;  // elementCount pairs
+    double widthOption = 0.0, proportionOption = 0.0;
+    int16_t angleUnit = 0;
+    ChartSurfaceSettings surfaceSettings;
+    int16_t roseSettings[2] = {};
+    int16_t elementOption = 0;
+    int16_t spareWord = 0;
+    int16_t surfaceOption = 0;
+    int16_t rescaleRequest = 0;
+    ChartTextStyle titleStyle[3];
+    int16_t chartFont = 0, chartFontSize = 0;
+    std::array<std::optional<std::string>, 3> titles;
+    uint8_t titleAlignAbove = 0, titleAlignBelow = 0;
+    double fitFrom = 0.0, fitTo = 0.0;
+    int16_t percentValues = 0;
+    int16_t valueLabelMode = 0;
+    int16_t nonlinearFit = 0;
+    char fitFormula[kChartFitFormulaSize] = {};
+    std::unique_ptr<FitRecord> fitSettings;
+    int16_t pointChartMode = 0;
+    int16_t columnOption = 0, columnShape = 0, polygonSides = 0;
+    int16_t startAngle = 0, direction = 0;
+    int16_t filled = 0;
+    int16_t dataReplaced = 0;
+
+    int32_t elementCount() const { return static_cast<int32_t>(elementOffsets.size()); }
+    ChartAxis &axis(int id) { return axes[id - 1]; }
+    const ChartAxis &axis(int id) const { return axes[id - 1]; }
+};
+
+// The application's chart settings that new definitions start from; the
+// shell hands its preferences in at start-up (delivery values until then).
+struct ChartDefaults {
+    double axisPlacement[2] = {4.5, 5.5};
+    double xAxisLength = 9.0;
+    double yAxisLength = 6.0;
+    int16_t chartFont = 0;
+    int16_t chartFontSize = 10;
+    uint8_t titleAlignAbove = 1, titleAlignBelow = 1;
+    VyrRgb frameColour1{155, 155, 155};
+    VyrRgb frameColour2{127, 127, 127};
+    VyrRgb defaultColour{0, 0, 0};
+    struct Series {
+        VyrRgb lineColour{};
+        int16_t lineStyle[4] = {5, 100, 1, 18};
+        VyrRgb fillColour{};
+        int16_t fillStyle = -1;
+    } series[kChartSeriesCount];
+    std::array<std::string, 3> titles;  // default titles when the worksheet has none
+};
+void setChartDefaults(const ChartDefaults &defaults);
+// The settings as they stand when a record is initialised, when a source is set.
+using ChartDefaultsSource = void (*)(ChartDefaults *out);
+void setChartDefaultsSource(ChartDefaultsSource source);
+const ChartDefaults &chartDefaults();
+
+// Every default of a new record but the series styles and colours.
+void initChartDef(ChartDef *chart);
+// The series styles and every colour from the settings.
+void initSeriesStyles(ChartDef *chart);
+// Frees the data, titles and tick positions; with all also the per-element
+// tables, the axis titles, the fit record and the record itself, which must
+// come from allocChartDef (its drawing document then drops the pointer).
+void releaseChartData(ChartDef *chart, int16_t all);

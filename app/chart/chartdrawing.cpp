@@ -1,0 +1,182 @@
+#include "app/chart/chartdrawing.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/chart/chartthread.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/drawing_pending.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/groups.h"
+#include "app/drawing/objcreate.h"
+#include "app/drawing/editor_standins.h"
+#include "app/drawing/objgeom.h"
+#include "app/drawing/palette.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrmenu.h"
+#include "layer/core/vyrwin.h"
+
+namespace {
+VyrRgb4 rgb4(VyrRgb c) { return {c.red, c.green, c.blue, 0}; }
+
+VyrPoint point(ChartPagePoint p) { return {p.x, p.y}; }
+
+// One target per chart thread run; the thread is the only one.
+std::unique_ptr<DrawingDocTarget> g_target;
+
+ChartDef *chartOfWindow(VyrWindow *window) {
+    DrawingDoc *doc = drawingDocOf(window);
+    return doc ? doc->chart : nullptr;
+}
+
+ChartDrawingTarget *targetOfWindow(VyrWindow *window) {
+    try {
+        g_target = std::make_unique<DrawingDocTarget>(window);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    return g_target.get();
+}
+
+void removeGroups(VyrWindow *window) { removeChartGroupsOfWindow(window, 0); }
+
+void finishObjects(VyrWindow *window) {
+    DrawingDoc *doc = drawingDocOf(window);
+    g_target.reset();
+    if (!doc) return;
+    finishGroups(doc);
+    if (doc->outOfMemory) {
+        vyrAlert(kAlertNoMemory, 0);
+        doc->outOfMemory = 0;
+    }
+    loadPageDefaults(doc);
+}
+
+void refreshCommands(VyrWindow *window) {
+    vyrWinUpdateMenu(window);
+    if (DrawingDoc *doc = drawingDocOf(window)) fillInfoBar(doc);
+}
+
+void showWindow(VyrWindow *window) {
+    window->scrollX = -1000;
+    vyrWinOpen(window, nullptr);
+}
+}  // namespace
+
+DrawingDocTarget::DrawingDocTarget(VyrWindow *window) : window_(window), doc_(drawingDocOf(window)) {
+    if (doc_) {
+        // Scene units are page units from the page's bottom left corner.
+        originX = static_cast<int16_t>(-doc_->page.x);
+        originY = static_cast<int16_t>(doc_->page.y + doc_->page.h);
+    }
+}
+
+void DrawingDocTarget::applyAttributes() {
+    if (!doc_) return;
+    DrawAttr &a = doc_->attrs;
+    a.lineType = attrs.lineType;
+    a.lineWidth = attrs.lineWidth;
+    a.startKind = attrs.startKind;
+    a.endKind = attrs.endKind;
+    a.textFont = attrs.textFace;
+    a.textSize = attrs.textSize;
+    a.textStyle = attrs.textStyle;
+    a.textAngle = attrs.textAngle;
+    a.textHAlign = attrs.alignH;
+    a.textVAlign = attrs.alignV;
+    a.outlineMode = attrs.outlineMode;
+    a.mixMode = attrs.mixMode;
+    a.markerSymbol = attrs.markerSymbol;
+    a.markerSize = attrs.markerSize;
+    a.textColour = rgb4(attrs.textColour);
+    a.lineColour = rgb4(attrs.lineColour);
+    a.fill.interior = attrs.fillKind;
+    a.fill.style = attrs.fillPattern;
+    a.fill.rgb = rgb4(attrs.fillColour);
+    doc_->currentGroupId = static_cast<int16_t>(currentGroup);
+}
+
+void DrawingDocTarget::createLine(ChartPagePoint from, ChartPagePoint to) {
+    applyAttributes();
+    createLineObjectTo(window_, from.x, from.y, kLineOpMoveTo);
+    createLineObjectTo(window_, to.x, to.y, kLineOpLineTo);
+}
+
+void DrawingDocTarget::createRect(ChartPagePoint a, ChartPagePoint b) {
+    applyAttributes();
+    const VyrBox box{a.x, a.y, b.x, b.y};
+    createRectObject(window_, &box);
+}
+
+void DrawingDocTarget::createPolyline(const ChartPagePoint *points, int32_t n) {
+    applyAttributes();
+    std::vector<VyrPoint> p;
+    p.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) p.push_back(point(points[i]));
+    createPolylineObject(window_, p.data(), n * 2);
+}
+
+void DrawingDocTarget::createCurve(const ChartPagePoint *points, const uint8_t *flags, int32_t n) {
+    applyAttributes();
+    std::vector<VyrPoint> p;
+    p.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) p.push_back(point(points[i]));
+    std::vector<uint8_t> f(flags, flags + n);
+    createCurveObject(window_, p.data(), f.data(), n * 2);
+}
+
+void DrawingDocTarget::createText(ChartPagePoint at, const std::string &text) {
+    applyAttributes();
+    createTextObject(window_, at.x, at.y, text.c_str());
+}
+
+void DrawingDocTarget::createMarker(ChartPagePoint at) {
+    applyAttributes();
+    createMarkerObject(window_, at.x, at.y, 1);
+}
+
+void DrawingDocTarget::createArc(ChartPagePoint c, int16_t rx, int16_t ry, int16_t start, int16_t end) {
+    applyAttributes();
+    createArcObject(window_, c.x, c.y, rx, ry, start, end);
+}
+
+void DrawingDocTarget::createGroup(int32_t elementId, int32_t subId, int32_t key) {
+    if (doc_) doc_->currentGroupId = static_cast<int16_t>(currentGroup);
+    createGroupObject(window_, static_cast<int16_t>(elementId), static_cast<int16_t>(subId),
+                      static_cast<int16_t>(key));
+}
+
+ChartDef *allocChartDef() {
+    auto chart = std::make_unique<ChartDef>();
+    initChartDef(chart.get());
+    return chart.release();
+}
+
+int16_t chartKindOf(const ChartDef *chart) { return chart ? chart->kind : 0; }
+
+int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out) {
+    ChartDef *c = doc ? doc->chart : nullptr;
+    if (!c || !out) return 0;
+    *out = ChartElementPositions{};
+    for (int a = 0; a < kChartAxisCount; ++a) out->axisAnchors[a] = c->axes[a].anchors;
+    out->labelPoints = c->elementOffsets.data();
+    out->labelCount = c->elementCount();
+    out->texts = c->elementEntries.data();
+    out->textCount = static_cast<int32_t>(c->elementEntries.size());
+    for (int t = 0; t < 3; ++t) out->titles[t] = &c->titlePositions[t];
+    return 1;
+}
+
+void installChartDrawingServices() {
+    ChartWindowServices s;
+    s.chartOf = chartOfWindow;
+    s.removeChartGroups = removeGroups;
+    s.target = targetOfWindow;
+    s.finishObjects = finishObjects;
+    s.refreshCommands = refreshCommands;
+    s.show = showWindow;
+    setChartWindowServices(s);
+    standinChartPositions = chartDefPositions;
+}

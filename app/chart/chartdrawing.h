@@ -1,0 +1,45 @@
+#pragma once
+// The chart core's side of a chart drawing window, and the one header
+// through which the drawing reaches the chart core: the chart definition,
+// the chart thread's messages, text measured off the GUI thread, the drawing
+// target that turns the scene into the drawing's objects, and the window
+// services the chart thread uses.
+#include "app/chart/chartdef.h"
+#include "app/chart/charttext.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/scenedraw.h"
+
+struct VyrWindow;
+struct DrawingDoc;
+struct ChartElementPositions;
+
+// Objects of a chart drawing: every creation writes the target's current
+// attributes and group id into the document first.
+class DrawingDocTarget : public ChartDrawingTarget {
+public:
+    explicit DrawingDocTarget(VyrWindow *window);
+    void createLine(ChartPagePoint from, ChartPagePoint to) override;
+    void createRect(ChartPagePoint a, ChartPagePoint b) override;
+    void createPolyline(const ChartPagePoint *points, int32_t n) override;
+    void createCurve(const ChartPagePoint *points, const uint8_t *flags, int32_t n) override;
+    void createText(ChartPagePoint at, const std::string &text) override;
+    void createMarker(ChartPagePoint at) override;
+    void createArc(ChartPagePoint centre, int16_t rx, int16_t ry, int16_t start, int16_t end) override;
+    void createGroup(int32_t elementId, int32_t subId, int32_t key) override;
+
+private:
+    void applyAttributes();
+    VyrWindow *window_;
+    DrawingDoc *doc_;
+};
+
+// A new chart definition with its defaults, owned by the drawing that takes
+// it; releaseChartData(chart, 1) frees it.
+ChartDef *allocChartDef();
+int16_t chartKindOf(const ChartDef *chart);
+// Points a chart group move at the chart definition's element places; 0
+// without a chart definition.
+int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out);
+// Installs the services of real drawing windows for the chart thread and
+// the chart group move.
+void installChartDrawingServices();

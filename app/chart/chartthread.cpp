@@ -1,0 +1,254 @@
+#include "app/chart/chartthread.h"
+
+#include <atomic>
+#include <new>
+
+#include "app/chart/chartfpe.h"
+#include "app/chart/chartscene.h"
+#include "app/chart/chartvalid.h"
+#include "app/chart/plothelp.h"
+#include "app/chart/scenedraw.h"
+#include "app/chart/scenepass.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrthread.h"
+#include "layer/core/vyrwin.h"
+
+int16_t chartThreadBusy = 0;
+
+namespace {
+ChartWindowServices g_services;
+ChartRenderers g_renderers;
+// Whether the window was shown when its thread started, read by the thread
+// instead of the window.
+std::atomic<int> g_shownAtStart{0};
+// Everything the thread wrote happens before the GUI thread handles
+// evChartDone: the thread releases this count as its last write and the
+// handler acquires it, whatever the event queue's own ordering.
+std::atomic<uint32_t> g_finishedRuns{0};
+
+void refresh(VyrWindow *window) {
+    if (g_services.refreshCommands) g_services.refreshCommands(window);
+}
+
+void threadEntry(void *argument) { chartThread(static_cast<VyrWindow *>(argument)); }
+
+template <class F, class... A>
+int16_t call(F *f, A... a) {
+    return f ? f(a...) : 0;
+}
+
+// Recording: validation, removal of the old chart, the renderer and the
+// scene pass. Alerts leave at most once each.
+void drawChart(VyrWindow *window, ChartDef *chart) {
+    if (!validateChartColumns(chart)) return;
+    if (g_services.removeChartGroups) g_services.removeChartGroups(window);
+    if (g_shownAtStart) vyrWinPostRedraw(window, nullptr);
+    setupSceneView(chart);
+    chart->tableSettings.tableFontSize = chartDefaults().chartFontSize;
+    chartOutOfMemory = 0;
+    chartCoordOverflow = 0;
+    if (!sceneReset()) {
+        vyrAlert(kAlertNoMemory, 0);
+        return;
+    }
+    if (!sizeElementTables(chart)) {
+        sceneFree();
+        vyrAlert(kAlertNoMemory, 0);
+        return;
+    }
+    int16_t ok = 0;
+    {
+        // Renderers sort, filter and convert the data they draw (percentages,
+        // logarithmic axes): they get a copy, and the chart keeps its matrix
+        // as it was copied from the worksheet.
+        ChartData saved = std::move(chart->data);
+        struct Restore {
+            ChartDef *chart;
+            ChartData &saved;
+            ~Restore() { chart->data = std::move(saved); }
+        } restore{chart, saved};
+        chart->data = saved;
+        ok = dispatchRenderer(window, chart);
+    }
+    if (chartOutOfMemory || chartCoordOverflow) {
+        sceneFree();
+        if (chartOutOfMemory) vyrAlert(kAlertNoMemory, 0);
+        if (chartCoordOverflow) vyrAlert(kAlertChartOverflow, 0);
+        return;
+    }
+    if (!ok) {
+        sceneFree();
+        return;
+    }
+    chart->lastKind = chart->kind;
+    chart->lastSubkind = chart->subkind;
+    chart->dataReplaced = 0;
+    if (ChartDrawingTarget *target = g_services.target ? g_services.target(window) : nullptr)
+        renderScene(chart, *target);
+    if (chartCoordOverflow) vyrAlert(kAlertChartOverflow, 0);
+    if (chartOutOfMemory) vyrAlert(kAlertNoMemory, 0);
+    sceneFree();
+    if (g_services.finishObjects) g_services.finishObjects(window);
+}
+}  // namespace
+
+void setChartWindowServices(const ChartWindowServices &services) { g_services = services; }
+void setChartRenderers(const ChartRenderers &renderers) { g_renderers = renderers; }
+const ChartRenderers &chartRenderers() { return g_renderers; }
+
+int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
+    const ChartRenderers &r = g_renderers;
+    const int16_t s = c->subkind;
+    auto modes = [c](int16_t points, int16_t variant) {
+        if (points >= 0) c->pointsOnly = points;
+        if (variant >= 0) c->xyVariant = variant;
+    };
+    switch (c->kind) {
+        case 1:
+            switch (s) {
+                case 1: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+                case 2: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
+                case 3: return call(r.drawRibbonOrAreaChart, c, int16_t{3});
+                case 4: return call(r.drawRibbonOrAreaChart, c, int16_t{2});
+                case 6: return call(r.drawRibbonOrAreaChart, c, int16_t{0});
+                case 7: return call(r.drawRibbonOrAreaChart, c, int16_t{1});
+                case 8: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
+                case 9: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
+                case 10: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+                default: return 0;
+            }
+        case 2:
+            switch (s) {
+                case 1:
+                case 4: return call(r.drawXyBarChart, c, int16_t{1}, int16_t{0}, int16_t{0});
+                case 2: return call(r.drawXyBarChart, c, int16_t{1}, int16_t{1}, int16_t{0});
+                case 3: return call(r.drawColumnStatsChart, c, int16_t{0}, int16_t{0});
+                case 5: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{0}, int16_t{1});
+                case 6:
+                case 10: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{1});
+                case 7: return call(r.drawColumnStatsChart, c, int16_t{2}, int16_t{0});
+                case 8: return call(r.drawColumnDepthChart, int16_t{0}, c);
+                case 9: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{0});
+                default: return 0;
+            }
+        case 3:
+            switch (s) {
+                case 1: return call(r.drawPieChartAtAngle, c, int16_t{0}, int16_t{90});
+                case 2: return call(r.drawPieChartAtAngle, c, int16_t{0}, int16_t{35});
+                case 3: return call(r.drawPieChartColumnMode, c, int16_t{0});
+                case 4: return call(r.drawPieChartAtAngle, c, int16_t{1}, int16_t{90});
+                case 5: return call(r.drawPieChartAtAngle, c, int16_t{1}, int16_t{35});
+                case 6: return call(r.drawPieChartColumnMode, c, int16_t{1});
+                default: return 0;
+            }
+        case 4:
+            if (s >= 1 && s <= 4) return call(r.drawMatrixChart, c);
+            return s >= 5 ? call(r.draw3dPointChart, c) : 0;
+        case 5: return call(r.drawTableChart, window);
+        case 6:
+            switch (s) {
+                case 1:
+                    c->optionBitsA = 1;
+                    modes(0, -1);
+                    return call(r.drawRadarChart, c);
+                case 2:
+                    c->optionBitsA = 0;
+                    modes(1, -1);
+                    return call(r.drawRadarChart, c);
+                case 3: return call(r.drawBubbleChart, c);
+                case 4: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{0});
+                case 5: return call(r.drawColumnStatsChart, c, int16_t{4}, int16_t{0});
+                case 6: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{1});
+                case 7:
+                case 8:
+                    c->xyVariant = 0;
+                    c->curveOption = 0;
+                    c->pointsOnly = 0;
+                    c->optionBitsA = s == 8 ? 1 : 0;
+                    c->nonlinearFit = 0;
+                    c->curveOrder = 0;
+                    return call(r.drawXyChart, c, int16_t{0});
+                case 9: return call(r.drawTriangleDiagram, c);
+                case 10: return call(r.drawRoseDiagram, c);
+                default: return 0;
+            }
+        case 7:
+            switch (s) {
+                case 1: modes(0, 1); return call(r.drawProfileChart, c, int16_t{0});
+                case 3: modes(1, -1); return call(r.drawProfileChart, c, int16_t{0});
+                case 4: modes(0, -1); return call(r.drawProfileChart, c, int16_t{1});
+                case 5: modes(1, -1); return call(r.drawProfileChart, c, int16_t{1});
+                default: return 0;
+            }
+        case 8:
+            switch (s) {
+                case 1: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+                case 2: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
+                case 8: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
+                case 9: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
+                default: return 0;
+            }
+        case 9: return call(r.drawMatrixChart, c);
+        case 10: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+        default: return 0;
+    }
+}
+
+int16_t refuseWhileChartBusy() {
+    if (!chartThreadBusy) return 0;
+    vyrAlertBeep(kAlertChartBusy);
+    return 1;
+}
+
+void startChartThread(VyrWindow *window) {
+    if (refuseWhileChartBusy() || !window) return;
+    vyrWinSetNoPaint(window, 1);
+    refresh(window);
+    g_shownAtStart = window->isOpen ? 1 : 0;
+    if (vyrThreadStart(threadEntry, kChartThreadStack, window)) {
+        chartThreadBusy = 1;
+        return;
+    }
+    vyrDebug("cannot create thread");
+    vyrWinSetNoPaint(window, 0);
+    refresh(window);
+}
+
+void chartThread(VyrWindow *window) {
+    ChartDef *chart = g_services.chartOf ? g_services.chartOf(window) : nullptr;
+    if (chart) {
+        try {
+            drawChart(window, chart);
+        } catch (const ChartFpeFault &) {
+            sceneFree();
+            vyrAlert(kAlertChartFpe, 1);
+        } catch (const std::bad_alloc &) {
+            sceneFree();
+            vyrAlert(kAlertNoMemory, 0);
+        }
+    }
+    g_finishedRuns.fetch_add(1, std::memory_order_release);
+    vyrWinPostEvent(window, evChartDone, 0, 0);
+}
+
+int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2) {
+    switch (event) {
+        case evChartDone:
+            (void)g_finishedRuns.load(std::memory_order_acquire);
+            chartThreadBusy = 0;
+            vyrWinSetNoPaint(window, 0);
+            refresh(window);
+            if (window->isOpen) vyrWinPostRedraw(window, nullptr);
+            else if (g_services.show) g_services.show(window);
+            vyrMouseShape(kPointerArrow);
+            return 1;
+        case 277:
+        case 278:
+            if (g_renderers.nonlinFitWindowMessage) g_renderers.nonlinFitWindowMessage(window, event, p1, p2);
+            return 1;
+        case 279:
+        case 280:
+        case 281: return g_renderers.griddingWindowMessage ? g_renderers.griddingWindowMessage(window, event, p1, p2) : 1;
+        default: return 1;
+    }
+}

@@ -1,0 +1,593 @@
+#include "app/chart/scenepass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/chart/chartfpe.h"
+#include "app/chart/plothelp.h"
+#include "app/chart/scenedraw.h"
+#include "layer/core/vyrmem.h"
+
+SceneView sceneView;
+
+namespace {
+ChartTitlesHook g_titlesHook = nullptr;
+
+constexpr int64_t kRotationLimit = 2147483636LL;
+
+int16_t clampPlot(double v) {
+    if (!(v <= kPlotLimit && v >= -kPlotLimit)) {  // NaN included
+        chartCoordOverflow = 1;
+        return static_cast<int16_t>(v < 0 ? -kPlotLimit : kPlotLimit);
+    }
+    return static_cast<int16_t>(v);  // truncated towards zero
+}
+
+int16_t clampPlot(int64_t v) {
+    if (v > kPlotLimit || v < -kPlotLimit) {
+        chartCoordOverflow = 1;
+        return static_cast<int16_t>(v < 0 ? -kPlotLimit : kPlotLimit);
+    }
+    return static_cast<int16_t>(v);
+}
+
+bool visible(const ScenePrimitive &p) { return p.kind != kPrimHidden && !p.deleted; }
+bool isPoly(const ScenePrimitive &p) { return p.kind == kPrimCurve || p.kind == kPrimPoly; }
+
+bool pieWhole(const ChartDef *c) { return c->kind == 3 && c->flagWord2 > 1; }
+bool rotationWhole(const ChartDef *c) { return pieWhole(c) || (c->kind == 6 && c->subkind >= 4 && c->subkind <= 6); }
+bool excludedPart(const ChartDef *c, int32_t a) { return c->kind == 6 && c->subkind == 5 && (a == 10022 || a == 10023); }
+
+// The kind's extents slot.
+void primitiveExtents(const ScenePrimitive &p, bool xOnly) {
+    auto extend = [&](const ScenePoint &q) {
+        if (xOnly) {
+            if (q.x > sceneView.extents[0]) sceneView.extents[0] = q.x;
+            if (q.x < sceneView.extents[1]) sceneView.extents[1] = q.x;
+        } else {
+            extendExtents(q);
+        }
+    };
+    switch (p.kind) {
+        case kPrimLine:
+        case kPrimQuad:
+        case kPrimCurve:
+        case kPrimPoly:
+            for (const ScenePoint &q : p.points) extend(q);
+            break;
+        case kPrimMarker:
+            if (!p.points.empty()) extend(p.points[0]);
+            break;
+        case kPrimArc:
+            if (!p.points.empty()) {
+                const ScenePoint &c = p.points[0];
+                extend({clampPlot(int64_t{c.x} + p.attribute), clampPlot(int64_t{c.y} + p.attribute), c.z, 0});
+                extend({clampPlot(int64_t{c.x} - p.attribute), clampPlot(int64_t{c.y} - p.attribute), c.z, 0});
+            }
+            break;
+        default: break;
+    }
+}
+
+void moveAll(ScenePrimitive &p, int32_t dx, int32_t dy, int32_t dz) {
+    if (p.kind == kPrimArc) {
+        if (!p.points.empty()) {
+            ScenePoint &c = p.points[0];
+            c.x = clampPlot(int64_t{c.x} + dx);
+            c.y = clampPlot(int64_t{c.y} + dy);
+            c.z = clampPlot(int64_t{c.z} + dz);
+        }
+        return;
+    }
+    for (ScenePoint &q : p.points) {
+        q.x = clampPlot(int64_t{q.x} + dx);
+        q.y = clampPlot(int64_t{q.y} + dy);
+        q.z = clampPlot(int64_t{q.z} + dz);
+    }
+}
+
+void projectPrimitive(ScenePrimitive &p) {
+    switch (p.kind) {
+        case kPrimLine:
+            if (p.link > 0 && p.link <= chartScene.count() && chartScene.at(p.link).kind == kPrimHidden) {
+                p.kind = kPrimHidden;
+                return;
+            }
+            for (ScenePoint &q : p.points) projectPoint(&q);
+            break;
+        case kPrimQuad:
+        case kPrimText:
+            for (ScenePoint &q : p.points) projectPoint(&q);
+            shadeFace(&p);
+            break;
+        case kPrimMarker: {
+            if (p.points.size() < 3) return;
+            ScenePoint &c = p.points[0];
+            const double z = c.z;
+            projectPoint(&c);
+            double s = std::max(std::abs(p.points[2].x - p.points[1].x), std::abs(p.points[2].z - p.points[1].z));
+            if (sceneView.projection == 1 && sceneView.distance != 0.0)
+                s = s * (z + sceneView.distance) / sceneView.distance;
+            p.points[1].x = clampPlot(c.x - s / 2);
+            p.points[2].x = clampPlot(c.x + s / 2);
+            break;
+        }
+        case kPrimArc:
+            if (!p.points.empty()) projectPoint(&p.points[0]);
+            break;
+        case kPrimCurve:
+        case kPrimPoly:
+            for (ScenePoint &q : p.points) projectPoint(&q);
+            if (p.attribute != -1 && p.value < 20000) shadeFace(&p);
+            break;
+        default: break;
+    }
+}
+
+ChartOffset offsetOf(const ChartDef *c, int32_t a, bool whole) {
+    const int32_t n = c->elementCount();
+    if (a >= 1 && a <= kChartAxisCount) return c->axis(a).anchors[0];
+    if (a >= 10001 && a <= 10000 + kChartAxisCount) return c->axis(a - 10000).anchors[1];
+    if (a >= 30001 && a <= 30020) return c->axis(a - 29999).anchors[2];
+    if ((a == 15000 || a == 15001) && n > a - 15000) return c->elementOffsets[static_cast<size_t>(a - 15000)];
+    if (a >= kElementSeriesFirst && a <= kElementSeriesLast && a - 22 < n)
+        return c->elementOffsets[static_cast<size_t>(a - 22)];
+    if (whole && a >= 10022 && a <= 19999 && !excludedPart(c, a) && a - 10022 < n)
+        return c->elementOffsets[static_cast<size_t>(a - 10022)];
+    return {};
+}
+
+bool hasPlotBox(const ChartDef *c) {
+    const int16_t s = c->subkind;
+    switch (c->kind) {
+        case 1: return s != 4 && s != 6 && s != 7;
+        case 2: return !(s >= 5 && s <= 8) && s != 10;
+        case 3: return s != 5 && s != 6;
+        case 6:
+        case 7:
+        case 10: return true;
+        case 9: return s != 1 && s != 2;
+        default: return false;
+    }
+}
+
+void extendBox(int16_t box[4], int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool countX) {
+    if (countX) {
+        box[0] = static_cast<int16_t>(std::max<int32_t>(box[0], std::max(x1, x2)));
+        box[1] = static_cast<int16_t>(std::min<int32_t>(box[1], std::min(x1, x2)));
+    }
+    box[2] = static_cast<int16_t>(std::max<int32_t>(box[2], std::max(y1, y2)));
+    box[3] = static_cast<int16_t>(std::min<int32_t>(box[3], std::min(y1, y2)));
+}
+
+// Extends a box (x max, x min, y max, y min) by a primitive's points.
+void boxOf(const ScenePrimitive &p, int16_t box[4], bool countX) {
+    if (p.kind == kPrimArc) {
+        if (p.points.empty()) return;
+        const ScenePoint &c = p.points[0];
+        extendBox(box, c.x - p.attribute, c.x + p.attribute, c.y - p.attribute, c.y + p.attribute, countX);
+        return;
+    }
+    for (const ScenePoint &q : p.points) extendBox(box, q.x, q.x, q.y, q.y, countX);
+}
+
+// Drawn records give their memory back every tenth of the scene.
+struct BatchFree {
+    int32_t step, since = 0;
+    explicit BatchFree(int32_t count) : step(std::max<int32_t>(1, count / 10)) {}
+    void drawn(ScenePrimitive &p) {
+        p.deleted = true;
+        if (++since < step) return;
+        since = 0;
+        for (ScenePrimitive &q : chartScene.list)
+            if (q.deleted && !q.points.empty()) {
+                std::vector<ScenePoint>().swap(q.points);
+                std::string().swap(q.text);
+            }
+    }
+};
+
+void drawOne(ChartDef *chart, ChartDrawingTarget &target, ScenePrimitive &p, BatchFree &batch) {
+    target.currentGroup = -p.elementId;
+    drawPrimitive(chart, target, p, sceneView.cx);
+    batch.drawn(p);
+}
+
+struct PieItem {
+    int16_t zMin = 32700, zMax = -32700;
+    int32_t id = 0;
+    int16_t state = 1;  // 1 waiting, 0 deferred, -1 drawn
+    int32_t index = 0;
+};
+
+bool filledPolyOver5(const ScenePrimitive &p) { return visible(p) && isPoly(p) && p.mode == 1 && p.pointCount() > 5; }
+
+void drawPieSceneOrdered(ChartDef *chart, ChartDrawingTarget &target, BatchFree &batch) {
+    int32_t n = -1;
+    for (int32_t i = 1; i <= chartScene.pickCount; ++i) {
+        const int32_t k = std::abs(chartScene.picks[static_cast<size_t>(i)].groupKey);
+        if (k >= 22 && k <= 10021) ++n;
+    }
+    std::vector<PieItem> items;
+    try {
+        items.reserve(static_cast<size_t>(std::max<int32_t>(n, 0)) + 3);
+    } catch (const std::bad_alloc &) {
+        chartOutOfMemory = 1;
+        return;
+    }
+    for (ScenePrimitive &p : chartScene.list) {
+        if (!filledPolyOver5(p) || p.attribute != -1) continue;
+        PieItem it;
+        for (const ScenePoint &q : p.points) {
+            it.zMin = std::min(it.zMin, q.z);
+            it.zMax = std::max(it.zMax, q.z);
+        }
+        it.id = p.elementId;
+        p.kind = kPrimHidden;
+        try {
+            items.push_back(it);
+        } catch (const std::bad_alloc &) {
+            chartOutOfMemory = 1;
+            return;
+        }
+    }
+    ScenePrimitive *negative = nullptr;
+    size_t slot = 0;
+    for (int32_t i = 1; i <= chartScene.count(); ++i) {
+        ScenePrimitive &p = chartScene.at(i);
+        if (!filledPolyOver5(p)) continue;
+        if (slot < items.size()) items[slot].index = i;
+        ++slot;
+        if (p.elementId < 0) {
+            ++n;
+            negative = &p;
+        }
+    }
+    auto faceOf = [](int32_t id) -> ScenePrimitive * {
+        for (ScenePrimitive &p : chartScene.list)
+            if (filledPolyOver5(p) && p.elementId == id) return &p;
+        return nullptr;
+    };
+    if (negative)
+        if (ScenePrimitive *f = faceOf(-negative->elementId)) negative->attribute = f->attribute;
+    for (ScenePrimitive &p : chartScene.list)
+        if (visible(p) && p.kind == kPrimQuad && p.elementId >= 10022)
+            if (ScenePrimitive *f = faceOf(p.elementId - 10000)) p.attribute = f->attribute;
+
+    bool anyDrawn = false;
+    auto drawItem = [&](PieItem &c) {
+        for (ScenePrimitive &p : chartScene.list) {
+            if (!visible(p) || p.elementId != c.id || p.kind == kPrimText) continue;
+            if (p.elementId < 0) p.elementId = -p.elementId;
+            target.currentGroup = -p.elementId;
+            drawPrimitive(chart, target, p, sceneView.cx);
+            p.elementId = 0;
+            batch.drawn(p);
+        }
+        c.state = -1;
+        anyDrawn = true;
+        for (PieItem &o : items)
+            if (o.state == 0) o.state = 1;
+    };
+    for (int32_t m = n; m >= 0 && !chartOutOfMemory;) {
+        PieItem *c = nullptr;
+        for (PieItem &it : items)
+            if (it.state == 1 && it.zMin < 32700 && (!c || it.zMin < c->zMin)) c = &it;
+        if (!c) break;
+        bool tie = false;
+        for (PieItem &it : items)
+            if (&it != c && it.state == 1 && it.zMin == c->zMin) tie = true;
+        if (tie) {
+            PieItem *best = nullptr;
+            for (PieItem &it : items)
+                if (it.state == 1 && it.zMin == c->zMin && (!best || it.zMax < best->zMax)) best = &it;
+            drawItem(*best);
+            --m;
+            continue;
+        }
+        bool clear = true;
+        if (anyDrawn)
+            for (PieItem &o : items) {
+                if (&o == c || o.state == -1) continue;
+                if (o.zMax < c->zMax || (o.zMax == c->zMax && o.zMin < c->zMin)) clear = false;
+            }
+        if (clear) {
+            drawItem(*c);
+            --m;
+        } else {
+            c->state = 0;
+        }
+    }
+    if (chartOutOfMemory) return;
+    for (ScenePrimitive &p : chartScene.list)
+        if (visible(p) && p.elementId != 0) drawOne(chart, target, p, batch);
+}
+}  // namespace
+
+void setChartTitlesHook(ChartTitlesHook hook) { g_titlesHook = hook; }
+
+void setupSceneView(const ChartDef *chart) {
+    SceneView v;
+    v.eyeX = chart->viewpoint[0] * 600;
+    v.eyeY = chart->viewpoint[1] * 600;
+    v.distance = chart->viewpoint[2] * 600;
+    v.projection = chart->projectionMode;
+    v.shading = 1;
+    v.lighting = 1;
+    v.lightX = chart->viewSettings[0] * 600;
+    v.lightY = chart->viewSettings[1] * 600;
+    v.lightZ = chart->viewSettings[2] * 600;
+    v.intensity = chart->viewSettings[3];
+    for (int i = 0; i < 3; ++i) v.angles[i] = vyrDegToRad(chart->viewAngles[i]);
+    sceneView = v;
+}
+
+void extendExtents(const ScenePoint &q) {
+    int16_t *e = sceneView.extents;
+    const int16_t c[3] = {q.x, q.y, q.z};
+    // Both tests for every point: the first point sets both ends, so a scene
+    // of one point has extents and never the empty ones.
+    for (int i = 0; i < 3; ++i) {
+        if (c[i] > e[2 * i]) e[2 * i] = c[i];
+        if (c[i] < e[2 * i + 1]) e[2 * i + 1] = c[i];
+    }
+}
+
+int32_t fitScene(ChartDef *chart) {
+    const bool pie = chart->kind == 3;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (!visible(p)) continue;
+        const int32_t a = std::abs(p.elementId);
+        if (pie) {
+            if (p.kind == kPrimPoly && p.pointCount() > 5 && a >= 22 && a <= 9999) primitiveExtents(p, false);
+            continue;
+        }
+        if (p.kind == kPrimLine && (a == 1 || a == 2 || a == 20)) {
+            primitiveExtents(p, true);
+            continue;
+        }
+        if ((a >= 22 && a <= 9999) || (a >= 4 && a <= 19) || a == 15000 || a == 15001) primitiveExtents(p, false);
+    }
+    int16_t *e = sceneView.extents;
+    // Empty extents (nothing counted) become a unit square at the origin.
+    for (int i = 0; i < 3; ++i)
+        if (e[2 * i] < e[2 * i + 1]) e[2 * i] = e[2 * i + 1] = 0;
+    for (int i : {1, 0})
+        if (int32_t{e[2 * i]} - e[2 * i + 1] <= 1) e[2 * i] = clampPlot(int64_t{e[2 * i + 1]} + 1);
+    sceneView.cx = static_cast<int16_t>(e[1] + (int32_t{e[0]} - e[1]) / 2);
+    sceneView.cy = static_cast<int16_t>(e[3] + (int32_t{e[2]} - e[3]) / 2);
+    sceneView.cz = 0;
+    if (!(chart->viewpoint[2] > -e[5] / 600.0)) chart->viewpoint[2] = -e[5] / 600.0 + 0.5;
+    sceneView.distance = chart->viewpoint[2] * 600;
+    const int16_t *s = chart->lastSceneExtents;
+    if (s[0] != s[1]) {
+        auto rescale = [](double eye, int16_t savedMax, int16_t savedMin, int16_t max, int16_t min) {
+            if (savedMax == max && savedMin == min) return eye;
+            const double ratio = (double(savedMin) - savedMax) / (double(min) - max);
+            if (!std::isfinite(ratio) || ratio == 0.0) return eye;
+            return static_cast<double>(vyrRound(eye / ratio));
+        };
+        const double ex = rescale(sceneView.eyeX, s[0], s[1], e[0], e[1]);
+        const double ey = rescale(sceneView.eyeY, s[2], s[3], e[2], e[3]);
+        if (ex != sceneView.eyeX) chart->viewpoint[0] = (sceneView.eyeX = ex) / 600;
+        if (ey != sceneView.eyeY) chart->viewpoint[1] = (sceneView.eyeY = ey) / 600;
+    }
+    if (sceneView.eyeY < e[3] - sceneView.cy) chart->viewpoint[1] = (sceneView.eyeY = e[3] - sceneView.cy) / 600.0;
+    if (sceneView.eyeX < e[1] - sceneView.cx) chart->viewpoint[0] = (sceneView.eyeX = e[1] - sceneView.cx) / 600.0;
+    for (int i = 0; i < 6; ++i) chart->lastSceneExtents[i] = e[i];
+    for (ScenePrimitive &p : chartScene.list)
+        if (visible(p)) moveAll(p, -sceneView.cx, -sceneView.cy, 0);
+    return chartScene.count();
+}
+
+void rotatePoint(ScenePoint *q) {
+    const int16_t *m = sceneView.m;
+    const int64_t x = q->x, y = q->y, z = q->z;
+    const int64_t sx = m[0] * x + m[3] * y + m[6] * z;
+    const int64_t sy = m[1] * x + m[4] * y + m[7] * z;
+    const int64_t sz = m[2] * x + m[5] * y + m[8] * z;
+    if (std::llabs(sx) > kRotationLimit || std::llabs(sy) > kRotationLimit || std::llabs(sz) > kRotationLimit)
+        chartCoordOverflow = 1;
+    q->x = clampPlot(sx >> 14);
+    q->y = clampPlot(sy >> 14);
+    q->z = clampPlot(sz >> 14);
+}
+
+void rotateScene(const ChartDef *chart, int32_t first, int32_t last) {
+    const double *a = sceneView.angles;
+    if (a[0] == 0.0 && a[1] == 0.0 && a[2] == 0.0) return;
+    const double s1 = std::sin(a[0]), s2 = std::sin(a[1]), s3 = std::sin(a[2]);
+    const double c1 = std::cos(a[0]), c2 = std::cos(a[1]), c3 = std::cos(a[2]);
+    const double m[9] = {c2 * c3 - s1 * s2 * s3, s1 * s2 * c3 + c2 * s3, -s2 * c1,
+                         -c1 * s3,               c1 * c3,                s1,
+                         s1 * c2 * s3 + s2 * c3, s2 * s3 - s1 * c2 * c3, c1 * c2};
+    for (int i = 0; i < 9; ++i) sceneView.m[i] = static_cast<int16_t>(vyrRound(chartFinite(m[i]) * 16384));
+    const bool whole = rotationWhole(chart);
+    first = std::max<int32_t>(first, 1);
+    last = std::min<int32_t>(last, chartScene.count());
+    for (int32_t i = first; i <= last && !chartCoordOverflow; ++i) {
+        ScenePrimitive &p = chartScene.at(i);
+        if (!visible(p)) continue;
+        const int32_t id = std::abs(p.elementId);
+        if (whole ? excludedPart(chart, id) : (id >= 10022 && id <= 30000 && id != 15000 && id != 15001)) continue;
+        if (p.kind == kPrimArc) {
+            if (!p.points.empty()) rotatePoint(&p.points[0]);
+            continue;
+        }
+        for (ScenePoint &q : p.points) rotatePoint(&q);
+    }
+}
+
+void translateScene(double dx, double dy, double dz, int32_t first, int32_t last) {
+    const int16_t saved = chartCoordOverflow;
+    chartCoordOverflow = 0;
+    const int16_t x = toPlotUnits(dx), y = toPlotUnits(dy), z = toPlotUnits(dz);
+    const bool over = chartCoordOverflow != 0;
+    chartCoordOverflow = saved;
+    if (over) return;
+    last = std::min<int32_t>(last, chartScene.count());
+    for (int32_t i = std::max<int32_t>(first, 1); i <= last; ++i)
+        if (visible(chartScene.at(i))) moveAll(chartScene.at(i), x, y, z);
+}
+
+void projectPoint(ScenePoint *q) {
+    const double x = q->x, y = q->y, z = q->z;
+    switch (sceneView.projection) {
+        case 2:
+            q->x = clampPlot(x - z * sceneView.f2x);
+            q->y = clampPlot(y - z * sceneView.f2y);
+            break;
+        case 3:
+            q->x = clampPlot(x - z * sceneView.f3x);
+            q->y = clampPlot(y - z * sceneView.f3y);
+            break;
+        case 1: {
+            double d = sceneView.distance - z;
+            if (d <= 0.0) d = 0.0001;
+            q->x = clampPlot((sceneView.distance * x - z * sceneView.eyeX) / d);
+            q->y = clampPlot((sceneView.distance * y - z * sceneView.eyeY) / d);
+            break;
+        }
+        default: break;
+    }
+}
+
+void shadeFace(ScenePrimitive *p) {
+    const int32_t id = std::abs(p->elementId);
+    const bool text = p->kind == kPrimText;
+    if (!sceneView.shading) {
+        if (!(text || isPoly(*p) || id == 15001)) p->attribute = 255;
+        return;
+    }
+    if (!sceneView.lighting) return;
+    const auto &q = p->points;
+    const size_t n = q.size();
+    if (n < 3) return;
+    // 64-bit sums: products of plot coordinates overflow 32 bits.
+    int64_t a = 0, nx = 0, ny = 0, sx = 0, sy = 0, sz = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const ScenePoint &pi = q[i], &pj = q[(i + 1) % n];
+        a += int64_t{pi.x - pj.x} * (int64_t{pj.y} + pi.y);
+        nx += int64_t{pi.y - pj.y} * (int64_t{pj.z} + pi.z);
+        ny += int64_t{pi.z - pj.z} * (int64_t{pj.x} + pi.x);
+        sx += pi.x;
+        sy += pi.y;
+        sz += pi.z;
+    }
+    if (a <= 0 && id < 15000 && !(p->kind == kPrimQuad && (p->flags & 1))) {
+        p->kind = kPrimHidden;
+        return;
+    }
+    if (text || (isPoly(*p) && (p->mode == 0 || p->attribute == -1))) return;
+    if (id == 15001) return;
+    if (sceneView.intensity == 0.0) {
+        p->attribute = 255;
+        return;
+    }
+    double N[3] = {double(nx), double(ny), double(a)};
+    double L[3] = {sceneView.lightX - double(sx >> 2), sceneView.lightY - double(sy >> 2),
+                   sceneView.lightZ - double(sz >> 2)};
+    for (double *v : {N, L}) {
+        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (len > 0.0)
+            for (int i = 0; i < 3; ++i) v[i] /= len;
+    }
+    const double d = N[0] * L[0] + N[1] * L[1] + N[2] * L[2];
+    const double factor = d <= 0.0 ? 1.0 : 1.0 - sceneView.intensity * d / 100.0;
+    const int32_t t = vyrRound(chartFinite(p->attribute * factor));
+    p->attribute = static_cast<int16_t>(std::clamp<int32_t>(t, 0, 255));
+}
+
+void drawScene(ChartDef *chart, ChartDrawingTarget &target) {
+    drawSceneObjects(chart, target);
+    if (!chartCoordOverflow) createPickGroups(target);
+}
+
+void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
+    SceneView &v = sceneView;
+    v.f3x = v.distance != 0.0 ? v.eyeX / v.distance : 0.0;
+    v.f3y = v.distance != 0.0 ? v.eyeY / v.distance : 0.0;
+    v.f2x = v.f3x / 2;
+    v.f2y = v.f3y / 2;
+    const bool whole = pieWhole(chart);
+    for (ScenePrimitive &p : chartScene.list) {
+        if (!visible(p)) continue;
+        const int32_t a = std::abs(p.elementId);
+        if (whole || a < 10022 || a == 15000 || a == 15001 || a > 30000) projectPrimitive(p);
+        if (chartCoordOverflow) return;
+    }
+    if (!whole) {
+        const SceneView saved = v;
+        v.projection = 2;
+        v.f2x = v.f2y = 0.2;
+        for (ScenePrimitive &p : chartScene.list) {
+            const int32_t id = p.elementId;
+            if (visible(p) && id >= 10022 && id <= 30000 && id != 15000 && id != 15001) projectPrimitive(p);
+        }
+        v.projection = saved.projection;
+        v.f2x = saved.f2x;
+        v.f2y = saved.f2y;
+        if (chartCoordOverflow) return;
+    }
+
+    int16_t extents[4] = {-32700, 32700, -32700, 32700};
+    const bool wideWhole = whole || (chart->kind == 6 && chart->subkind == 3 && chart->elementOption == 0) ||
+                           (chart->kind == 6 && chart->subkind >= 4 && chart->subkind <= 6);
+    const bool special12 = chart->kind == 6 && (chart->subkind == 1 || chart->subkind == 2);
+    for (ScenePrimitive &p : chartScene.list) {
+        if (!visible(p)) continue;
+        const int32_t a = std::abs(p.elementId);
+        const ChartOffset o = offsetOf(chart, a, wideWhole);
+        moveAll(p, o.x + v.cx, o.y + v.cy, 0);
+        bool counted = a < 10022 || a == 15000 || a == 15001 || (chart->kindOption && a >= 30004);
+        if (chart->kind == 7 && a >= 10022 && a <= 19999) counted = true;
+        if (chart->kind == 7 && chart->kindOption && a == 1) counted = false;
+        if (!counted) continue;
+        const bool countX = p.kind != kPrimText && (!(a >= 4 && a <= 19) || chart->kindOption || special12);
+        boxOf(p, extents, countX);
+    }
+    int16_t box[4] = {extents[0], extents[1], extents[2], extents[3]};
+    if (hasPlotBox(chart)) {
+        box[0] = -32767;
+        box[1] = 32767;
+        box[2] = -32767;
+        box[3] = 32767;
+        for (const ScenePrimitive &p : chartScene.list) {
+            if (!visible(p)) continue;
+            const int32_t a = std::abs(p.elementId);
+            bool counted = a < 10022 || a == 15000 || a == 15001 || (a >= 30001 && a <= 30003) || chart->kind == 7;
+            if (whole) counted = true;
+            if (special12) counted = a < 10022;
+            if (!counted) continue;
+            bool countX = true;
+            if (p.kind == kPrimText && (special12 || (chart->kind == 10 && a < 9999))) countX = false;
+            boxOf(p, box, countX);
+        }
+    }
+    if (g_titlesHook) g_titlesHook(chart, box);
+
+    BatchFree batch(chartScene.count());
+    if (chart->kind == 3 && (chart->subkind == 3 || chart->subkind == 6)) {
+        drawPieSceneOrdered(chart, target, batch);
+    } else {
+        for (ScenePrimitive &p : chartScene.list)
+            if (visible(p)) drawOne(chart, target, p, batch);
+    }
+}
+
+void renderScene(ChartDef *chart, ChartDrawingTarget &target) {
+    try {
+        ChartFpeScope scope;
+        fitScene(chart);
+        if (chartCoordOverflow) return;
+        rotateScene(chart, 1, chartScene.count());
+        if (chartCoordOverflow) return;
+        drawScene(chart, target);
+    } catch (const ChartFpeFault &) {
+        // A value that is not finite cannot be placed on the page.
+        chartCoordOverflow = 1;
+    }
+}

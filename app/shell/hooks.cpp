@@ -1,0 +1,16 @@
+#include "app/shell/hooks.h"
+
+#include "app/chart/chartcmds.h"
+#include "app/shell/desktop.h"
+#include "app/shell/filedlg.h"
+#include "app/worksheet/tablecmd.h"
+#include "app/worksheet/tablefile.h"
+
+void installApplicationHooks() {
+    // Save As, Import and Export of a worksheet ask the shell's file dialog.
+    setWorksheetFileDialog(fileDialog);
+    // Run command file of a worksheet window is the desk's macro run.
+    setRunCommandFileHook(desktopRunCommandFile);
+    // The chart core takes a worksheet's statistics, histogram and chart commands.
+    setChartCommandHook(chartCommand);
+}

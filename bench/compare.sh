@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Whole processes side by side: the real zelk running macros against the
+# usual tools on the same generated files, each case run in turn (runs
+# alternate between the program and its peers), medians printed with their
+# ratios and the targets they answer.
+#
+#   bench/compare.sh [build directory] [runs]
+#
+# The table is 999,999 lines by 10 columns of numbers such as "-412.037146"
+# (about 114 MB): a worksheet holds at most 1,000,000 lines with its title
+# line. Needs awk, datamash and GNU time; pandas is used where installed.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+runs=${2:-5}
+zelk=$build/bin/zelk
+[ -x "$zelk" ] || { echo "no program at $zelk: build first" >&2; exit 1; }
+for tool in awk datamash /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zelk-compare.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export QT_QPA_PLATFORM=offscreen ZELK_MESSAGES=stderr XDG_RUNTIME_DIR=$work/runtime
+csv=$work/table.csv
+ztf=$work/table.ztf
+
+echo "Generating $csv ..."
+awk 'BEGIN { srand(7); for (i = 1; i < 1000000; i++) { s = sprintf("%.6f", rand() * 2000 - 1000)
+       for (c = 1; c < 10; c++) s = s sprintf(",%.6f", rand() * 2000 - 1000); print s } }' > "$csv"
+megabytes=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1e6 }')
+
+macro() {  # name, body lines
+  local name=$1; shift
+  { echo "/* $name */"; printf '%s\n' "$@"; } > "$work/$name.zcd"
+}
+macro empty "call ZM_ENDPROG"
+macro import "w = ZM_OPENTAB('$csv')" "call ZM_CLOSEWINDOW w"
+macro stats "w = ZM_OPENTAB('$csv')" "s = ZM_STATISTICS(w)" "call ZM_CLOSEWINDOW s" "call ZM_CLOSEWINDOW w"
+macro save "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
+macro open "w = ZM_OPENTAB('$ztf')" "call ZM_CLOSEWINDOW w"
+
+have_pandas=0
+if command -v python3 >/dev/null && python3 -c 'import pandas' 2>/dev/null; then
+  have_pandas=1
+  python3 -c "import pandas as p; p.read_csv('$csv', header=None).to_pickle('$work/table.pkl')"
+fi
+
+# One timed run: wall seconds and peak resident kilobytes appended to the case's lists.
+declare -A seconds peaks
+run() {  # case name, command...
+  local name=$1; shift
+  local start end
+  start=$(date +%s%N)
+  if ! /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err"; then
+    echo "$name failed:" >&2; cat "$work/err" >&2; exit 1
+  fi
+  end=$(date +%s%N)
+  if grep -q "REXX\|macro function" "$work/err"; then echo "$name: the macro failed:" >&2; cat "$work/err" >&2; exit 1; fi
+  seconds[$name]+="$(( (end - start) / 1000 )) "
+  peaks[$name]+="$(tail -1 "$work/rss") "
+}
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# A first save makes the worksheet file the open case reads.
+"$zelk" "$work/save.zcd" >/dev/null 2>&1
+for ((i = 1; i <= runs; i++)); do
+  echo "Run $i of $runs ..."
+  run empty "$zelk" "$work/empty.zcd"
+  run awk_sum awk -F, '{ s += $2 } END { print s }' "$csv"
+  run import "$zelk" "$work/import.zcd"
+  run datamash datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < "$csv"
+  run stats "$zelk" "$work/stats.zcd"
+  run save "$zelk" "$work/save.zcd"
+  run open "$zelk" "$work/open.zcd"
+  run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
+  if [ $have_pandas = 1 ]; then
+    run pandas_start python3 -c "import pandas"
+    run pandas_pickle python3 -c "import pandas; pandas.read_pickle('$work/table.pkl')"
+  fi
+done
+
+ms() { awk -v us="$(median "${seconds[$1]}")" 'BEGIN { printf "%.0f", us / 1000 }'; }
+mb() { awk -v kb="$(median "${peaks[$1]}")" 'BEGIN { printf "%.0f", kb / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+verdict() {  # value, "<=" or ">=", target
+  if awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { exit !(op == "<=" ? v <= t : v >= t) }'; then echo met; else echo "NOT met"; fi
+}
+
+empty=$(ms empty) import=$(ms import) stats=$(ms stats) save=$(ms save) open=$(ms open)
+import_work=$((import - empty)) save_work=$((save - import)) open_work=$((open - empty))
+[ $save_work -gt 0 ] || save_work=1
+[ $open_work -gt 0 ] || open_work=1
+limit=$(awk -v f="$megabytes" -v e="$(mb empty)" 'BEGIN { printf "%.0f", 1.5 * f + e }')
+
+echo
+echo "Medians of $runs runs, file of $megabytes MB (work = time beyond the empty program's $empty ms)"
+r=$(ratio "$import" "$(ms awk_sum)")
+echo "import (ZM_OPENTAB)         $import ms   awk -F, '{s+=\$2}' $(ms awk_sum) ms   zelk/awk $r (target < 1: $(verdict "$r" "<=" 0.999))"
+echo "import peak memory          $(mb import) MB   1.5 x file + empty program $limit MB ($(verdict "$(mb import)" "<=" "$limit"))"
+r=$(ratio "$stats" "$(ms datamash)")
+echo "import + statistics         $stats ms   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
+r=$(ratio "$import_work" "$save_work")
+echo "ZTF save (beyond import)    $save_work ms   import work $import_work ms   import/save $r (target >= 3: $(verdict "$r" ">=" 3))"
+r=$(ratio "$import_work" "$open_work")
+echo "ZTF open (beyond empty)     $open_work ms   import work $import_work ms   import/open $r (target >= 3: $(verdict "$r" ">=" 3))"
+if [ $have_pandas = 1 ]; then
+  r=$(ratio "$open" "$(ms pandas_pickle)")
+  echo "ZTF open, whole process     $open ms   pandas read_pickle $(ms pandas_pickle) ms (python with pandas alone $(ms pandas_start) ms)   zelk/pandas $r (target < 1: $(verdict "$r" "<=" 0.999))"
+else
+  echo "ZTF open against pandas     skipped: pandas is not installed"
+fi
+echo "CSV rewrite by awk          $(ms awk_rewrite) ms (the export's peer; the export itself is timed by bench_worksheet_import exportCsv, no macro exports)"

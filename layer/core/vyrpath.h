@@ -1,0 +1,19 @@
+#pragma once
+// Path names: split, join, extension, floppy test and the resolution of
+// relative paths.
+#include <string>
+
+constexpr int kVyrPathMax = 256;  // bytes of a path buffer, terminator included
+void vyrPathSplit(const char *path, char *directory, char *name);
+char *vyrPathJoin(char *out, const char *directory, const char *name);
+char *vyrPathGetExt(const char *path, char *extension);
+char *vyrPathSetExt(char *path, const char *extension);
+int vyrPathIsFloppy(const char *path);
+void vyrPathResolve(char *out, const char *base, const char *relative);
+
+// The same on whole strings, never cut to a path buffer: a cut path would
+// name another file.
+void vyrPathSplit(const std::string &path, std::string *directory, std::string *name);
+std::string vyrPathJoin(const std::string &directory, const std::string &name);
+std::string vyrPathGetExt(const std::string &path);
+std::string vyrPathSetExt(const std::string &path, const std::string &extension);

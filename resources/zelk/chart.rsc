@@ -1,0 +1,120 @@
+# Alerts of the chart core.
+
+alert 0x0EA10020 kAlertRoleTooManyLines {
+  icon 2
+  text "This chart takes at most %d lines of data."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1001D kAlertRoleNoMatrix {
+  icon 2
+  text "The data cannot be read as a matrix of Z values (%d)."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10055 kAlertRoleGroup {
+  icon 2
+  text "Columns must come in groups of %d (%s)."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1001E kAlertRoleTooFew {
+  icon 2
+  text "This chart needs at least %d %s column(s)."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1000B kAlertRoleNotAllowed {
+  icon 2
+  text "This chart takes no %s columns."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1001F kAlertRoleTooMany {
+  icon 2
+  text "This chart takes at most %d %s column(s)."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1000A kAlertRoleBothSides {
+  icon 2
+  text "This chart does not take %s columns on both axes."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10009 kAlertRolePairing {
+  icon 2
+  text "There are more %s columns than %s columns."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1000C kAlertRoleErrorNeeded {
+  icon 2
+  text "This chart needs error columns."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10011 kAlertRoleErrorMixed {
+  icon 2
+  text "Symmetric and one-sided error columns cannot be mixed."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10012 kAlertRoleErrorAsym {
+  icon 2
+  text "This chart takes no one-sided error columns."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10028 kAlertRoleGridTooLarge {
+  icon 2
+  text "The matrix is too large for an iso-line chart."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10015 kAlertRoleGridMissing {
+  icon 2
+  text "The matrix of an iso-line chart must not have missing values."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10014 kAlertChartOverflow {
+  icon 2
+  text "The chart does not fit on the page.|Change its sizes or its view."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA10029 kAlertChartFpe {
+  icon 2
+  text "The calculation failed: a value overflowed or was divided by zero."
+  buttons "OK"
+  default 0
+}
+
+alert 0x0EA1001B kAlertChartLogValue {
+  icon 2
+  text "Line %d has a value that a logarithmic axis cannot show."
+  buttons "OK"
+  default 0
+}
+
+alert 0x1537003B kAlertChartBusy {
+  icon 2
+  text "A chart is being drawn.|Wait until it is finished."
+  buttons "OK"
+  default 0
+}

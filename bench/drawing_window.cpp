@@ -1,9 +1,12 @@
 // bench-libs: app_drawing
 // A drawing window as the user has it: full and partial repaints of 10^4 and
 // 10^5 mixed objects through the window's paint message, and a click's hit
-// test that misses over 10^4 curves (its peer: one that hits the topmost).
+// test that misses over 10^4 curves (its peer: one that hits the topmost),
+// and the ghost of a dragged selection of 10^4 objects redrawn per pointer
+// move (its peer: the full repaint that ends the drag).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +18,7 @@
 #include "app/drawing/drawview.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/hittest.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
@@ -158,5 +162,38 @@ void BM_HitTestThatHits(benchmark::State &state) {
     closeDrawing(w);
 }
 BENCHMARK(BM_HitTestThatHits)->Unit(benchmark::kMicrosecond);
+
+// Each pointer move erases the ghost and draws it at the new place.
+void BM_DragGhostOfTenThousand(benchmark::State &state) {
+    VyrWindow *w = drawingOf(10000, false);
+    DrawingDoc *doc = drawingDocOf(w);
+    syncViewTransform(doc);
+    selectAll(doc);
+    const auto *top = static_cast<const GraphicObject *>(objListGet(doc->objects, objListCount(doc->objects, 1)));
+    VyrMouseEvent e{1, 1, 1, 0, 0, 0};
+    vyrVgcMap(doc->screenVgc, 2, top->anchorX, top->anchorY, &e.x, &e.y);
+    vyrWinSendEvent(w, evButton, reinterpret_cast<intptr_t>(&e), 0);
+    if (!mouseModeRunning(w)) state.SkipWithError("the press started no drag");
+    vyrWinSendEvent(w, evTimer, 0, 0);
+    const int16_t x0 = e.x, y0 = e.y;
+    e = {0, 0, 0, x0, y0, 0};
+    int16_t step = 0;
+    for (auto _ : state) {
+        step = static_cast<int16_t>((step + 1) % 40);
+        e.x = static_cast<int16_t>(x0 + step);
+        e.y = static_cast<int16_t>(y0 + step / 2);
+        vyrWinSendEvent(w, evMouseMove, reinterpret_cast<intptr_t>(&e), 0);
+    }
+    cancelMouseMode(w);
+    state.counters["ghosts/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The peer: one full repaint of the same drawing, as the drop makes.
+    const PfRect all{0, 0, pfClientWidth(w->clientWindow), pfClientHeight(w->clientWindow)};
+    const auto t0 = std::chrono::steady_clock::now();
+    paint(w, all);
+    state.counters["full repaint ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    closeDrawing(w);
+}
+BENCHMARK(BM_DragGhostOfTenThousand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,6 +29,11 @@ inline void setUp() {
 
 }  // namespace importfuzz
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    importfuzz::setUp();
+    return 0;
+}
+
 // Runs one importer over the bytes; the first byte picks the options, so that
 // every path of the reader is reached.
 inline int fuzzImport(const uint8_t *data, size_t size, int (*reader)(ImportRun &, const uint8_t *, size_t)) {

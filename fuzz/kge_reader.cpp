@@ -1,7 +1,12 @@
 // fuzz-libs: app_worksheet
-// Reads bytes as a legacy KGE worksheet into a fresh worksheet window.
+// Reads bytes as a legacy KGE worksheet into a worksheet window.
 #include "fuzz/sheet_fuzz.h"
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    sheetfuzz::setUp(".kge");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    return fuzzSheetFile(data, size, ".kge", readLegacyTableFile);
+    return fuzzSheetFile(data, size, readLegacyTableFile);
 }

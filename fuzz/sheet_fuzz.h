@@ -1,6 +1,8 @@
 #pragma once
-// What the worksheet-file fuzz targets share: the window system and the
-// program's texts once per process, and a file of this process's own.
+// What the worksheet-file fuzz targets share: the window system, the
+// program's texts and one worksheet window, made once in LLVMFuzzerInitialize
+// (so that the system's one-time allocations are no input's leak), and a file
+// of this process's own. Each input is read into the same window, emptied.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/worksheet/tabledoc.h"
+#include "fuzz/system_leaks.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
@@ -30,43 +33,59 @@ inline int32_t freeOnDestroy(VyrWindow *w, int32_t event, intptr_t, intptr_t) {
     return event == evQueryClose || event == evDestroy ? 1 : 0;
 }
 
-// The window system and the texts of the alerts, once per process; the
-// input goes through a file of this process's own.
-inline const std::string &setUp(const char *extension) {
-    static const std::string path = [extension] {
-        pfSetMessageBoxHook(answerNothing);
-        vyrAppInit("Zelk");
-        vyrRsrcOpen((pfProgramDir() + "/../bin/ZELK.LIB").c_str());
-        // The window system ends before the process does.
-        std::atexit([] {
-            vyrAppExit();
-            vyrRsrcClose();
-        });
-        std::random_device seed;
-        return (std::filesystem::temp_directory_path() /
-                ("zelk-fuzz-" + std::to_string(seed()) + "-" + std::to_string(seed()) + extension))
-            .string();
-    }();
-    return path;
+struct State {
+    std::string path;
+    VyrWindow *window = nullptr;
+};
+
+inline State &state() {
+    static State s;
+    return s;
+}
+
+// The window system, the texts of the alerts and the window, once per process.
+inline void setUp(const char *extension) {
+    State &s = state();
+    if (s.window) return;
+    pfSetMessageBoxHook(answerNothing);
+    vyrAppInit("Zelk");
+    vyrRsrcOpen((pfProgramDir() + "/../bin/ZELK.LIB").c_str());
+    s.window = newTableDocument(0x20, 2, 2);
+    // Without its window the target would test nothing.
+    if (!s.window) std::abort();
+    if (!s.window->callback) vyrWinSetHandler(s.window, freeOnDestroy);
+    // The window system ends before the process does.
+    std::atexit([] {
+        if (state().window) {
+            tableDocOf(state().window)->modified = 0;  // nothing read is to be saved
+            vyrWinDelete(state().window);
+        }
+        state().window = nullptr;
+        vyrAppExit();
+        vyrRsrcClose();
+    });
+    std::random_device seed;
+    s.path = (std::filesystem::temp_directory_path() /
+              ("zelk-fuzz-" + std::to_string(seed()) + "-" + std::to_string(seed()) + extension))
+                 .string();
 }
 
 }  // namespace sheetfuzz
 
-// Writes the bytes to the file and reads it into a new worksheet window with the reader.
-inline int fuzzSheetFile(const uint8_t *data, size_t size, const char *extension,
-                         int (*reader)(VyrWindow *, const char *)) {
-    const std::string &path = sheetfuzz::setUp(extension);
-    std::FILE *out = std::fopen(path.c_str(), "wb");
+// Writes the bytes to the file and reads it with the reader into the window,
+// emptied as a new worksheet is.
+inline int fuzzSheetFile(const uint8_t *data, size_t size, int (*reader)(VyrWindow *, const char *)) {
+    sheetfuzz::State &s = sheetfuzz::state();
+    if (!s.window) return 0;
+    std::FILE *out = std::fopen(s.path.c_str(), "wb");
     if (!out) return 0;
     const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
     std::fclose(out);
     if (written) {
-        if (VyrWindow *w = newTableDocument(0x20, 2, 2)) {
-            if (!w->callback) vyrWinSetHandler(w, sheetfuzz::freeOnDestroy);
-            reader(w, path.c_str());
-            vyrWinDelete(w);
-        }
+        TableDoc *doc = tableDocOf(s.window);
+        resetTableDocument(doc);
+        if (resizeTable(doc, 2, 2)) reader(s.window, s.path.c_str());
     }
-    std::remove(path.c_str());
+    std::remove(s.path.c_str());
     return 0;
 }

@@ -308,7 +308,7 @@ void pfGfxDrawLabel(PfGfx *gfx, int x, int y, int w, int h, const char *text, ui
 }
 
 bool pfMessageBoxAnswered(const std::string &title, const std::string &text, const std::vector<std::string> &buttons,
-                          int defaultButton, int *answer) {
+                          int defaultButton, int unattendedButton, int *answer) {
     // pfMessageBox answers through its hook, standard error or the box of its
     // own; that last one is kept off the screen and closed at once, so that
     // the caller shows its own window instead.
@@ -330,7 +330,7 @@ bool pfMessageBoxAnswered(const std::string &title, const std::string &text, con
     } catcher;
     QCoreApplication *app = QCoreApplication::instance();
     if (app) app->installEventFilter(&catcher);
-    int r = pfMessageBox(title, text, PfIcon::None, buttons, defaultButton);
+    int r = pfMessageBox(title, text, PfIcon::None, buttons, defaultButton, unattendedButton);
     if (app) app->removeEventFilter(&catcher);
     if (catcher.caught) return false;
     if (answer) *answer = r;

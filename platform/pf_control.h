@@ -65,7 +65,7 @@ void pfGfxDrawLabel(PfGfx *gfx, int x, int y, int w, int h, const char *text, ui
 // pf_system.h, ZELK_MESSAGES=stderr, no display): true with the answer. false
 // when only a person could answer; nothing is shown then.
 bool pfMessageBoxAnswered(const std::string &title, const std::string &text, const std::vector<std::string> &buttons,
-                          int defaultButton, int *answer);
+                          int defaultButton, int unattendedButton, int *answer);
 
 // Tests: a character typed with modifiers, as the keyboard delivers it, to
 // the control that has the focus once the loop runs.

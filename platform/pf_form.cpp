@@ -20,6 +20,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QWindow>
@@ -307,6 +310,45 @@ void PfPlainControl::mouseMoveEvent(QMouseEvent *e) { tell(e, nfMouseMove); }
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// Notebook tabs stand on the right with their texts upright, one below the
+// other, so that a notebook's tabs all fit beside its pages.
+class PfSideTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        const QFontMetrics fm(font());
+        int widest = 0;
+        for (int i = 0; i < count(); ++i) widest = std::max(widest, fm.horizontalAdvance(tabText(i)));
+        (void)index;
+        return QSize(widest + 16, fm.height() + 10);
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter p(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            p.drawControl(QStyle::CE_TabBarTabShape, opt);
+            p.drawText(tabRect(i), Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
+        }
+    }
+};
+
+class PfNotebook : public QTabWidget {
+public:
+    explicit PfNotebook(QWidget *parent) : QTabWidget(parent) {
+        auto *bar = new PfSideTabBar(this);
+        bar->setUsesScrollButtons(false);
+        bar->setElideMode(Qt::ElideNone);
+        setTabBar(bar);
+        setTabPosition(QTabWidget::East);
+    }
+};
+}  // namespace
+
 PfWindow *pfFormCreate(const PfFormSpec &spec, PfWinProc clientProc, void *clientData, PfWindow **clientOut) {
     if (!QApplication::instance()) return nullptr;
     auto frame = std::make_unique<PfWindow>();
@@ -451,8 +493,7 @@ bool pfFormAddControl(PfWindow *client, const PfControlSpec &s) {
         break;
     }
     case PfControlKind::Notebook: {
-        auto *t = new QTabWidget(c);
-        t->setTabPosition(QTabWidget::East);
+        auto *t = new PfNotebook(c);
         QObject::connect(t, &QTabWidget::currentChanged, c, [c, id, t](int index) {
             c->notify(id, nfPageSelected, index >= 0 ? pageIdOf(t->widget(index)) : 0);
         });

@@ -63,7 +63,9 @@ class WindowWatch : public QObject {
 public:
     explicit WindowWatch(PfGfx *gfx) : gfx_(gfx) {}
     bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Paint || e->type() == QEvent::Hide) pfGfxFlush(gfx_);
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Paint || e->type() == QEvent::Hide ||
+            e->type() == kPfImageWillChange)
+            pfGfxFlush(gfx_);
         return false;
     }
 

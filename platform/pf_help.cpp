@@ -26,8 +26,27 @@ struct Panel {
 
 std::vector<Panel> g_panels;
 QString g_title;
+// Escape closes the help window; Alt+Left goes back to what it showed before.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        if (e->key() == Qt::Key_Left && e->modifiers() == Qt::AltModifier) {
+            pfHelpBack();
+            return;
+        }
+        QTextBrowser::keyPressEvent(e);
+    }
+};
 QPointer<QTextBrowser> g_browser;
 int g_shown = 0;
+std::vector<int> g_history;  // what was shown before, for Back
 PfMenuHelpHook g_menuHook = nullptr;
 QPointer<QWidget> g_owner;
 
@@ -79,7 +98,7 @@ QString paragraphs(const QString &text) {
 
 QTextBrowser *browser() {
     if (!g_browser) {
-        g_browser = new QTextBrowser(g_owner);
+        g_browser = new HelpBrowser(g_owner);
         g_browser->setWindowFlag(Qt::Window, true);
         g_browser->setAttribute(Qt::WA_DeleteOnClose);
         g_browser->setOpenLinks(false);
@@ -87,14 +106,16 @@ QTextBrowser *browser() {
         QObject::connect(g_browser, &QTextBrowser::anchorClicked, [](const QUrl &url) {
             if (url.scheme() == "panel") pfHelpShow(url.path().toInt());
         });
+        QObject::connect(g_browser, &QObject::destroyed, [] { g_history.clear(); });
     }
-    g_browser->setWindowTitle(g_title);
     return g_browser;
 }
 
-void showHtml(const QString &html, int shown) {
+void showHtml(const QString &html, int shown, const QString &title, bool remember = true) {
     QTextBrowser *b = browser();
+    if (remember && b->isVisible() && g_shown != 0 && g_shown != shown) g_history.push_back(g_shown);
     b->setHtml(html);
+    b->setWindowTitle(title.isEmpty() ? g_title : title);
     g_shown = shown;
     b->show();
     b->raise();
@@ -135,36 +156,64 @@ bool pfHelpOpen(const char *title, const char *fileName) {
 
 void pfHelpClose() {
     g_panels.clear();
+    g_history.clear();
     if (g_browser) g_browser->close();
     g_shown = 0;
 }
 
 bool pfHelpIsOpen() { return !g_panels.empty(); }
 
-bool pfHelpShow(int panel) {
+namespace {
+bool showPanel(int panel, bool remember) {
     for (const Panel &p : g_panels)
         if (p.id == panel) {
-            showHtml("<h2>" + p.title.toHtmlEscaped() + "</h2>" + paragraphs(p.text), panel);
+            showHtml("<h2>" + p.title.toHtmlEscaped() + "</h2>" + paragraphs(p.text), panel, p.title, remember);
             return true;
         }
     return false;
 }
 
-void pfHelpShowIndex() {
+void showIndex(bool remember) {
     if (g_panels.empty()) return;
     std::vector<const Panel *> sorted;
     for (const Panel &p : g_panels) sorted.push_back(&p);
-    std::sort(sorted.begin(), sorted.end(), [](const Panel *a, const Panel *b) {
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Panel *a, const Panel *b) {
         return QString::localeAwareCompare(a->title, b->title) < 0;
     });
-    showHtml(listOf(sorted), -1);
+    // A command and its dialog may share a title: the index names it once, for the first panel.
+    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Panel *a, const Panel *b) { return a->title == b->title; }),
+                 sorted.end());
+    showHtml(listOf(sorted), -1, g_title, remember);
 }
 
-void pfHelpShowContents() {
+void showContents(bool remember) {
     if (g_panels.empty()) return;
     std::vector<const Panel *> ordered;
     for (const Panel &p : g_panels) ordered.push_back(&p);
-    showHtml(listOf(ordered), -2);
+    showHtml(listOf(ordered), -2, g_title, remember);
+}
+}  // namespace
+
+bool pfHelpShow(int panel) { return showPanel(panel, true); }
+void pfHelpShowIndex() { showIndex(true); }
+void pfHelpShowContents() { showContents(true); }
+
+bool pfHelpBack() {
+    if (!g_browser || !g_browser->isVisible() || g_history.empty()) return false;
+    const int to = g_history.back();
+    g_history.pop_back();
+    if (to == -1) showIndex(false);
+    else if (to == -2) showContents(false);
+    else showPanel(to, false);
+    return true;
+}
+
+std::string pfHelpWindowTitle() { return g_browser ? g_browser->windowTitle().toStdString() : std::string(); }
+
+void pfHelpSimulateKey(bool escape) {
+    if (!g_browser) return;
+    QKeyEvent press(QEvent::KeyPress, escape ? Qt::Key_Escape : Qt::Key_Left, escape ? Qt::NoModifier : Qt::AltModifier);
+    QCoreApplication::sendEvent(g_browser, &press);
 }
 
 int pfHelpShownPanel() { return g_browser && g_browser->isVisible() ? g_shown : 0; }

@@ -11,6 +11,12 @@ bool pfHelpIsOpen();
 bool pfHelpShow(int panel);
 void pfHelpShowIndex();
 void pfHelpShowContents();
+// Back to what the help window showed before (Alt+Left); false when there is nothing before.
+bool pfHelpBack();
+// The help window's title: the panel's, or the help file's for the index and contents.
+std::string pfHelpWindowTitle();
+// A key pressed in the help window (tests): Escape, or else Alt+Left.
+void pfHelpSimulateKey(bool escape);
 // What the help window shows now (tests): its panel id, -1 for the index, -2 the contents, 0 nothing.
 int pfHelpShownPanel();
 std::string pfHelpShownText();

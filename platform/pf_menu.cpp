@@ -1,5 +1,7 @@
 #include "platform/pf_menu.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -248,5 +250,10 @@ void pfSetPopupHook(PfPopupHook hook) { g_popupHook = hook; }
 void pfFrameSetScreenRect(PfWindow *frame, const PfRect &r) {
     frame = pfFrameOf(frame);
     if (!frame || !frame->widget) return;
-    frame->widget->setGeometry(r.x, r.y, r.w, r.h);
+    QWidget *w = frame->widget;
+    // The rectangle is the frame the user sees: the window manager's title bar and border lie inside it.
+    if (w->isMaximized()) w->showNormal();
+    const PfMargins m = w->isWindow() && frame->spec.controls ? pfFrameMargins() : PfMargins{0, 0, 0, 0};
+    w->setGeometry(r.x + m.left, r.y + m.top, std::max(1, r.w - m.left - m.right), std::max(1, r.h - m.top - m.bottom));
+    pfFitTopLevel(w);
 }

@@ -3,15 +3,25 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QWidget>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <climits>
@@ -24,12 +34,19 @@ char g_arg0[] = "zelk";
 char *g_argv[] = {g_arg0, nullptr};
 std::unique_ptr<QApplication> g_app;
 PfMessageBoxHook g_boxHook = nullptr;
+std::atomic<bool> g_ending{false};
+bool g_noDisplay = false;  // started without a display to show boxes on
 bool g_cursorOverridden = false;
 }
 
 bool pfGuiStart(const char *applicationName) {
     if (g_app) return true;
     if (QCoreApplication::instance()) return true;  // someone else owns it (tests)
+    // Without a display the program still runs, for macros, with no one to answer.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        g_noDisplay = true;
+    }
     g_app = std::make_unique<QApplication>(g_argc, g_argv);
     if (applicationName) QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -69,14 +86,27 @@ std::string pfProgramDir() {
 
 void pfSetMessageBoxHook(PfMessageBoxHook hook) { g_boxHook = hook; }
 
-int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
-                 const std::vector<std::string> &buttons, int defaultButton) {
-    if (g_boxHook) return g_boxHook(title, text, buttons, defaultButton);
+bool pfNoOneToAnswer() {
+    if (g_boxHook) return false;
+    if (g_ending) return true;
     const char *mode = std::getenv("ZELK_MESSAGES");
-    if ((mode && std::string(mode) == "stderr") || !pfGuiRunning() || !pfIsGuiThread()) {
-        std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ",
-                     pfCharsetToUtf8(text.data(), text.size()).c_str());
-        return defaultButton;
+    if (mode && std::string(mode) == "stderr") return true;
+    return g_noDisplay || !pfGuiRunning();
+}
+
+void pfSetNoOneToAnswer() { g_ending = true; }
+
+int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
+                 const std::vector<std::string> &buttons, int defaultButton, int unattendedButton) {
+    if (g_boxHook) return g_boxHook(title, text, buttons, defaultButton);
+    if (pfNoOneToAnswer() || !pfIsGuiThread()) {
+        const int answer = unattendedButton >= 0 ? unattendedButton : defaultButton;
+        std::string line = title + (title.empty() ? "" : ": ") + pfCharsetToUtf8(text.data(), text.size());
+        // A question shows the answer it was given in the person's place.
+        if (buttons.size() > 1 && answer >= 0 && answer < static_cast<int>(buttons.size()))
+            line += "\n-> " + pfCharsetToUtf8(buttons[answer].data(), buttons[answer].size());
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return answer;
     }
     QMessageBox box;
     box.setWindowTitle(pfToQString(title.c_str()));
@@ -91,6 +121,15 @@ int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
     for (const auto &label : buttons) made.push_back(box.addButton(pfToQString(label.c_str()), QMessageBox::AcceptRole));
     if (defaultButton >= 0 && defaultButton < static_cast<int>(made.size())) box.setDefaultButton(made[defaultButton]);
     if (!made.empty()) box.setEscapeButton(made.back());
+    // A short text makes a narrow box whose title bar cuts the title to "...":
+    // keep room for the title beside the window manager's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int room = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) * 5 / 4 + 120;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return static_cast<int>(i);
@@ -155,3 +194,65 @@ std::string pfUserConfigDir() {
 bool pfRename(const std::string &from, const std::string &to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 int pfProcessId() { return static_cast<int>(getpid()); }
+
+uint64_t pfMemoryCeiling() {
+    uint64_t ceiling = UINT64_MAX;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0) ceiling = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < ceiling)
+            ceiling = limit.rlim_cur;
+    }
+    return ceiling;
+}
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_signalsSeen = 0;
+void (*g_endHandler)() = nullptr;
+QPointer<QSocketNotifier> g_signalNotifier;
+
+void onEndSignal(int signal) {
+    if (g_signalsSeen) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_signalsSeen = 1;
+    const int saved = errno;
+    const char byte = 1;
+    if (write(g_signalPipe[1], &byte, 1) < 0) {
+        // The pipe is full or gone: a signal is already waiting to be read.
+    }
+    errno = saved;
+}
+}  // namespace
+
+void pfOnEndSignal(void (*handler)()) {
+    g_endHandler = handler;
+    if (g_signalPipe[0] < 0) {
+        if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    if (!g_signalNotifier && QCoreApplication::instance()) {
+        g_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(g_signalNotifier.data(), &QSocketNotifier::activated, [] {
+            char bytes[16];
+            while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            if (g_endHandler) g_endHandler();
+        });
+    }
+}
+
+void pfCloseModalWindows() {
+    if (!pfGuiRunning()) return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isModal()) w->close();
+}

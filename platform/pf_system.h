@@ -19,8 +19,10 @@ std::string pfProgramDir();
 // result is the index of the chosen button, or `defaultButton` when the box
 // cannot be shown.
 enum class PfIcon { None, Information, Warning, Error };
+// With no one to answer, the box takes `unattendedButton` (the default when
+// -1) and writes the question and that answer to standard error.
 int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
-                 const std::vector<std::string> &buttons, int defaultButton);
+                 const std::vector<std::string> &buttons, int defaultButton, int unattendedButton = -1);
 
 // Tests and batch runs answer message boxes without a person: the hook sees
 // each box and returns the chosen index. With ZELK_MESSAGES=stderr in the
@@ -29,6 +31,20 @@ int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
 using PfMessageBoxHook = int (*)(const std::string &title, const std::string &text,
                                  const std::vector<std::string> &buttons, int defaultButton);
 void pfSetMessageBoxHook(PfMessageBoxHook hook);
+
+// No person can answer a box: ZELK_MESSAGES=stderr, no window system, the
+// program was started without a display, or it is ending on a signal. A box
+// hook stands for a person and makes this false.
+bool pfNoOneToAnswer();
+// From now on no one answers (the program is ending on a signal).
+void pfSetNoOneToAnswer();
+
+// SIGTERM and SIGINT reach the handler on the GUI thread, through the message
+// loop (the signal only writes to a pipe). A second signal before the program
+// has ended ends it at once, as the system would.
+void pfOnEndSignal(void (*handler)());
+// Closes the modal boxes and dialogs that are open, so that their loops return.
+void pfCloseModalWindows();
 
 void pfBeep(int frequencyHz, int milliseconds);
 
@@ -49,3 +65,7 @@ std::string pfUserConfigDir();
 // Renames a file; false when the system refuses.
 bool pfRename(const std::string &from, const std::string &to);
 int pfProcessId();
+
+// The most memory this process can hold: the machine's physical memory, or
+// less where the process has an address-space or data limit.
+uint64_t pfMemoryCeiling();

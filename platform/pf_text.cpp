@@ -56,7 +56,9 @@ std::shared_ptr<const Charset> current() {
     return g_charset;
 }
 
-void appendUtf8(std::string &out, uint32_t code) {
+}  // namespace
+
+void pfUtf8Append(std::string &out, uint32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -69,10 +71,8 @@ void appendUtf8(std::string &out, uint32_t code) {
     }
 }
 
-// Decodes one code point at s[i], advancing i; invalid input yields
-// 0xFFFFFFFF and advances by one byte.
-uint32_t decodeUtf8(const std::string &s, size_t &i) {
-    constexpr uint32_t kBad = 0xFFFFFFFF;
+uint32_t pfUtf8Decode(std::string_view s, size_t &i) {
+    constexpr uint32_t kBad = kPfUtf8Bad;
     const auto lead = static_cast<unsigned char>(s[i]);
     if (lead < 0x80) {
         ++i;
@@ -107,7 +107,6 @@ uint32_t decodeUtf8(const std::string &s, size_t &i) {
     return code;
 }
 
-}  // namespace
 
 void pfSetCharset(const uint16_t table[256]) {
     auto charset = std::make_shared<const Charset>(table);
@@ -121,7 +120,7 @@ std::string pfCharsetToUtf8(const char *text, size_t length) {
     const auto charset = current();
     out.reserve(length);
     for (size_t i = 0; i < length; ++i)
-        appendUtf8(out, charset->toUnicode[static_cast<unsigned char>(text[i])]);
+        pfUtf8Append(out, charset->toUnicode[static_cast<unsigned char>(text[i])]);
     return out;
 }
 
@@ -130,7 +129,7 @@ std::string pfUtf8ToCharset(const std::string &utf8) {
     std::string out;
     out.reserve(utf8.size());
     size_t i = 0;
-    while (i < utf8.size()) out += charset->byteFor(decodeUtf8(utf8, i));
+    while (i < utf8.size()) out += charset->byteFor(pfUtf8Decode(utf8, i));
     return out;
 }
 

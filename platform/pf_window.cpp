@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -15,8 +16,12 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
@@ -116,6 +121,42 @@ PfKey keyOf(int qtKey) {
 }
 }  // namespace
 
+namespace {
+// What the window manager put around the windows shown so far. Before the
+// first has been framed, an estimate: a title bar a little taller than a line
+// of the dialog font and a thin border; nothing where no window manager runs.
+bool g_marginsKnown = false;
+PfMargins g_margins{0, 0, 0, 0};
+
+PfMargins estimatedMargins() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return PfMargins{0, 0, 0, 0};
+    const int title = QFontMetrics(QApplication::font()).height() + 10;
+    return PfMargins{1, title, 1, 1};
+}
+
+QRect freeArea(const QWidget *w) {
+    QScreen *s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+PfMargins pfFrameMargins() { return g_marginsKnown ? g_margins : estimatedMargins(); }
+
+void pfFitTopLevel(QWidget *w) {
+    if (!w || !w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint)) return;
+    if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    const QRect area = freeArea(w);
+    const PfMargins m = pfFrameMargins();
+    const QRect g = w->geometry();
+    const int maxW = std::max(1, area.width() - m.left - m.right);
+    const int maxH = std::max(1, area.height() - m.top - m.bottom);
+    const int nw = std::max(std::min(g.width(), maxW), std::min(w->minimumWidth(), maxW));
+    const int nh = std::max(std::min(g.height(), maxH), std::min(w->minimumHeight(), maxH));
+    // The title bar first: a frame too large for the area keeps its top-left corner on it.
+    const int x = std::max(std::min(g.x(), area.x() + area.width() - m.right - nw), area.x() + m.left);
+    const int y = std::max(std::min(g.y(), area.y() + area.height() - m.bottom - nh), area.y() + m.top);
+    if (QRect(x, y, nw, nh) != g) w->setGeometry(x, y, nw, nh);
+}
 // ---------------------------------------------------------------------------
 
 PfClientWidget::PfClientWidget(PfWindow *self, QWidget *parent) : QWidget(parent), self_(self) {
@@ -152,6 +193,30 @@ void PfClientWidget::timerEvent(QTimerEvent *e) {
             return;
         }
     QWidget::timerEvent(e);
+}
+
+void PfClientWidget::wheelEvent(QWheelEvent *e) {
+    wheel(e->angleDelta(), e->modifiers());
+    e->accept();
+}
+
+void PfClientWidget::wheel(QPoint angle, Qt::KeyboardModifiers modifiers) {
+    if (!self_) return;
+    // Shift turns the wheel sideways, as a second wheel would.
+    if ((modifiers & Qt::ShiftModifier) && angle.x() == 0) angle = QPoint(angle.y(), 0);
+    wheelRest_ += angle;
+    const int perNotch = std::max(1, QApplication::wheelScrollLines());
+    for (int axis = 0; axis < 2; ++axis) {
+        int &rest = axis ? wheelRest_.ry() : wheelRest_.rx();
+        const int notches = rest / 120;
+        if (notches == 0) continue;
+        rest -= notches * 120;
+        // Turning away from the user (positive) scrolls up or left.
+        const int cmd = notches > 0 ? scLineUp : scLineDown;
+        const int msg = axis ? pmVScroll : pmHScroll;
+        for (int i = 0, n = std::abs(notches) * perNotch; i < n && self_; ++i) self_->deliver(msg, cmd, 0, nullptr);
+        if (self_) self_->deliver(msg, scEndScroll, 0, nullptr);
+    }
 }
 
 void PfClientWidget::dragEnterEvent(QDragEnterEvent *e) { dragMoveEvent(e); }
@@ -191,12 +256,22 @@ void PfClientWidget::invalidate(const QRegion &r) {
     update(r.boundingRect());
 }
 
+void PfClientWidget::moveInvalid(const QRect &area, int dx, int dy) {
+    const QRegion inside = invalid_.intersected(area);
+    if (inside.isEmpty()) return;
+    invalid_ -= inside;
+    invalid_ += inside.translated(dx, dy).intersected(area);
+}
+
 void PfClientWidget::paintEvent(QPaintEvent *e) {
     ensureImage();
     QRegion todo = invalid_.intersected(e->region());
     if (!todo.isEmpty()) {
         invalid_ -= todo;
         PfPaintInfo info;
+        // A region cut up by many scrolls is shown as one rectangle: a window
+        // may take only so many rectangles of one paint.
+        if (todo.rectCount() > kPfPaintRectsMax) todo = todo.boundingRect();
         for (const QRect &r : todo) info.rects.push_back(PfRect{r.x(), r.y(), r.width(), r.height()});
         if (self_) self_->deliver(pmPaint, 0, 0, &info);
     }
@@ -288,7 +363,40 @@ void PfFrameWidget::closeEvent(QCloseEvent *e) {
     if (self_ && self_->client) self_->client->deliver(pmClose, 0, 0, nullptr);
 }
 
+void PfFrameWidget::learnMargins() {
+    if (!isWindow() || !isVisible() || (windowFlags() & Qt::FramelessWindowHint)) return;
+    const QRect f = frameGeometry(), g = geometry();
+    if (f == g) return;
+    g_margins = PfMargins{g.x() - f.x(), g.y() - f.y(), f.right() - g.right(), f.bottom() - g.bottom()};
+    g_marginsKnown = true;
+}
+
+void PfFrameWidget::fitOnScreen() {
+    learnMargins();
+    pfFitTopLevel(this);
+}
+
+void PfFrameWidget::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (!fitPending_ || !isWindow()) return;
+    fitPending_ = false;
+    fitOnScreen();
+    // The window manager frames the window after it is mapped: fit again once
+    // the title bar's real height is known.
+    QPointer<PfFrameWidget> self(this);
+    for (int ms : {50, 250})
+        QTimer::singleShot(ms, this, [self] {
+            if (self && self->isVisible()) self->fitOnScreen();
+        });
+}
+
+void PfFrameWidget::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    learnMargins();
+}
+
 void PfFrameWidget::moveEvent(QMoveEvent *) {
+    learnMargins();
     if (self_ && self_->client) self_->client->deliver(pmMove, 0, 0, nullptr);
 }
 
@@ -518,6 +626,9 @@ void pfClientSetScreenRect(PfWindow *client, const PfRect &r) {
         layOutNow(fw);
         if (cw->size() == QSize(r.w, r.h) && cw->mapTo(fw, QPoint(0, 0)) == offset) break;
     }
+    pfFitTopLevel(fw);
+    static_cast<PfFrameWidget *>(fw)->fitWhenShown();
+    layOutNow(fw);
 }
 
 int pfClientWidth(PfWindow *client) { client = pfClientOf(client); return client && client->widget ? client->widget->width() : 0; }
@@ -551,39 +662,69 @@ void pfScrollPixels(PfWindow *client, const PfRect &area, int dx, int dy) {
     client = pfClientOf(client);
     if (!client || !client->widget) return;
     auto *cw = static_cast<PfClientWidget *>(client->widget);
+    // What a graphics space drew must be in the image before its pixels move,
+    // and only one painter may work on it.
+    QEvent willChange(kPfImageWillChange);
+    QCoreApplication::sendEvent(cw, &willChange);
     QImage &img = cw->backingImage();
     QRect a = QRect(area.x, area.y, area.w, area.h).intersected(img.rect());
     if (a.isEmpty()) return;
     QRect src = a.translated(-dx, -dy).intersected(a);
-    QImage moved = img.copy(src);
-    {
+    // A move by the whole area keeps nothing: copying an empty rectangle
+    // would copy the whole image and paint it over the rest of the window.
+    if (!src.isEmpty()) {
+        QImage moved = img.copy(src);
         QPainter p(&img);
         p.drawImage(src.topLeft() + QPoint(dx, dy), moved);
     }
     QRegion uncovered = QRegion(a) - QRegion(src.translated(dx, dy));
+    cw->moveInvalid(a, dx, dy);
     cw->invalidate(uncovered);
     cw->update(a);
 }
 
+namespace {
+// Menu bar and scroll bars: what the frame widget holds beside the client.
+QSize innerExtra(PfWindow *frame) {
+    if (!frame || !frame->widget || !frame->client || !frame->client->widget) return QSize(0, 0);
+    layOutNow(frame->widget);
+    return frame->widget->size() - frame->client->widget->size();
+}
+bool decorated(PfWindow *frame) { return frame && frame->spec.controls && frame->widget && frame->widget->isWindow(); }
+}  // namespace
+
 int pfFrameExtraWidth(PfWindow *frame) {
     frame = pfFrameOf(frame);
-    if (!frame || !frame->widget || !frame->client->widget) return 0;
-    layOutNow(frame->widget);
-    return frame->widget->width() - frame->client->widget->width();
+    const PfMargins m = decorated(frame) ? pfFrameMargins() : PfMargins{0, 0, 0, 0};
+    return innerExtra(frame).width() + m.left + m.right;
 }
 
 int pfFrameExtraHeight(PfWindow *frame) {
     frame = pfFrameOf(frame);
-    if (!frame || !frame->widget || !frame->client->widget) return 0;
+    const PfMargins m = decorated(frame) ? pfFrameMargins() : PfMargins{0, 0, 0, 0};
+    return innerExtra(frame).height() + m.top + m.bottom;
+}
+
+int pfFrameClientLeft(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget || !frame->client || !frame->client->widget) return 0;
     layOutNow(frame->widget);
-    return frame->widget->height() - frame->client->widget->height();
+    return frame->client->widget->mapTo(frame->widget, QPoint(0, 0)).x() + (decorated(frame) ? pfFrameMargins().left : 0);
+}
+
+int pfFrameClientTop(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget || !frame->client || !frame->client->widget) return 0;
+    layOutNow(frame->widget);
+    return frame->client->widget->mapTo(frame->widget, QPoint(0, 0)).y() + (decorated(frame) ? pfFrameMargins().top : 0);
 }
 
 void pfClientResize(PfWindow *client, int width, int height) {
     client = pfClientOf(client);
     if (!client || !client->widget) return;
     QWidget *fw = client->frame->widget;
-    fw->resize(width + pfFrameExtraWidth(client->frame), height + pfFrameExtraHeight(client->frame));
+    const QSize extra = innerExtra(client->frame);
+    fw->resize(width + extra.width(), height + extra.height());
     layOutNow(fw);
 }
 
@@ -599,9 +740,21 @@ void pfWindowMinimize(PfWindow *frame, bool minimized) {
     else frame->widget->showNormal();
 }
 
+bool pfWindowMaximized(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    return frame && frame->widget && frame->widget->isMaximized();
+}
+
+uint64_t pfWindowSystemId(PfWindow *frame) {
+    frame = pfFrameOf(frame);
+    if (!frame || !frame->widget || !frame->widget->isWindow()) return 0;
+    return static_cast<uint64_t>(frame->widget->winId());
+}
+
+std::string pfWindowSystemName() { return QGuiApplication::platformName().toStdString(); }
+
 PfRect pfScreenRect() {
-    QScreen *s = QGuiApplication::primaryScreen();
-    QRect r = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    const QRect r = freeArea(nullptr);
     return PfRect{r.x(), r.y(), r.width(), r.height()};
 }
 
@@ -616,6 +769,8 @@ void pfFillRect(PfWindow *client, const PfRect &r, uint32_t rgb) {
     client = pfClientOf(client);
     if (!client || !client->widget) return;
     auto *cw = static_cast<PfClientWidget *>(client->widget);
+    QEvent willChange(kPfImageWillChange);
+    QCoreApplication::sendEvent(cw, &willChange);
     QPainter p(&cw->backingImage());
     p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(rgb));
     p.end();
@@ -673,6 +828,16 @@ int pfAwaitedCount() { return g_awaited.load(); }
 void pfTimerSet(PfWindow *client, int id, int periodMs) {
     client = pfClientOf(client);
     if (client && client->widget) static_cast<PfClientWidget *>(client->widget)->setTimer(id, periodMs);
+}
+
+void pfSimulateWheel(PfWindow *client, int horizontal, int vertical, int modifiers) {
+    client = pfClientOf(client);
+    if (!client || !client->widget) return;
+    Qt::KeyboardModifiers m;
+    if (modifiers & pfShift) m |= Qt::ShiftModifier;
+    if (modifiers & pfControl) m |= Qt::ControlModifier;
+    if (modifiers & pfAlt) m |= Qt::AltModifier;
+    static_cast<PfClientWidget *>(client->widget)->wheel(QPoint(horizontal, vertical), m);
 }
 
 intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop) {

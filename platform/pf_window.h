@@ -65,6 +65,8 @@ struct PfMouseInfo {
 struct PfPaintInfo {
     std::vector<PfRect> rects;  // the update region, top to bottom, left to right
 };
+// A paint never has more rectangles than this: a region of more comes as its bounding rectangle.
+constexpr int kPfPaintRectsMax = 16;
 
 // Files dragged over or dropped on a client.
 struct PfDropInfo {
@@ -124,13 +126,31 @@ void pfScrollBarGet(PfWindow *frame, bool vertical, int *value, int *thumb);
 // and marks the uncovered part for repainting.
 void pfScrollPixels(PfWindow *client, const PfRect &area, int dx, int dy);
 // The size the client of a frame takes when the frame gets a given size, and back.
+// The frame counts as what the user sees: the window manager's title bar and
+// border are part of it.
 int pfFrameExtraWidth(PfWindow *frame);
 int pfFrameExtraHeight(PfWindow *frame);
+// Where the client starts inside that frame: the left border, and title bar with menu bar.
+int pfFrameClientLeft(PfWindow *frame);
+int pfFrameClientTop(PfWindow *frame);
+// The window manager's decorations around a top-level window, as it reported
+// them for the windows shown so far (an estimate before the first).
+struct PfMargins {
+    int left, top, right, bottom;
+};
+PfMargins pfFrameMargins();
 // Resizes the frame so that its client gets this size (the frame's position stays).
 void pfClientResize(PfWindow *client, int width, int height);
 bool pfWindowMinimized(PfWindow *frame);
 void pfWindowMinimize(PfWindow *frame, bool minimized);
+bool pfWindowMaximized(PfWindow *frame);
+// The screen as windows may use it: the area the window manager leaves free
+// of panels. Frames the program places are kept inside it, title bar and all.
 PfRect pfScreenRect();
+// The window system's own id of a frame (an X window id), 0 when it has none yet; for tests that ask the X server.
+uint64_t pfWindowSystemId(PfWindow *frame);
+// The name of the window system in use ("xcb", "offscreen", ...).
+std::string pfWindowSystemName();
 
 // Marks part of a client (client coordinates, top-left) for repainting; null rect = all.
 void pfInvalidate(PfWindow *client, const PfRect *rect);
@@ -142,6 +162,10 @@ uint32_t pfPixel(PfWindow *client, int x, int y);
 void pfSetFocus(PfWindow *client);
 bool pfHasFocus(PfWindow *client);
 void pfCapture(PfWindow *client, bool on);
+
+// Simulates the mouse wheel over a client (tests): steps in eighths of a
+// degree as the system reports them, 120 a notch; modifiers as PfModifier.
+void pfSimulateWheel(PfWindow *client, int horizontal, int vertical, int modifiers);
 
 // Simulates files dragged over and dropped on a client (tests): the answer of pmDragOver, or of pmDrop.
 intptr_t pfSimulateDrag(PfWindow *client, const PfDropInfo &info, bool drop);

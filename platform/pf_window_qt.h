@@ -40,6 +40,10 @@ struct PfWindow {
     intptr_t deliver(int code, intptr_t p1, intptr_t p2, const void *data);
 };
 
+// Sent to a client before the platform itself changes its backing image
+// (scrolling pixels, filling): a graphics space drawing there ends its painter first.
+inline const QEvent::Type kPfImageWillChange = static_cast<QEvent::Type>(QEvent::User + 18);
+
 // The client keeps a backing image: the layer draws into it at any time, and
 // painting only shows it. What needs the layer's own repaint is kept apart.
 class PfClientWidget : public QWidget {
@@ -47,6 +51,8 @@ public:
     PfClientWidget(PfWindow *self, QWidget *parent);
     QImage &backingImage();
     void invalidate(const QRegion &r);
+    // Pixels of an area moved by dx, dy: what still waits for its repaint moves with them.
+    void moveInvalid(const QRect &area, int dx, int dy);
     void detach() { self_ = nullptr; }
     void setTimer(int id, int periodMs);
 
@@ -64,8 +70,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+
+public:
+    // Wheel turns in eighths of a degree, as scroll requests of the window.
+    void wheel(QPoint angle, Qt::KeyboardModifiers modifiers);
 
 private:
+    QPoint wheelRest_;  // turns smaller than a line, kept for the next event
     bool dropInfo(const QDropEvent *e, PfDropInfo *info) const;
     void ensureImage();
     void keyEvent(QKeyEvent *e, bool release);
@@ -81,12 +93,25 @@ public:
     explicit PfFrameWidget(PfWindow *self);
     void detach() { self_ = nullptr; }
 
+    // Keep the frame, title bar and border included, inside the screen's
+    // free area, now and again once the window manager has framed it.
+    void fitOnScreen();
+    void fitWhenShown() { fitPending_ = true; }
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool event(QEvent *e) override;
 
 private:
+    void learnMargins();
     PfWindow *self_;
+    bool fitPending_ = true;
 };
+
+// Moves and sizes a top-level widget so that its frame, the window manager's
+// title bar and border included, lies inside the screen's free area.
+void pfFitTopLevel(QWidget *w);

@@ -14,6 +14,7 @@
 #include "app/drawing/objcreate.h"
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/palette.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrwin.h"

@@ -10,13 +10,15 @@
 #include "app/chart/chartdrawing.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/palette.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
-#include "app/files/drawfile_standins.h"
+#include "app/files/drawfile_services.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
@@ -148,13 +150,13 @@ DrawingDoc *drawingOf(VyrWindow *window) {
 VyrWindow *createDrawingWindow(int16_t windowFlags) {
     auto *doc = static_cast<DrawingDoc *>(vyrMalloc(sizeof(DrawingDoc)));
     if (!doc) {
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return nullptr;
     }
     doc->objects = objListCreate();
     if (!doc->objects) {
         vyrFree(doc);
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         return nullptr;
     }
     const DrawingPreferences prefs = drawingPreferences();
@@ -268,8 +270,8 @@ VyrWindow *openDrawing(const char *fileName, int16_t asTemplate, int16_t interac
             }
             return show ? showWindow(window) : window;
         }
-        const int answer = vyrAlert(kAlertCreateMissingDrawing, 0, name);
-        vyrMouseShape(0);
+        const int answer = vyrAlert(kAlertTableNoSuchFile, 0, name);
+        vyrMouseShape(kPointerArrow);
         if (answer != 1) {
             vyrWinDelete(window);
             return nullptr;

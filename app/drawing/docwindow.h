@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 struct VyrWindow;
 struct DrawingDoc;
@@ -15,9 +16,6 @@ constexpr int16_t kDrawingCreateHelpPanel = 10001;
 constexpr int16_t kDrawingScrollUnit = 24;
 constexpr double kUnitsPerCm = 600.0;
 
-constexpr StringId kStrUntitledDrawing = 0x16950003;
-constexpr StringId kAlertCreateMissingDrawing = 0x15370005;  // %s; answer 1 creates the drawing
-constexpr StringId kAlertDrawingOutOfMemory = 0x15370001;
 
 // Tools of the palette (the rotate tool, 13, with the document).
 enum : int16_t {

@@ -12,27 +12,11 @@ struct VyrWindow;
 struct DrawingDoc;
 struct ChartDef;
 
-// Tool palette and info bar (mouse dispatch and tools).
-int16_t toolPaletteCallback(VyrForm *form, int16_t object);
-int16_t infoBarCallback(VyrForm *form, int16_t object);
-void resetToolPalette(DrawingDoc *doc);
-void fillInfoBar(DrawingDoc *doc);
-void chooseTool(VyrWindow *window, int16_t tool);
+// The chart values under the pointer in the info bar (the chart core).
 int showDataReadout(VyrWindow *window, int16_t x, int16_t y);
-void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice);
-void selectToolClick(DrawingDoc *doc, int16_t gesture, int16_t x, int16_t y);
-void reshapeClick(DrawingDoc *doc, int16_t gesture, int16_t x, int16_t y);
-void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y);
-void startTool(DrawingDoc *doc, int16_t type, int16_t x, int16_t y);
 
 // Edit commands.
-void copySelection(DrawingDoc *doc, int16_t cut);
-void pasteCmd(DrawingDoc *doc);
-void duplicateSelection(DrawingDoc *doc);
 void stepAndRepeatCmd(VyrWindow *window);
-void pasteIntoBoxes(DrawingDoc *doc);
-int32_t objectClipboardCount();
-void clearObjectClipboard();
 
 // Arrange, geometry and attribute commands.
 void gridDialog(VyrWindow *window);
@@ -53,7 +37,6 @@ void convertSelectionToPaths(DrawingDoc *doc);
 void joinSelection(DrawingDoc *doc);
 void combineSelection(DrawingDoc *doc);
 void splitSelection(DrawingDoc *doc);
-void smoothSelection(DrawingDoc *doc);
 void drawingInfoDialog(DrawingDoc *doc);
 
 // The chart core's commands and dialogs of a drawing window.

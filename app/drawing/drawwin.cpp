@@ -8,15 +8,20 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/palette.h"
 #include "app/drawing/drawmodule.h"
 #include "app/drawing/drawpaint.h"
 #include "app/drawing/drawview.h"
+#include "app/drawing/editcmds.h"
 #include "app/drawing/groups.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
+#include "app/drawing/pathtools.h"
 #include "app/drawing/selection.h"
-#include "app/files/drawfile_standins.h"
+#include "app/files/drawfile_services.h"
 #include "layer/core/vyrclip.h"
+#include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrhelp.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
@@ -43,7 +48,6 @@ enum : int16_t {
 };
 
 enum : int16_t { kChartTable = 5, kChartSpecial = 6, kChartProfile = 7 };
-constexpr int16_t kPointerZoom = kPointerHand;  // the program's own pointer 10
 enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6 };
 
 bool busy(VyrWindow *window) { return vyrWinGetNoPaint(window) != 0; }
@@ -54,7 +58,7 @@ bool droppable(intptr_t type) {
 
 int16_t pointerForTool(int16_t tool, bool forMove) {
     switch (tool) {
-    case kToolZoom: return kPointerZoom;
+    case kToolZoom: return kPointerHand;  // the zoom pointer
     case kToolText: return forMove ? kPointerText : kPointerArrow;
     case kToolSelect:
     case kToolReshape:
@@ -303,7 +307,7 @@ int drawingCloseQuery(VyrWindow *window) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc || !doc->modified || doc->openedByMacro) return 1;
     for (;;) {
-        const int answer = vyrAlert(kAlertSaveDrawing, 0, doc->fileName);
+        const int answer = vyrAlert(kAlertSaveChanges, 0, doc->fileName);
         if (answer == 0) {
             if (saveDrawingCmd(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0)) return 1;
             continue;
@@ -361,7 +365,7 @@ void objectClipboardRender(int16_t operation, const char *formatName) {
         break;
     case 3: renderClipboardObjects(); break;
     case 4:
-        if (objectClipboardCount() > kObjectClipboardAskAbove && vyrAlertIdArrow(kAlertDiscardObjectClipboard) == 1) {
+        if (objectClipboardCount() > kObjectClipboardAskAbove && vyrAlertIdArrow(kAlertKeepClipboard) == 1) {
             clearObjectClipboard();
             vyrClipSetOwner(nullptr, 0);
         }

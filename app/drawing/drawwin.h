@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 struct VyrWindow;
 struct VyrMouseEvent;
 struct VyrKeyEvent;
 
-constexpr StringId kAlertSaveDrawing = 0x15370006;          // %s; 0 save, 1 discard, 2 cancel
-constexpr StringId kAlertDiscardObjectClipboard = 0x15370008;  // answer 1 discards
 constexpr int32_t kObjectClipboardAskAbove = 500;
 
 // Events of the application's own that drawing windows answer.

@@ -7,8 +7,12 @@
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/hittest.h"
+#include "app/drawing/lineedit.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/pathtools.h"
+#include "app/drawing/textedit.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -65,6 +69,10 @@ void initGraphicClasses() {
     initGeometrySlots(graphicClasses);
     initGroupSlots(graphicClasses);
     initHitSlots(graphicClasses);
+    initGhostSlots(graphicClasses);
+    initPathToolSlots(graphicClasses);
+    initLineEditSlots(graphicClasses);
+    initTextEditSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {

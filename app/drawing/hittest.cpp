@@ -7,6 +7,7 @@
 
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objlist.h"
 #include "layer/graphics/vyrcurve.h"
 #include "layer/graphics/vyrgeom.h"
@@ -65,22 +66,6 @@ void handlesOf(const VyrRect &b, Handle out[8]) {
     out[5] = {hx, bo, 5, b.h > 1};
     out[6] = {r, hy, 3, b.w > 1};
     out[7] = {b.x, hy, 7, b.w > 1};
-}
-
-// The ghost pen: one pixel, no ends, exclusive-or. Its colour is white here,
-// because an exclusive-or with white inverts every pixel of the backing image
-// and a second drawing restores it, as the black pen does on the screen of
-// colour indices.
-void ghostPen(VyrVgc *v) {
-    v->mix = kVyrMixXor;
-    v->line = vyrLineSolid;
-    v->line.rgb = vyrRgbWhite;
-    v->line.colourIndex = 1;
-    v->line.width = -1;
-    v->line.startEnd = v->line.endEnd = 0;
-    v->fill = vyrFillWhite;
-    v->fill.colourIndex = 1;
-    v->fill.perimeter = 0;
 }
 
 // One 7 x 7 mark centred on a window pixel, on the frame context (pixel units).
@@ -197,38 +182,43 @@ GraphicObject *findSelectedAt(DrawingDoc *doc, int16_t deviceX, int16_t deviceY,
     return nullptr;
 }
 
-void drawSelectionMarks(DrawingDoc *doc, const GraphicObject *o) {
+void drawPointMarks(DrawingDoc *doc, const VyrPoint *points, int n, const bool *hollow) {
     VyrVgc *v = doc ? doc->frameVgc : nullptr;
-    if (!v || !doc->screenVgc || !o) return;
+    if (!v || !doc->screenVgc || !points) return;
     // The marks go on the frame context in pixels, clipped as the drawing area is.
     const int16_t mix = v->mix;
     const VyrLineAttr line = v->line;
     const VyrFillAttr fill = v->fill;
     const VyrRect clip = v->clip;
     v->clip = doc->screenVgc->clip;
-    ghostPen(v);
-    VyrRect b = o->bounds;
-    b.w = std::max<int16_t>(b.w, 2);
-    b.h = std::max<int16_t>(b.h, 2);
-    const auto x2 = static_cast<int16_t>(b.x + b.w - 1), y2 = static_cast<int16_t>(b.y + b.h - 1);
-    const auto hx = static_cast<int16_t>(b.x + (b.w >> 1)), hy = static_cast<int16_t>(b.y + (b.h >> 1));
-    auto at = [&](int16_t x, int16_t y, bool hollow) {
+    setGhostPen(v);
+    for (int i = 0; i < n; ++i) {
         int16_t dx = 0, dy = 0;
-        vyrVgcMap(doc->screenVgc, 2, x, y, &dx, &dy);
-        mark(v, dx, dy, hollow);
-    };
-    if (o->flags & kObjLocked) {
-        at(b.x, b.y, true);
-        at(x2, y2, true);
-    } else {
-        const VyrPoint points[8] = {{b.x, b.y}, {x2, b.y}, {x2, y2}, {b.x, y2},
-                                    {hx, b.y},  {x2, hy},  {hx, y2}, {b.x, hy}};
-        for (const VyrPoint &p : points) at(p.x, p.y, false);
+        vyrVgcMap(doc->screenVgc, 2, points[i].x, points[i].y, &dx, &dy);
+        mark(v, dx, dy, hollow[i]);
     }
     v->mix = mix;
     v->line = line;
     v->fill = fill;
     v->clip = clip;
+}
+
+void drawSelectionMarks(DrawingDoc *doc, const GraphicObject *o) {
+    if (!o) return;
+    VyrRect b = o->bounds;
+    b.w = std::max<int16_t>(b.w, 2);
+    b.h = std::max<int16_t>(b.h, 2);
+    const auto x2 = static_cast<int16_t>(b.x + b.w - 1), y2 = static_cast<int16_t>(b.y + b.h - 1);
+    const auto hx = static_cast<int16_t>(b.x + (b.w >> 1)), hy = static_cast<int16_t>(b.y + (b.h >> 1));
+    if (o->flags & kObjLocked) {
+        const VyrPoint corners[2] = {{b.x, b.y}, {x2, y2}};
+        const bool hollow[2] = {true, true};
+        drawPointMarks(doc, corners, 2, hollow);
+        return;
+    }
+    const VyrPoint points[8] = {{b.x, b.y}, {x2, b.y}, {x2, y2}, {b.x, y2}, {hx, b.y}, {x2, hy}, {hx, y2}, {b.x, hy}};
+    const bool hollow[8] = {};
+    drawPointMarks(doc, points, 8, hollow);
 }
 
 int16_t hitBox(DrawingDoc *doc, GraphicObject *o, int16_t t, int16_t x, int16_t y) {

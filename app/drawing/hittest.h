@@ -22,6 +22,8 @@ GraphicObject *outermostGroup(DrawingDoc *doc, GraphicObject *object, int16_t st
 GraphicObject *findObjectAt(DrawingDoc *doc, int16_t x, int16_t y, int16_t stopAtChartElements);
 GraphicObject *findSelectedAt(DrawingDoc *doc, int16_t deviceX, int16_t deviceY, int16_t *handle,
                               int16_t stopAtChartElements);
+// Toggles 7 x 7 pixel marks (exclusive-or) at page points, filled or hollow.
+void drawPointMarks(DrawingDoc *doc, const VyrPoint *points, int n, const bool *hollow);
 // Toggles the object's marks (exclusive-or): eight handles, or two hollow ones when locked.
 void drawSelectionMarks(DrawingDoc *doc, const GraphicObject *object);
 

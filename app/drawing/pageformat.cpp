@@ -77,7 +77,7 @@ struct FormatDialog {
 };
 
 void refreshDisplay(FormatDialog *d) {
-    vyrObjSetText(&d->form, kUnitText, vyrGetString(kStrFirstUnitName + static_cast<StringId>(d->unit)));
+    vyrObjSetText(&d->form, kUnitText, vyrGetString(kStrUnitNames + static_cast<StringId>(d->unit)));
     int16_t w = 0, h = 0;
     paperSize(d->orientation, d->paper, &w, &h);
     vyrObjSetRealf(&d->form, kWidthField, "%7.2f", w / kUnitsPerCm / kCmPerUnit[d->unit]);
@@ -200,11 +200,11 @@ int16_t pageFormatDialog(int16_t *orientation, int16_t *unit, int16_t *paper) {
     vyrObjEnable(&d.form, kHeightField, 0);
     bool filled = vyrListAttach(&d.papers, &d.form, kPaperList) && vyrListAttach(&d.units, &d.form, kUnitList);
     for (int16_t i = 0; filled && i < kPaperCount; ++i)
-        filled = vyrListInsert(&d.papers, i, vyrGetString(kStrFirstPaperName + static_cast<StringId>(i))) != 0;
+        filled = vyrListInsert(&d.papers, i, vyrGetString(kStrPaperNames + static_cast<StringId>(i))) != 0;
     for (int16_t i = 0; filled && i < 5; ++i)
-        filled = vyrListInsert(&d.units, i, vyrGetString(kStrFirstUnitName + static_cast<StringId>(i))) != 0;
+        filled = vyrListInsert(&d.units, i, vyrGetString(kStrUnitNames + static_cast<StringId>(i))) != 0;
     if (!filled) {
-        vyrAlertBeep(kAlertDrawingOutOfMemory);
+        vyrAlertBeep(kAlertNoMemory);
         vyrListClear(&d.papers);
         vyrListClear(&d.units);
         vyrFormFree(&d.form);

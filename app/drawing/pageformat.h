@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "layer/core/vyralert.h"
+#include "resources/zelk_ids.h"
 
 struct DrawingDoc;
 
 constexpr int16_t kPaperCount = 7;
 constexpr int16_t kPageFormatHelpPanel = 21301;
-constexpr StringId kStrFirstPaperName = 0x1537001C;  // seven, in combined order
-constexpr StringId kStrFirstUnitName = 0x15370023;   // five, in unit order
 
 // Fourteen entries: paper p's short side at 2p, its long side at 2p + 1 (0.1 mm).
 extern int16_t paperTable[14];

@@ -204,16 +204,17 @@ void deleteSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects) return;
     VyrRect box{0, 0, 0, 0};
     selectionBounds(doc->objects, &box, 1);
-    vyrMouseShape(kPointerWait);
-    for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc, i);
-        if (o && isObjectSelected(o)) deleteObject(doc, o);
+    {
+        VyrWaitPointer wait;
+        for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
+            GraphicObject *o = recordAt(doc, i);
+            if (o && isObjectSelected(o)) deleteObject(doc, o);
+        }
+        doc->modified = 1;
+        doc->selectionCount = 0;
+        doc->lastHit = nullptr;
+        doc->lastCreated = nullptr;
     }
-    doc->modified = 1;
-    doc->selectionCount = 0;
-    doc->lastHit = nullptr;
-    doc->lastCreated = nullptr;
-    vyrMouseShape(kPointerArrow);
     invalidateObjectRect(doc, &box);
 }
 
@@ -226,11 +227,12 @@ void clearDrawing(DrawingDoc *doc, int16_t redraw) {
             objectVisibleBounds(o, &b);
             vyrRectUnion(&box, &b);
         }
-    vyrMouseShape(kPointerWait);
-    doc->modified = 1;
-    objListClear(doc->objects);
-    doc->selectionCount = 0;
-    doc->lastCreated = doc->lastHit = nullptr;
-    vyrMouseShape(kPointerArrow);
+    {
+        VyrWaitPointer wait;
+        doc->modified = 1;
+        objListClear(doc->objects);
+        doc->selectionCount = 0;
+        doc->lastCreated = doc->lastHit = nullptr;
+    }
     if (redraw) invalidateObjectRect(doc, &box);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the file dialog and the REXX functions ask of drawing files: the
 // stored preview of a drawing file, and the Save and Print commands of
-// drawings (stand-ins until the drawing subsystem arrives).
+// drawings (drawfile_services.h; stand-ins until the drawing files arrive).
 #include <cstdint>
 
 #include "layer/core/vyralert.h"
@@ -19,7 +19,4 @@ constexpr uint32_t kDrawingFileMagic = 0x21157007;
 // drawing file.
 int readDrawingPreview(const char *path, uint8_t **block, int32_t *size);
 
-// Stand-ins: the drawing subsystem brings the real commands. Each does
-// nothing and answers 0 (nothing saved, nothing printed).
-int saveDrawingCmd(DrawingDoc *drawing, const char *fileName, int16_t askForName, int16_t styleSheet);
-int printDrawingCmd(DrawingDoc *drawing, int16_t withoutDialog);
+#include "app/files/drawfile_services.h"

@@ -1,10 +1,7 @@
-#include "app/files/drawfile_standins.h"
+#include "app/files/drawfile_services.h"
 
 #include "layer/core/vyralert.h"
-
-namespace {
-constexpr StringId kAlertCannotReadFile = 0x15370003;  // %s
-}
+#include "resources/zelk_ids.h"
 
 int readDrawingFile(DrawingDoc *, const char *path) {
     vyrAlert(kAlertCannotReadFile, 1, path ? path : "");

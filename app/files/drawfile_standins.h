@@ -5,8 +5,6 @@
 // was not; the drawing-file module takes its function out of here.
 #include <cstdint>
 
-#include "app/files/drawfile_preview.h"
-#include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrrect.h"
 
 struct VyrWindow;

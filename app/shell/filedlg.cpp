@@ -1,6 +1,7 @@
 #include "app/shell/filedlg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -136,6 +137,20 @@ bool nameFieldEmpty(VyrForm *form) {
     return vyrObjGetText(form, kFselName, name, sizeof name) == 0;
 }
 
+// The typed name with a leading "~" standing for the home folder; "" when
+// nothing is typed or the home folder is unknown.
+std::string typedPath(VyrForm *form) {
+    std::vector<char> typed(kFileDialogPathMax);
+    if (vyrObjGetText(form, kFselName, typed.data(), static_cast<int16_t>(typed.size())) == 0) return {};
+    std::string path(typed.data());
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char *home = std::getenv("HOME");
+        if (!home || home[0] != '/') return {};
+        path = home + path.substr(1);
+    }
+    return path;
+}
+
 int16_t dialogCallback(VyrForm *form, int16_t object) {
     auto *s = static_cast<DialogState *>(form->userData);
     if (!s) return object;
@@ -188,6 +203,15 @@ int16_t dialogCallback(VyrForm *form, int16_t object) {
             return -1;
         }
         if (empty && !s->request->directoryMode) return -1;
+        // A folder typed into the name field is entered, as one chosen in the list.
+        if (!empty) {
+            const std::string path = typedPath(form);
+            if (!path.empty() && vyrDirSet(path.c_str())) {
+                vyrObjSetText(form, kFselName, "");
+                listDirectory(*s);
+                return -1;
+            }
+        }
         // A folder whose path the caller's buffer cannot hold would come
         // back empty, and the name would then be taken in another folder.
         if (currentDirectory().empty()) {
@@ -267,6 +291,8 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
         listDirectory(s);
         if (request->filterCount > 0) vyrListSelect(&s.filterList, s.filter, 1);
 
+        // Typing replaces the proposed name rather than running on from it.
+        vyrObjSelectText(&s.form, kFselName);
         if (vyrFormDo(&s.form, kFselName) == kFselOk) {
             if (option) {
                 request->option = vyrObjIsSelected(&s.form, kFselOption) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/drawing/pageformat.h"
+#include "app/drawing/units.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/startup.h"
@@ -26,28 +27,14 @@
 #include "resources/zelk_ids.h"
 
 // ---- Stand-ins for the drawing module and the chart's title dialog, which
-// are not in the program yet: every dialog answers "cancelled", the units
-// convert as the drawing module will.
+// are not in the program yet: every dialog answers "cancelled".
 namespace {
 int16_t textAttributesDialogPending(int16_t *, int16_t *, int16_t *, uint8_t *, int16_t *) { return 0; }
 int16_t colorDialogPending(uint8_t *) { return 0; }
 int16_t markerDialogPending(int16_t, int16_t *, int16_t *, MarkerLineAttr *) { return 0; }
 int16_t patternDialogPending(PatternFillAttr *, int16_t, int16_t, int16_t) { return 0; }
 int16_t titleDialogPending(ChartTitleSetting *, ChartTitleSetting *, ChartTitleSetting *, int16_t) { return 0; }
-
-struct UnitRow {
-    const char *name;
-    double cmPerUnit;
-};
-constexpr UnitRow kUnits[5] = {{"mm", 0.1}, {"cm", 1.0}, {"Zoll", 2.54}, {"pt", 0.0351}, {"p", 0.0376}};
-const UnitRow &unitRow(int16_t unit) { return kUnits[unit >= 0 && unit < 5 ? unit : 1]; }
 }  // namespace
-
-double cmToUnit(int16_t unit, double cm) { return cm / unitRow(unit).cmPerUnit; }
-double unitToCm(int16_t unit, double value) { return value * unitRow(unit).cmPerUnit; }
-void unitName(int16_t unit, char *buffer) {
-    if (buffer) std::snprintf(buffer, 8, "%s", unitRow(unit).name);
-}
 // ---- end of the stand-ins.
 
 PrefsSubDialogs prefsSubDialogs;

@@ -81,11 +81,6 @@ double clampScreenWidth(double cm);
 // The resolution for a screen of that many pels shown that wide, cut to an integer.
 int16_t resolutionForScreenWidth(int32_t widthPels, double cm);
 
-// The measurement units (0 mm, 1 cm, 2 inch, 3 point, 4 Didot point).
-double cmToUnit(int16_t unit, double cm);
-double unitToCm(int16_t unit, double value);
-void unitName(int16_t unit, char *buffer);
-
 // The buttons of the style pages: a series' line and marker, or its fill.
 void drawLineStyleButton(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, void *series, const VyrRect *update);
 void drawFillStyleButton(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, void *series, const VyrRect *update);

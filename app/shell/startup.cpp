@@ -39,6 +39,10 @@ VyrVgc *g_deskVgc = nullptr;
 
 constexpr int16_t kHelpGeneral = 10001;
 
+// Command files run from the command line, and whether one of them failed.
+int g_commandFilesRun = 0;
+bool g_commandFileFailed = false;
+
 struct CommandHelp {
     int16_t command;
     int16_t panel;
@@ -147,7 +151,10 @@ int processCommandLine(int argc, char **argv) {
         case 1:
         case 2:
         case 3: openDrawingFile(path); break;
-        case 15: vyrRexxRun(nullptr, path); break;
+        case 15:
+            ++g_commandFilesRun;
+            if (!vyrRexxRun(nullptr, path)) g_commandFileFailed = true;
+            break;
         default: openTableDocument(path, 1); break;
         }
     }
@@ -171,6 +178,10 @@ int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t) {
 }
 
 namespace {
+// A signal ends the program as the Exit command would, but no one is asked:
+// every question takes the answer that saves nothing the user did not save.
+void endOnSignal() { vyrAppQuitUnattended(); }
+
 // The layer's start-up makes the program's directory current; names the user
 // typed relative to where the program was started must still find their files.
 std::vector<std::string> absoluteArguments(int argc, char **argv) {
@@ -193,6 +204,7 @@ int zelkMain(int argc, char **argv) {
     for (auto &a : args) argp.push_back(a.data());
     argp.push_back(nullptr);
     if (!vyrAppInit("Zelk")) return 0;
+    vyrAppOnEndSignal(endOnSignal);
     rememberStartDirectory();
     if (!vyrRsrcOpen("ZELK.LIB")) {
         vyrAppExit();
@@ -223,8 +235,14 @@ int zelkMain(int argc, char **argv) {
     installChartDrawingServices();
     readConfigFile();
     applyDrawingTextDefaults();
+    g_commandFilesRun = 0;
+    g_commandFileFailed = false;
     processCommandLine(argc, argp.data());
     ensureFirstDocument();
+    // A run with no one to answer is its command files: once they are done,
+    // the program ends, whether or not a macro reached its ZM_ENDPROG.
+    const bool unattended = vyrAppNoOneToAnswer() != 0;
+    if (unattended && g_commandFilesRun > 0) vyrAppQuit();
 
     vyrAppRun();
 
@@ -236,5 +254,6 @@ int zelkMain(int argc, char **argv) {
     destroyObjectClipboard();
     vyrRsrcClose();
     vyrAppExit();
-    return 0;
+    // The caller of a run without a person learns that a macro failed.
+    return unattended && g_commandFileFailed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrcodec.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
@@ -58,7 +59,14 @@ const ExportFormatEntry exportFormats[kExportFormatCount] = {
     {kStrFilterLatex, kExportLatex, filterTexExport},
 };
 
-ExportOptions exportDialogOptions;
+ExportOptions defaultExportOptions() {
+    ExportOptions o;
+    // Files on this system end their lines with LF unless the user asks otherwise.
+    o.lfOnly = 1;
+    return o;
+}
+
+ExportOptions exportDialogOptions = defaultExportOptions();
 int16_t exportLastRow = 0;
 
 int16_t exportFileFilter(const char *fileName, int16_t filterIndex) {
@@ -256,6 +264,17 @@ void appendQuoted(std::string &out, const char *text) {
     out += '"';
 }
 
+// Cells leave for other programs in their code page: text and CSV in the
+// system's (UTF-8), DIF in Windows-1252, which is what spreadsheets read it in.
+const char *cellForOthers(const char *text, std::string &held, bool windows1252) {
+    const char *p = text;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+    if (!*p) return text;
+    const size_t n = std::strlen(text);
+    held = windows1252 ? vyrTextToWindows1252(text, n) : vyrTextToUtf8(text, n);
+    return held.c_str();
+}
+
 // ---- text and CSV ----
 
 // Between blank-separated cells a number keeps no blanks of its own, or its
@@ -287,16 +306,17 @@ int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, cons
     const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0, everyLine);
     ExportProgress progress(window, doc, path, o, true);
     const char *lineEnd = lineEndOf(o);
-    const char separator = csv ? ',' : ' ';
+    const char separator = csv == kTextCsv ? ',' : (csv == kTextTabs ? '\t' : ' ');
     const bool point = o.decimalPoint || csv;
     std::string &out = file.out();
+    std::string held;
     for (int32_t line : plan.lines) {
         if (!progress.before(line)) return 0;
         bool first = true;
         for (int32_t column : plan.columns) {
             if (!first) out += separator;
             first = false;
-            appendTextCell(out, tableDocCell(doc, line, column), point, !csv);
+            appendTextCell(out, cellForOthers(tableDocCell(doc, line, column), held, false), point, csv != kTextCsv);
         }
         out += lineEnd;
         if (!file.pace()) return 0;
@@ -319,13 +339,14 @@ int16_t writeDif(const TableDoc *doc, VyrWindow *window, const char *path, const
     difWriteHeaderItem(out, "VECTORS", static_cast<long>(plan.columns.size()), "", lineEnd);
     difWriteHeaderItem(out, "TUPLES", static_cast<long>(plan.lines.size()), "", lineEnd);
     difWriteHeaderItem(out, "DATA", 0, "", lineEnd);
+    std::string held;
     for (int32_t line : plan.lines) {
         if (!progress.before(line)) return 0;
         difWriteSpecial(out, "BOT", lineEnd);
         for (int32_t column : plan.columns) {
             const char *text = tableDocCell(doc, line, column);
             if (line > 0 && column > 0 && vyrIsNumberOnly(text)) difWriteNumberText(out, text, lineEnd);
-            else difWriteString(out, text, lineEnd);
+            else difWriteString(out, cellForOthers(text, held, true), lineEnd);
         }
         if (!file.pace()) return 0;
     }

@@ -45,8 +45,9 @@ struct ExportOptions {
     int16_t centeredData = 0;
 };
 
-// The dialog's options, kept while the program runs.
+// The dialog's options, kept while the program runs; they start as the defaults.
 extern ExportOptions exportDialogOptions;
+ExportOptions defaultExportOptions();
 // The row last chosen in the dialog; the shell keeps it in its configuration.
 extern int16_t exportLastRow;
 
@@ -58,6 +59,12 @@ int16_t exportFileFilter(const char *fileName, int16_t filterIndex);
 
 // The command asks for the file through the import's dialog (import.h), in
 // the folder the two commands share.
+
+// The `csv` argument of the text writers: cells separated by blanks, by commas
+// (CSV) or by tabs (what other programs' spreadsheets read as cells).
+constexpr int16_t kTextBlanks = 0;
+constexpr int16_t kTextCsv = 1;
+constexpr int16_t kTextTabs = 2;
 
 // Writers: 1 on success; on failure 0 and the partial file is deleted.
 // The file is written beside the target and renamed over it once complete,

@@ -111,6 +111,14 @@ int16_t evaluateFormulaCells(const FormulaCells &cells, int32_t line, const Form
 int16_t evaluateFormula(VyrWindow *window, int32_t line, const FormulaCode &code, double *value,
                         StringId *errorId);
 
+// The two-operand opcodes (add to power) on the left operand in place: 1, or
+// 0 for a division by zero with its message in errorId.
+int16_t applyFormulaOperator(int16_t opcode, double *left, double right, StringId *errorId);
+// The one-argument functions both evaluators share (SIN to EXP, without
+// LINE, MEAN and FAC): 1 with *v replaced; 0 for a domain error, with its
+// message in errorId; -1 for any other function number.
+int16_t applyFormulaFunction(int16_t index, double *v, StringId *errorId);
+
 // Menu command 73: edits the formula and precision of the caret column.
 void formulaCmd(VyrWindow *window);
 // The formula editor: 0 cancelled, 1 OK, 2 OK and compute. `formula` holds

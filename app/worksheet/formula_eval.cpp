@@ -25,6 +25,55 @@ const char *worksheetCell(const void *context, int32_t line, int32_t column) {
 
 }  // namespace
 
+int16_t applyFormulaOperator(int16_t opcode, double *left, double right, StringId *errorId) {
+    double &a = *left;
+    switch (opcode) {
+    case opAdd: a = a + right; break;
+    case opSubtract: a = a - right; break;
+    case opMultiply: a = a * right; break;
+    case opDivide:
+        if (right == 0) {
+            *errorId = kAlertFormulaDivideByZero;
+            return 0;
+        }
+        a = a / right;
+        break;
+    default: a = vyrPow(a, right); break;
+    }
+    return 1;
+}
+
+int16_t applyFormulaFunction(int16_t index, double *v, StringId *errorId) {
+    double &a = *v;
+    switch (index) {
+    case fnSin: a = std::sin(a); return 1;
+    case fnAsin: a = std::asin(a); return 1;
+    case fnCos: a = std::cos(a); return 1;
+    case fnAcos: a = std::acos(a); return 1;
+    case fnTan: a = std::tan(a); return 1;
+    case fnAtan: a = std::atan(a); return 1;
+    case fnLog:
+    case fnLn:
+        if (a <= 0) {
+            *errorId = kAlertFormulaLogDomain;
+            return 0;
+        }
+        a = index == fnLog ? std::log10(a) : std::log(a);
+        return 1;
+    case fnSqrt:
+        if (a < 0) {
+            *errorId = kAlertFormulaSqrtDomain;
+            return 0;
+        }
+        a = std::sqrt(a);
+        return 1;
+    case fnDeg: a = vyrRadToDeg(a); return 1;
+    case fnRad: a = vyrDegToRad(a); return 1;
+    case fnExp: a = std::exp(a); return 1;
+    default: return -1;
+    }
+}
+
 int16_t evaluateFormulaCells(const FormulaCells &cells, int32_t line, const FormulaCode &code, double *value,
                              StringId *errorId) {
     double stack[kFormulaStackSize];
@@ -55,20 +104,7 @@ int16_t evaluateFormulaCells(const FormulaCells &cells, int32_t line, const Form
         case opPower: {
             if (depth < 2) return 0;
             const double b = stack[--depth];
-            double &a = stack[depth - 1];
-            switch (in.opcode) {
-            case opAdd: a = a + b; break;
-            case opSubtract: a = a - b; break;
-            case opMultiply: a = a * b; break;
-            case opDivide:
-                if (b == 0) {
-                    *errorId = kAlertFormulaDivideByZero;
-                    return 0;
-                }
-                a = a / b;
-                break;
-            default: a = vyrPow(a, b); break;
-            }
+            if (!applyFormulaOperator(in.opcode, &stack[depth - 1], b, errorId)) return 0;
             break;
         }
         case opOpen:
@@ -85,34 +121,11 @@ int16_t evaluateFormulaCells(const FormulaCells &cells, int32_t line, const Form
             }
             if (depth < 1) return 0;
             double &a = stack[depth - 1];
-            switch (in.index) {
-            case fnSin: a = std::sin(a); break;
-            case fnAsin: a = std::asin(a); break;
-            case fnCos: a = std::cos(a); break;
-            case fnAcos: a = std::acos(a); break;
-            case fnTan: a = std::tan(a); break;
-            case fnAtan: a = std::atan(a); break;
-            case fnLog:
-            case fnLn:
-                if (a <= 0) {
-                    *errorId = kAlertFormulaLogDomain;
-                    return 0;
-                }
-                a = in.index == fnLog ? std::log10(a) : std::log(a);
+            if (in.index == fnFac) {
+                a = factorialOf(a);
                 break;
-            case fnSqrt:
-                if (a < 0) {
-                    *errorId = kAlertFormulaSqrtDomain;
-                    return 0;
-                }
-                a = std::sqrt(a);
-                break;
-            case fnDeg: a = vyrRadToDeg(a); break;
-            case fnRad: a = vyrDegToRad(a); break;
-            case fnExp: a = std::exp(a); break;
-            case fnFac: a = factorialOf(a); break;
-            default: return 0;
             }
+            if (applyFormulaFunction(in.index, &a, errorId) != 1) return 0;
             break;
         }
         default: return 0;

@@ -7,6 +7,7 @@
 #include "app/worksheet/import.h"
 #include "app/worksheet/import_lines.h"
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrcodec.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -110,7 +111,8 @@ int importDifData(ImportRun &run, const uint8_t *data, size_t size) {
                 unquoted += s[i];
                 if (s[i] == '"' && i + 1 < s.size() && s[i + 1] == '"') ++i;
             }
-            values.push_back(std::move(unquoted));
+            // Strings come from another program, in UTF-8 or Windows-1252.
+            values.push_back(vyrTextFromSystem(unquoted.data(), unquoted.size()));
         } else if (type == 0) {
             if (startsWith(text, "NA")) values.emplace_back(" ");
             else if (startsWith(text, "ERROR")) values.emplace_back("?");

@@ -7,11 +7,22 @@
 
 #include "app/worksheet/import.h"
 #include "app/worksheet/import_records.h"
+#include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
 constexpr size_t kLabelBuffer = 256;
+
+// The largest sheet the Lotus formats hold. A cell beyond it comes from a
+// damaged file, and would make a few bytes ask for gigabytes of table.
+constexpr int32_t kLotusLines = 8192, kLotusColumns = 256;
+
+int outsideSheet() {
+    vyrAlert(kAlertImportNoCell, 1);
+    return 0;
+}
 
 // The label bytes up to their terminating zero or the end of the payload,
 // at most what the buffer holds.
@@ -85,6 +96,7 @@ int importLotusData(ImportRun &run, const uint8_t *data, size_t size) {
             if (r.type < 13 || r.type > 16) continue;
             if (!r.has(0, 5)) return 0;
             const int32_t column = r.word(1), line = r.word(3);
+            if (line >= kLotusLines || column >= kLotusColumns) return outsideSheet();
             switch (r.type) {
             case 13:
                 if (!r.has(5, 2)) return 0;
@@ -103,6 +115,7 @@ int importLotusData(ImportRun &run, const uint8_t *data, size_t size) {
             if (r.type < 22 || r.type > 25) continue;
             if (!r.has(0, 4)) return 0;
             const int32_t line = r.word(0), column = r.byte(3);
+            if (line >= kLotusLines) return outsideSheet();
             switch (r.type) {
             case 24:
                 if (!r.has(4, 2)) return 0;

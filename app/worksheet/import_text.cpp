@@ -7,6 +7,7 @@
 
 #include "app/worksheet/import.h"
 #include "app/worksheet/import_lines.h"
+#include "layer/core/vyrcodec.h"
 #include "layer/core/vyrfile.h"
 #include "resources/zelk_ids.h"
 
@@ -20,6 +21,7 @@ struct TextLines {
     ImportRun &run;
     ImportLineSink sink;
     std::vector<std::string_view> fields;
+    std::string converted;  // the current line in the layer's set, when it was not ASCII
 
     explicit TextLines(ImportRun &r) : run(r), sink(r, r.options.titleLine != 0) {}
 
@@ -36,6 +38,10 @@ struct TextLines {
                 return 1;
             }
             if (!run.advance(base + reader.pos)) return 0;
+            if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                converted = vyrTextFromSystem(line.data(), line.size());
+                line = converted;
+            }
             fields.clear();
             TextFieldCursor cursor;
             while (nextTextFieldView(cursor, line, run.options.separator, field)) fields.push_back(field);

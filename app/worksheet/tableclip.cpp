@@ -29,16 +29,20 @@ VyrWindow g_tableWindow{};
 int16_t g_internal = 0;
 
 // Other programs read the cells as the private format and as CSV, both
-// comma-separated, and as plain text separated by blanks, which the text
-// import (ours too, in another run of the program) splits back into the same
-// cells. The system's text formats get no terminating zero, which other
-// programs would take for a character.
+// comma-separated, and as plain text separated by tabs, which spreadsheets
+// take for cells and the text import (ours too, in another run of the
+// program) splits back into the same cells. The private format keeps its CR LF;
+// what other programs read ends its lines with LF as text does here. The
+// system's text formats get no terminating zero, which other programs would
+// take for a character.
 struct RenderedFormat {
     const char *name;
     int16_t flags;
     int16_t csv;
+    int16_t lfOnly;
 };
-constexpr RenderedFormat kRenderedFormats[] = {{kFormatCkz, 2, 1}, {kFormatCsv, 0, 1}, {kFormatText, 0, 0}};
+constexpr RenderedFormat kRenderedFormats[] = {
+    {kFormatCkz, 2, kTextCsv, 0}, {kFormatCsv, 0, kTextCsv, 1}, {kFormatText, 0, kTextTabs, 1}};
 
 // Our cells are what the system clipboard offers now. The flag alone does not
 // tell: another part of the program may have taken the clipboard since
@@ -52,11 +56,11 @@ void renderFormats() {
     options.selectionOnly = 0;
     options.noTitles = 0;
     options.decimalPoint = 1;
-    options.lfOnly = 0;
     options.progress = 0;
     // Each put consumes the file, so each format is written anew. Blank lines
     // of the range are written too, or the lines below them would move up.
     for (const RenderedFormat &f : kRenderedFormats) {
+        options.lfOnly = f.lfOnly;
         if (!exportTextEveryLine(&g_table, path, options, f.csv)) return;
         if (!vyrClipPutFile(path, f.name, f.flags)) return;
     }

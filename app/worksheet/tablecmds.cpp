@@ -24,7 +24,6 @@ FillSeriesSettings fillSeriesSettings;
 
 namespace {
 constexpr int kDigitsMax = 20;
-constexpr int kNumberFieldSize = 64;
 constexpr int kDescriptionFieldSize = 256;
 
 TableFontDialog g_fontDialog = nullptr;

@@ -16,10 +16,6 @@
 #include "resources/zelk_ids.h"
 
 namespace {
-// Handles alone take 4 bytes a cell: beyond this many cells a table would
-// claim gigabytes before its first text, so such a size is refused as
-// memory the machine cannot give rather than left to the system's OOM killer.
-constexpr int64_t kTableMaxCells = int64_t{1} << 30;
 
 constexpr int16_t kDefaultPrecision = 2;
 
@@ -28,6 +24,23 @@ int32_t clampToInt32(int64_t v) {
 }
 
 void outOfMemory() { vyrAlertBeep(kAlertNoMemory); }
+
+// What a table of this size holds before its first text: a handle a cell,
+// a record a column, a flag a line.
+uint64_t tableBytes(const TableDoc *doc, int32_t lines, int32_t columns) {
+    const uint64_t lineCap = static_cast<uint64_t>(tableCapacityFor(lines));
+    const uint64_t columnCap = static_cast<uint64_t>(tableCapacityFor(columns));
+    return lineCap * sizeof(uint32_t) * static_cast<uint64_t>(columns) +
+           columnCap * (sizeof *doc->columns + sizeof *doc->cells) + lineCap * sizeof *doc->lineFlags;
+}
+
+// A table may take half of what the machine can hold: its texts, the rest of
+// the program and the system need the other half. Beyond that the system
+// would swap or kill the program, with the user's other windows unsaved.
+bool machineCanHold(const TableDoc *doc, int32_t lines, int32_t columns) {
+    const uint64_t need = tableBytes(doc, lines, columns);
+    return need <= tableBytes(doc, doc->lineCount, doc->columnCount) || need <= vyrMemCeiling() / 2;
+}
 
 // Resizes a block kept at the capacity of its count. Null only on failure
 // (a capacity of 0 frees the block and sets it to null, which is success).
@@ -208,7 +221,7 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
         vyrAlertBeep(kAlertTableTooLarge);
         return 0;
     }
-    if (int64_t{lines} * columns > kTableMaxCells) {
+    if (!machineCanHold(doc, lines, columns)) {
         outOfMemory();
         return 0;
     }

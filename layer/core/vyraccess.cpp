@@ -153,6 +153,10 @@ int16_t vyrObjGetText(VyrForm *form, int16_t n, char *buffer, int16_t max) {
     return static_cast<int16_t>(length);
 }
 
+void vyrObjSelectText(VyrForm *form, int16_t n) {
+    if (objectOf(form, n)) pfCtlSelectAll(clientOf(form), n);
+}
+
 void vyrObjSetTextLimit(VyrForm *form, int16_t n, int16_t limit) {
     VyrObject *o = objectOf(form, n);
     if (!o) return;

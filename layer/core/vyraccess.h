@@ -29,6 +29,8 @@ void vyrObjSetText(VyrForm *form, int16_t n, const char *text);
 // the length copied.
 int16_t vyrObjGetText(VyrForm *form, int16_t n, char *buffer, int16_t max);
 void vyrObjSetTextLimit(VyrForm *form, int16_t n, int16_t limit);
+// Selects the whole text of an edit field, so that typing replaces it.
+void vyrObjSelectText(VyrForm *form, int16_t n);
 int vyrObjSelectAll(VyrForm *form, int16_t n);
 void vyrObjSetCursor(VyrForm *form, int16_t n, int16_t position);
 double vyrObjGetReal(VyrForm *form, int16_t n);

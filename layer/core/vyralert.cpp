@@ -76,6 +76,9 @@ int alertV(StringId id, int16_t beep, va_list args) {
     VyrAlertRecord record{};
     record.icon = static_cast<int16_t>(std::atoi(fields[0]));
     record.defaultButton = static_cast<int16_t>(std::atoi(fields[3]));
+    // An optional fifth field: the answer of a run with no one to answer.
+    char *after = std::strchr(p, '@');
+    record.unattendedButton = after && after > p ? static_cast<int16_t>(std::atoi(p)) : record.defaultButton;
     std::snprintf(record.buttons, sizeof record.buttons, "%s", fields[2]);
     std::vsnprintf(record.text, sizeof record.text, fields[1], args);
     if (vyrIsGuiThread()) {
@@ -94,12 +97,13 @@ int32_t vyrAlertShowRecord(VyrAlertRecord *record) {
     if (record->boxTitle) return pfMessageBox(record->boxTitle, record->text, PfIcon::None, {"OK"}, 0);
     if (record->beep) vyrBeep();
     vyrMouseShape(kPointerArrow);
-    int r = vyrAlertForm(record->icon, record->text, record->defaultButton, record->buttons);
+    int r = vyrAlertFormAnswering(record->icon, record->text, record->defaultButton, record->buttons,
+                                  record->unattendedButton);
     vyrMouseRestore();
     return r;
 }
 
-int vyrAlert(StringId id, int16_t beep, ...) {
+int vyrAlert(StringId id, int beep, ...) {
     va_list args;
     va_start(args, beep);
     int r = alertV(id, beep, args);

@@ -11,7 +11,8 @@ struct VyrSemaphore;
 // Escape; -1 when it could not be shown, and also when its definition is
 // malformed (after "Error in message file."), so that a broken definition
 // never answers as if its first button had been chosen. Any thread.
-int vyrAlert(StringId id, int16_t beep, ...);
+// beep is an int: a promoted type must precede the variable arguments.
+int vyrAlert(StringId id, int beep, ...);
 int vyrAlertId(StringId id);
 int vyrAlertIdArrow(StringId id);
 int vyrAlertBeep(StringId id);
@@ -24,6 +25,9 @@ void vyrDebug(const char *format, ...);
 // system menu, -1 for a text over 700 or buttons over 100 characters, or
 // when the form cannot be had. The icon has no effect.
 int vyrAlertForm(int16_t icon, const char *text, int16_t defaultButton, const char *buttons);
+// The same, taking `unattendedButton` when no one can answer.
+int vyrAlertFormAnswering(int16_t icon, const char *text, int16_t defaultButton, const char *buttons,
+                          int16_t unattendedButton);
 
 // Texts of the alert form: at most 23 lines of at most 60 characters.
 constexpr int kVyrAlertLineWidth = 60;
@@ -40,6 +44,7 @@ struct VyrAlertRecord {
     int16_t defaultButton;
     char buttons[1024];
     int16_t beep;          // beep first, on the GUI thread
+    int16_t unattendedButton;  // the answer when no one can answer
     const char *boxTitle;  // "Critical Error:" or "Debug message:" for a system box
     VyrSemaphore *reply;   // posted once result holds the answer
     int32_t result;

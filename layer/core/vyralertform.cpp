@@ -70,7 +70,12 @@ int vyrAlertBreakLines(const char *text, char lines[][kVyrAlertLineWidth + 1], i
     return n;
 }
 
-int vyrAlertForm(int16_t, const char *text, int16_t defaultButton, const char *buttons) {
+int vyrAlertForm(int16_t icon, const char *text, int16_t defaultButton, const char *buttons) {
+    return vyrAlertFormAnswering(icon, text, defaultButton, buttons, defaultButton);
+}
+
+int vyrAlertFormAnswering(int16_t, const char *text, int16_t defaultButton, const char *buttons,
+                          int16_t unattendedButton) {
     if (!text) text = "";
     if (!buttons) buttons = "";
     if (std::strlen(text) > size_t(kMaxText) || std::strlen(buttons) > size_t(kMaxButtonList)) return -1;
@@ -94,7 +99,7 @@ int vyrAlertForm(int16_t, const char *text, int16_t defaultButton, const char *b
         if (c == '|') c = '\n';
     std::vector<std::string> names(labels, labels + n);
     int answer = 0;
-    if (pfMessageBoxAnswered("", shown, names, defaultButton, &answer)) return answer;
+    if (pfMessageBoxAnswered("", shown, names, defaultButton, unattendedButton, &answer)) return answer;
 
     auto *lines = static_cast<char(*)[kVyrAlertLineWidth + 1]>(
         vyrMalloc(static_cast<int32_t>(sizeof(char[kVyrAlertMaxLines][kVyrAlertLineWidth + 1]))));

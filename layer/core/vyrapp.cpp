@@ -81,6 +81,16 @@ void vyrAppQuit() {
     else pfPostQuit();
 }
 
+int vyrAppNoOneToAnswer() { return pfNoOneToAnswer() ? 1 : 0; }
+
+void vyrAppOnEndSignal(void (*handler)()) { pfOnEndSignal(handler); }
+
+void vyrAppQuitUnattended() {
+    pfSetNoOneToAnswer();
+    pfCloseModalWindows();
+    vyrAppQuit();
+}
+
 void vyrAppCloseRequest() {
     struct Guard {
         Guard() { g_closing = true; }

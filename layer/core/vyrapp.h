@@ -25,5 +25,15 @@ const char *vyrAppName();
 VyrArray *vyrWindowList();
 VyrArray *vyrDocumentList();
 
+// No person can answer the program's questions (messages on standard error,
+// no display, or ending on a signal); a test's box hook stands for a person.
+int vyrAppNoOneToAnswer();
+// SIGTERM and SIGINT call the handler on the GUI thread, from the message loop.
+void vyrAppOnEndSignal(void (*handler)());
+// Ends the program as the close request does, but with no one asked: every
+// question from now on takes the answer that saves nothing, and open modal
+// boxes close.
+void vyrAppQuitUnattended();
+
 // The desk's close request: closes every document window, or none if one refuses.
 void vyrAppCloseRequest();

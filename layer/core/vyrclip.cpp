@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/pf_clip.h"
-#include "platform/pf_text.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
@@ -46,7 +45,6 @@ std::string mimeOf(const char *name) {
 }
 
 // The system's text formats are Unicode; the program's text is 8-bit.
-bool systemText(const std::string &mime) { return mime == "text/plain" || mime == "text/csv"; }
 
 bool known(const char *name) {
     if (!name) return false;
@@ -171,7 +169,8 @@ int vyrClipPutFile(const char *fileName, const char *formatName, int16_t flags) 
     }
     vyrFileClose(&f);
     vyrFileDelete(fileName);
-    if (systemText(mimeOf(formatName))) block = pfCharsetToUtf8(block.data(), block.size());
+    // The system's text formats travel in the system's code page, which the
+    // file already holds: the worksheet's writers convert at their edge.
     std::string data;
     if (flags == 1) {
         uint32_t n = static_cast<uint32_t>(block.size());
@@ -214,7 +213,7 @@ int vyrClipGet(void *buffer, const char *formatName, int16_t flags) {
         std::memcpy(buffer, &p, sizeof p);
         return 1;
     }
-    if (systemText(mimeOf(formatName))) bytes = pfUtf8ToCharset(bytes);
+    // Left in the other program's code page: the importer reading the file converts it.
     if (!writeTransfer(bytes)) return 0;
     std::snprintf(static_cast<char *>(buffer), kVyrClipFileMax, "%s", vyrClipTransferFile());
     return 1;

@@ -11,6 +11,10 @@ void vyrFree2D(void *block);
 // Tests only: the next call of vyrMalloc, vyrRealloc or vyrAlloc2D that
 // would allocate fails as if memory were exhausted.
 void vyrMemFailNext();
+// The most memory the process can hold (physical memory, or an address-space
+// limit). Tests may set it lower; 0 gives back the machine's.
+uint64_t vyrMemCeiling();
+void vyrMemSetCeiling(uint64_t bytes);
 
 int16_t vyrMulDiv(int16_t a, int16_t b, int16_t c);
 int16_t vyrMulDivRound(int16_t a, int16_t b, int16_t c);
@@ -47,3 +51,5 @@ int32_t vyrTextToPm(char *text);
 // The layer's 8-bit character set as Unicode code points, one per byte value;
 // installed into the platform at start-up so that text converts at its edge.
 const uint16_t *vyrCharsetUnicodeTable();
+// The code point of a byte of Windows code page 1252; 0 for its five unassigned bytes.
+uint16_t vyrAnsiUnicode(unsigned char b);

@@ -1,5 +1,6 @@
 #include "layer/core/vyrmenu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -74,7 +75,8 @@ void tileWindows() {
     int k = n - 1;
     for (int r = 0; r < rows && k >= 0; ++r)
         for (int c = 0; c < columns && k >= 0; ++c, --k)
-            pfFrameSetScreenRect(docs[k]->frameWindow, PfRect{cw * c + 8, ch * r + 8, cw - 8, ch - 8});
+            pfFrameSetScreenRect(docs[k]->frameWindow,
+                                 PfRect{screen.x + cw * c + 8, screen.y + ch * r + 8, cw - 8, ch - 8});
 }
 
 void cascadeWindows() {
@@ -82,9 +84,13 @@ void cascadeWindows() {
     int n = static_cast<int>(docs.size());
     if (n < 2) return;
     PfRect screen = pfScreenRect();
+    // The windows keep their order on screen; the one in front takes the last
+    // step, so that each step leaves the title bar of the window behind in sight.
+    const int step = std::max(16, pfFrameMargins().top);
+    const int w = screen.w - 16 - step * (n - 1), h = screen.h - 16 - step * (n - 1);
     for (int k = 0; k < n; ++k) {
-        VyrWindow *w = docs[n - 1 - k];
-        pfFrameSetScreenRect(w->frameWindow, PfRect{8 + 16 * k, 8 + 16 * k, screen.w - 16 * n, screen.h - 16 * n});
+        const int at = 8 + step * (n - 1 - k);
+        pfFrameSetScreenRect(docs[n - 1 - k]->frameWindow, PfRect{screen.x + at, screen.y + at, w, h});
     }
 }
 

@@ -38,7 +38,7 @@ void barOf(int32_t position, int32_t work, int32_t unit, int32_t extent, int *va
 void shiftArea(VyrWindow *w, const VyrRect &area, int32_t d, int32_t unit, bool vertical) {
     int64_t pixels = int64_t{d} * unit;
     int32_t size = vertical ? area.h : area.w;
-    if (std::llabs(pixels) > size) {
+    if (std::llabs(pixels) >= size) {
         vyrWinRedraw(w, &area);
         return;
     }
@@ -120,12 +120,17 @@ void vyrWinUpdateScrollBars(VyrWindow *w, int16_t which, int16_t what) {
 void vyrWinCalcFrameRect(VyrWindow *w, const VyrRect *in, VyrRect *out, int16_t toClient) {
     if (!w || !in || !out) return;
     int ew = pfFrameExtraWidth(w->frameWindow), eh = pfFrameExtraHeight(w->frameWindow);
-    // Scroll bars stand right and below the client; the window manager's decorations are outside.
+    // Title bar, border and menu bar lie above and left of the client, scroll bars right and below it.
+    const int left = pfFrameClientLeft(w->frameWindow), top = pfFrameClientTop(w->frameWindow);
     *out = *in;
     if (toClient) {
+        out->x = static_cast<int16_t>(in->x + left);
+        out->y = static_cast<int16_t>(in->y + top);
         out->w = static_cast<int16_t>(in->w - ew);
         out->h = static_cast<int16_t>(in->h - eh);
     } else {
+        out->x = static_cast<int16_t>(in->x - left);
+        out->y = static_cast<int16_t>(in->y - top);
         out->w = static_cast<int16_t>(in->w + ew);
         out->h = static_cast<int16_t>(in->h + eh);
     }
@@ -162,7 +167,7 @@ void vyrWinSized(VyrWindow *w, int16_t width, int16_t height) {
     if (!w || width == 0 || height == 0) return;
     // The frame snaps to whole units and the minimum size once the system has sized it.
     if (w->kind == 1 && !g_snapping && (w->createFlags & kWinSizeable) && w->unitWidth > 0 && w->unitHeight > 0 &&
-        !pfWindowMinimized(w->frameWindow) && w->clientArea.w > 0 && w->clientArea.h > 0) {
+        !pfWindowMinimized(w->frameWindow) && !pfWindowMaximized(w->frameWindow) && w->clientArea.w > 0 && w->clientArea.h > 0) {
         int32_t pw = width < w->minClientWidth ? w->minClientWidth : width;
         int32_t ph = height < w->minClientHeight ? w->minClientHeight : height;
         int32_t workW = ((w->unitWidth / 2 + w->workArea.w + pw - w->clientArea.w) / w->unitWidth) * w->unitWidth;

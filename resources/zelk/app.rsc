@@ -12,7 +12,7 @@ string 0x15370039 kStrDesktopTitle "Zelk"
 
 # Words of untitled documents, followed by their number.
 string 0x04D2001B kStrUntitledName "Worksheet"
-string 0x16950003 "Drawing"
+string 0x16950003 kStrUntitledDrawing "Drawing"
 
 # The configuration file.
 alert 0x1537000C kAlertCannotWriteConfig {

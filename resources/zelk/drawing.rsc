@@ -58,16 +58,25 @@ block RSCFORM {
   }
 }
 
-# Papers in their combined order, then the measurement units.
-string 0x1537001C "A5"
+# Papers in their combined order, then the measurement units; the code
+# counts from the first of each.
+string 0x1537001C kStrPaperNames "A5"
 string 0x1537001D "A4"
 string 0x1537001E "A3"
 string 0x1537001F "7 x 10.5 in"
 string 0x15370020 "Letter"
 string 0x15370021 "8.5 x 13 in"
 string 0x15370022 "11 x 17 in"
-string 0x15370023 "Millimetres"
+string 0x15370023 kStrUnitNames "Millimetres"
 string 0x15370024 "Centimetres"
 string 0x15370025 "Inches"
 string 0x15370026 "Points"
 string 0x15370027 "Didot points"
+
+# Made by a tool or a command: an object holds at most this many points.
+alert 0x1537003A kAlertObjectTooLarge {
+  icon 3
+  text "The object has too many points.|A drawing object can hold at most %d points."
+  buttons "OK"
+  default 0
+}

@@ -96,7 +96,7 @@ block RSCEDFOR {
     box at 0 0 size 60 10 {
       string "Error in the formula" ext title at 0 0 size 0 0 id 1
       string "Formula:" at 2 3 size 10 1 id 2
-      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 3 size 46 1 id 3
+      ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 3 size 46 1 id 3
       string "Error:" at 2 5 size 10 1 id 4
       string "" at 12 5 size 46 1 id 5
       button "[OK" ext check flags selectable|exit|default at 48 8 size 10 1 id 6

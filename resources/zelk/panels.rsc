@@ -4,7 +4,7 @@
 block RSCPANEL {
   # Trees 0 to 5 belong to the drawing's dialogs (grid, arc, rotation,
   # position, zoom, paste into boxes). Until those are laid out, each but
-  # the zoom dialog is a stand-in that only offers Cancel.
+  # the zoom and paste into boxes dialogs is a stand-in that only offers Cancel.
   tree 0 {
     box at 0 0 size 30 5 {
       string "Grid" ext title at 0 0 size 0 0 id 1
@@ -49,10 +49,28 @@ block RSCPANEL {
       button "Help" flags selectable|help at 28 12 size 8 1 id 13
     }
   }
+  # Paste into boxes: 2 to 6 how a copy fits its box (by height, centred at
+  # its own size, by width, stretched, as a series), 8 and 9 the series'
+  # direction, 10 its spacing in percent, 11 no remainder copy, 14 OK.
   tree 5 {
-    box at 0 0 size 30 5 {
+    box at 0 0 size 46 15 {
       string "Paste into boxes" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+      button "Fit the [height" ext check flags selectable|radio|touchexit at 2 2 size 20 1 id 2
+      button "[Centre, keep size" ext check flags selectable|radio|touchexit at 2 3 size 20 1 id 3
+      button "Fit the [width" ext check flags selectable|radio|touchexit at 2 4 size 20 1 id 4
+      button "[Stretch" ext check flags selectable|radio|touchexit at 2 5 size 20 1 id 5
+      button "Se[ries" ext check flags selectable|radio|touchexit at 2 6 size 20 1 id 6
+      box at 24 2 size 20 3 id 7 {
+        button "[Horizontal" ext check flags selectable|radio at 1 0 size 17 1 id 8
+        button "[Vertical" ext check flags selectable|radio at 1 1 size 17 1 id 9
+      }
+      ftext "" valid "999" flags editable at 34 6 size 5 1 id 10
+      button "[No remainder copy" ext check flags selectable at 24 8 size 20 1 id 11
+      string "%" at 40 6 size 2 1 id 12
+      string "Spacing" at 24 6 size 9 1 id 13
+      button "OK" flags selectable|exit|default at 6 12 size 10 1 id 14
+      button "Cancel" flags selectable|exit at 18 12 size 10 1 id 15
+      button "Help" flags selectable|help at 30 12 size 8 1 id 16
     }
   }
 

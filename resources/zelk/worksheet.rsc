@@ -76,10 +76,12 @@ alert 0x15370000 kAlertTableWindowFailed {
 }
 
 # Asked when a changed document is closed; %s is its name. The buttons are
-# save, do not save and cancel, in this order.
+# save, do not save and cancel, in this order. With no one to answer, a run
+# keeps only what its macro saved.
 alert 0x15370006 kAlertSaveChanges {
   icon 2
   text "%s has changes that are not saved.|Save them before closing?"
   buttons "Save|Don't save|Cancel"
   default 0
+  unattended 1
 }

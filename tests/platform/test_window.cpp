@@ -192,3 +192,29 @@ TEST_F(PfWindowPosts, PostsRacingTheDestructionAreAnsweredOnceOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+class PfWindowPixels : public PfWindowPosts {};
+
+TEST_F(PfWindowPixels, ScrollingAnAreaMovesOnlyItsOwnPixels) {
+    const int w = pfClientWidth(client), h = pfClientHeight(client);
+    ASSERT_GT(h, 100);
+    pfFillRect(client, PfRect{0, 0, w, 40}, 0x0000FF);       // a header above the area
+    pfFillRect(client, PfRect{0, 40, w, h - 40}, 0xFFFFFF);  // the area
+    pfFillRect(client, PfRect{0, h - 10, w, 10}, 0xFF0000);  // its last rows
+    const PfRect area{0, 40, w, h - 40};
+    // Moves by a part of the area, by the whole of it either way, and by more.
+    for (int dy : {-10, -(h - 40), h - 40, -(h - 40) - 5}) {
+        const struct {
+            int dy;
+        } c{dy};
+        pfFillRect(client, PfRect{0, 40, w, h - 40}, 0xFFFFFF);
+        pfFillRect(client, PfRect{0, h - 10, w, 10}, 0xFF0000);
+        pfScrollPixels(client, area, 0, c.dy);
+        for (int y = 0; y < 40; y += 13) EXPECT_EQ(pfPixel(client, 5, y), 0x0000FFu) << "dy " << c.dy << " row " << y;
+        if (c.dy == -10) {
+            EXPECT_EQ(pfPixel(client, 5, h - 15), 0xFF0000u) << "the moved rows";
+        }
+    }
+}
+}  // namespace

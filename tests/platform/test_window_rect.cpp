@@ -59,7 +59,7 @@ const Decor kDecors[] = {{false, false, false}, {true, false, false}, {false, tr
 // Each rectangle in turn, on a frame not shown yet, then again once shown.
 TEST_F(ClientRect, OneCallGivesTheClientTheRectangleAsked) {
     // Room above each for the decorations: the system keeps a frame on the screen.
-    const PfRect rects[] = {{40, 60, 628, 969}, {10, 50, 202, 159}, {100, 80, 500, 300}};
+    const PfRect rects[] = {{40, 60, 628, 469}, {10, 50, 202, 159}, {100, 80, 500, 300}};
     for (const Decor &d : kDecors) {
         PfWindow *client = frameWith(d.menu, d.hScroll, d.vScroll);
         ASSERT_NE(client, nullptr);
@@ -80,6 +80,33 @@ TEST_F(ClientRect, OneCallGivesTheClientTheRectangleAsked) {
             pfProcessEvents();
             EXPECT_TRUE(pfClientScreenRect(client) == r) << what << " shown: " << show(pfClientScreenRect(client))
                                                           << ", asked " << show(r);
+        }
+    }
+}
+
+// Whatever rectangle is asked, the frame the user sees, title bar and border
+// included, lies on the screen's free area, its title bar first.
+TEST_F(ClientRect, AFrameAskedOffTheScreenIsPlacedAndSizedOnIt) {
+    const PfRect screen = pfScreenRect();
+    const PfRect asked[] = {{8, 8, screen.w, screen.h},
+                            {-50, -30, 300, 200},
+                            {screen.w - 100, screen.h - 50, 300, 200},
+                            {screen.x + 20, screen.y - 5, 200, screen.h * 2}};
+    for (const Decor &d : kDecors) {
+        PfWindow *client = frameWith(d.menu, d.hScroll, d.vScroll);
+        ASSERT_NE(client, nullptr);
+        pfWindowShow(client, true);
+        for (const PfRect &r : asked) {
+            pfClientSetScreenRect(client, r);
+            pfProcessEvents();
+            const PfRect c = pfClientScreenRect(client);
+            const int left = c.x - pfFrameClientLeft(pfFrameOf(client)), top = c.y - pfFrameClientTop(pfFrameOf(client));
+            const int w = c.w + pfFrameExtraWidth(pfFrameOf(client)), h = c.h + pfFrameExtraHeight(pfFrameOf(client));
+            const std::string what = "asked " + show(r) + ", frame " + show(PfRect{left, top, w, h});
+            EXPECT_GE(left, screen.x) << what;
+            EXPECT_GE(top, screen.y) << what;
+            EXPECT_LE(left + w, screen.x + screen.w) << what;
+            EXPECT_LE(top + h, screen.y + screen.h) << what;
         }
     }
 }

@@ -62,7 +62,8 @@ TEST(RscCompile, StringTablesPerGroupWithAlertsBuiltFromTheirFields) {
     rsc::Result r = rsc::compile({
         rsc::Source{"one.rsc", "string 0x00020001 \"second\"\nstring 0x00010000 \"Gr\xC3\xB6\xC3\x9F" "e\"\n"},
         rsc::Source{"two.rsc",
-                    "alert 0x00020003 { default 1 buttons \"Yes|No\" text \"Delete %s?\" \"|Really?\" icon 2 }\n"},
+                    "alert 0x00020003 { default 1 buttons \"Yes|No\" text \"Delete %s?\" \"|Really?\" icon 2 }\n"
+                    "alert 0x00020004 { icon 2 text \"Save?\" buttons \"Save|Don't|Cancel\" default 0 unattended 1 }\n"},
     });
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
     const std::string &lib = r.bytes;
@@ -72,7 +73,7 @@ TEST(RscCompile, StringTablesPerGroupWithAlertsBuiltFromTheirFields) {
     EXPECT_EQ(dir[0].group, 1u);
     EXPECT_EQ(dir[0].count, 1);
     EXPECT_EQ(dir[1].group, 2u);
-    EXPECT_EQ(dir[1].count, 4);  // indices 0 to 3; 0 and 2 are empty
+    EXPECT_EQ(dir[1].count, 5);  // indices 0 to 4; 0 and 2 are empty
     EXPECT_EQ(dir[0].offset, 0u);
     EXPECT_EQ(dir[1].offset, dir[0].size);
     EXPECT_EQ(dir[1].start + dir[1].size, lib.size());
@@ -81,6 +82,8 @@ TEST(RscCompile, StringTablesPerGroupWithAlertsBuiltFromTheirFields) {
     EXPECT_EQ(stringAt(lib, dir[1], 1), "second");
     EXPECT_EQ(stringAt(lib, dir[1], 2), "");
     EXPECT_EQ(stringAt(lib, dir[1], 3), "2@Delete %s?|Really?@Yes|No@1@");
+    // The answer of a run with no one to answer, as a fifth field.
+    EXPECT_EQ(stringAt(lib, dir[1], 4), "2@Save?@Save|Don't|Cancel@0@1@");
 }
 
 TEST(RscCompile, TreeBlockLayout) {

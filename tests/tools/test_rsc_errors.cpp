@@ -23,6 +23,8 @@ std::string tree(const std::string &objects) { return "block B {\n  tree 0 {\n" 
 
 const BadSource kCases[] = {
     {"alert without default", "alert 0x07B40000 {\n  icon 3\n  text \"t\"\n  buttons \"OK\"\n}\n", 1, "has no 'default'"},
+    {"unattended button beyond the buttons", "alert 1 { icon 3 text \"t\" buttons \"OK|No\" default 0\n  unattended 2 }\n", 2,
+     "unattended button 2 does not exist"},
     {"alert without text", "\nalert 1 { icon 3 buttons \"OK\" default 0 }\n", 2, "has no 'text'"},
     {"alert field twice", "alert 1 {\n  icon 3\n  icon 3\n", 3, "given twice"},
     {"at sign in text", "alert 1 {\n  text \"a@b\"\n  icon 3 buttons \"OK\" default 0 }\n", 2, "cannot contain '@'"},

@@ -218,8 +218,8 @@ private:
         uint32_t id = stringId();
         std::string name = idName();
         expect(Tok::LBrace, "'{'");
-        int64_t icon = -1, def = -1;
-        int iconLine = 0, textLine = 0, buttonsLine = 0, defLine = 0;
+        int64_t icon = -1, def = -1, unattended = -1;
+        int iconLine = 0, textLine = 0, buttonsLine = 0, defLine = 0, unattendedLine = 0;
         std::string text, buttons;
         while (peek().kind != Tok::RBrace) {
             const Token &f = peek();
@@ -240,8 +240,12 @@ private:
             } else if (isWord("default")) {
                 once(defLine);
                 def = number(0, 32767, "default button");
+            } else if (isWord("unattended")) {
+                // The answer a run with no one to answer takes, when not the default.
+                once(unattendedLine);
+                unattended = number(0, 32767, "unattended button");
             } else {
-                stop(f, "expected 'icon', 'text', 'buttons', 'default' or '}', found " + describe(f));
+                stop(f, "expected 'icon', 'text', 'buttons', 'default', 'unattended' or '}', found " + describe(f));
             }
         }
         take();
@@ -251,7 +255,11 @@ private:
             return;
         }
         if (!checkAlert(id, text, textLine, buttons, buttonsLine, def, defLine)) return;
+        if (unattendedLine && !checkAlert(id, text, textLine, buttons, buttonsLine, unattended, unattendedLine,
+                                           "unattended button"))
+            return;
         std::string definition = std::to_string(icon) + "@" + text + "@" + buttons + "@" + std::to_string(def) + "@";
+        if (unattendedLine) definition += std::to_string(unattended) + "@";
         if (definition.size() > 1023) {
             report(where.line, "alert " + hex32(id) + " is " + std::to_string(definition.size()) +
                                    " characters long; an alert definition holds at most 1023");
@@ -261,7 +269,7 @@ private:
     }
 
     bool checkAlert(uint32_t id, const std::string &text, int textLine, const std::string &buttons, int buttonsLine,
-                    int64_t def, int defLine) {
+                    int64_t def, int defLine, const char *what = "default button") {
         bool ok = true;
         if (text.find('@') != std::string::npos) {
             report(textLine, "an alert text cannot contain '@'");
@@ -305,7 +313,7 @@ private:
             ok = false;
         }
         if (def >= count) {
-            report(defLine, "default button " + std::to_string(def) + " does not exist (buttons count from 0, alert " +
+            report(defLine, std::string(what) + " " + std::to_string(def) + " does not exist (buttons count from 0, alert " +
                                 hex32(id) + " has " + std::to_string(count) + ")");
             ok = false;
         }

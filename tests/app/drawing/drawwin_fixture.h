@@ -1,6 +1,6 @@
 #pragma once
 // A drawing window on the offscreen platform, opened as New opens one, with
-// the program's own library; alerts are answered from a queue.
+// the program's own library; alerts are recorded and answered from a queue.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,40 +11,33 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/graphic.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
-#include "platform/pf_system.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace drawwintest {
 
-inline std::vector<std::string> &boxes() {
-    static std::vector<std::string> b;
-    return b;
-}
+inline std::vector<std::string> &boxes() { return testsupport::boxTexts(); }
+// Answers of the next boxes, in order; a box finds none: its default button.
 inline std::deque<int> &answers() {
     static std::deque<int> a;
     return a;
 }
-inline int answerBox(const std::string &, const std::string &text, const std::vector<std::string> &, int def) {
-    boxes().push_back(text);
-    if (answers().empty()) return def;
-    const int a = answers().front();
-    answers().pop_front();
-    return a;
-}
-inline int32_t deskCallback(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryMenuState ? 1 : 1; }
+inline int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
-class DrawingWindow : public ::testing::Test {
+class DrawingWindow : public testsupport::LayerTest {
 protected:
     void SetUp() override {
-        pfSetMessageBoxHook(answerBox);
-        boxes().clear();
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
         answers().clear();
-        ASSERT_EQ(vyrAppInit("Zelk"), 1);
-        ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
+        testsupport::boxAnswerBy() = [](const testsupport::Box &box) {
+            if (answers().empty()) return box.defaultButton;
+            const int a = answers().front();
+            answers().pop_front();
+            return a;
+        };
         initGraphicClasses();
         initGraphicDefaults();
         desk_ = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
@@ -67,9 +60,8 @@ protected:
         }
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
-        vyrRsrcClose();
-        vyrAppExit();
-        pfSetMessageBoxHook(nullptr);
+        testsupport::boxAnswerBy() = nullptr;
+        LayerTest::TearDown();
     }
     void settle() {
         for (int i = 0; i < 3; ++i) pfProcessEvents();

@@ -140,7 +140,7 @@ TEST_F(DrawingWindow, TheCloseQuestionIsAskedOnlyForAModifiedDrawing) {
     answers().push_back(1);  // discard
     EXPECT_EQ(vyrWinSendEvent(window_, evQueryClose, 0, 0), 1);
     doc_->openedByMacro = 1;
-    boxes().clear();
+    testsupport::clearBoxes();
     EXPECT_EQ(vyrWinSendEvent(window_, evQueryClose, 0, 0), 1);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(vyrWinSendEvent(window_, evMacroEnd, 0, 0), 1);

@@ -358,6 +358,42 @@ TEST_F(Dialog, ListsFilteredFilesEntersADirectoryOnOkAndEndsWithTheTypedName) {
     EXPECT_STREQ(name_, "new.ztf");
 }
 
+TEST_F(Dialog, AFolderTypedIntoTheNameFieldIsEnteredAndTheProposedNameIsSelected) {
+    fs::create_directories(dir_ + "/sub/deeper");
+    testpaths::writeFile(dir_ + "/sub/deeper/in.ztf", "x");
+    int start = -1, end = -1;
+    std::vector<std::string> inSub, inDeeper;
+    std::string nameAfter;
+    Script s{{
+        [&](VyrForm *f) {
+            // Typing replaces the proposed name instead of running on from it.
+            pfCtlSelection(f->clientWindow, kFselName, &start, &end);
+            type(f, "sub/");
+            click(f, kFselOk);
+        },
+        [&](VyrForm *f) {
+            inSub = listed(f);
+            nameAfter = pfCtlText(f->clientWindow, kFselName);
+            type(f, dir_ + "/sub/deeper");  // a whole path too
+            click(f, kFselOk);
+        },
+        [&](VyrForm *f) {
+            inDeeper = listed(f);
+            type(f, "in.ztf");
+            click(f, kFselOk);
+        },
+    }};
+    ASSERT_EQ(run(s, dir_, "proposed.ztf"), 1);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 12);
+    EXPECT_EQ(inSub, (std::vector<std::string>{" \xF9 deeper"}));
+    EXPECT_EQ(nameAfter, "");
+    EXPECT_EQ(inDeeper, (std::vector<std::string>{"   in.ztf, 1 KB"}));
+    EXPECT_EQ(std::string(directory_), fs::canonical(dir_ + "/sub/deeper").string());
+    EXPECT_STREQ(name_, "in.ztf");
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(Dialog, ChoosingAFileTakesItsWholeNameAndALongTypedNameComesBackWhole) {
     const std::string longFile = std::string(40, 'n') + ".ztf";
     testpaths::writeFile(dir_ + "/" + longFile, "x");

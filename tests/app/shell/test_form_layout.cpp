@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -248,5 +249,68 @@ TEST_F(FormLayout, EveryFormOfTheProgramFits) {
 }
 
 TEST_F(FormLayout, EveryFormOfTheInstallerFits) { expectSound("INSTALL.LIB", {"RSCVYR", "RSCMAIN"}); }
+
+// Run by the screen test on an X display with a window manager: every form of
+// the program shown in turn, its frame as the X server reports it inside the
+// screen with its title bar; a screenshot of each where ZELK_SCREEN_SHOTS names a folder.
+std::string run(const std::string &command) {
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+int field(const std::string &text, const std::string &label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + label.size());
+}
+
+TEST_F(FormLayout, EveryFormLiesOnTheScreenWithItsTitleBar) {
+    if (pfWindowSystemName() != "xcb") GTEST_SKIP() << "runs under the screen test, on an X display";
+    const char *shots = std::getenv("ZELK_SCREEN_SHOTS");
+    const std::string path = testpaths::binDir() + "/ZELK.LIB";
+    ASSERT_EQ(vyrRsrcOpen(path.c_str()), 1);
+    const PfRect screen = pfScreenRect();
+    int shown = 0;
+    for (const auto &b : treeBlocks(path)) {
+        for (int16_t n = 0; n < b.trees; ++n) {
+            VyrObject *tree = vyrRsrcTree(b.name.c_str(), n);
+            const bool menu = !tree || isMenu(tree);
+            vyrRsrcRelease(b.name.c_str());
+            if (menu || isEmbedded("ZELK.LIB", b.name, n)) continue;
+            VyrForm form{};
+            ASSERT_TRUE(vyrFormLoad(&form, b.name.c_str(), n, nullptr)) << b.name << " " << n;
+            ASSERT_TRUE(vyrFormOpen(&form));
+            for (int i = 0; i < 8; ++i) {
+                pfProcessEvents();
+                usleep(40000);
+            }
+            const std::string id = std::to_string(pfWindowSystemId(form.frameWindow));
+            const std::string info = run("xwininfo -id " + id);
+            std::string ext = run("xprop -id " + id + " _NET_FRAME_EXTENTS");
+            int l = 0, r = 0, t = 0, bo = 0;
+            const size_t eq = ext.find('=');
+            if (eq != std::string::npos) std::sscanf(ext.c_str() + eq + 1, " %d, %d, %d, %d", &l, &r, &t, &bo);
+            const int x = field(info, "Absolute upper-left X:") - l, y = field(info, "Absolute upper-left Y:") - t;
+            const int w = field(info, "Width:") + l + r, h = field(info, "Height:") + t + bo;
+            const std::string what = b.name + " tree " + std::to_string(n) + ": frame " + std::to_string(x) + "," +
+                                     std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h);
+            EXPECT_GT(t, 0) << what << " has no title bar";
+            EXPECT_GE(x, screen.x) << what;
+            EXPECT_GE(y, screen.y) << what;
+            EXPECT_LE(x + w, screen.x + screen.w) << what;
+            EXPECT_LE(y + h, screen.y + screen.h) << what;
+            if (shots) run("import -window root '" + std::string(shots) + "/form-" + b.name + "-" + std::to_string(n) + ".png'");
+            ++shown;
+            vyrFormClose(&form);
+            vyrFormFree(&form);
+        }
+    }
+    vyrRsrcClose();
+    EXPECT_GT(shown, 10);
+}
 
 }  // namespace

@@ -47,16 +47,6 @@ TEST(PrefsValues, EntriesOutOfRangeAreClamped) {
     EXPECT_EQ(resolutionForScreenWidth(1000, 33), 76);  // 76.97 cut
 }
 
-TEST(PrefsValues, UnitsConvertFromAndToCentimetres) {
-    EXPECT_DOUBLE_EQ(cmToUnit(2, 4.5), 4.5 / 2.54);
-    EXPECT_DOUBLE_EQ(cmToUnit(0, 4.5), 45);
-    EXPECT_DOUBLE_EQ(unitToCm(3, 10), 0.351);
-    EXPECT_NEAR(unitToCm(2, cmToUnit(2, 9.0)), 9.0, 1e-12);
-    char name[16];
-    unitName(1, name);
-    EXPECT_STREQ(name, "cm");
-}
-
 // The pels of a line-style button of 96 × 16 pels painted for a series.
 std::vector<uint32_t> paintedLineStyle(const SeriesStyle &style) {
     std::vector<uint32_t> pels;

@@ -152,6 +152,13 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
         {"a line past any table is refused without growing", 10, 4, {},
          "call ZM_WRITECELL w, 99999999999999999999, 1, 'x'\nsay 'went on'", {}, "ZM_WRITECELL",
          [](VyrWindow *, TableDoc *d) { EXPECT_EQ(d->lineCount, 10); }},
+        {"a cell far beyond what the machine holds is refused with the memory alert", 10, 4, {},
+         "call ZM_WRITECELL w, 999999, 999999, 'x'\nsay 'went on'", {}, "ZM_WRITECELL",
+         [](VyrWindow *, TableDoc *d) {
+             EXPECT_EQ(d->lineCount, 10);
+             EXPECT_EQ(d->columnCount, 4);
+             EXPECT_TRUE(testsupport::boxShown("not enough memory"));
+         }},
         {"cells outside the table read empty", 10, 4, nineLines(),
          "say ZM_READCELL(w, 10, 1)'|'ZM_READCELL(w, 1, 4)'|'ZM_READCELL(w, -1, 1)'|'"
          "ZM_READCELL(w, 99999999999, 1)'|'ZM_READCELL(w, ' 9x', '+1')",

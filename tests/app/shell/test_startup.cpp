@@ -16,6 +16,7 @@
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
+#include "platform/pf_help.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
@@ -33,6 +34,29 @@ TEST(HelpIds, CommandsMapToTheirPanels) {
         {102, 10001}, {0, 10001}, {-1, 10001}, {-32768, 10001}, {139, 10001},
     };
     for (const auto &c : cases) EXPECT_EQ(helpIdForCommand(c.command), c.panel) << c.command;
+}
+
+// The program's help file has a panel for every menu command that names one
+// and for every macro function, each found in the index by its name.
+TEST(HelpIds, EveryCommandAndMacroFunctionHasAPanel) {
+    ASSERT_TRUE(pfGuiStart("help test"));
+    ASSERT_TRUE(pfHelpOpen("Zelk", (testpaths::binDir() + "/ZELKOS2.HLP").c_str()));
+    for (int16_t command = 1; command < 300; ++command) {
+        const int16_t panel = helpIdForCommand(command);
+        if (panel == 10001) continue;
+        EXPECT_TRUE(pfHelpShow(panel)) << "command " << command << " names panel " << panel << ", which is missing";
+    }
+    pfHelpShowIndex();
+    const std::string index = pfHelpShownText();
+    for (const char *f : {"ZM_OPENTAB", "ZM_SETTITLES", "ZM_OPENGRAPH", "ZM_SAVETAB", "ZM_SAVEGRAPH", "ZM_CLOSEWINDOW",
+                          "ZM_ENDPROG", "ZM_SELECT", "ZM_READCELL", "ZM_WRITECELL", "ZM_NUMOFLINES", "ZM_NUMOFCOLUMNS",
+                          "ZM_GETLINENUM", "ZM_GETCOLNUM", "ZM_GETCOLTYP", "ZM_SETCOLTYP", "ZM_SWAPMATRIX",
+                          "ZM_USESTYLESHEET", "ZM_STATISTICS", "ZM_HISTOGRAM", "ZM_PRINTGRAPH"})
+        EXPECT_NE(index.find(std::string(f) + "\n"), std::string::npos) << f << " has no panel";
+    EXPECT_EQ(index.find("Column types"), index.rfind("Column types")) << "the index names a title once";
+    pfHelpClose();
+    pfProcessEvents();
+    pfGuiStop();
 }
 
 namespace {

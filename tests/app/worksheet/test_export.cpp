@@ -598,17 +598,19 @@ TEST_F(ExportWindow, CommandWritesTheChosenFormat) {
     g_chosenDir = testpaths::scratchDir();
     g_chosenName = "cmd.dif";
     testsupport::ScopedHook dialog(setWorksheetFileDialog, chooseFile);
-    exportDialogOptions = ExportOptions{};
+    exportDialogOptions = defaultExportOptions();
     exportLastRow = 2;
     pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
     exportCmd(window_);
     EXPECT_EQ(exportDialogOptions.format, kExportDif);
     ASSERT_EQ(g_filterNames.size(), 2u + kExportFormatCount);
     EXPECT_EQ(g_filterNames[5], vyrGetString(0x04D2003B));
+    // The dialog starts with LF line ends, as files here have them.
     const std::string out = testpaths::readFile(g_chosenDir + "/cmd.dif");
-    EXPECT_EQ(out.rfind("TABLE\r\n0,1\r\n\"" + g_chosenDir + "/cmd.dif\"\r\n", 0), 0u);
-    EXPECT_NE(out.find("1,0\r\n\"A\"\r\n"), std::string::npos);
-    EXPECT_NE(out.find("0,2.5\r\nV\r\n"), std::string::npos);
+    EXPECT_EQ(out.rfind("TABLE\n0,1\n\"" + g_chosenDir + "/cmd.dif\"\n", 0), 0u);
+    EXPECT_NE(out.find("1,0\n\"A\"\n"), std::string::npos);
+    EXPECT_NE(out.find("0,2.5\nV\n"), std::string::npos);
+    EXPECT_EQ(out.find('\r'), std::string::npos);
     EXPECT_TRUE(wintest::boxes().empty());
 }
 
@@ -617,7 +619,7 @@ TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     g_chosenDir = testpaths::scratchDir() + "/missing";
     g_chosenName = "cmd.csv";
     testsupport::ScopedHook dialog(setWorksheetFileDialog, chooseFile);
-    exportDialogOptions = ExportOptions{};
+    exportDialogOptions = defaultExportOptions();
     for (int16_t row : {1, 3}) {
         SCOPED_TRACE(row);
         wintest::boxes().clear();

@@ -168,15 +168,19 @@ TEST_F(Import, ExcelLongLabelAsksAndCuts) {
 TEST_F(Import, ExcelCompoundDocumentIsRefused) {
     std::string f("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     f += std::string(504, '\0');
+    ASSERT_EQ(resizeTable(doc_, 3, 4), 1);
     EXPECT_EQ(run(importExcelData, f), 0);
     EXPECT_TRUE(shown("newer kind"));
-    EXPECT_EQ(doc_->columnCount, kTableMaxColumns > 0 ? doc_->columnCount : 0);
-    EXPECT_EQ(cell(0, 0), "");
+    // Nothing of the container is taken for cells, nor does the table grow.
+    EXPECT_EQ(doc_->lineCount, 3);
+    EXPECT_EQ(doc_->columnCount, 4);
+    for (int32_t l = 0; l < 3; ++l) EXPECT_EQ(row(l, 0), Strings{}) << "line " << l;
 }
 
 TEST_F(Import, ExcelHugeDimensionsDoNotSizeAhead) {
     std::string dim;
-    for (unsigned v : {0u, 65535u, 0u, 65535u}) le16(dim, v);
+    // The largest sheet the format holds, from a file of two records.
+    for (unsigned v : {0u, 65535u, 0u, 255u}) le16(dim, v);
     std::string p = cellHead(1, 1, 2);
     leDouble(p, 2);
     ASSERT_EQ(run(importExcelData, record(0, dim) + record(515, p)), 1);
@@ -305,3 +309,83 @@ INSTANTIATE_TEST_SUITE_P(
                       Damaged{"wk3PackedTooShort", record(24, std::string("\x01\0\0", 3))},
                       Damaged{"wk3HeaderOnly", std::string("\x17\x00", 2)}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- cells beyond what the format holds ----
+
+struct Outside {
+    const char *name;
+    int (*reader)(ImportRun &, const uint8_t *, size_t);
+    std::string head;   // read before the far cell: one cell at (1, 1)
+    std::string far;    // the cell the format cannot hold
+};
+
+class CellOutsideTheFormat : public Import, public ::testing::WithParamInterface<Outside> {};
+
+TEST_P(CellOutsideTheFormat, IsRefusedAsDamageKeepingWhatWasRead) {
+    EXPECT_EQ(run(GetParam().reader, GetParam().head + GetParam().far), 0);
+    EXPECT_TRUE(shown("cannot take more cells"));
+    EXPECT_NE(cell(1, 1), "");
+    // The few bytes never sized the table for their far cell.
+    EXPECT_LE(doc_->lineCount, 20);
+    EXPECT_LE(doc_->columnCount, 20);
+}
+
+std::string biffNumber(unsigned row, unsigned column, double v) {
+    std::string p = cellHead(row, column, 2);
+    leDouble(p, v);
+    return record(515, p);
+}
+std::string biffLabel(unsigned row, unsigned column, const std::string &text) {
+    std::string p = cellHead(row, column, 2);
+    le16(p, static_cast<unsigned>(text.size()));
+    return record(516, p + text);
+}
+std::string biff5Bof() { return record(0x0809, std::string("\0\x05\x10\0", 4)); }
+std::string dimensions(unsigned rows, unsigned columns) {
+    std::string d;
+    for (unsigned v : {0u, rows, 0u, columns}) le16(d, v);
+    return record(512, d + std::string(2, '\0'));
+}
+std::string wksInteger(unsigned column, unsigned row) {
+    std::string v;
+    le16(v, 7);
+    return wksCell(13, column, row, v);
+}
+std::string wk3Packed(unsigned row, unsigned column) {
+    std::string v;
+    le16(v, 2);
+    return wk3Cell(24, row, column, v);
+}
+const std::string kWksBof = record(0, std::string("\x06\x04", 2));
+const std::string kWk3Bof = record(0, std::string(26, '\0'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellOutsideTheFormat,
+    ::testing::Values(
+        // A 30-byte stream of the kind that asked for 2.5 GB: one label far out.
+        Outside{"excelLabelAtColumn28086", importExcelData, biffNumber(1, 1, 1), biffLabel(16347, 28086, std::string(18, 'x'))},
+        Outside{"excelColumn256", importExcelData, biffBof() + biffNumber(1, 1, 1), biffNumber(2, 256, 1)},
+        Outside{"biff5Row16384", importExcelData, biff5Bof() + biffNumber(1, 1, 1), biffNumber(16384, 1, 1)},
+        Outside{"biff2Row16384", importExcelData, record(9, std::string(4, '\0')) + biffNumber(1, 1, 1),
+                record(3, std::string("\0\x40\x01\0\0\0\0", 7) + std::string(8, '\0'))},
+        Outside{"dimensionsOf1000Columns", importExcelData, biffNumber(1, 1, 1), dimensions(10, 1000)},
+        Outside{"dimensionsBeyondBiff5Rows", importExcelData, biff5Bof() + biffNumber(1, 1, 1), dimensions(20000, 2)},
+        // The 16-byte file of the kind that asked for 4-5 GB: an integer at (32000, 32000).
+        Outside{"wksIntegerAt32000", importLotusData, wksInteger(1, 1), wksInteger(32000, 32000)},
+        Outside{"wksLine8192", importLotusData, kWksBof + wksInteger(1, 1), wksInteger(1, 8192)},
+        Outside{"wksColumn256", importLotusData, kWksBof + wksInteger(1, 1), wksInteger(256, 1)},
+        Outside{"wk3Line8192", importLotusData, kWk3Bof + wk3Packed(1, 1), wk3Packed(8192, 1)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Import, TheLargestCellsOfEachFormatAreRead) {
+    const std::string biff8Bof = biffBof();
+    ASSERT_EQ(run(importExcelData, biff8Bof + biffNumber(65535, 255, 3)), 1);
+    EXPECT_EQ(cell(65535, 255), "3");
+    ASSERT_EQ(run(importExcelData, biff5Bof() + biffNumber(16383, 255, 4)), 1);
+    EXPECT_EQ(cell(16383, 255), "4");
+    ASSERT_EQ(run(importLotusData, kWksBof + wksInteger(255, 8191)), 1);
+    EXPECT_EQ(cell(8191, 255), "7");
+    ASSERT_EQ(run(importLotusData, kWk3Bof + wk3Packed(8191, 255)), 1);
+    EXPECT_EQ(cell(8191, 255), "1");
+    EXPECT_TRUE(testsupport::boxTexts().empty());
+}

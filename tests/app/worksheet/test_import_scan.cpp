@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/worksheet/tablecells.h"
+#include "layer/core/vyrcodec.h"
 #include "tests/app/worksheet/test_import_fixture.h"
 #include "tests/support/boxes.h"
 
@@ -20,6 +21,10 @@ std::string fieldText(size_t len, unsigned seed) {
     for (size_t i = 0; i < len; ++i) s += kChars[(seed * 7 + i * 13) % (sizeof kChars - 1)];
     return s;
 }
+
+// The field as a cell holds it: the file is not UTF-8, so its high bytes
+// are read as Windows-1252.
+std::string asRead(const std::string &field) { return vyrTextFromSystem(field.data(), field.size()); }
 
 class Scan : public Import {};
 
@@ -39,7 +44,7 @@ TEST_F(Scan, FieldsOfEveryLengthSplitAtTheirSeparator) {
         for (unsigned f = 0; f < 25; ++f) {
             std::string t = fieldText((f + l) % 25, f);
             line += "," + t;
-            cells.push_back(t);
+            cells.push_back(asRead(t));
         }
         while (!cells.empty() && cells.back().empty()) cells.pop_back();
         bytes += line + ends[l % 3];
@@ -57,7 +62,7 @@ TEST_F(Scan, LinesOfEveryLengthEndAtTheirLineEnd) {
     for (unsigned l = 1; l < 40; ++l) {
         std::string t = fieldText(l % 20 + 1, l);
         bytes += t + ends[l % 5];
-        expected.push_back(t);
+        expected.push_back(asRead(t));
     }
     options_.separator = ';';
     ASSERT_EQ(text(bytes), 1);
@@ -77,7 +82,7 @@ TEST_P(ZeroInField, CutsTheCellThere) {
     field[c.zeroAt] = '\0';
     options_.separator = ',';
     ASSERT_EQ(text("1," + field + ",2\n"), 1);
-    EXPECT_EQ(row(1), (Strings{"1", field.substr(0, c.zeroAt), "2"}));
+    EXPECT_EQ(row(1), (Strings{"1", asRead(field.substr(0, c.zeroAt)), "2"}));
     // A field that starts with the zero byte leaves its cell empty, not a cell of no characters.
     EXPECT_EQ(doc_->cells[2].handles[1] == 0, c.zeroAt == 0);
 }

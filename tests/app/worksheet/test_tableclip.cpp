@@ -142,12 +142,11 @@ TEST_F(TableClip, OtherProgramsReadTheCopyAsCsvAndAsPlainText) {
     range(1, 1, 3, 2);
     tableCommand(window_, kCopy);
 
-    const std::string csv = "\"x y\",1.5\r\n\"\",7\r\n\"m\xC3\xA4r\",\"\"\r\n";
-    EXPECT_EQ(clipData("text/csv"), csv);
-    EXPECT_EQ(clipData("text/plain"), "\"x y\" 1.5\r\n\"\" 7\r\n\"m\xC3\xA4r\" \"\"\r\n");
-    // The private format is the same text, in the program's own characters, with a terminating zero.
-    EXPECT_EQ(clipData("application/x-zelk-CKZ"), std::string("\"x y\",1.5\r\n\"\",7\r\n\"") + word + "\",\"\"\r\n" +
-                                                      std::string(1, '\0'));
+    // What other programs read is separated by commas or by tabs and ends its lines with LF.
+    EXPECT_EQ(clipData("text/csv"), "\"x y\",1.5\n\"\",7\n\"m\xC3\xA4r\",\"\"\n");
+    EXPECT_EQ(clipData("text/plain"), "\"x y\"\t1.5\n\"\"\t7\n\"m\xC3\xA4r\"\t\"\"\n");
+    // The private format is CSV in the system encoding with CR LF, ending in a zero.
+    EXPECT_EQ(clipData("application/x-zelk-CKZ"), std::string("\"x y\",1.5\r\n\"\",7\r\n\"m\xC3\xA4r\",\"\"\r\n") + std::string(1, '\0'));
     EXPECT_EQ(vyrFileExists(vyrClipTransferFile()), 0) << "the rendered file is not left behind";
     EXPECT_EQ(doc_->modified, 0);
 }
@@ -159,7 +158,7 @@ TEST_F(TableClip, RenderThatCannotWriteItsFilePutsNothing) {
     exportFailWriteAfter(0);
     EXPECT_EQ(clipData("text/csv"), "");
     // The next request renders afresh, in full.
-    EXPECT_EQ(clipData("text/csv"), "\"x y\",1.5\r\n\"\",7\r\n");
+    EXPECT_EQ(clipData("text/csv"), "\"x y\",1.5\n\"\",7\n");
 }
 
 struct ForeignCase {
@@ -222,7 +221,7 @@ TEST_F(TableClip, BlankLinesOfACopyKeepTheLinesBelowInPlace) {
     put(3, 1, "c");
     range(1, 1, 4, 1);  // a blank line inside and one at the end
     tableCommand(window_, kCopy);
-    EXPECT_EQ(clipData("text/csv"), "\"a\"\r\n\"\"\r\n\"c\"\r\n\"\"\r\n");
+    EXPECT_EQ(clipData("text/csv"), "\"a\"\n\"\"\n\"c\"\n\"\"\n");
     pfClipSetForeign("text/plain", clipData("text/plain"));
     pfProcessEvents();
     VyrWindow *target = secondWorksheet();

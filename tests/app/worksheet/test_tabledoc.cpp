@@ -121,6 +121,44 @@ TEST_F(Table, ATableTooLargeForMemoryFailsWithTheMemoryAlert) {
     EXPECT_EQ(doc_->columnCount, 2);
 }
 
+TEST_F(Table, ATableGrowsOnlyToHalfOfWhatTheMachineHolds) {
+    size(2, 2);
+    put(1, 1, "kept");
+    // A machine of 64 MiB: a million lines of ten columns take 40 MiB of
+    // handles, more than the half a table may have; a tenth of that fits.
+    vyrMemSetCeiling(uint64_t{64} << 20);
+    EXPECT_EQ(resizeTable(doc_, kTableMaxLines, 10), 0);
+    EXPECT_EQ(setCell(&window_, 999999, 9, "x", 0), 0);
+    const bool refused = shown(tabletest::kOutOfMemory);
+    const int32_t lines = doc_->lineCount, columns = doc_->columnCount;
+    const int small = resizeTable(doc_, 100000, 10);
+    vyrMemSetCeiling(0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(small, 1);
+    EXPECT_EQ(cell(1, 1), "kept");
+    // Shrinking is never refused, whatever the machine.
+    vyrMemSetCeiling(1);
+    const int shrunk = resizeTable(doc_, 50, 5);
+    vyrMemSetCeiling(0);
+    EXPECT_EQ(shrunk, 1);
+    EXPECT_EQ(doc_->lineCount, 50);
+}
+
+TEST_F(Table, AMillionLinesOfTenColumnsFitAndAFarCellDoesNot) {
+    size(2, 2);
+    EXPECT_EQ(setCell(&window_, 999999, 999999, "far", 0), 0);
+    EXPECT_TRUE(shown(tabletest::kOutOfMemory));
+    EXPECT_EQ(doc_->lineCount, 2);
+    EXPECT_EQ(doc_->columnCount, 2);
+    boxes().clear();
+    EXPECT_EQ(setCell(&window_, 999999, 9, "last", 0), 1);
+    EXPECT_EQ(doc_->lineCount, kTableMaxLines);
+    EXPECT_EQ(doc_->columnCount, 10);
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(Table, AFailedGrowthChangesNothing) {
     size(16, 16);
     put(3, 3, "a");

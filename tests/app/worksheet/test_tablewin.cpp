@@ -453,3 +453,90 @@ TEST_F(TableView, SavingWhenClosingWritesATitledWorksheetAndAFailedSaveAsksAgain
 }
 
 }  // namespace
+
+// The header rows (types and column numbers) above a long worksheet's data
+// stay as they were painted whatever scrolls the data below them.
+class TableScroll : public TableView {
+protected:
+    std::vector<uint32_t> headerPixels() const {
+        const VyrRect &w = window_->workArea;
+        std::vector<uint32_t> v;
+        for (int y = 0; y < w.y; ++y)
+            for (int x = 0; x < window_->clientArea.w; ++x) v.push_back(pixel(x, y));
+        return v;
+    }
+    void scroll(int msg, int cmd, int position = 0) { pfSend(window_->clientWindow, msg, cmd, position); }
+};
+
+TEST_F(TableScroll, TheWheelScrollsLinesAndShiftOrASecondWheelScrollsSideways) {
+    ASSERT_EQ(resizeTable(doc_, 100000, 40), 1);
+    updateTableExtent(window_);
+    hideCaret();
+    repaint();
+    pfSimulateWheel(window_->clientWindow, 0, -120, 0);  // one notch towards the user
+    const int32_t perNotch = window_->scrollY;
+    EXPECT_GE(perNotch, 1);
+    pfSimulateWheel(window_->clientWindow, 0, -240, 0);
+    EXPECT_EQ(window_->scrollY, 3 * perNotch);
+    pfSimulateWheel(window_->clientWindow, 0, -60, 0);  // half a notch waits for the other half
+    EXPECT_EQ(window_->scrollY, 3 * perNotch);
+    pfSimulateWheel(window_->clientWindow, 0, -60, 0);
+    EXPECT_EQ(window_->scrollY, 4 * perNotch);
+    pfSimulateWheel(window_->clientWindow, 0, 120, 0);
+    EXPECT_EQ(window_->scrollY, 3 * perNotch);
+    EXPECT_EQ(window_->scrollX, 0);
+    pfSimulateWheel(window_->clientWindow, 0, -120, pfShift);
+    EXPECT_EQ(window_->scrollY, 3 * perNotch);
+    EXPECT_GT(window_->scrollX, 0);
+    const int32_t x = window_->scrollX;
+    pfSimulateWheel(window_->clientWindow, -120, 0, 0);
+    EXPECT_GT(window_->scrollX, x);
+    pfSimulateWheel(window_->clientWindow, 0, 120 * 100, 0);  // far past the top
+    EXPECT_EQ(window_->scrollY, 0);
+}
+
+TEST_F(TableScroll, HeaderRowsStayIntactThroughAThousandRandomScrolls) {
+    ASSERT_EQ(resizeTable(doc_, 100000, 12), 1);
+    for (int32_t l = 1; l < 100000; l += 97) put(l, 1 + l % 11, std::to_string(l).c_str());
+    for (int32_t l = 1; l < 60; ++l) put(l, 2, "x");
+    updateTableExtent(window_);
+    hideCaret();
+    repaint();
+    const std::vector<uint32_t> before = headerPixels();
+    ASSERT_FALSE(before.empty());
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int changed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t op = next(7);
+        switch (op) {
+        case 0: scroll(pmVScroll, next(2) ? scLineDown : scLineUp); break;
+        case 1: scroll(pmVScroll, next(2) ? scPageDown : scPageUp); break;
+        case 2: pfSimulateWheel(window_->clientWindow, 0, (static_cast<int>(next(7)) - 3) * 120, 0); break;
+        case 3: {  // a thumb dragged and let go
+            const int to = static_cast<int>(next(1001));
+            scroll(pmVScroll, scTrack, to / 2);
+            scroll(pmVScroll, scTrack, to);
+            scroll(pmVScroll, scSliderReleased, to);
+            break;
+        }
+        case 4: scroll(pmHScroll, next(2) ? scLineDown : scLineUp); break;
+        case 5: pfSimulateWheel(window_->clientWindow, 0, (static_cast<int>(next(5)) - 2) * 120, pfShift); break;
+        default: break;  // paint what is due, as the system does between inputs
+        }
+        if (next(3) == 0) pfProcessEvents();
+        if (window_->scrollX != 0) continue;
+        // With the columns where they started and what is due painted, the header is what it was.
+        pfProcessEvents();
+        if (headerPixels() != before && ++changed <= 3)
+            ADD_FAILURE() << "header changed after scroll " << i << " (kind " << op << ") at line " << window_->scrollY;
+    }
+    scroll(pmHScroll, scSliderReleased, 0);
+    settle();
+    EXPECT_EQ(window_->scrollX, 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(headerPixels() == before);
+}

@@ -99,3 +99,30 @@ TEST_F(HelpTest, F1OnAMenuItemAsksTheActiveWindow) {
     EXPECT_FALSE(pfMenuHelpKey(w->frameWindow, 3));
     vyrWinDelete(w);
 }
+
+TEST_F(HelpTest, TheWindowIsTitledByItsPanelGoesBackAndClosesOnEscape) {
+    ASSERT_EQ(vyrHelpInit(desk, "Zelk", file.c_str()), 1);
+    vyrHelpShow(10001);
+    EXPECT_EQ(pfHelpWindowTitle(), "General");
+    vyrHelpShow(11504);
+    EXPECT_EQ(pfHelpWindowTitle(), "Pattern");
+    vyrHelpIndex();
+    EXPECT_EQ(pfHelpWindowTitle(), "Zelk");
+    // Two panels of one title are one line of the index.
+    const std::string index = pfHelpShownText();
+    EXPECT_EQ(index.find("Pattern"), index.rfind("Pattern")) << index;
+
+    pfHelpSimulateKey(false);  // Alt+Left
+    EXPECT_EQ(pfHelpShownPanel(), 11504);
+    EXPECT_EQ(pfHelpWindowTitle(), "Pattern");
+    EXPECT_TRUE(pfHelpBack());
+    EXPECT_EQ(pfHelpShownPanel(), 10001);
+    EXPECT_FALSE(pfHelpBack()) << "nothing before the first panel";
+    EXPECT_EQ(pfHelpShownPanel(), 10001);
+
+    pfHelpSimulateKey(true);  // Escape
+    EXPECT_EQ(pfHelpShownPanel(), 0) << "the window is closed";
+    vyrHelpShow(11504);
+    EXPECT_EQ(pfHelpShownPanel(), 11504);
+    EXPECT_FALSE(pfHelpBack()) << "a closed window forgets where it was";
+}

@@ -261,6 +261,35 @@ TEST(CodePage, ConvertsUpperHalfOnly) {
     EXPECT_EQ(vyrCharFromPm('\x7F'), '\x7F');
 }
 
+TEST(CodePage, EveryLetterOf1252ThatTheSetHoldsKeepsItsName) {
+    // Through Unicode: a letter of 1252 reads as the byte of the set that
+    // shows the same letter, in its own case, or '?' when the set has none.
+    const uint16_t *set = vyrCharsetUnicodeTable();
+    const uint16_t ansiHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                   0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                   0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    auto isLetter = [](uint16_t u) {
+        return (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7) || u == 0xAA || u == 0xB5 || u == 0xBA ||
+               u == 0x0152 || u == 0x0153 || u == 0x0160 || u == 0x0161 || u == 0x0178 || u == 0x017D ||
+               u == 0x017E || u == 0x0192;
+    };
+    for (int a = 0x80; a < 0x100; ++a) {
+        const uint16_t u = a >= 0xA0 ? static_cast<uint16_t>(a) : ansiHigh[a - 0x80];
+        if (!isLetter(u)) continue;
+        bool held = false;
+        for (int b = 0x80; b < 0x100; ++b) held = held || set[b] == u;
+        const auto got = static_cast<unsigned char>(vyrCharFromPm(static_cast<char>(a)));
+        if (held) EXPECT_EQ(set[got], u) << std::hex << "1252 byte 0x" << a;
+        else EXPECT_EQ(got, '?') << std::hex << "1252 byte 0x" << a;
+    }
+    // The letters that gave '?' or a letter of the other case.
+    char text[] = "\xEC\xED\xEE\xEF\xD1\xF1\xCE\xCF";
+    vyrFromPmCodepage(text);
+    std::string shown;
+    for (const char *p = text; *p; ++p) shown += static_cast<char>(set[static_cast<unsigned char>(*p)] & 0xFF);
+    EXPECT_EQ(shown, "\xEC\xED\xEE\xEF\xD1\xF1\xCE\xCF");
+}
+
 TEST(CodePage, LegacyTextBecomesMarkup) {
     struct Case {
         std::string in, out;

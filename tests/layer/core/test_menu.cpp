@@ -224,6 +224,9 @@ TEST_F(MenuTest, WindowMenuBaseShowsTheAboutBox) {
     EXPECT_EQ(g_commands.back().id, -100);
 }
 
+// The left edge of the frame as the user sees it, the window manager's border included.
+static int frameLeft(VyrWindow *w) { return pfClientScreenRect(w->clientWindow).x - pfFrameClientLeft(w->frameWindow); }
+
 TEST_F(MenuTest, TileFillsRowsOfColumns) {
     std::vector<VyrWindow *> w;
     for (int i = 0; i < 5; ++i) w.push_back(openWithMenu("t"));
@@ -234,7 +237,7 @@ TEST_F(MenuTest, TileFillsRowsOfColumns) {
     int cw = (screen.w - 16) / 3;
     // The most recently activated window takes the first cell; x follows the columns.
     std::vector<int> xs;
-    for (VyrWindow *x : w) xs.push_back(pfClientScreenRect(x->clientWindow).x);
+    for (VyrWindow *x : w) xs.push_back(frameLeft(x));
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(xs.front(), 8);
     EXPECT_EQ(xs.back(), cw * 2 + 8);
@@ -275,9 +278,19 @@ TEST_F(MenuTest, CascadeStepsFromTheMostRecentWindow) {
         vyrWinCommand(w[0], static_cast<int16_t>(w[0]->windowMenuBase + 8));
         pfProcessEvents();
         std::vector<int> xs;
-        for (VyrWindow *x : w) xs.push_back(pfClientScreenRect(x->clientWindow).x);
+        for (VyrWindow *x : w) xs.push_back(frameLeft(x));
         std::sort(xs.begin(), xs.end());
-        for (size_t k = 0; k < xs.size(); ++k) EXPECT_EQ(xs[k], 8 + 16 * static_cast<int>(k)) << w.size() << " windows";
+        const int step = std::max(16, pfFrameMargins().top);
+        for (size_t k = 0; k < xs.size(); ++k) EXPECT_EQ(xs[k], 8 + step * static_cast<int>(k)) << w.size() << " windows";
+        // The most recently activated window, in front, takes the last step and hides no title bar.
+        VyrWindow *recent = nullptr;
+        VyrArray *list = vyrWindowList();
+        for (int32_t i = 0; i < list->count; ++i) {
+            auto *x = static_cast<VyrWindow *>(vyrArrayPtr(list, i));
+            if (x->kind == 1 && x->isOpen) recent = x;
+        }
+        ASSERT_NE(recent, nullptr);
+        EXPECT_EQ(frameLeft(recent), xs.back()) << w.size() << " windows";
         for (size_t i = 1; i < w.size(); ++i) vyrWinDelete(w[i]);
     }
 }

@@ -1,0 +1,24 @@
+#pragma once
+// What the drawing window calls of the drawing files, the drawing clipboard
+// and the picture import: the one header through which the drawing module
+// reaches this folder. Most are stand-ins (drawfile_standins.cpp, and the
+// Save and Print commands in drawfile_preview.cpp) until the drawing-file
+// module arrives: each keeps its contract and fails where it has a result, so
+// nothing counts as done that was not.
+#include <cstdint>
+
+#include "layer/core/vyrfiletype.h"
+#include "layer/core/vyrrect.h"
+
+struct VyrWindow;
+struct DrawingDoc;
+
+int saveDrawingCmd(DrawingDoc *drawing, const char *fileName, int16_t askForName, int16_t styleSheet);
+int printDrawingCmd(DrawingDoc *drawing, int16_t withoutDialog);
+// Reads a drawing file (or a GEM picture) into the document; 1 read, 0 after its alert.
+int readDrawingFile(DrawingDoc *doc, const char *path);
+int importPicture(VyrWindow *window, const char *path, FileType type, int16_t flags);
+void insertPictureCmd(DrawingDoc *doc);
+void exportDrawingCmd(DrawingDoc *doc);
+void pasteFromSystemClipboard(DrawingDoc *doc);
+void renderClipboardObjects();

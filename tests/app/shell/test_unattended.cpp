@@ -1,0 +1,179 @@
+// The real program with no one to answer: a batch run of a command file
+// ends by itself with a status that tells whether its macro failed, keeps
+// only what the macro saved, and a signal ends a running program at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <string>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/test_paths.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // the exit status; 124 when timeout had to end it
+    std::string err;
+};
+
+class Unattended : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = testpaths::scratchDir(); }
+
+    // The program on a command file, messages on standard error, no display;
+    // or, with `noDisplay`, started where there is no display at all.
+    Outcome runMacro(const std::string &name, const std::string &macro, bool noDisplay = false) {
+        testpaths::writeFile(dir_ + "/" + name, macro);
+        const std::string how = noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u ZELK_MESSAGES "
+                                          : "ZELK_MESSAGES=stderr QT_QPA_PLATFORM=offscreen ";
+        const std::string cmd = "cd / && XDG_CONFIG_HOME='" + dir_ + "/config' " + how +
+                                "timeout -k 5 60 '" + testpaths::binDir() + "/zelk' '" + dir_ + "/" + name + "' 2>'" +
+                                dir_ + "/err.txt'";
+        const int rc = std::system(cmd.c_str());
+        Outcome r;
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.err = testpaths::readFile(dir_ + "/err.txt");
+        return r;
+    }
+
+    std::string dir_;
+};
+
+constexpr const char kSaveQuestion[] = "has changes that are not saved";
+
+TEST_F(Unattended, AMacroWhoseOpenFailsEndsTheRunWithAFailure) {
+    const Outcome r = runMacro("fails.zcd",
+                           "/* */\n"
+                           "w = ZM_OPENTAB()\n"
+                           "call ZM_WRITECELL w, 1, 1, 'filled'\n"
+                           "call ZM_SETCOLTYP w, 'XL', 1\n"  /* a change the save question asks about */
+                           "v = ZM_OPENTAB('" + dir_ + "/missing.ztf')\n"
+                           "say 'not reached'\n");
+    ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("ZM_OPENTAB"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not reached"), std::string::npos) << r.err;
+    // The filled worksheet was asked about, and nothing was saved for it.
+    EXPECT_NE(r.err.find(kSaveQuestion), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("-> Don't save"), std::string::npos) << r.err;
+    for (const auto &e : fs::directory_iterator(dir_)) {
+        const std::string f = e.path().filename().string();
+        EXPECT_TRUE(f == "fails.zcd" || f == "err.txt" || f == "config") << f;
+    }
+}
+
+TEST_F(Unattended, EndProgWithAFilledWorksheetKeepsOnlyWhatTheMacroSaved) {
+    const Outcome r = runMacro("ends.zcd",
+                           "/* */\n"
+                           "w = ZM_OPENTAB()\n"
+                           "call ZM_WRITECELL w, 1, 1, 'kept'\n"
+                           "if ZM_SAVETAB(w, '" + dir_ + "/saved.ztf') <> 1 then exit 1\n"
+                           "call ZM_WRITECELL w, 2, 1, 'typed after the save'\n"
+                           "call ZM_SETCOLTYP w, 'YL', 1\n"
+                           "call ZM_ENDPROG\n");
+    ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(kSaveQuestion), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("-> Don't save"), std::string::npos) << r.err;
+    const std::string saved = testpaths::readFile(dir_ + "/saved.ztf");
+    EXPECT_NE(saved.find("kept"), std::string::npos);
+    EXPECT_EQ(saved.find("typed after the save"), std::string::npos);
+    // The settings were written at the end as at every normal end.
+    EXPECT_TRUE(fs::exists(dir_ + "/config/zelk/ZELK.CFG"));
+}
+
+TEST_F(Unattended, AMacroWithoutEndProgStillEndsTheRun) {
+    const Outcome r = runMacro("plain.zcd", "/* */\nsay 'done'\n");
+    ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("done"), std::string::npos) << r.err;
+}
+
+TEST_F(Unattended, WithoutADisplayNoOneIsAskedEither) {
+    const Outcome r = runMacro("nodisplay.zcd",
+                               "/* */\n"
+                               "w = ZM_OPENTAB()\n"
+                               "call ZM_SETCOLTYP w, 'XL', 1\n"
+                               "say 'filled'\n",
+                               true);
+    ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("-> Don't save"), std::string::npos) << r.err;
+}
+
+TEST_F(Unattended, ASyntaxErrorIsAFailedRun) {
+    const Outcome r = runMacro("broken.zcd", "/* */\nif then\n");
+    ASSERT_NE(r.status, 124) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+}
+
+// Whether the process catches SIGTERM yet (its handler is in place).
+bool catchesTerm(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+TEST_F(Unattended, TermEndsARunningProgramAtOnceAfterWritingTheSettings) {
+    const std::string zelk = testpaths::binDir() + "/zelk";
+    const std::string config = "XDG_CONFIG_HOME=" + dir_ + "/config";
+    std::vector<std::string> env = {config, "QT_QPA_PLATFORM=offscreen", "ZELK_MESSAGES=stderr"};
+    for (char **e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("XDG_CONFIG_HOME=", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("ZELK_MESSAGES=", 0))
+            env.push_back(v);
+    }
+    std::vector<char *> envp;
+    for (auto &v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string arg0 = zelk;
+    char *argv[] = {arg0.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string err = dir_ + "/err.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, zelk.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // The program waits in its loop with an empty worksheet, for no one.
+    const auto start = std::chrono::steady_clock::now();
+    while (!catchesTerm(pid) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(catchesTerm(pid));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended before it was asked to";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end within a second of SIGTERM\n" << testpaths::readFile(err);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the program";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testpaths::readFile(err);
+    EXPECT_TRUE(fs::exists(dir_ + "/config/zelk/ZELK.CFG"));
+}
+
+}  // namespace

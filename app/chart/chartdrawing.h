@@ -4,7 +4,9 @@
 // the chart thread's messages, text measured off the GUI thread, the drawing
 // target that turns the scene into the drawing's objects, and the window
 // services the chart thread uses.
+#include "app/chart/chart_standins.h"
 #include "app/chart/chartdef.h"
+#include "app/chart/chartkinds.h"
 #include "app/chart/charttext.h"
 #include "app/chart/chartthread.h"
 #include "app/chart/scenedraw.h"

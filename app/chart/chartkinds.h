@@ -18,3 +18,16 @@ struct LineChartSettings {
     int16_t subkind = 1, showSymbols = 1, percentValues = 0;
 };
 LineChartSettings &lineChartSettings();
+
+// The chart-kind commands of the worksheet and chart drawing menus; each
+// answers 1 when its chart thread started.
+int lineChartCmd(VyrWindow *window);
+int barChartCmd(VyrWindow *window);
+int pieChartCmd(VyrWindow *window);
+int tableChartCmd(VyrWindow *window);
+int line3dChartCmd(VyrWindow *window);
+int surfaceChartCmd(VyrWindow *window);
+int profileChartCmd(VyrWindow *window);
+int specialChartCmd(VyrWindow *window);
+int polarChartCmd(VyrWindow *window);
+int isoLineChartCmd(VyrWindow *window);

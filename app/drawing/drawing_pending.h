@@ -1,5 +1,5 @@
 #pragma once
-// What the drawing window calls of Parts that are not in the program yet:
+// What the drawing window calls of modules that are not in the program yet:
 // the editor's tools and palette, the edit, arrange, attribute and geometry
 // commands, and the chart core. Each keeps the name and the contract its
 // module will have and does nothing; the module that arrives takes its
@@ -46,17 +46,6 @@ int letteringDialog(VyrWindow *window);
 int chartSpecDialog(VyrWindow *window);
 int view3dDialog(VyrWindow *window);
 
-// The chart commands that a worksheet window offers too, and the macro run
-// of the shell (both have their stand-ins with the worksheet's).
-int chartFromStyleSheetCmd(VyrWindow *window);
-int lineChartCmd(VyrWindow *window);
-int barChartCmd(VyrWindow *window);
-int pieChartCmd(VyrWindow *window);
-int tableChartCmd(VyrWindow *window);
-int line3dChartCmd(VyrWindow *window);
-int surfaceChartCmd(VyrWindow *window);
-int profileChartCmd(VyrWindow *window);
-int specialChartCmd(VyrWindow *window);
-int polarChartCmd(VyrWindow *window);
-int isoLineChartCmd(VyrWindow *window);
+// The shell's macro run, reached through the worksheet's hook (app/worksheet/tablecmd.h,
+// whose command numbers would clash with the drawing's).
 int runCommandFileCmd(VyrWindow *window);

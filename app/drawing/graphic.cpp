@@ -51,7 +51,7 @@ void setObjEndKind(GraphicObject *o, int v) { setBits(o->styleB, 2, 2, v); }
 void setObjOutlineMode(GraphicObject *o, int v) { setBits(o->styleB, 4, 2, v); }
 void setObjGradientFlag(GraphicObject *o, int v) { setBits(o->styleB, 6, 1, v); }
 
-// Each type's record: its flags here, its slots from the Parts that build them.
+// Each type's record: its flags here, its slots from the modules that fill them in.
 void initGraphicClasses() {
     std::memset(graphicClasses, 0, sizeof graphicClasses);
     setFlags(graphicClasses[kObjGroup], 0, 0, 0);

@@ -6,6 +6,7 @@
 // services the chart thread uses.
 #include "app/chart/chart_standins.h"
 #include "app/chart/chartdef.h"
+#include "app/chart/chartedit.h"
 #include "app/chart/chartkinds.h"
 #include "app/chart/charttext.h"
 #include "app/chart/chartthread.h"

@@ -28,7 +28,4 @@ void splitSelection(DrawingDoc *) {}
 void drawingInfoDialog(DrawingDoc *) {}
 
 int startChartThreadCmd(VyrWindow *) { return 0; }
-int editChartTitles(VyrWindow *, int16_t) { return 0; }
-int letteringDialog(VyrWindow *) { return 0; }
-int chartSpecDialog(VyrWindow *) { return 0; }
 int view3dDialog(VyrWindow *) { return 0; }

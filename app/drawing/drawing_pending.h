@@ -41,9 +41,6 @@ void drawingInfoDialog(DrawingDoc *doc);
 
 // The chart core's commands and dialogs of a drawing window.
 int startChartThreadCmd(VyrWindow *window);
-int editChartTitles(VyrWindow *window, int16_t element);
-int letteringDialog(VyrWindow *window);
-int chartSpecDialog(VyrWindow *window);
 int view3dDialog(VyrWindow *window);
 
 // The shell's macro run, reached through the worksheet's hook (app/worksheet/tablecmd.h,

@@ -30,8 +30,6 @@ void deleteObject(DrawingDoc *doc, GraphicObject *object) {
 
 int16_t confirmChartDetach(VyrWindow *, int16_t, int16_t, int16_t) { return standinDetachAnswer; }
 
-int16_t editChartObject(VyrWindow *, int16_t, int16_t) { return 0; }
-
 int16_t (*standinChartPositions)(DrawingDoc *doc, ChartElementPositions *out) = nullptr;
 
 int16_t chartPositionsOf(DrawingDoc *doc, ChartElementPositions *out) {

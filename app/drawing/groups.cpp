@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/editor_standins.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"

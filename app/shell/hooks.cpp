@@ -1,8 +1,10 @@
 #include "app/shell/hooks.h"
 
 #include "app/chart/chartcmds.h"
+#include "app/chart/chartedit.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
+#include "app/shell/settings.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tablefile.h"
 
@@ -13,4 +15,6 @@ void installApplicationHooks() {
     setRunCommandFileHook(desktopRunCommandFile);
     // The chart core takes a worksheet's statistics, histogram and chart commands.
     setChartCommandHook(chartCommand);
+    // Chart property dialogs redraw the chart as the preferences say.
+    setChartAutoRedrawSetting(&appSettings.autoChartRedraw);
 }

@@ -1,0 +1,267 @@
+#include "app/chart/chartedit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartkinds.h"
+#include "app/chart/chartthread.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrnum.h"
+
+namespace {
+const int16_t *g_autoRedraw = nullptr;
+
+int16_t noFitDialog(VyrWindow *, ChartDef *) { return 0; }
+}  // namespace
+
+void setChartAutoRedrawSetting(const int16_t *setting) { g_autoRedraw = setting; }
+int16_t chartAutoRedraw() { return g_autoRedraw ? *g_autoRedraw : 1; }
+
+void redrawChartIfAuto(VyrWindow *window) {
+    if (chartAutoRedraw()) startChartThread(window);
+}
+
+ChartDef *chartBeingEdited(VyrWindow *window) {
+    DrawingDoc *doc = drawingOf(window);
+    return doc ? doc->chart : nullptr;
+}
+
+ChartEditDialogs chartEditDialogs;
+
+void resetChartEditDialogs() {
+    chartEditDialogs = ChartEditDialogs{colorDialog,     patternDialog,        markerDialog,
+                                        lineStyleDialog, textAttributesDialog, noFitDialog};
+}
+
+namespace {
+struct ResetAtStart {
+    ResetAtStart() { resetChartEditDialogs(); }
+} g_resetAtStart;
+
+int16_t unitOfWindow(VyrWindow *window) {
+    DrawingDoc *doc = drawingOf(window);
+    return doc ? doc->unit : 1;
+}
+
+enum class SeriesDialog { Marker, LineStyle, Pattern, Colour };
+
+bool among(int16_t v, std::initializer_list<int16_t> list) {
+    for (int16_t x : list)
+        if (x == v) return true;
+    return false;
+}
+
+SeriesDialog seriesDialogFor(int16_t k, int16_t s, int16_t n) {
+    using D = SeriesDialog;
+    switch (k) {
+        case 1: return among(s, {1, 8, 10}) ? D::Marker : among(s, {2, 3, 9}) ? D::Pattern : D::Colour;
+        case 2: return among(s, {1, 2, 3, 4, 9}) ? D::Pattern : D::Colour;
+        case 3: return among(s, {1, 2, 4, 5}) ? D::Pattern : D::Colour;
+        case 4: return s > 4 ? D::Marker : D::Colour;
+        case 6:
+            return among(s, {1, 5, 6, 8, 9}) ? D::Marker : s == 3 ? D::Pattern : s == 7 ? D::LineStyle : D::Colour;
+        case 7: return among(s, {1, 4}) ? D::Marker : D::Pattern;
+        case 8: return among(s, {1, 8}) ? D::Marker : among(s, {2, 9}) ? D::Pattern : D::Colour;
+        case 9:
+            if (s > 2 && n == 32) return D::Marker;
+            return among(s, {2, 4}) ? D::LineStyle : D::Colour;
+        case 10: return s == 2 ? D::LineStyle : D::Marker;
+        default: return D::Colour;
+    }
+}
+
+VyrRgb4 toRgb4(VyrRgb c) { return VyrRgb4{c.red, c.green, c.blue, 0}; }
+VyrRgb toRgb(VyrRgb4 c) { return VyrRgb{c.red, c.green, c.blue}; }
+
+int16_t editSeriesMarker(VyrWindow *window, ChartDef *chart, int16_t n) {
+    LineStyleRecord line{{0, 0, 0, 0}, 1, -1, 0, 0, 1, -1};
+    line.colour = toRgb4(chart->seriesLineColour[n]);
+    line.lineType = chart->seriesLineStyle[2][n];
+    line.lineWidth = chart->seriesLineStyle[3][n];
+    if (!chartEditDialogs.marker(unitOfWindow(window), &chart->seriesLineStyle[0][n], &chart->seriesLineStyle[1][n],
+                                 &line))
+        return 0;
+    chart->seriesLineColour[n] = toRgb(line.colour);
+    chart->seriesLineStyle[2][n] = line.lineType;
+    chart->seriesLineStyle[3][n] = line.lineWidth;
+    return 1;
+}
+
+int16_t editSeriesLine(VyrWindow *window, ChartDef *chart, int16_t n) {
+    LineStyleRecord line{toRgb4(chart->seriesLineColour[n]), chart->seriesLineStyle[2][n],
+                         chart->seriesLineStyle[3][n], -1, -1, 0, 0};
+    int16_t colourFlag = 1;
+    if (!chartEditDialogs.lineStyle(unitOfWindow(window), &line, &colourFlag)) return 0;
+    chart->seriesLineColour[n] = toRgb(line.colour);
+    chart->seriesLineStyle[2][n] = line.lineType;
+    chart->seriesLineStyle[3][n] = line.lineWidth;
+    return 1;
+}
+
+int16_t editSeriesFill(ChartDef *chart, int16_t n) {
+    VyrFillAttr fill{};
+    const int16_t style = chart->seriesFillStyle[n];
+    fill.interior = style < 0 ? 1 : 3;
+    fill.style = style < 0 ? 0 : style;
+    fill.perimeter = 1;
+    fill.rgb = toRgb4(chart->seriesFillColour[n]);
+    if (!chartEditDialogs.pattern(&fill, 0, 1, 0)) return 0;
+    chart->seriesFillColour[n] = toRgb(fill.rgb);
+    chart->seriesFillStyle[n] = fill.interior == 1 ? -1 : fill.style;
+    return 1;
+}
+
+int16_t editSeries(VyrWindow *window, ChartDef *chart, int16_t n, SeriesDialog dialog) {
+    switch (dialog) {
+        case SeriesDialog::Marker: return editSeriesMarker(window, chart, n);
+        case SeriesDialog::LineStyle: return editSeriesLine(window, chart, n);
+        case SeriesDialog::Pattern: return editSeriesFill(chart, n);
+        case SeriesDialog::Colour: return chartEditDialogs.colour(&chart->seriesFillColour[n]);
+    }
+    return 0;
+}
+
+int16_t reduceSeries(int32_t n) {
+    while (n > kChartSeriesCount) n -= kChartSeriesCount;
+    return static_cast<int16_t>(n);
+}
+}  // namespace
+
+int16_t seriesOfElement(int16_t id) {
+    if (id == 15000 || id == 15001) return 1;
+    if (id <= 10021) return 0;
+    return reduceSeries(id - 10021);
+}
+
+int16_t editChartObject(VyrWindow *window, int16_t id, int16_t action) {
+    ChartDef *chart = chartBeingEdited(window);
+    if (!chart) return 0;
+    const int16_t k = chart->kind, s = chart->subkind;
+    if (id >= 20001 && id <= 20003) {
+        editChartTitles(window, id);
+        return 1;
+    }
+    if (k == 5) {
+        chartSpecDialog(window);
+        return 1;
+    }
+    const bool pickElement = action == 2 || action == 3;
+    if (id < 9999) {
+        if (pickElement) {
+            chartSpecDialog(window);
+            return 1;
+        }
+        if (action == 4) {
+            if (id >= 1 && id <= kChartAxisCount) axisDialog(window, id);
+            return 1;
+        }
+    } else if (id >= 30001 && id <= 30000 + kChartAxisCount) {
+        // Every axis title is editable, the last axis's too.
+        if (action == 4) {
+            axisDialog(window, static_cast<int16_t>(id - 30000));
+            return 1;
+        }
+    } else if (id >= 10000) {
+        if (pickElement || action == 5 || action == 6) {
+            // Ids 15000 and 15001 stand for series 1 only when the element itself is picked.
+            const int16_t n = pickElement ? seriesOfElement(id)
+                                          : (id <= 10021 ? int16_t{0} : reduceSeries(id - 10021));
+            // Parts below 10022 carry no series: nothing to edit and nothing to redraw.
+            if (n < 1) return 0;
+            const SeriesDialog dialog = pickElement ? seriesDialogFor(k, s, n)
+                                        : action == 5 ? SeriesDialog::LineStyle
+                                                      : SeriesDialog::Pattern;
+            if (!editSeries(window, chart, n, dialog)) return 0;
+        } else if (action == 4) {
+            VyrRgb *wall = id >= 10001 && id <= 10003   ? &chart->wallColour2
+                           : id >= 10004 && id <= 10019 ? &chart->wallColour1
+                                                        : nullptr;
+            if (!wall) return 1;
+            if (!chartEditDialogs.colour(wall)) return 0;
+        }
+    }
+    redrawChartIfAuto(window);
+    return 1;
+}
+
+int chartSpecDialog(VyrWindow *window) {
+    ChartDef *chart = chartBeingEdited(window);
+    if (!chart) return 0;
+    const int16_t s = chart->subkind;
+    switch (chart->kind) {
+        case 1: return among(s, {3, 4, 6, 7}) ? lineVariantSpecForm(window) : xySpecForm(window);
+        case 7:
+        case 8:
+        case 10: return xySpecForm(window);
+        case 2: return barSpecForm(window);
+        case 3: return pieSpecForm(window);
+        case 4: return surfaceChartCmd(window);
+        case 5: return tableChartCmd(window);
+        case 6:
+            if (s == 1 || s == 2) return radarSpecForm(window);
+            if (s == 3) return bubbleSpecForm(window);
+            if (s >= 4 && s <= 6) return barSpecForm(window);
+            if (s == 7 || s == 8) return vectorSpecForm(window);
+            if (s == 10) return roseSpecForm(window);
+            if (s == 9 || s > 10) return specialChartCmd(window);
+            return 0;
+        case 9: return isoSpecForm(window);
+        default: return 0;
+    }
+}
+
+// ---- numbers shown in forms
+
+void ShownNumbers::remember(int16_t object, double value) {
+    char text[128];
+    vyrObjGetText(form_, object, text, sizeof text);
+    Entry *e = const_cast<Entry *>(find(object));
+    if (!e) {
+        if (count_ >= static_cast<int>(sizeof entries_ / sizeof entries_[0])) return;
+        e = &entries_[count_++];
+    }
+    e->object = object;
+    e->value = value;
+    e->text = text;
+}
+
+void ShownNumbers::show(int16_t object, const char *format, double value) {
+    vyrObjSetRealf(form_, object, format, value);
+    remember(object, value);
+}
+
+void ShownNumbers::showAuto(int16_t object, double value, int16_t exponent) {
+    char text[64];
+    vyrRealToStrAuto(text, sizeof text, value, 0, exponent);
+    vyrObjSetText(form_, object, text);
+    remember(object, value);
+}
+
+const ShownNumbers::Entry *ShownNumbers::find(int16_t object) const {
+    for (int i = 0; i < count_; ++i)
+        if (entries_[i].object == object) return &entries_[i];
+    return nullptr;
+}
+
+bool ShownNumbers::unchanged(int16_t object) const {
+    const Entry *e = find(object);
+    if (!e) return false;
+    char text[128];
+    vyrObjGetText(form_, object, text, sizeof text);
+    return e->text == text;
+}
+
+double ShownNumbers::read(int16_t object) const {
+    if (unchanged(object)) return find(object)->value;
+    return vyrObjGetReal(form_, object);
+}
+
+double ShownNumbers::keep(int16_t object, double stored, double (*convert)(VyrWindow *, double),
+                          VyrWindow *window) const {
+    if (unchanged(object)) return stored;
+    const double typed = vyrObjGetReal(form_, object);
+    return convert ? convert(window, typed) : typed;
+}

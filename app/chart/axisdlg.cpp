@@ -322,9 +322,12 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     if (decimals != axis.scaleCount)
         axis.scaleCount = static_cast<int16_t>(decimals < 0 ? 0 : decimals > kChartMaxDecimals ? kChartMaxDecimals
                                                                                              : decimals);
-    if (!scale.unchanged(kStep)) axis.tickStep = std::fabs(vyrObjGetReal(&d.scale, kStep));
-    const double range = std::fabs(axis.maximum - axis.minimum);
-    if (axis.tickStep <= 1e-300 || range / axis.tickStep > 100) axis.tickStep = range / 5;
+    // An untouched scale keeps its step as stored; an edited one gets a step of at most 100 intervals.
+    if (!scale.unchanged(kStep) || !scale.unchanged(kMin) || !scale.unchanged(kMax)) {
+        axis.tickStep = std::fabs(scale.keep(kStep, axis.tickStep, nullptr, window));
+        const double range = std::fabs(axis.maximum - axis.minimum);
+        if (axis.tickStep <= 1e-300 || range / axis.tickStep > 100) axis.tickStep = range / 5;
+    }
     axis.originValue = scale.keep(kOrigin, axis.originValue, nullptr, window);
     const int32_t minor = vyrObjGetInt(&d.scale, kMinor) - 1;
     if (minor != axis.subdivisions) axis.subdivisions = static_cast<int16_t>(minor < 0 ? 0 : minor);

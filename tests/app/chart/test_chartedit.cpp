@@ -1,0 +1,499 @@
+// The chart element editor and the chart property dialogs on a chart drawn
+// from worksheet columns: double clicks open the dialog of the part, OK
+// changes the chart and draws it again, Cancel and Escape change nothing,
+// and OK with nothing changed leaves every field as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/chart/chartwin_fixture.h"
+#include "app/chart/chartedit.h"
+#include "app/drawing/drawcoord.h"
+#include "app/drawing/hittest.h"
+#include "app/drawing/mousemodes.h"
+#include "app/drawing/objlist.h"
+#include "app/drawing/units.h"
+#include "app/render2d/xychart.h"
+#include "layer/core/vyraccess.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrformkeys.h"
+#include "layer/core/vyrarray.h"
+#include "platform/pf_form.h"
+#include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
+
+namespace {
+
+using testsupport::FormScript;
+
+// ---- every field of a chart definition, as bytes
+
+// Each field as its name and its bytes.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+template <typename T>
+std::string bytesOf(const T &v) {
+    return std::string(reinterpret_cast<const char *>(&v), sizeof v);
+}
+std::string bytesOf(const std::optional<std::string> &t) { return t ? "+" + *t : std::string("-"); }
+std::string bytesOf(const std::vector<double> &v) {
+    return std::string(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(double));
+}
+std::string bytesOf(const ChartAxisLine &l) { return bytesOf(l.width) + bytesOf(l.type) + bytesOf(l.colour); }
+std::string bytesOf(const ChartPen &p) { return bytesOf(p.width) + bytesOf(p.style); }
+std::string bytesOf(const ChartTextStyle &t) { return bytesOf(t.font) + bytesOf(t.size) + bytesOf(t.colour); }
+std::string bytesOf(const ChartPlace &p) { return bytesOf(p.x) + bytesOf(p.y) + bytesOf(p.moved); }
+
+#define FIELD(prefix, record, name) out.emplace_back(prefix #name, bytesOf(record.name))
+
+void axisFields(Fields &out, const std::string &axis, const ChartAxis &a) {
+    const std::string p = axis + ".";
+#define A(name) out.emplace_back(p + #name, bytesOf(a.name))
+    A(placement), A(length), A(minimum), A(maximum), A(scaleExtra), A(tickStep), A(tickLength), A(scaleMode);
+    A(originValue), A(subdivisions), A(scaleCount), A(lineStyleA), A(lineStyleB), A(gridLines), A(logarithmic);
+    A(decimalPoint), A(ticksPositive), A(labelSide), A(farSideCopy), A(scaled), A(anchors), A(wallBox);
+    A(labelFont), A(labelFontSize), A(labelColour), A(labelOption), A(titleFont), A(titleFontSize);
+    A(titleColour), A(titleOption), A(labelDistance), A(logKind), A(tickPositions), A(valueA), A(valueB);
+    A(wordA), A(refLine1), A(refLine2), A(refLinePen), A(titleText), A(valueLine), A(valueLinePen);
+    A(exponentLabels), A(wallThickness), A(polarWords);
+#undef A
+}
+
+Fields chartFields(const ChartDef &c) {
+    Fields out;
+#define C(name) out.emplace_back(#name, bytesOf(c.name))
+    C(optionBitsA), C(optionBitsB), C(curveOption), C(pointsOnly), C(xyVariant), C(showSymbols);
+    C(displaySwitches), C(histogramData), C(valueLabelStyle), C(labelFormat), C(projectionMode), C(kindOption);
+    C(flagWord2), C(curveCount), C(curveOrder), C(valueDecimals), C(viewAngles), C(wallColour1), C(wallColour2);
+    C(seriesLineColour), C(seriesLineStyle), C(seriesFont), C(seriesFontSize), C(seriesFillColour);
+    C(seriesFillStyle), C(xyCount), C(kind), C(subkind), C(symbolSize), C(ribbonValue1), C(ribbonValue2);
+    C(lengthOption), C(barProportion1), C(barProportion2), C(barValue), C(viewpoint), C(viewSettings);
+    C(titlePositions[0]), C(titlePositions[1]), C(titlePositions[2]), C(legendTextStyle), C(widthOption);
+    C(proportionOption), C(angleUnit), C(surfaceSettings.word1), C(surfaceSettings.font), C(surfaceSettings.word2);
+    C(surfaceSettings.value1), C(surfaceSettings.words), C(surfaceSettings.value2), C(surfaceSettings.word3);
+    C(surfaceSettings.value3), C(surfaceSettings.value4), C(roseSettings), C(elementOption), C(surfaceOption);
+    C(titleStyle[0]), C(titleStyle[1]), C(titleStyle[2]), C(chartFont), C(chartFontSize), C(titles[0]);
+    C(titles[1]), C(titles[2]), C(titleAlignAbove), C(titleAlignBelow), C(fitFrom), C(fitTo), C(percentValues);
+    C(valueLabelMode), C(nonlinearFit), C(fitFormula), C(pointChartMode), C(columnOption), C(columnShape);
+    C(polygonSides), C(startAngle), C(direction), C(filled);
+#undef C
+    for (int i = 0; i < kChartAxisCount; ++i) axisFields(out, "axis " + std::to_string(i + 1), c.axes[i]);
+    return out;
+}
+
+// The names of the fields that differ, "" when none.
+std::string changedFields(const Fields &a, const Fields &b) {
+    std::string names;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i].second != b[i].second) names += a[i].first + " ";
+    return names;
+}
+#undef FIELD
+
+// ---- the attribute dialogs, recorded
+
+struct Seen {
+    std::vector<std::string> dialogs;
+    int16_t answer = 1;  // what each dialog answers
+};
+Seen g_seen;
+
+int16_t fakeColour(VyrRgb *c) {
+    g_seen.dialogs.push_back("colour");
+    if (g_seen.answer) *c = VyrRgb{10, 20, 30};
+    return g_seen.answer;
+}
+int16_t fakePattern(VyrFillAttr *fill, int16_t none, int16_t pattern, int16_t gradient) {
+    g_seen.dialogs.push_back("pattern " + std::to_string(fill->interior) + " " + std::to_string(none) +
+                             std::to_string(pattern) + std::to_string(gradient));
+    if (g_seen.answer) {
+        fill->interior = 3;
+        fill->style = 7;
+        fill->rgb = VyrRgb4{1, 2, 3, 0};
+    }
+    return g_seen.answer;
+}
+int16_t fakeMarker(int16_t, int16_t *symbol, int16_t *size, LineStyleRecord *line) {
+    g_seen.dialogs.push_back("marker " + std::to_string(*symbol) + " " + std::to_string(line ? line->lineType : -9));
+    if (g_seen.answer) {
+        *symbol = 9;
+        *size = 45;
+        if (line) line->lineWidth = 33;
+    }
+    return g_seen.answer;
+}
+int16_t fakeLine(int16_t, LineStyleRecord *r, int16_t *) {
+    g_seen.dialogs.push_back("line " + std::to_string(r->lineWidth));
+    if (g_seen.answer) {
+        r->lineType = 4;
+        r->lineWidth = 77;
+    }
+    return g_seen.answer;
+}
+int16_t fakeText(int16_t *font, int16_t *size, int16_t *style, VyrRgb *, int16_t *) {
+    g_seen.dialogs.push_back("text " + std::to_string(*style));
+    if (g_seen.answer) {
+        *font = 3;
+        *size = 17;
+    }
+    return g_seen.answer;
+}
+int16_t g_fitAnswer = 0;
+int16_t fakeFit(VyrWindow *, ChartDef *) {
+    g_seen.dialogs.push_back("fit");
+    return g_fitAnswer;
+}
+
+// ---- a chart drawn from a worksheet
+
+class ChartEdit : public chartwintest::ChartWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        installRenderer(drawXyChart);
+        sheet_ = newTableDocument(0x20, 2, 2);
+        ASSERT_NE(sheet_, nullptr);
+        TableDoc *t = tableDocOf(sheet_);
+        for (int32_t c = 1; c <= 3; ++c) {
+            setCell(sheet_, 0, c, c == 1 ? "Time" : c == 2 ? "Signal" : "Noise", 0);
+            for (int32_t l = 1; l <= 10; ++l) {
+                const double v = c == 1 ? l * 0.7 : c == 2 ? std::sin(l * 0.5) * 4 + 5 : (l % 3) + 1.3;
+                setCell(sheet_, l, c, std::to_string(v).c_str(), 0);
+            }
+            setColumnRoleFields(t, c, 1, c == 1 ? kRoleX : kRoleY, 0);
+        }
+        setTableSelection(sheet_, 1, 1, 10, 3, -1, 1, 1, 1);
+        ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
+        doc_->chart->kind = 1;
+        doc_->chart->subkind = 1;
+        command(82);  // 100 %
+        ASSERT_TRUE(draw());
+        chart_ = doc_->chart;
+        g_seen = Seen{};
+        g_fitAnswer = 0;
+        chartEditDialogs = ChartEditDialogs{fakeColour, fakePattern, fakeMarker, fakeLine, fakeText, fakeFit};
+        redrawSetting_ = 1;
+        setChartAutoRedrawSetting(&redrawSetting_);
+    }
+    void TearDown() override {
+        resetChartEditDialogs();
+        setChartAutoRedrawSetting(nullptr);
+        ChartWindow::TearDown();
+    }
+    bool draw() {
+        startChartThread(window_);
+        const bool idle = waitIdle();
+        syncViewTransform(doc_);
+        return idle;
+    }
+    // Chart groups by element id, with a point on one of their members.
+    GraphicObject *group(int16_t element) {
+        const int32_t n = objListCount(doc_->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
+            if (o && !objListIsDeleted(o) && isChartGroup(o) && groupElementId(o) == element) return o;
+        }
+        return nullptr;
+    }
+    // A page point on a member of the group: a point of a curve, the middle of a long line or of a text.
+    bool pointOn(GraphicObject *g, VyrPoint *at) {
+        const int32_t n = objListCount(doc_->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
+            if (!o || objListIsDeleted(o) || o->groupId != groupOwnHandle(g)) continue;
+            if (o->type == kObjPolyline && o->value1 >= 2) {
+                std::vector<VyrPoint> pts(static_cast<size_t>(o->value1) + 1);
+                expandPoints(o, pts.data());
+                *at = pts[1];
+                return true;
+            }
+            const bool longLine = o->type == kObjLine && (o->bounds.w <= 1 || o->bounds.h <= 1) &&
+                                  o->bounds.w + o->bounds.h > 600;
+            if (longLine || o->type == kObjText) {
+                *at = VyrPoint{static_cast<int16_t>(o->bounds.x + o->bounds.w / 2),
+                               static_cast<int16_t>(o->bounds.y + o->bounds.h / 2)};
+                return true;
+            }
+        }
+        return false;
+    }
+    // A double click of the selection tool on the group's part.
+    bool doubleClick(int16_t element) {
+        GraphicObject *g = group(element);
+        VyrPoint at{};
+        if (!g || !pointOn(g, &at)) return false;
+        int16_t x = 0, y = 0;
+        vyrVgcMap(doc_->screenVgc, 2, at.x, at.y, &x, &y);
+        selectToolClick(doc_, kGestureDouble, x, y);
+        return true;
+    }
+    ChartDef *chart_ = nullptr;
+    int16_t redrawSetting_ = 1;
+};
+
+struct OpenedForm {
+    std::string block;
+    int16_t tree = -1;
+    std::string caption;
+};
+
+// The form on top, then the object that ends it.
+std::function<void(VyrForm *)> noteAndPress(OpenedForm *seen, int16_t exit) {
+    return [seen, exit](VyrForm *f) {
+        seen->block = f->blockName;
+        seen->tree = f->treeIndex;
+        seen->caption = pfWindowTitle(f->frameWindow);
+        pfTestPostClick(f->clientWindow, exit);
+    };
+}
+
+std::function<void(VyrForm *)> press(int16_t exit) {
+    return [exit](VyrForm *f) { pfTestPostClick(f->clientWindow, exit); };
+}
+
+std::function<void(VyrForm *)> escape() {
+    return [](VyrForm *f) { pfTestPostKey(f->clientWindow, PfKey::Escape); };
+}
+
+VyrForm *notebookPage(VyrForm *frame, int page) {
+    VyrNotebookRecord *nb = frame->tree[2].spec.notebook;
+    return static_cast<VyrNotebookPage *>(vyrArrayAt(&nb->pages, page))->form;
+}
+
+TEST_F(ChartEdit, DoubleClicksOpenTheDialogOfThePart) {
+    struct Case {
+        int16_t element;
+        const char *block;
+        int16_t tree;
+        const char *caption;
+        int16_t cancel;
+    } cases[] = {
+        {kAxisX, "RSCAXIS", 0, "X-axis 1", 4},
+        {kAxisY, "RSCAXIS", 0, "Y-axis 1", 4},
+        {30001, "RSCAXIS", 0, "X-axis 1", 4},
+        {30004, "RSCAXIS", 0, "Y-axis 1", 4},
+    };
+    for (const Case &c : cases) {
+        const Fields before = chartFields(*chart_);
+        OpenedForm seen;
+        FormScript script{{noteAndPress(&seen, c.cancel)}};
+        script.start();
+        ASSERT_TRUE(doubleClick(c.element)) << c.element;
+        EXPECT_TRUE(script.done()) << c.element;
+        EXPECT_EQ(seen.block, c.block) << c.element;
+        EXPECT_EQ(seen.tree, c.tree) << c.element;
+        EXPECT_EQ(seen.caption, c.caption) << c.element;
+        EXPECT_EQ(changedFields(chartFields(*chart_), before), "") << c.element;
+        EXPECT_FALSE(chartThreadBusy) << "a cancelled dialog draws nothing";
+    }
+}
+
+
+// What one call of the editor did.
+struct Outcome {
+    int16_t result = -1;
+    std::string form;  // block and tree, "" when none opened
+    std::string caption;
+    bool redrawn = false;
+};
+
+class ChartEditCalls : public ChartEdit {
+protected:
+    // Runs the call; a form that opens is noted and left with `exit`.
+    Outcome run(const std::function<int16_t()> &call, int16_t exit) {
+        Outcome out;
+        OpenedForm seen;
+        FormScript script{{noteAndPress(&seen, exit)}};
+        script.start();
+        out.result = call();
+        out.redrawn = chartThreadBusy != 0;
+        EXPECT_TRUE(waitIdle());
+        if (script.done()) {
+            out.form = seen.block + " " + std::to_string(seen.tree);
+            out.caption = seen.caption;
+        } else {
+            settle();  // the posted step finds no form and ends
+        }
+        return out;
+    }
+    Outcome edit(int16_t id, int16_t action, int16_t exit = 0) {
+        return run([&] { return editChartObject(window_, id, action); }, exit);
+    }
+};
+
+TEST_F(ChartEditCalls, ElementIdsChooseTheForm) {
+    struct Case {
+        int16_t id, action, exit;
+        const char *form, *caption;
+        int16_t result;
+    } cases[] = {
+        {20002, 2, 22, "RSCTITLE 0", "Chart titles", 1},
+        {22, 2, 34, "RSCSPEC 1", "Lines and curves", 1},
+        {22, 3, 34, "RSCSPEC 1", "Lines and curves", 1},
+        {21, 4, 4, "RSCAXIS 0", "Z-axis 2", 1},
+        {3, 4, 4, "RSCAXIS 0", "X-axis 3", 1},
+        {5, 4, 4, "RSCAXIS 0", "Y-axis 2", 1},
+        {30005, 4, 4, "RSCAXIS 0", "Y-axis 2", 1},
+        {30021, 4, 4, "RSCAXIS 0", "Z-axis 2", 1},  // the last axis's title too
+    };
+    for (const Case &c : cases) {
+        const Fields before = chartFields(*chart_);
+        const Outcome o = edit(c.id, c.action, c.exit);
+        EXPECT_EQ(o.form, c.form) << c.id << "/" << c.action;
+        EXPECT_EQ(o.caption, c.caption) << c.id << "/" << c.action;
+        EXPECT_EQ(o.result, c.result) << c.id << "/" << c.action;
+        EXPECT_FALSE(o.redrawn) << c.id << "/" << c.action;
+        EXPECT_EQ(changedFields(chartFields(*chart_), before), "") << c.id << "/" << c.action;
+    }
+}
+
+TEST_F(ChartEditCalls, SeriesAndWallPartsOpenTheAttributeDialogs) {
+    struct Case {
+        int16_t id, action;
+        const char *dialog;  // "" for none
+        int16_t result;
+        bool redrawn;
+    } cases[] = {
+        {10054, 2, "marker 5 1", 1, true},   // series 33 is series 1 again
+        {15000, 3, "marker 9 1", 1, true},   // series 1, as changed above
+        {10023, 5, "line 18", 1, true},      // series 2's line
+        {10023, 6, "pattern 1 010", 1, true},
+        {10005, 4, "colour", 1, true},
+        {10002, 4, "colour", 1, true},
+        {10020, 4, "", 1, false},            // no wall
+        {30022, 4, "", 1, false},
+        {50, 4, "", 1, false},
+        {1, 5, "", 1, true},
+        {9999, 2, "", 1, true},
+        // Parts below the first series part name no series: refused, never used as an index.
+        {10021, 2, "", 0, false},
+        {10000, 5, "", 0, false},
+        {10010, 6, "", 0, false},
+        {10001, 3, "", 0, false},
+    };
+    for (const Case &c : cases) {
+        g_seen.dialogs.clear();
+        const Outcome o = edit(c.id, c.action);
+        EXPECT_EQ(o.form, "") << c.id;
+        const std::string dialog = g_seen.dialogs.empty() ? "" : g_seen.dialogs[0];
+        EXPECT_EQ(dialog, c.dialog) << c.id << "/" << c.action;
+        EXPECT_LE(g_seen.dialogs.size(), 1u);
+        EXPECT_EQ(o.result, c.result) << c.id << "/" << c.action;
+        EXPECT_EQ(o.redrawn, c.redrawn) << c.id << "/" << c.action;
+    }
+    // What the dialogs answered went into the series and wall entries.
+    EXPECT_EQ(chart_->seriesLineStyle[0][1], 9);
+    EXPECT_EQ(chart_->seriesLineStyle[1][1], 45);
+    EXPECT_EQ(chart_->seriesLineStyle[3][1], 33);
+    EXPECT_EQ(chart_->seriesLineStyle[2][2], 4);
+    EXPECT_EQ(chart_->seriesLineStyle[3][2], 77);
+    EXPECT_EQ(chart_->seriesFillStyle[2], 7);
+    EXPECT_EQ(chart_->seriesFillColour[2].red, 1);
+    EXPECT_EQ(chart_->wallColour1.green, 20);
+    EXPECT_EQ(chart_->wallColour2.blue, 30);
+}
+
+TEST_F(ChartEditCalls, ACancelledAttributeDialogChangesAndDrawsNothing) {
+    g_seen.answer = 0;
+    const Fields before = chartFields(*chart_);
+    for (int16_t action : {2, 5, 6}) {
+        const Outcome o = edit(10022, action);
+        EXPECT_EQ(o.result, 0) << action;
+        EXPECT_FALSE(o.redrawn) << action;
+    }
+    EXPECT_EQ(edit(10004, 4).result, 0);
+    EXPECT_EQ(g_seen.dialogs.size(), 4u);
+    EXPECT_EQ(changedFields(chartFields(*chart_), before), "");
+    // Without a chart definition nothing opens.
+    ChartDef *chart = doc_->chart;
+    doc_->chart = nullptr;
+    EXPECT_EQ(edit(10022, 2).result, 0);
+    EXPECT_EQ(edit(1, 4).form, "");
+    doc_->chart = chart;
+}
+
+TEST_F(ChartEditCalls, TheSeriesDialogFollowsKindAndSubkind) {
+    redrawSetting_ = 0;
+    struct Case {
+        int16_t kind, subkind, id;
+        const char *dialog;
+    } cases[] = {
+        {1, 1, 10022, "marker"}, {1, 2, 10022, "pattern"}, {1, 5, 10022, "colour"},
+        {2, 9, 10022, "pattern"}, {2, 5, 10022, "colour"}, {3, 4, 10022, "pattern"},
+        {4, 5, 10022, "marker"}, {6, 7, 10022, "line"},   {6, 3, 10022, "pattern"},
+        {7, 2, 10022, "pattern"}, {8, 8, 10022, "marker"}, {9, 3, 10053, "marker"},
+        {9, 3, 10022, "colour"}, {9, 4, 10022, "line"},   {10, 2, 10022, "line"},
+        {10, 1, 10022, "marker"},
+    };
+    for (const Case &c : cases) {
+        chart_->kind = c.kind;
+        chart_->subkind = c.subkind;
+        g_seen.dialogs.clear();
+        EXPECT_EQ(editChartObject(window_, c.id, 2), 1);
+        ASSERT_EQ(g_seen.dialogs.size(), 1u) << c.kind << "/" << c.subkind;
+        EXPECT_EQ(g_seen.dialogs[0].substr(0, g_seen.dialogs[0].find(' ')), c.dialog) << c.kind << "/" << c.subkind;
+    }
+}
+
+// ---- every form confirmed with nothing changed leaves the chart as it was
+
+TEST_F(ChartEditCalls, EveryFormConfirmedUnchangedKeepsTheChart) {
+    redrawSetting_ = 0;
+    doc_->unit = kUnitMm;
+    // Values that short formats show rounded ("%.1g" shows 0.37 cm as 4 mm, and 0.0123 as 0.01).
+    ChartDef &c = *chart_;
+    c.symbolSize = 0.37;
+    c.widthOption = 0.1234;
+    c.xyVariant = 1;
+    c.startAngle = 37;
+    c.ribbonValue1 = 0.777;
+    c.ribbonValue2 = 0.333;
+    c.barProportion1 = 33.33;
+    c.barValue = 1.23456789;
+    c.surfaceSettings.value3 = 0.123;
+    c.surfaceSettings.value1 = 0.987654;
+    c.surfaceSettings.value2 = 0.37;  // the level step: at most 31 intervals
+    c.axis(kAxisZ).maximum = 0.0123;
+    c.fitFrom = 1.0 / 3;
+    c.fitTo = 2.0 / 3;
+    c.axis(kAxisY).minimum = 0.1 / 3;
+    c.axis(kAxisY).maximum = 10.0 / 3;
+    c.seriesLineStyle[1][0] = 37;
+    c.flagWord2 = 3;
+    c.displaySwitches[5] = 2;  // a word other than 1 behind a ticked box
+    struct Case {
+        int16_t kind, subkind, ok;
+        const char *form;
+    } cases[] = {
+        {1, 1, 32, "RSCSPEC 1"}, {1, 3, 14, "RSCSPEC 2"}, {2, 1, 19, "RSCSPEC 0"}, {3, 3, 26, "RSCSPEC 3"},
+        {6, 3, 23, "RSCSPEC 4"}, {6, 1, 18, "RSCSPEC 5"}, {9, 3, 29, "RSCSPEC 6"}, {6, 7, 18, "RSCSPEC 7"},
+        {6, 10, 16, "RSCSPEC 8"}, {10, 1, 32, "RSCSPEC 1"}, {7, 1, 32, "RSCSPEC 1"},
+    };
+    for (const Case &k : cases) {
+        c.kind = k.kind;
+        c.subkind = k.subkind;
+        const Fields before = chartFields(c);
+        const Outcome o = run([&] { return static_cast<int16_t>(chartSpecDialog(window_)); }, k.ok);
+        EXPECT_EQ(o.form, k.form) << k.kind << "/" << k.subkind;
+        EXPECT_EQ(o.result, 1) << k.kind << "/" << k.subkind;
+        EXPECT_EQ(changedFields(chartFields(c), before), "") << k.kind << "/" << k.subkind;
+    }
+    c.kind = 1;
+    c.subkind = 1;
+    for (int16_t axis : {1, 4, 21}) c.axis(axis).scaleMode = axis;
+    const Fields before = chartFields(c);
+    for (int16_t axis : {1, 4, 21}) {
+        EXPECT_EQ(run([&] { return axisDialog(window_, axis); }, 3).result, 1);
+        EXPECT_EQ(c.axis(axis).scaleMode, axis);  // confirming lays the axis out as itself
+    }
+    EXPECT_EQ(run([&] { return static_cast<int16_t>(editChartTitles(window_, 20001)); }, 21).result, 1);
+    EXPECT_EQ(run([&] { return letteringDialog(window_), int16_t{1}; }, 3).form, "RSCLETT 0");
+    EXPECT_EQ(changedFields(chartFields(c), before), "");
+    EXPECT_TRUE(g_seen.dialogs.empty());
+}
+
+}  // namespace

@@ -496,4 +496,202 @@ TEST_F(ChartEditCalls, EveryFormConfirmedUnchangedKeepsTheChart) {
     EXPECT_TRUE(g_seen.dialogs.empty());
 }
 
+
+// ---- the axis dialog
+
+class AxisDialog : public ChartEditCalls {
+protected:
+    void SetUp() override {
+        ChartEditCalls::SetUp();
+        doc_->unit = kUnitCm;
+    }
+    // Opens the axis dialog, runs `fill` on its frame, then presses `exit`.
+    int16_t runAxis(int16_t axis, const std::function<void(VyrForm *)> &fill, int16_t exit,
+                    std::vector<std::function<void(VyrForm *)>> after = {}) {
+        FormScript script{{[&, exit](VyrForm *f) {
+            fill(f);
+            pfTestPostClick(f->clientWindow, exit);
+        }}};
+        for (auto &a : after) script.steps.push_back(a);
+        script.start();
+        const int16_t r = axisDialog(window_, axis);
+        EXPECT_TRUE(script.done());
+        return r;
+    }
+    static void type(VyrForm *page, int16_t n, const char *text) { pfCtlSetText(page->clientWindow, n, text); }
+};
+
+TEST_F(AxisDialog, OkStoresTheScaleAndDrawsTheChartWithIt) {
+    GraphicObject *axisGroup = group(kAxisX);
+    ASSERT_NE(axisGroup, nullptr);
+    const int16_t widthBefore = axisGroup->bounds.w;
+    const int16_t r = runAxis(
+        kAxisX,
+        [](VyrForm *f) {
+            VyrForm *scale = notebookPage(f, 0);
+            type(scale, 8, "12");  // length, cm
+            type(scale, 5, "0");
+            type(scale, 6, "10");
+            pfCtlClick(scale->clientWindow, 12);  // manual ticks
+            type(scale, 18, "-2");
+        },
+        3);
+    EXPECT_EQ(r, 1);
+    const ChartAxis &x = chart_->axis(kAxisX);
+    EXPECT_DOUBLE_EQ(x.length, 12.0);
+    EXPECT_DOUBLE_EQ(chart_->axis(kAxisX2).length, 12.0);  // its partner keeps one length
+    EXPECT_DOUBLE_EQ(x.minimum, 0.0);
+    EXPECT_DOUBLE_EQ(x.maximum, 10.0);
+    EXPECT_DOUBLE_EQ(x.tickStep, 2.0);
+    EXPECT_EQ(x.scaled, 0);
+    ASSERT_TRUE(chartThreadBusy);
+    ASSERT_TRUE(waitIdle());
+    axisGroup = group(kAxisX);
+    ASSERT_NE(axisGroup, nullptr);
+    EXPECT_GT(axisGroup->bounds.w, widthBefore + 1000) << "the chart is drawn with the longer axis";
+}
+
+TEST_F(AxisDialog, TypedValuesAreKeptInRange) {
+    redrawSetting_ = 0;
+    struct Case {
+        const char *length, *step, *minimum, *maximum;
+        double storedLength, storedStep;
+    } cases[] = {
+        {"60", "2", "0", "10", 46.0, 2.0},
+        {"0.2", "2", "0", "10", 1.0, 2.0},
+        {"9", "0.01", "0", "10", 9.0, 2.0},  // 1000 intervals
+        {"9", "0", "0", "10", 9.0, 2.0},
+        {"9", "-2.5", "0", "10", 9.0, 2.5},
+    };
+    for (const Case &c : cases) {
+        chart_->axis(kAxisX).scaled = 0;
+        EXPECT_EQ(runAxis(kAxisX,
+                          [&](VyrForm *f) {
+                              VyrForm *scale = notebookPage(f, 0);
+                              type(scale, 8, c.length);
+                              type(scale, 18, c.step);
+                              type(scale, 5, c.minimum);
+                              type(scale, 6, c.maximum);
+                          },
+                          3),
+                  1);
+        EXPECT_DOUBLE_EQ(chart_->axis(kAxisX).length, c.storedLength) << c.length;
+        EXPECT_DOUBLE_EQ(chart_->axis(kAxisX).tickStep, c.storedStep) << c.step;
+    }
+}
+
+TEST_F(AxisDialog, ScaleTypesAndTheirChecks) {
+    redrawSetting_ = 0;
+    testsupport::BoxRecorder boxes;
+    ChartAxis &y = chart_->axis(kAxisY);
+    y.logKind = 2;
+    // Linear keeps the logarithm's kind as it was.
+    EXPECT_EQ(runAxis(kAxisY, [](VyrForm *f) { pfListSelect(notebookPage(f, 0)->clientWindow, 14, 0, true); }, 3), 1);
+    EXPECT_EQ(y.logarithmic, 0);
+    EXPECT_EQ(y.logKind, 2);
+    // Base 2 over a range reaching 0: refused until the range is mended.
+    const std::function<void(VyrForm *)> mend = [](VyrForm *f) {
+        type(notebookPage(f, 0), 5, "1");
+        type(notebookPage(f, 0), 6, "64");
+        pfTestPostClick(f->clientWindow, 3);
+    };
+    EXPECT_EQ(runAxis(
+                  kAxisY,
+                  [](VyrForm *f) {
+                      VyrForm *scale = notebookPage(f, 0);
+                      pfListSelect(scale->clientWindow, 14, 3, true);
+                      type(scale, 5, "0");
+                      type(scale, 6, "64");
+                  },
+                  3, {mend}),
+              1);
+    EXPECT_EQ(y.logarithmic, 1);
+    EXPECT_EQ(y.logKind, 1);
+    EXPECT_DOUBLE_EQ(y.minimum, 1.0);
+    ASSERT_EQ(testsupport::shownBoxes().size(), 1u);
+    EXPECT_TRUE(testsupport::boxShown("above 0"));
+    // An empty range is refused too; the swap button exchanges the limits.
+    testsupport::clearBoxes();
+    const std::function<void(VyrForm *)> swap = [](VyrForm *f) {
+        type(notebookPage(f, 0), 6, "3");
+        pfCtlClick(notebookPage(f, 0)->clientWindow, 9);
+        pfTestPostClick(f->clientWindow, 3);
+    };
+    EXPECT_EQ(runAxis(
+                  kAxisY,
+                  [](VyrForm *f) {
+                      pfListSelect(notebookPage(f, 0)->clientWindow, 14, 0, true);
+                      type(notebookPage(f, 0), 5, "7");
+                      type(notebookPage(f, 0), 6, "7");
+                  },
+                  3, {swap}),
+              1);
+    EXPECT_TRUE(testsupport::boxShown("must differ"));
+    EXPECT_DOUBLE_EQ(y.minimum, 3.0);
+    EXPECT_DOUBLE_EQ(y.maximum, 7.0);
+}
+
+TEST_F(AxisDialog, TicksShownInvertedWhenTheLabelsLieOnThePositiveSide) {
+    redrawSetting_ = 0;
+    ChartAxis &x = chart_->axis(kAxisX);
+    x.labelSide = 1;
+    x.ticksPositive = 1;
+    int shown = -1;
+    EXPECT_EQ(runAxis(kAxisX, [&](VyrForm *f) { shown = vyrObjIsSelected(notebookPage(f, 1), 10); }, 4), 0);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(x.ticksPositive, 1);
+    EXPECT_EQ(runAxis(kAxisX, [](VyrForm *f) { pfCtlClick(notebookPage(f, 1)->clientWindow, 10); }, 3), 1);
+    EXPECT_EQ(x.ticksPositive, 0);  // a ticked box stores 0
+}
+
+TEST_F(AxisDialog, CancelAndEscapeChangeNothing) {
+    const Fields before = chartFields(*chart_);
+    auto edits = [](VyrForm *f) {
+        type(notebookPage(f, 0), 8, "20");
+        type(notebookPage(f, 2), 11, "Seconds");
+        pfCtlClick(notebookPage(f, 1)->clientWindow, 3);
+    };
+    EXPECT_EQ(runAxis(kAxisX, edits, 4), 0);
+    FormScript script{{[&](VyrForm *f) {
+        edits(f);
+        pfTestPostKey(f->clientWindow, PfKey::Escape);
+    }}};
+    script.start();
+    EXPECT_EQ(axisDialog(window_, kAxisX), 0);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(changedFields(chartFields(*chart_), before), "");
+    EXPECT_FALSE(chartThreadBusy);
+}
+
+TEST_F(AxisDialog, TheTitleTextIsBoundedAndStyledThroughItsDialogs) {
+    redrawSetting_ = 0;
+    const std::string longText(120, 'T');
+    EXPECT_EQ(runAxis(
+                  21,
+                  [&](VyrForm *f) {
+                      VyrForm *text = notebookPage(f, 2);
+                      vyrObjSetText(text, 11, longText.c_str());
+                      pfCtlClick(text->clientWindow, 18);
+                      pfCtlClick(notebookPage(f, 1)->clientWindow, 11);
+                      vyrObjNotebookTurn(f, 2, 2);
+                  },
+                  3),
+              1);
+    const ChartAxis &z = chart_->axis(21);
+    ASSERT_TRUE(z.titleText);
+    EXPECT_EQ(*z.titleText, std::string(79, 'T'));
+    EXPECT_EQ(z.titleFont, 3);
+    EXPECT_EQ(z.titleFontSize, 17);
+    EXPECT_EQ(z.lineStyleA.type, 4);
+    EXPECT_EQ(z.lineStyleA.width, 77);
+    ASSERT_EQ(g_seen.dialogs.size(), 2u);
+    EXPECT_EQ(g_seen.dialogs[0], "text -2");
+    // The page shown last opens first next time.
+    EXPECT_EQ(axisDialogPage, 2);
+    int16_t page = -1;
+    runAxis(1, [&](VyrForm *f) { page = vyrObjGetListSel(f, 2); }, 4);
+    EXPECT_EQ(page, 2);
+    axisDialogPage = 0;
+}
+
 }  // namespace

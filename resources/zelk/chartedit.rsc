@@ -78,22 +78,22 @@ block RSCSPEC {
     box at 0 0 size 72 24 {
       string "Lines and curves" ext title at 0 0 size 0 0 id 1
       string "Lines and symbols" at 2 2 size 32 1 id 2
-      button "[Symbols" ext check flags selectable at 2 4 size 32 1 id 3
-      button "S[ymbols with labels" ext check flags selectable at 2 6 size 32 1 id 4
+      button "[Symbols" ext check flags selectable|touchexit at 2 4 size 32 1 id 3
+      button "S[ymbols with labels" ext check flags selectable|touchexit at 2 6 size 32 1 id 4
       button "Connecting [lines" ext check flags selectable at 2 8 size 32 1 id 5
       button "Plot [frame" ext check flags selectable at 2 12 size 32 1 id 6
       button "[Filled" ext check flags selectable at 2 14 size 32 1 id 7
       button "Lines to the [X axis" ext check flags selectable at 2 10 size 32 1 id 8
       string "Curves through the data" at 37 2 size 33 1 id 9
-      button "Sm[oothing" ext check flags selectable at 37 4 size 16 1 id 10
+      button "Sm[oothing" ext check flags selectable|touchexit at 37 4 size 16 1 id 10
       string "Passes:" at 54 4 size 9 1 id 11
       ftext "" valid "9999" flags editable at 64 4 size 6 1 id 12
-      button "Spli[ne" ext check flags selectable at 37 6 size 33 1 id 13
-      button "Linear re[gression" ext check flags selectable at 37 8 size 33 1 id 14
-      button "Poly[nomial regression" ext check flags selectable at 37 10 size 33 1 id 15
+      button "Spli[ne" ext check flags selectable|touchexit at 37 6 size 33 1 id 13
+      button "Linear re[gression" ext check flags selectable|touchexit at 37 8 size 33 1 id 14
+      button "Poly[nomial regression" ext check flags selectable|touchexit at 37 10 size 33 1 id 15
       string "Order:" at 54 12 size 9 1 id 16
       ftext "" valid "999" flags editable at 64 12 size 6 1 id 17
-      button "Nonlinear fi[t" ext check flags selectable at 37 14 size 33 1 id 18
+      button "Nonlinear fi[t" ext check flags selectable|touchexit at 37 14 size 33 1 id 18
       string "Fit f[rom:" at 37 16 size 10 1 id 19
       ftext "" valid "XXXXXXXXXXXXXXXXXXX" flags editable at 48 16 size 22 1 id 20
       string "Fit t[o:" at 37 18 size 10 1 id 21
@@ -181,7 +181,7 @@ block RSCSPEC {
       string "" at 35 3 size 3 1 id 4
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 25 5 size 9 1 id 5
       button "[Points only" ext check flags selectable at 2 7 size 32 1 id 6
-      button "[Reference lines" ext check flags selectable at 2 9 size 32 1 id 7
+      button "[Reference lines" ext check flags selectable|touchexit at 2 9 size 32 1 id 7
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 17 11 size 12 1 id 8
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 17 13 size 12 1 id 9
       box at 40 3 size 24 2 id 10 {
@@ -236,7 +236,7 @@ block RSCSPEC {
     box at 0 0 size 72 22 {
       string "Iso-lines" ext title at 0 0 size 0 0 id 1
       string "Levels" at 2 2 size 32 1 id 2
-      button "[Automatic levels" ext check flags selectable at 2 3 size 32 1 id 3
+      button "[Automatic levels" ext check flags selectable|touchexit at 2 3 size 32 1 id 3
       ftext "" valid "XXXXXXXXXXXXXXXXXXX" flags editable at 13 5 size 20 1 id 4
       ftext "" valid "XXXXXXXXXXXXXXXXXXX" flags editable at 13 7 size 20 1 id 5
       ftext "" valid "XXXXXXXXXXXXXXXXXXX" flags editable at 13 9 size 20 1 id 6
@@ -244,7 +244,7 @@ block RSCSPEC {
       string "[Highest:" at 2 7 size 10 1 id 8
       string "St[ep:" at 2 9 size 10 1 id 9
       string "Lines" at 37 2 size 33 1 id 10
-      button "Level la[bels" ext check flags selectable at 2 12 size 32 1 id 11
+      button "Level la[bels" ext check flags selectable|touchexit at 2 12 size 32 1 id 11
       button "Label [font..." flags selectable at 2 18 size 16 1 id 12
       string "Label s[pacing:" at 2 14 size 13 1 id 13
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 16 14 size 10 1 id 14
@@ -252,7 +252,7 @@ block RSCSPEC {
       string "Label te[xt:" at 2 16 size 13 1 id 16
       ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 16 16 size 17 1 id 17
       string "Labels" at 2 11 size 32 1 id 18
-      button "[Tick marks on the lines" ext check flags selectable at 37 5 size 33 1 id 19
+      button "[Tick marks on the lines" ext check flags selectable|touchexit at 37 5 size 33 1 id 19
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 53 7 size 10 1 id 20
       string "" at 64 7 size 6 1 id 21
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 53 9 size 10 1 id 22
@@ -261,7 +261,7 @@ block RSCSPEC {
       string "Tick le[ngth:" at 39 9 size 13 1 id 25
       button "Plot f[rame" ext check flags selectable at 37 11 size 33 1 id 26
       button "Show data [points" ext check flags selectable at 37 13 size 33 1 id 27
-      button "S[moothed lines" ext check flags selectable at 37 3 size 33 1 id 28
+      button "S[moothed lines" ext check flags selectable|touchexit at 37 3 size 33 1 id 28
       button "OK" flags selectable|exit|default at 48 20 size 10 1 id 29
       button "Cancel" flags selectable|exit at 60 20 size 10 1 id 30
       button "Help" flags selectable|help at 2 20 size 10 1 id 31
@@ -345,7 +345,7 @@ block RSCAXIS {
       button "S[wap limits" flags selectable at 13 11 size 15 1 id 9
       string "" at 23 7 size 5 1 id 10
       string "Ticks" at 31 3 size 25 1 id 11
-      button "[Automatic ticks" ext check flags selectable at 31 5 size 25 1 id 12
+      button "[Automatic ticks" ext check flags selectable|touchexit at 31 5 size 25 1 id 12
       string "Minor [intervals:" at 31 13 size 14 1 id 13
       ibox ext dropdown at 13 9 size 15 1 id 14
       string "[Origin:" at 31 9 size 14 1 id 15
@@ -362,9 +362,9 @@ block RSCAXIS {
     box at 0 0 size 58 17 {
       string "Lines" ext title at 0 0 size 0 0 id 1
       string "Grid and walls" at 2 3 size 26 1 id 2
-      button "[Grid lines" ext check flags selectable at 2 5 size 26 1 id 3
+      button "[Grid lines" ext check flags selectable|touchexit at 2 5 size 26 1 id 3
       button "Grid line [style..." flags selectable at 2 7 size 20 1 id 4
-      button "[Wall box" ext check flags selectable at 2 9 size 26 1 id 5
+      button "[Wall box" ext check flags selectable|touchexit at 2 9 size 26 1 id 5
       string "Wall [thickness:" at 2 11 size 16 1 id 6
       ftext "" valid "XXXXXXXXXXXXXXX" flags editable at 19 11 size 6 1 id 7
       string "" at 26 11 size 4 1 id 8
@@ -408,7 +408,7 @@ block RSCLETT {
   tree 0 {
     box at 0 0 size 52 18 {
       string "Lettering" ext title at 0 0 size 0 0 id 1
-      button "[Value labels at the points" ext check flags selectable at 2 2 size 40 1 id 2
+      button "[Value labels at the points" ext check flags selectable|touchexit at 2 2 size 40 1 id 2
       button "OK" flags selectable|exit|default at 28 16 size 10 1 id 3
       button "Show the [line labels instead" ext check flags selectable at 4 4 size 40 1 id 4
       string "Numbers" at 4 6 size 30 1 id 5

@@ -251,14 +251,6 @@ std::function<void(VyrForm *)> noteAndPress(OpenedForm *seen, int16_t exit) {
     };
 }
 
-std::function<void(VyrForm *)> press(int16_t exit) {
-    return [exit](VyrForm *f) { pfTestPostClick(f->clientWindow, exit); };
-}
-
-std::function<void(VyrForm *)> escape() {
-    return [](VyrForm *f) { pfTestPostKey(f->clientWindow, PfKey::Escape); };
-}
-
 VyrForm *notebookPage(VyrForm *frame, int page) {
     VyrNotebookRecord *nb = frame->tree[2].spec.notebook;
     return static_cast<VyrNotebookPage *>(vyrArrayAt(&nb->pages, page))->form;
@@ -692,6 +684,276 @@ TEST_F(AxisDialog, TheTitleTextIsBoundedAndStyledThroughItsDialogs) {
     runAxis(1, [&](VyrForm *f) { page = vyrObjGetListSel(f, 2); }, 4);
     EXPECT_EQ(page, 2);
     axisDialogPage = 0;
+}
+
+
+// ---- the XY form
+
+class XyForm : public ChartEditCalls {
+protected:
+    void SetUp() override {
+        ChartEditCalls::SetUp();
+        redrawSetting_ = 0;
+        doc_->unit = kUnitCm;
+    }
+    int16_t runForm(const std::function<void(VyrForm *)> &fill, int16_t exit) {
+        FormScript script{{[&, exit](VyrForm *f) {
+            fill(f);
+            pfTestPostClick(f->clientWindow, exit);
+        }}};
+        script.start();
+        const int16_t r = xySpecForm(window_);
+        EXPECT_TRUE(script.done());
+        return r;
+    }
+};
+
+TEST_F(XyForm, TheFitRangeFollowsTheDirectionOfTheXAxis) {
+    ChartAxis &x = chart_->axis(kAxisX);
+    x.minimum = 10;
+    x.maximum = 0;
+    chart_->fitFrom = 1;
+    chart_->fitTo = 9;
+    std::string left;
+    EXPECT_EQ(runForm(
+                  [&](VyrForm *f) {
+                      left = pfCtlText(f->clientWindow, 20);
+                      pfCtlSetText(f->clientWindow, 20, "2");
+                      pfCtlSetText(f->clientWindow, 22, "8");
+                  },
+                  32),
+              1);
+    EXPECT_EQ(std::stod(left), 9.0);
+    EXPECT_DOUBLE_EQ(chart_->fitFrom, 8.0);
+    EXPECT_DOUBLE_EQ(chart_->fitTo, 2.0);
+}
+
+TEST_F(XyForm, CurveChoicesExcludeEachOther) {
+    struct Probe {
+        bool polynomial = false, order1 = false, fitEnabled = true, linearAfter = true;
+    } p;
+    EXPECT_EQ(runForm(
+                  [&](VyrForm *f) {
+                      PfWindow *c = f->clientWindow;
+                      pfCtlClick(c, 13);  // spline
+                      pfCtlClick(c, 14);  // linear regression: order 1 and the polynomial
+                      p.polynomial = pfCtlCheck(c, 15) != 0;
+                      p.order1 = pfCtlText(c, 17) == "1";
+                      p.fitEnabled = pfCtlEnabled(c, 33);
+                      pfCtlSetText(c, 17, "3");
+                      pfCtlClick(c, 15);  // off
+                      pfCtlClick(c, 15);  // on again with order 3
+                      p.linearAfter = pfCtlCheck(c, 14) != 0;
+                      pfCtlSetText(c, 17, "150");
+                  },
+                  32),
+              1);
+    EXPECT_TRUE(p.polynomial);
+    EXPECT_TRUE(p.order1);
+    EXPECT_FALSE(p.fitEnabled);
+    EXPECT_FALSE(p.linearAfter);
+    EXPECT_EQ(chart_->curveOption, 0);  // the spline gave way
+    EXPECT_EQ(chart_->curveOrder, 99);
+    EXPECT_TRUE(testsupport::boxShown("at most 99"));
+}
+
+TEST_F(XyForm, TheNonlinearFitAsksForItsSettings) {
+    struct Case {
+        int16_t fitOn, click18, exit, fitAnswer;
+        int16_t storedFit, joinBit;
+        size_t fitDialogs;
+    } cases[] = {
+        {0, 1, 32, 0, 0, 1, 1},  // newly chosen, no settings: off again, lines joined
+        {0, 1, 32, 1, 1, 0, 1},
+        {1, 0, 33, 0, 1, 0, 1},  // already on and kept when its dialog is cancelled
+        {1, 0, 32, 0, 1, 0, 0},  // on before and after: no dialog
+    };
+    for (const Case &c : cases) {
+        chart_->nonlinearFit = c.fitOn;
+        chart_->optionBitsB = 0;
+        g_fitAnswer = c.fitAnswer;
+        g_seen.dialogs.clear();
+        EXPECT_EQ(runForm(
+                      [&](VyrForm *f) {
+                          if (c.click18) pfCtlClick(f->clientWindow, 18);
+                      },
+                      c.exit),
+                  1);
+        EXPECT_EQ(chart_->nonlinearFit, c.storedFit) << c.fitOn << c.exit << c.fitAnswer;
+        EXPECT_EQ(chart_->optionBitsB & 1, c.joinBit) << c.fitOn << c.exit << c.fitAnswer;
+        EXPECT_EQ(g_seen.dialogs.size(), c.fitDialogs) << c.fitOn << c.exit << c.fitAnswer;
+    }
+}
+
+// ---- the title and lettering dialogs
+
+TEST_F(ChartEditCalls, TitlesTheirFontsAndAlignments) {
+    redrawSetting_ = 0;
+    chart_->titles[1] = std::string("old");
+    chart_->titleAlignAbove = 1;
+    for (ChartPlace &p : chart_->titlePositions) p.moved = 1;
+    const std::string tooLong(200, 'w');
+    int focused = -1;
+    FormScript script{{[&](VyrForm *f) {
+        focused = pfCtlFocused(f->clientWindow);
+        pfCtlSetText(f->clientWindow, 8, "Voltage over time");
+        pfCtlClick(f->clientWindow, 10);  // title 2's font
+        vyrObjSetText(f, 17, tooLong.c_str());
+        pfTestPostClick(f->clientWindow, 21);
+    }}};
+    script.start();
+    EXPECT_EQ(editChartTitles(window_, 20002), 1);
+    EXPECT_EQ(focused, 8);
+    EXPECT_EQ(*chart_->titles[1], "Voltage over time");
+    EXPECT_EQ(chart_->titles[2]->size(), 128u);
+    EXPECT_EQ(chart_->titleStyle[1].font, 3);
+    EXPECT_EQ(chart_->titleStyle[1].size, 17);
+    EXPECT_EQ(chart_->titlePositions[2].moved, 1) << "texts and fonts keep the dragged places";
+    // A new alignment puts every title back in its computed place.
+    FormScript align{{[](VyrForm *f) {
+        pfCtlClick(f->clientWindow, 6);
+        pfTestPostClick(f->clientWindow, 21);
+    }}};
+    align.start();
+    EXPECT_EQ(editChartTitles(window_, 20001), 1);
+    EXPECT_EQ(chart_->titleAlignAbove, 2);
+    for (const ChartPlace &p : chart_->titlePositions) EXPECT_EQ(p.moved, 0);
+    // Cancel and Escape keep everything.
+    const Fields before = chartFields(*chart_);
+    for (bool useEscape : {false, true}) {
+        FormScript cancel{{[useEscape](VyrForm *f) {
+            pfCtlSetText(f->clientWindow, 7, "changed");
+            pfCtlClick(f->clientWindow, 14);
+            if (useEscape)
+                pfTestPostKey(f->clientWindow, PfKey::Escape);
+            else
+                pfTestPostClick(f->clientWindow, 22);
+        }}};
+        cancel.start();
+        EXPECT_EQ(editChartTitles(window_, 20003), 0);
+        EXPECT_TRUE(cancel.done());
+    }
+    EXPECT_EQ(changedFields(chartFields(*chart_), before), "");
+}
+
+TEST_F(ChartEditCalls, LetteringStoresTheLabelsAndBoundsTheDecimals) {
+    struct Case {
+        bool on, lines;
+        const char *decimals;
+        int16_t style, storedDecimals;
+    } cases[] = {
+        {true, false, "3", 1, 3},
+        {true, true, "40", 2, 15},  // a printf precision: kept to what labels show
+        {false, true, "2", 0, 2},   // switched off whatever the line labels show
+    };
+    for (const Case &c : cases) {
+        chart_->valueLabelStyle = 1;
+        FormScript script{{[&](VyrForm *f) {
+            if (!c.on) pfCtlClick(f->clientWindow, 2);
+            if (c.lines) pfCtlClick(f->clientWindow, 4);
+            pfCtlSetText(f->clientWindow, 10, c.decimals);
+            pfCtlClick(f->clientWindow, 11);
+            pfTestPostClick(f->clientWindow, 3);
+        }}};
+        script.start();
+        letteringDialog(window_);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(chart_->valueLabelStyle, c.style) << c.decimals;
+        EXPECT_EQ(chart_->valueDecimals, c.storedDecimals) << c.decimals;
+        EXPECT_EQ(chart_->chartFont, 3);
+        EXPECT_TRUE(chartThreadBusy);
+        ASSERT_TRUE(waitIdle());
+    }
+    // Cancelling after a new font keeps the old one.
+    chart_->chartFont = 1;
+    FormScript cancel{{[](VyrForm *f) {
+        pfCtlClick(f->clientWindow, 11);
+        pfTestPostClick(f->clientWindow, 12);
+    }}};
+    cancel.start();
+    letteringDialog(window_);
+    EXPECT_EQ(chart_->chartFont, 1);
+    EXPECT_FALSE(chartThreadBusy);
+}
+
+// ---- the iso-line form and two of the simpler forms
+
+TEST_F(ChartEditCalls, IsoLineLevelsAreCheckedBeforeTheFormCloses) {
+    redrawSetting_ = 0;
+    testsupport::BoxRecorder boxes;
+    chart_->kind = 9;
+    chart_->subkind = 3;
+    chart_->surfaceSettings.words[2] = 1;  // levels by step
+    std::string proposed;
+    bool stepEnabledWhenAutomatic = true;
+    FormScript script{{
+        [](VyrForm *f) {
+            pfCtlSetText(f->clientWindow, 4, "5");
+            pfCtlSetText(f->clientWindow, 5, "5");
+            pfTestPostClick(f->clientWindow, 29);
+        },
+        [](VyrForm *f) {
+            pfCtlSetText(f->clientWindow, 4, "0");
+            pfCtlSetText(f->clientWindow, 5, "100");
+            pfCtlSetText(f->clientWindow, 6, "1");
+            pfTestPostClick(f->clientWindow, 29);
+        },
+        [&](VyrForm *f) {
+            proposed = pfCtlText(f->clientWindow, 6);
+            pfCtlClick(f->clientWindow, 3);  // automatic levels: the step is neither used nor checked
+            stepEnabledWhenAutomatic = pfCtlEnabled(f->clientWindow, 6);
+            pfCtlSetText(f->clientWindow, 6, "0");
+            pfTestPostClick(f->clientWindow, 29);
+        },
+    }};
+    script.start();
+    EXPECT_EQ(chartSpecDialog(window_), 1);
+    EXPECT_TRUE(script.done());
+    // The first try fails both checks, the second only the count.
+    ASSERT_EQ(testsupport::shownBoxes().size(), 3u);
+    EXPECT_TRUE(testsupport::boxShown("above the lowest"));
+    EXPECT_TRUE(testsupport::boxShown("At most 31"));
+    EXPECT_NEAR(std::stod(proposed), 100.0 / 30, 1e-4);  // shown with four decimals
+    EXPECT_FALSE(stepEnabledWhenAutomatic);
+    EXPECT_DOUBLE_EQ(chart_->axis(kAxisY).minimum, 0.0);
+    EXPECT_DOUBLE_EQ(chart_->axis(kAxisY).maximum, 100.0);
+    EXPECT_EQ(chart_->surfaceSettings.words[2], 0);
+}
+
+TEST_F(ChartEditCalls, BarAndPieFormsClampTypedValues) {
+    redrawSetting_ = 0;
+    struct Case {
+        int16_t kind, field, ok;
+        const char *typed;
+        double ChartDef::*stored;
+        double expected;
+    } cases[] = {
+        {2, 4, 19, "120", &ChartDef::barProportion1, 100.0}, {2, 4, 19, "2", &ChartDef::barProportion1, 5.0},
+        {2, 7, 19, "0", &ChartDef::barProportion2, 5.0},     {3, 23, 26, "600", &ChartDef::symbolSize, 5.0},
+        {3, 23, 26, "50", &ChartDef::symbolSize, 1.1},       {3, 23, 26, "250", &ChartDef::symbolSize, 2.5},
+    };
+    for (const Case &c : cases) {
+        chart_->kind = c.kind;
+        chart_->subkind = 3;
+        FormScript script{{[&](VyrForm *f) {
+            pfCtlSetText(f->clientWindow, c.field, c.typed);
+            pfTestPostClick(f->clientWindow, c.ok);
+        }}};
+        script.start();
+        EXPECT_EQ(chartSpecDialog(window_), 1);
+        EXPECT_DOUBLE_EQ(chart_->*c.stored, c.expected) << c.kind << " " << c.typed;
+    }
+    // The pie's label mode: no button chosen keeps the mode, the check box adds 1.
+    chart_->kind = 3;
+    chart_->flagWord2 = 2;
+    FormScript script{{[](VyrForm *f) {
+        vyrObjSelect(f, 20, 0);
+        pfCtlClick(f->clientWindow, 25);
+        pfTestPostClick(f->clientWindow, 26);
+    }}};
+    script.start();
+    EXPECT_EQ(chartSpecDialog(window_), 1);
+    EXPECT_EQ(chart_->flagWord2, 3);
 }
 
 }  // namespace

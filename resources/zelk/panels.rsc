@@ -153,35 +153,35 @@ block RSCTITLE {
   # Tree 0 the chart's three titles: 7, 8, 17 the texts, 9, 10, 18 their
   # fonts, 4-6 the alignment above, 14-16 below, 21 OK.
   tree 0 {
-    box at 0 0 size 72 15 {
+    box at 0 0 size 72 16 {
       string "Chart titles" ext title at 0 0 size 0 0 id 1
-      string "Title [1:" at 2 2 size 9 1 id 2
-      box at 28 4 size 42 1 id 3 {
+      string "Title [1:" at 2 3 size 9 1 id 2
+      box at 28 5 size 42 1 id 3 {
         button "[Left" ext check flags selectable|radio at 0 0 size 13 1 id 4
         button "[Centre" ext check flags selectable|radio at 14 0 size 13 1 id 5
         button "[Right" ext check flags selectable|radio at 28 0 size 13 1 id 6
       }
       ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
-        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 2 size 44 1 id 7
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 3 size 44 1 id 7
       ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
-        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 6 size 44 1 id 8
-      button "[Font..." flags selectable at 58 2 size 12 1 id 9
-      button "F[ont..." flags selectable at 58 6 size 12 1 id 10
-      string "Title [2:" at 2 6 size 9 1 id 11
-      string "Title [3:" at 2 8 size 9 1 id 12
-      box at 28 10 size 42 1 id 13 {
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 7 size 44 1 id 8
+      button "[Font..." flags selectable at 58 3 size 12 1 id 9
+      button "F[ont..." flags selectable at 58 7 size 12 1 id 10
+      string "Title [2:" at 2 7 size 9 1 id 11
+      string "Title [3:" at 2 9 size 9 1 id 12
+      box at 28 11 size 42 1 id 13 {
         button "L[eft" ext check flags selectable|radio at 0 0 size 13 1 id 14
         button "C[entre" ext check flags selectable|radio at 14 0 size 13 1 id 15
         button "R[ight" ext check flags selectable|radio at 28 0 size 13 1 id 16
       }
       ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
-        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 8 size 44 1 id 17
-      button "Fo[nt..." flags selectable at 58 8 size 12 1 id 18
-      string "Titles 1 and 2:" at 12 4 size 15 1 id 19
-      string "Title 3:" at 12 10 size 15 1 id 20
-      button "OK" flags selectable|exit|default at 46 13 size 11 1 id 21
-      button "Cancel" flags selectable|exit at 59 13 size 11 1 id 22
-      button "Help" flags selectable|help at 2 13 size 10 1 id 23
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 12 9 size 44 1 id 17
+      button "Fo[nt..." flags selectable at 58 9 size 12 1 id 18
+      string "Titles 1 and 2:" at 12 5 size 15 1 id 19
+      string "Title 3:" at 12 11 size 15 1 id 20
+      button "OK" flags selectable|exit|default at 46 14 size 11 1 id 21
+      button "Cancel" flags selectable|exit at 59 14 size 11 1 id 22
+      button "Help" flags selectable|help at 2 14 size 10 1 id 23
     }
   }
   # The worksheet's three titles: 3, 4, 5 the texts, 10 OK.

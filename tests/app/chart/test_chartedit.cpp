@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -954,6 +955,51 @@ TEST_F(ChartEditCalls, BarAndPieFormsClampTypedValues) {
     script.start();
     EXPECT_EQ(chartSpecDialog(window_), 1);
     EXPECT_EQ(chart_->flagWord2, 3);
+}
+
+
+// Pictures of the dialogs for a person to look at, into the folder named by
+// ZELK_CHARTEDIT_SCREENSHOTS.
+TEST_F(ChartEditCalls, Screenshots) {
+    const char *dir = std::getenv("ZELK_CHARTEDIT_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "ZELK_CHARTEDIT_SCREENSHOTS names no folder";
+    redrawSetting_ = 0;
+    const std::string folder = dir;
+    auto grab = [&](const std::string &name, int16_t exit, int page = -1) {
+        return [=](VyrForm *f) {
+            if (page >= 0) vyrObjNotebookTurn(f, 2, static_cast<int16_t>(page));
+            pfProcessEvents();
+            EXPECT_TRUE(pfFormGrab(f->frameWindow, (folder + "/" + name + ".png").c_str()));
+            pfTestPostClick(f->clientWindow, exit);
+        };
+    };
+    chart_->axis(kAxisX).titleText = std::string("Time");
+    for (int page = 0; page < 3; ++page) {
+        FormScript s{{grab("axis" + std::to_string(page + 1), 4, page)}};
+        s.start();
+        axisDialog(window_, kAxisX);
+    }
+    axisDialogPage = 0;
+    chart_->titles[0] = std::string("Signal and noise");
+    FormScript t{{grab("titles", 22)}};
+    t.start();
+    editChartTitles(window_, 20001);
+    FormScript l{{grab("lettering", 12)}};
+    l.start();
+    letteringDialog(window_);
+    struct Form {
+        int16_t kind, subkind, cancel;
+        const char *name;
+    } forms[] = {{1, 1, 34, "xy"}, {1, 3, 15, "ribbon"}, {2, 1, 20, "bar"}, {3, 3, 27, "pie"},
+                 {6, 3, 24, "bubble"}, {6, 1, 19, "radar"}, {9, 3, 30, "iso"}, {6, 7, 19, "vector"},
+                 {6, 10, 17, "rose"}};
+    for (const Form &f : forms) {
+        chart_->kind = f.kind;
+        chart_->subkind = f.subkind;
+        FormScript s{{grab(f.name, f.cancel)}};
+        s.start();
+        chartSpecDialog(window_);
+    }
 }
 
 }  // namespace

@@ -547,14 +547,16 @@ TEST_F(AxisDialog, OkStoresTheScaleAndDrawsTheChartWithIt) {
 TEST_F(AxisDialog, TypedValuesAreKeptInRange) {
     redrawSetting_ = 0;
     struct Case {
-        const char *length, *step, *minimum, *maximum;
+        const char *length, *step, *decimals;
         double storedLength, storedStep;
+        int16_t storedDecimals;
     } cases[] = {
-        {"60", "2", "0", "10", 46.0, 2.0},
-        {"0.2", "2", "0", "10", 1.0, 2.0},
-        {"9", "0.01", "0", "10", 9.0, 2.0},  // 1000 intervals
-        {"9", "0", "0", "10", 9.0, 2.0},
-        {"9", "-2.5", "0", "10", 9.0, 2.5},
+        {"60", "2", "3", 46.0, 2.0, 3},
+        {"0.2", "2", "3", 1.0, 2.0, 3},
+        {"9", "0.01", "3", 9.0, 2.0, 3},  // 1000 intervals
+        {"9", "0", "3", 9.0, 2.0, 3},
+        {"9", "-2.5", "3", 9.0, 2.5, 3},
+        {"9", "2", "40", 9.0, 2.0, 15},   // the decimals become a printf precision
     };
     for (const Case &c : cases) {
         chart_->axis(kAxisX).scaled = 0;
@@ -563,13 +565,15 @@ TEST_F(AxisDialog, TypedValuesAreKeptInRange) {
                               VyrForm *scale = notebookPage(f, 0);
                               type(scale, 8, c.length);
                               type(scale, 18, c.step);
-                              type(scale, 5, c.minimum);
-                              type(scale, 6, c.maximum);
+                              type(scale, 5, "0");
+                              type(scale, 6, "10");
+                              type(scale, 22, c.decimals);
                           },
                           3),
                   1);
         EXPECT_DOUBLE_EQ(chart_->axis(kAxisX).length, c.storedLength) << c.length;
         EXPECT_DOUBLE_EQ(chart_->axis(kAxisX).tickStep, c.storedStep) << c.step;
+        EXPECT_EQ(chart_->axis(kAxisX).scaleCount, c.storedDecimals) << c.decimals;
     }
 }
 
@@ -875,6 +879,12 @@ TEST_F(ChartEditCalls, LetteringStoresTheLabelsAndBoundsTheDecimals) {
     letteringDialog(window_);
     EXPECT_EQ(chart_->chartFont, 1);
     EXPECT_FALSE(chartThreadBusy);
+    // Without a chart definition no form opens.
+    ChartDef *chart = doc_->chart;
+    doc_->chart = nullptr;
+    letteringDialog(window_);
+    EXPECT_EQ(vyrFormStackCount(), 0);
+    doc_->chart = chart;
 }
 
 // ---- the iso-line form and two of the simpler forms

@@ -1,7 +1,6 @@
 #include "app/chart/chartedit.h"
 
-#include <cstdio>
-#include <cstring>
+#include <initializer_list>
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartkinds.h"

@@ -211,7 +211,7 @@ void releaseChartData(ChartDef *chart, int16_t all) {
         c.elementOffsets = {};
     }
     if (c.fitSettings) {
-        c.fitSettings->columnResults = {};
+        c.fitSettings->results = {};
         if (all) c.fitSettings.reset();
     }
     if (all) std::unique_ptr<ChartDef> owned(chart);

@@ -202,12 +202,22 @@ struct ChartGrid {
     void clear() { *this = ChartGrid(); }
 };
 
-// The nonlinear-fit settings.
+// The settings the nonlinear fit engine reads and stores.
+struct FitSettings {
+    int32_t iterationLimit = 100;
+    int16_t parameterCount = 0;
+    double start[8] = {};  // 1..7 for the parameters a to g
+    double step[8] = {};
+    double tolerance[8] = {};
+    double reflection = 1.0, contraction = 0.5, expansion = 2.0;
+};
+
+// The nonlinear fit of a chart: its settings and one result per data
+// column, each empty or 10 doubles (1..7 the parameters, 9 the residual
+// sum of squares).
 struct FitRecord {
-    int32_t value32 = 0;
-    int16_t value16 = 0;
-    double parameters[8][3] = {};
-    std::vector<std::vector<double>> columnResults;  // one per data column
+    FitSettings settings;
+    std::vector<std::vector<double>> results;
 };
 
 struct ChartTableSettings {

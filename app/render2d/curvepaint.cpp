@@ -8,7 +8,7 @@
 #include "app/chart/charttext.h"
 #include "app/chart/plothelp.h"
 #include "app/chart/scenewrite.h"
-#include "app/render2d/fit_standins.h"
+#include "app/render2d/fitdraw.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int16_t plotSeriesColumn(ChartDef *chart, const SeriesFrame &f, int32_t xColumn,
         sceneSetMarkerType(static_cast<int16_t>((series - 1) % kMarkerKinds + 1));
         for (size_t i = 0; i < px.size(); ++i) sceneAddMarkerD(px[i], py[i], 0, chart->symbolSize);
     }
-    if (!drawSeriesFits(chart, xs.data(), ys.data(), static_cast<int32_t>(xs.size()), series)) return 0;
+    if (!drawSeriesFits(chart, f, xs.data(), ys.data(), static_cast<int32_t>(xs.size()), yColumn)) return 0;
     return chartOutOfMemory ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/chart/plothelp.h"
 #include "app/render2d/fiteval.h"
 #include "app/render2d/regress.h"
 #include "layer/core/vyralert.h"
@@ -12,13 +13,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double logOf(int16_t kind, double v) {
-    return kind == 1 ? std::log2(v) : kind == 2 ? std::log10(v) : std::log(v);
-}
-
 double mapValue(const CurveAxis &axis, double scale, double origin, double v) {
     if (v == kCurveMissing) return kCurveMissing;
-    if (axis.logarithmic) return (logOf(axis.logKind, v) - logOf(axis.logKind, axis.minimum)) * scale + origin;
+    if (axis.logarithmic) return (logOfKind(axis.logKind, v) - logOfKind(axis.logKind, axis.minimum)) * scale + origin;
     return (v - axis.minimum) * scale + origin;
 }
 
@@ -161,7 +158,7 @@ int16_t mapPolarCurvePoint(const CurveFrame &f, double x, double y, bool radiusC
         *cx = *cy = 0.0;
         return kPolarMissing;
     }
-    double a = f.xAxis.logarithmic ? logOf(f.xAxis.logKind, x) : x;
+    double a = f.xAxis.logarithmic ? logOfKind(f.xAxis.logKind, x) : x;
     a = (a + f.xAxis.angleOffset / 10.0) * f.xAxis.direction;
     if (f.xAxis.angleUnit == 1)
         a = a * kPi / 180.0;
@@ -194,15 +191,13 @@ void addPolarClippedSegment(CurveSink &sink, const CurveFrame &f, CurvePoint p1,
     const bool leaving = status == kPolarBeyond && previous != kPolarBeyond;
     const bool entering = status == kPolarInside && previous == kPolarBeyond;
     if (!leaving && !entering) return;
-    // Where the segment crosses the outer circle.
-    const double dx = x2 - x1, dy = y2 - y1, ex = x1 - ox, ey = y1 - oy, radius = f.yAxis.length;
-    const double qa = dx * dx + dy * dy, qb = 2.0 * (ex * dx + ey * dy), qc = ex * ex + ey * ey - radius * radius;
-    const double disc = qb * qb - 4.0 * qa * qc;
-    if (qa == 0.0 || disc < 0.0) return;
-    const double root = std::sqrt(disc);
-    const double t = leaving ? (-qb + root) / (2.0 * qa) : (-qb - root) / (2.0 * qa);
-    if (!(t >= 0.0 && t <= 1.0)) return;
-    const double ix = x1 + t * dx, iy = y1 + t * dy;
+    // Where the segment crosses the outer circle, in plot units.
+    CurvePoint cross;
+    if (!circleLineIntersect(curveToPlotUnits(ox), curveToPlotUnits(oy), curveToPlotUnits(f.yAxis.length),
+                             curveToPlotUnits(x1), curveToPlotUnits(y1), curveToPlotUnits(x2), curveToPlotUnits(y2),
+                             &cross.x, &cross.y))
+        return;
+    const double ix = cross.x / 600.0, iy = cross.y / 600.0;
     if (leaving) {
         if (previous == kPolarCentre) sink.pointD(x1, y1, zc, 1);
         sink.pointD(ix, iy, zc, 1);
@@ -253,11 +248,11 @@ void drawFittedCurve(CurveSink &sink, const CurveFrame &f, const FittedCurve &cu
     if (logX) {
         if (!(lo > 0.0)) lo = f.xAxis.minimum;
         base = f.xAxis.logKind == 1 ? 2.0 : f.xAxis.logKind == 2 ? 10.0 : std::exp(1.0);
-        const double D = logOf(f.xAxis.logKind, hi) - logOf(f.xAxis.logKind, lo);
-        step = std::fabs(std::fmod(logOf(f.xAxis.logKind, 1.0 + 3.0 * D / steps), 1.0));
+        const double D = logOfKind(f.xAxis.logKind, hi) - logOfKind(f.xAxis.logKind, lo);
+        step = std::fabs(std::fmod(logOfKind(f.xAxis.logKind, 1.0 + 3.0 * D / steps), 1.0));
         // The step must advance and leave room for two samples at least.
         if (!(step > 0.0) || !(step <= D / 2.0)) step = D > 0.0 ? D / steps : 1.0;
-        t = logOf(f.xAxis.logKind, lo) - step;
+        t = logOfKind(f.xAxis.logKind, lo) - step;
         x = lo;
     } else {
         step = (hi - lo) / steps;

@@ -322,6 +322,14 @@ int32_t nonlinFitWindowMessage(VyrWindow *window, int32_t event, intptr_t p1) {
     return 1;
 }
 
+void reportFitFormulaError(const char *formula, const FormulaCode &code, int16_t error) {
+    // No modal form on the chart thread: the layer's alert crosses over.
+    if (vyrIsGuiThread())
+        formulaErrorBox(formula, code.position, error);
+    else
+        vyrAlert(kAlertFitFormulaError, 1, formula, vyrGetString(formulaErrorMessage(error)));
+}
+
 namespace {
 
 struct ProgressLink {
@@ -345,11 +353,7 @@ int16_t fitNonlinear(const NonlinearFitTarget &target, VyrWindow *window, CurveS
     FormulaCode code{};
     int16_t error = 0;
     if (!compileFormula(target.formula, code, &error, 1)) {
-        // No modal form on the chart thread: the layer's alert crosses over.
-        if (vyrIsGuiThread())
-            formulaErrorBox(target.formula, code.position, error);
-        else
-            vyrAlert(kAlertFitFormulaError, 1, target.formula, vyrGetString(formulaErrorMessage(error)));
+        reportFitFormulaError(target.formula, code, error);
         return 0;
     }
     copy.parameterCount = code.parameterCount;

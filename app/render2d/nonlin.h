@@ -23,12 +23,8 @@ constexpr int kFitFormulaShown = 65;
 
 enum : int32_t { evFitProgress = 277, evFitProgressEnd = 278 };
 
-// The settings with the results per data column: each result is empty or
-// holds 10 doubles, 1..7 the parameters a..g and 9 the residual sum of squares.
-struct NonlinearFit {
-    FitSettings settings;
-    std::vector<std::vector<double>> results;
-};
+// The chart's fit record: the settings with the results per data column.
+using NonlinearFit = FitRecord;
 
 // The chart fields the dialog and the fit read and set.
 struct NonlinearFitTarget {
@@ -74,6 +70,10 @@ void fitProgressClose(VyrWindow *window, FitProgress *progress);
 // GUI thread: the drawing window's handler of events 277 and 278; p1 is the
 // record the event belongs to.
 int32_t nonlinFitWindowMessage(VyrWindow *window, int32_t event, intptr_t p1);
+
+// A fit formula that does not compile: the formula error box on the GUI
+// thread, the cross-thread alert kAlertFitFormulaError on the chart thread.
+void reportFitFormulaError(const char *formula, const FormulaCode &code, int16_t error);
 
 // Fits column `column` (1-based) of the chart over the series' points and
 // draws the fitted curve, or draws the stored result at once. On a failed

@@ -6,21 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/chart/chartdef.h"
 #include "app/worksheet/formula.h"
 
 constexpr int kFitMaxParameters = 7;
 // The largest iteration limit the fit dialog takes.
 constexpr int32_t kFitDialogMaxIterations = 999999;
-
-// The settings the engine reads (the nonlinear-fit record's fields).
-struct FitSettings {
-    int32_t iterationLimit = 100;
-    int16_t parameterCount = 0;
-    double start[8] = {};
-    double step[8] = {};
-    double tolerance[8] = {};
-    double reflection = 1.0, contraction = 0.5, expansion = 2.0;
-};
 
 // One row per vertex, n + 1 columns (the parameters, then the SSR), with a
 // spare row and column so that indices run from 1.

@@ -12,6 +12,7 @@
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
 #include "app/render2d/curvepaint.h"
+#include "app/render2d/fitdraw.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -105,6 +106,13 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         if (!rangeOfColumns(chart, xs, kRoleX, &ax.minimum, &ax.maximum)) return 0;
         autoScaleAxis(chart, &ax);
     }
+    // The fits run over the range of all X data.
+    if (nX == 0) {
+        chart->fitFrom = 1;
+        chart->fitTo = d.rowCount;
+    } else if (!rangeOfColumns(chart, xs, kRoleX, &chart->fitFrom, &chart->fitTo)) {
+        return 0;
+    }
     if (rescaleY) {
         if (!rangeOfColumns(chart, ys, kRoleY, &ay.minimum, &ay.maximum)) return 0;
         autoScaleAxis(chart, &ay);
@@ -149,6 +157,9 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         if (!plotSeriesColumn(chart, frame, xc, yc, i, element)) return 0;
         legend.push_back({element, i, d.columnNames[static_cast<size_t>(yc)]});
     }
+    if (nY == 1 && !chart->pointsOnly &&
+        ((chart->curveOrder >= 1 && chart->curveOrder <= kMaxRegressionDegree) || chart->nonlinearFit))
+        drawFitStatistics(&ax, &ay, chart, nY, 0);
     std::reverse(legend.begin(), legend.end());
     drawLegendLines(chart, frame, legend, ax.placement[0] + ax.length + 1.0, ay.placement[1] + ay.length / 2);
     sceneSetFillMode(1);

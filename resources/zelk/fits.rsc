@@ -19,7 +19,8 @@ alert 0x0EA1002B kAlertFitFormulaError {
 
 # Statistics block of a fitted series.
 string 0x0EA1002C kStrFitEta "Eta"
-string 0x0EA1002D kStrFitVariance "s\xB2"
+# The chart's markup raises the character after "^".
+string 0x0EA1002D kStrFitVariance "s^2"
 string 0x0EA1002E kStrFitDeviation "s"
 string 0x0EA10030 kStrFitRegression "Polynomial regression"
 string 0x0EA10033 kStrFitParameters "Parameters:"

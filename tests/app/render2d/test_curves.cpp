@@ -210,8 +210,9 @@ TEST(Polar, CurveLeavingTheCircleEndsAtItAndStartsAgainWhereItReenters) {
     ASSERT_EQ(r.lines.size(), 2u);
     const Recorded &exit = r.lines[0].back(), &entry = r.lines[1].front();
     EXPECT_TRUE(exit.cm && entry.cm);
-    EXPECT_NEAR(std::hypot(exit.x - 5.0, exit.y - 5.0), 4.0, 1e-9);
-    EXPECT_NEAR(std::hypot(entry.x - 5.0, entry.y - 5.0), 4.0, 1e-9);
+    // The crossing is found in plot units: within one unit of the circle.
+    EXPECT_NEAR(std::hypot(exit.x - 5.0, exit.y - 5.0), 4.0, 1.5 / 600.0);
+    EXPECT_NEAR(std::hypot(entry.x - 5.0, entry.y - 5.0), 4.0, 1.5 / 600.0);
     EXPECT_GT(entry.y, exit.y);
     double cx, cy;
     EXPECT_EQ(mapPolarCurvePoint(f, 90.0, -1.0, true, &cx, &cy), kPolarCentre);

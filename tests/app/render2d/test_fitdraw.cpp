@@ -1,0 +1,275 @@
+// Fits drawn into XY charts: the regression curve and its statistics block,
+// the spline and smoothing, in the scene and through the chart thread into
+// the drawing's objects; the nonlinear fit with its progress events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/app/chart/chartwin_fixture.h"
+#include "app/chart/plothelp.h"
+#include "app/chart/scenepass.h"
+#include "app/chart/scenewrite.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/objlist.h"
+#include "app/render2d/fitdraw.h"
+#include "app/render2d/xychart.h"
+#include "platform/pf_form.h"
+
+namespace {
+
+using drawwintest::DrawingWindow;
+
+void fill(ChartDef &chart, const std::vector<double> &x, const std::vector<double> &y) {
+    ASSERT_EQ(x.size(), y.size());
+    ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(x.size()), 2));
+    chart.data.rows[0][1] = kRoleX;
+    chart.data.rows[0][2] = kRoleY;
+    chart.data.columnNames[1] = "X";
+    chart.data.columnNames[2] = "Y";
+    for (size_t r = 0; r < x.size(); ++r) {
+        chart.data.rows[r + 1][1] = x[r];
+        chart.data.rows[r + 1][2] = y[r];
+    }
+}
+
+class FitScene : public DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chartOutOfMemory = chartCoordOverflow = 0;
+        ASSERT_EQ(sceneReset(), 1);
+        enableSceneRecording();
+        sceneState = SceneDrawState();
+        sceneView = SceneView();
+    }
+    void TearDown() override {
+        sceneFree();
+        DrawingWindow::TearDown();
+    }
+    std::vector<const ScenePrimitive *> lines() const {
+        std::vector<const ScenePrimitive *> v;
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimPoly && p.elementId == seriesElementId(1, 0)) v.push_back(&p);
+        return v;
+    }
+    const ScenePrimitive *text(const std::string &t) const {
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimText && p.text == t) return &p;
+        return nullptr;
+    }
+    // A scene point back in data units of the chart's X and Y axes.
+    double dataX(const ScenePoint &p) const {
+        const ChartAxis &a = chart.axes[kAxisX - 1];
+        return (p.x / 600.0 - a.placement[0]) * (a.maximum - a.minimum) / a.length + a.minimum;
+    }
+    double dataY(const ScenePoint &p) const {
+        const ChartAxis &a = chart.axes[kAxisY - 1];
+        return (p.y / 600.0 - a.placement[1]) * (a.maximum - a.minimum) / a.length + a.minimum;
+    }
+    ChartDef chart;
+};
+
+TEST_F(FitScene, RegressionCurveFollowsThePolynomialAndTheBlockStandsBesideTheChart) {
+    fill(chart, {1, 2, 3, 4, 5}, {1, 4, 9, 16, 25});
+    chart.curveOrder = 2;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    const auto polys = lines();
+    ASSERT_EQ(polys.size(), 2u);  // the joined data, then the fitted curve
+    const ScenePrimitive &curve = *polys[1];
+    EXPECT_GT(curve.pointCount(), 100);
+    const ChartAxis &ax = chart.axes[kAxisX - 1], &ay = chart.axes[kAxisY - 1];
+    // Data units per plot unit: each sample is rounded to a plot unit both ways.
+    const double unitX = (ax.maximum - ax.minimum) / ax.length / 600.0;
+    const double unitY = (ay.maximum - ay.minimum) / ay.length / 600.0;
+    for (const ScenePoint &p : curve.points) {
+        const double x = dataX(p);
+        EXPECT_NEAR(dataY(p), x * x, 2 * x * unitX + unitY) << x;
+    }
+    EXPECT_NEAR(dataX(curve.points.front()), 1.0, 0.05);
+    EXPECT_NEAR(dataX(curve.points.back()), 5.0, 0.05);
+
+    const ScenePrimitive *title = text("Polynomial regression (N = 5)");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->elementId, 22 + 10000);
+    EXPECT_EQ(title->points[0].x, toPlotUnits(ax.placement[0] + ax.length + 1.0));
+    EXPECT_LT(title->points[0].y, toPlotUnits(ay.placement[1] + ay.length));
+    EXPECT_NE(text("c = 1"), nullptr);
+    EXPECT_NE(text("df = 2"), nullptr);
+    EXPECT_NE(text("p <= 0.001 %"), nullptr);
+    // Every line stands below the one before.
+    int16_t previous = title->points[0].y;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind != kPrimText || p.elementId != 22 + 10000 || &p == title) continue;
+        EXPECT_LT(p.points[0].y, previous) << p.text;
+        previous = p.points[0].y;
+    }
+    EXPECT_EQ(lastSeriesRegression().s2, 0.0);
+}
+
+TEST_F(FitScene, AMovedBlockKeepsItsPlace) {
+    fill(chart, {1, 2, 3, 4}, {2, 3, 5, 4});
+    chart.curveOrder = 1;
+    chart.elementEntries.resize(1);
+    chart.elementEntries[0] = {3.0, 2.5, 1};
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const ScenePrimitive *title = text("Polynomial regression (N = 4)");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->points[0].x, toPlotUnits(3.0));
+    EXPECT_LT(title->points[0].y, toPlotUnits(2.5));
+}
+
+TEST_F(FitScene, ADegreeTooHighForThePointsIsLoweredWithAnAlert) {
+    fill(chart, {1, 2, 3, 4}, {1, 3, 2, 5});
+    chart.curveOrder = 3;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("Column 2"), std::string::npos);
+    EXPECT_EQ(chart.curveOrder, 2);
+    EXPECT_NE(text("Polynomial regression (N = 4)"), nullptr);
+    EXPECT_NE(text("df = 1"), nullptr);
+}
+
+TEST_F(FitScene, SplinePassesThroughThePointsAndSmoothingShortensTheLine) {
+    fill(chart, {1, 2, 3, 4, 5, 6}, {1, 3, 2, 5, 4, 6});
+    chart.optionBitsB = 0;  // no joining lines: only the overlay
+    chart.curveOption = 1;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    auto polys = lines();
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_GT(polys[0]->pointCount(), 60);
+    const std::vector<double> ys = {1, 3, 2, 5, 4, 6};
+    for (int k = 1; k <= 6; ++k) {
+        bool through = false;
+        for (const ScenePoint &p : polys[0]->points)
+            through = through || (std::fabs(dataX(p) - k) < 0.01 && std::fabs(dataY(p) - ys[k - 1]) < 0.02);
+        EXPECT_TRUE(through) << k;
+    }
+    EXPECT_EQ(text("df = 4"), nullptr);  // no block without a fit
+
+    sceneReset();
+    enableSceneRecording();
+    chart.curveOption = 0;
+    chart.curveCount = 2;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    polys = lines();
+    ASSERT_EQ(polys.size(), 1u);
+    ASSERT_EQ(polys[0]->pointCount(), 2);  // 6 points less 2 per pass
+    // The first smoothed point after two 1-2-1 passes.
+    EXPECT_NEAR(dataY(polys[0]->points[0]), (1 + 4 * 3 + 6 * 2 + 4 * 5 + 4) / 16.0, 0.02);
+}
+
+// Worksheet columns fitted by the chart thread into a drawing window.
+class FitWindow : public chartwintest::ChartWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        installRenderer(drawXyChart);
+        installFitDrawing();
+        sheet_ = newTableDocument(0x20, 2, 2);
+        ASSERT_NE(sheet_, nullptr);
+        TableDoc *t = tableDocOf(sheet_);
+        setCell(sheet_, 0, 1, "Dose", 0);
+        setCell(sheet_, 0, 2, "Response", 0);
+        for (int32_t l = 1; l <= 12; ++l) {
+            const double x = l * 0.5, y = 2.0 + 0.5 * x + 0.3 * std::sin(3.0 * x);
+            setCell(sheet_, l, 1, std::to_string(x).c_str(), 0);
+            setCell(sheet_, l, 2, std::to_string(y).c_str(), 0);
+        }
+        setColumnRoleFields(t, 1, 1, kRoleX, 0);
+        setColumnRoleFields(t, 2, 1, kRoleY, 0);
+        setTableSelection(sheet_, 1, 1, 12, 2, -1, 1, 1, 1);
+        ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> v;
+        const int32_t count = objListCount(doc_->objects, 0);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc_->objects, i));
+            if (o && !objListIsDeleted(o) && o->type == kObjText) v.emplace_back(objectText(o));
+        }
+        return v;
+    }
+    bool hasText(const std::string &t) const {
+        for (const std::string &s : texts())
+            if (s == t) return true;
+        return false;
+    }
+    int32_t longestPolyline() const {
+        int32_t most = 0;
+        const int32_t count = objListCount(doc_->objects, 0);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc_->objects, i));
+            if (o && !objListIsDeleted(o) && o->type == kObjPolyline) most = std::max<int32_t>(most, o->value1);
+        }
+        return most;
+    }
+    void shoot(const char *variable) {
+        if (const char *path = std::getenv(variable)) {
+            EXPECT_TRUE(pfFormGrab(window_->frameWindow, path));
+        }
+    }
+};
+
+TEST_F(FitWindow, ARegressionBecomesACurveAndTheBlockTextsAmongTheDrawingsObjects) {
+    doc_->chart->curveOrder = 3;
+    command(81);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    EXPECT_GT(longestPolyline(), 100);  // the fitted curve, not the 12 data points
+    EXPECT_TRUE(hasText("Polynomial regression (N = 12)"));
+    EXPECT_TRUE(hasText("df = 8"));
+    bool coefficient = false;
+    for (const std::string &s : texts()) coefficient = coefficient || s.rfind("d = ", 0) == 0;
+    EXPECT_TRUE(coefficient);
+    shoot("ZELK_FIT_REGRESSION_SCREENSHOT");
+}
+
+TEST_F(FitWindow, ASplineOverTheData) {
+    doc_->chart->curveOption = 1;
+    doc_->chart->optionBitsB = 0;
+    command(81);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    EXPECT_GT(longestPolyline(), 100);
+    shoot("ZELK_FIT_SPLINE_SCREENSHOT");
+}
+
+TEST_F(FitWindow, ANonlinearFitRunsOnTheChartThreadAndStoresItsParameters) {
+    ChartDef *c = doc_->chart;
+    std::snprintf(c->fitFormula, sizeof c->fitFormula, "%s", "a+b*x+c*SIN(3*x)");
+    c->nonlinearFit = 1;
+    c->fitSettings = std::make_unique<FitRecord>();
+    FitSettings &s = c->fitSettings->settings;
+    s.iterationLimit = 5000;
+    for (int k = 1; k <= 7; ++k) {
+        s.start[k] = 1.0;
+        s.step[k] = 0.3;
+        s.tolerance[k] = 1e-10;
+    }
+    command(81);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle(30000));
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    const int32_t y = findYColumn(c);
+    ASSERT_GE(c->fitSettings->results.size(), static_cast<size_t>(y));
+    const std::vector<double> &r = c->fitSettings->results[static_cast<size_t>(y) - 1];
+    ASSERT_EQ(r.size(), 10u);
+    // The data were rounded to six decimals by the worksheet.
+    EXPECT_NEAR(r[1], 2.0, 1e-4);
+    EXPECT_NEAR(r[2], 0.5, 1e-4);
+    EXPECT_NEAR(r[3], 0.3, 1e-4);
+    EXPECT_GT(longestPolyline(), 100);
+    EXPECT_TRUE(hasText("Nonlinear fit (N = 12)"));
+    EXPECT_TRUE(hasText("a+b*x+c*SIN(3*x)"));
+    EXPECT_TRUE(hasText("df = 9"));
+    shoot("ZELK_FIT_NONLINEAR_SCREENSHOT");
+}
+
+}  // namespace

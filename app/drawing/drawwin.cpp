@@ -306,16 +306,13 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
 int drawingCloseQuery(VyrWindow *window) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc || !doc->modified || doc->openedByMacro) return 1;
-    for (;;) {
-        const int answer = vyrAlert(kAlertSaveChanges, 0, doc->fileName);
-        if (answer == 0) {
-            if (saveDrawingCmd(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0)) return 1;
-            continue;
-        }
-        if (answer == 1) return 1;
-        // Cancel, Escape, and an alert that cannot be shown keep the drawing.
-        return 0;
-    }
+    const int answer = vyrAlert(kAlertSaveChanges, 0, doc->fileName);
+    // A save that fails (it said why) or is cancelled keeps the drawing:
+    // asking again would never end when no one answers.
+    if (answer == 0) return saveDrawingCmd(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0) ? 1 : 0;
+    if (answer == 1) return 1;
+    // Cancel, Escape, and an alert that cannot be shown keep the drawing.
+    return 0;
 }
 
 int16_t gestureOf(const VyrMouseEvent *mouse) {

@@ -723,14 +723,11 @@ void paintTable(VyrWindow *window, const VyrRect *rect) {
 int tableCloseQuery(VyrWindow *window) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !doc->modified || doc->openedByScript) return 1;
-    for (;;) {
-        switch (vyrAlert(kAlertSaveChanges, 1, doc->name)) {
-        case 0:
-            // A save that fails or is cancelled asks again.
-            if (doc->titled ? saveTable(window, doc->name) : saveTableAs(window)) return 1;
-            break;
-        case 1: return 1;
-        default: return 0;
-        }
+    switch (vyrAlert(kAlertSaveChanges, 1, doc->name)) {
+    // A save that fails (it said why) or is cancelled keeps the window:
+    // asking again would never end when no one answers.
+    case 0: return (doc->titled ? saveTable(window, doc->name) : saveTableAs(window)) ? 1 : 0;
+    case 1: return 1;
+    default: return 0;
     }
 }

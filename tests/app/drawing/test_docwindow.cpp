@@ -147,6 +147,21 @@ TEST_F(DrawingWindow, TheCloseQuestionIsAskedOnlyForAModifiedDrawing) {
     EXPECT_EQ(doc_->openedByMacro, 0);
 }
 
+TEST_F(DrawingWindow, AFailedSaveOnClosingKeepsTheWindowAndAsksOnce) {
+    // Every box answers its default, Save; the save cannot succeed.
+    doc_->modified = 1;
+    doc_->hasFileName = 1;
+    std::snprintf(doc_->fileName, sizeof doc_->fileName, "%s/no/such/folder/kept.ZDR",
+                  testpaths::scratchDir().c_str());
+    testsupport::clearBoxes();
+    EXPECT_EQ(vyrWinDelete(window_), 0);
+    ASSERT_EQ(drawingOf(window_), doc_) << "the window stays open";
+    EXPECT_EQ(doc_->modified, 1);
+    int questions = 0;
+    for (const std::string &b : boxes()) questions += b.find("not saved") != std::string::npos;
+    EXPECT_EQ(questions, 1);
+}
+
 TEST_F(DrawingWindow, SavingAnUntitledDrawingWritesNothingIntoTheCurrentFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(testpaths::scratchDir());

@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CloseCase{"unchanged", 0, 0, {}, 1, 0}, CloseCase{"opened by a script", 1, 1, {}, 1, 0},
                       CloseCase{"do not save", 1, 0, {1}, 1, 1}, CloseCase{"cancel", 1, 0, {2}, 0, 1}));
 
-TEST_F(TableView, SavingWhenClosingWritesATitledWorksheetAndAFailedSaveAsksAgain) {
+TEST_F(TableView, SavingWhenClosingWritesATitledWorksheetAndAFailedSaveKeepsTheWindow) {
     const std::string dir = testpaths::scratchDir();
     doc_->modified = 1;
     doc_->titled = 1;
@@ -441,15 +441,18 @@ TEST_F(TableView, SavingWhenClosingWritesATitledWorksheetAndAFailedSaveAsksAgain
     EXPECT_EQ(tableCloseQuery(window_), 1);
     EXPECT_FALSE(testpaths::readFile(dir + "/kept.ZTF").empty());
 
+    // Save answered to every box: the failure is reported once and the
+    // close is cancelled instead of asking again and again.
     doc_->modified = 1;
     std::snprintf(doc_->name, sizeof doc_->name, "%s/no/such/folder/lost.ZTF", dir.c_str());
     wintest::boxes().clear();
-    // Save, the failure's own message, then cancel.
-    for (int a : {0, 0, 2}) wintest::answers().push_back(a);
+    for (int i = 0; i < 8; ++i) wintest::answers().push_back(0);
     EXPECT_EQ(tableCloseQuery(window_), 0);
+    EXPECT_EQ(doc_->modified, 1);
     int questions = 0;
     for (const std::string &b : wintest::boxes()) questions += b.find("not saved") != std::string::npos;
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(wintest::boxes().size(), 2u) << "the question and the failure";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 int showDataReadout(VyrWindow *, int16_t, int16_t) { return 0; }
 
-void stepAndRepeatCmd(VyrWindow *) {}
 
 void gridDialog(VyrWindow *) {}
 void bringSelectionToFront(DrawingDoc *) {}

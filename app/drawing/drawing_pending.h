@@ -15,9 +15,6 @@ struct ChartDef;
 // The chart values under the pointer in the info bar (the chart core).
 int showDataReadout(VyrWindow *window, int16_t x, int16_t y);
 
-// Edit commands.
-void stepAndRepeatCmd(VyrWindow *window);
-
 // Arrange, geometry and attribute commands.
 void gridDialog(VyrWindow *window);
 void bringSelectionToFront(DrawingDoc *doc);

@@ -8,6 +8,7 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/steprepeat.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawmodule.h"
 #include "app/drawing/drawpaint.h"

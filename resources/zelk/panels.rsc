@@ -2,9 +2,10 @@
 # document's kind. Object numbers are fixed by the code that reads them.
 
 block RSCPANEL {
-  # Trees 0 to 5 belong to the drawing's dialogs (grid, arc, rotation,
-  # position, zoom, paste into boxes). Until those are laid out, each but
-  # the zoom and paste into boxes dialogs is a stand-in that only offers Cancel.
+  # Trees 0 to 5, 10 and 11 belong to the drawing's dialogs (grid, arc,
+  # rotation, position, zoom, paste into boxes, rotation, step and repeat).
+  # Until they are laid out, trees 0 to 2 and 10 are stand-ins that only
+  # offer Cancel.
   tree 0 {
     box at 0 0 size 30 5 {
       string "Grid" ext title at 0 0 size 0 0 id 1
@@ -23,10 +24,28 @@ block RSCPANEL {
       button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
     }
   }
+  # Position and size: 4 x, 7 y, 12 width, 15 height; 5, 8, 13, 14 their
+  # unit; 16 OK.
   tree 3 {
-    box at 0 0 size 30 5 {
+    box at 0 0 size 44 11 {
       string "Position and size" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+      string "Position" at 2 2 size 12 1 id 2
+      string "x:" at 2 3 size 3 1 id 3
+      ftext "" valid "XXXXXXXXXXXX" flags editable at 6 3 size 12 1 id 4
+      string "" at 19 3 size 4 1 id 5
+      string "y:" at 2 4 size 3 1 id 6
+      ftext "" valid "XXXXXXXXXXXX" flags editable at 6 4 size 12 1 id 7
+      string "" at 19 4 size 4 1 id 8
+      string "Size" at 24 2 size 12 1 id 9
+      string "w:" at 24 3 size 3 1 id 10
+      string "h:" at 24 4 size 3 1 id 11
+      ftext "" valid "XXXXXXXXXXXX" flags editable at 27 3 size 12 1 id 12
+      string "" at 40 3 size 4 1 id 13
+      string "" at 40 4 size 4 1 id 14
+      ftext "" valid "XXXXXXXXXXXX" flags editable at 27 4 size 12 1 id 15
+      button "OK" flags selectable|exit|default at 4 8 size 10 1 id 16
+      button "Cancel" flags selectable|exit at 16 8 size 10 1 id 17
+      button "Help" flags selectable|help at 28 8 size 8 1 id 18
     }
   }
   # Zoom: 3 to 7 the presets 50, 100, 200, 400 and 800 %, 8 the percent,
@@ -145,6 +164,63 @@ block RSCPANEL {
       ftext "" valid "9999999" flags editable at 29 2 size 9 1 id 9
       button "OK" flags selectable|exit|default at 20 10 size 10 1 id 10
       button "Cancel" flags selectable|exit at 32 10 size 10 1 id 11
+    }
+  }
+  # Tree 10 is the rotation dialog's; a stand-in until it is laid out.
+  tree 10 {
+    box at 0 0 size 30 5 {
+      string "Rotation" ext title at 0 0 size 0 0 id 1
+      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    }
+  }
+  # Step and repeat: 4 copies; 6, 8 the offset per copy with units 9, 10;
+  # 13 the angle per copy; 15 about a point, 17 and 20 its x and y with
+  # units 18 and 21; 24 the last copy's scale in percent, 26 scale line
+  # widths, 27 scale texts; 29 no colour change, 30 towards the colour,
+  # 31 add it, 32 subtract it, 33 the colour; 34, 35, 36 to texts, lines
+  # and fills; 37 OK.
+  tree 11 {
+    box at 0 0 size 64 21 {
+      string "Step and repeat" ext title at 0 0 size 0 0 id 1
+      string "Copies:" at 2 2 size 14 1 id 2
+      string "Offset per copy" at 2 4 size 20 1 id 3
+      ftext "" valid "9999" flags editable at 17 2 size 6 1 id 4
+      string "Horizontal:" at 2 5 size 12 1 id 5
+      ftext "" valid "XXXXXXXXXX" flags editable at 15 5 size 10 1 id 6
+      string "Vertical:" at 2 6 size 12 1 id 7
+      ftext "" valid "XXXXXXXXXX" flags editable at 15 6 size 10 1 id 8
+      string "" at 26 5 size 4 1 id 9
+      string "" at 26 6 size 4 1 id 10
+      string "Rotation per copy" at 33 2 size 20 1 id 11
+      string "Angle:" at 33 3 size 8 1 id 12
+      ftext "" valid "XXXXXXXX" flags editable at 42 3 size 8 1 id 13
+      string "degrees" at 51 3 size 8 1 id 14
+      button "About a [point" ext check flags selectable|touchexit at 33 4 size 20 1 id 15
+      string "x:" at 35 5 size 3 1 id 16
+      ftext "" valid "XXXXXXXXXX" flags editable at 39 5 size 10 1 id 17
+      string "" at 50 5 size 4 1 id 18
+      string "y:" at 35 6 size 3 1 id 19
+      ftext "" valid "XXXXXXXXXX" flags editable at 39 6 size 10 1 id 20
+      string "" at 50 6 size 4 1 id 21
+      string "Scale" at 2 8 size 20 1 id 22
+      string "Last copy:" at 2 9 size 12 1 id 23
+      ftext "" valid "XXXXXXXX" flags editable at 15 9 size 8 1 id 24
+      string "%" at 24 9 size 2 1 id 25
+      button "Scale [line widths" ext check flags selectable at 2 10 size 24 1 id 26
+      button "Scale te[xt" ext check flags selectable at 2 11 size 24 1 id 27
+      box at 32 8 size 30 5 id 28 {
+        button "[No colour change" ext check flags selectable|radio at 1 0+4 size 26 1 id 29
+        button "To[wards the colour" ext check flags selectable|radio at 1 1+8 size 26 1 id 30
+        button "[Add the colour" ext check flags selectable|radio at 1 2+12 size 26 1 id 31
+        button "[Subtract the colour" ext check flags selectable|radio at 1 3+16 size 26 1 id 32
+      }
+      ibox ext userdraw at 33 14 size 10 2 id 33
+      button "[Texts" ext check flags selectable at 2 14 size 12 1 id 34
+      button "L[ines" ext check flags selectable at 2 15 size 12 1 id 35
+      button "[Fills" ext check flags selectable at 16 14 size 12 1 id 36
+      button "OK" flags selectable|exit|default at 12 18 size 10 1 id 37
+      button "Cancel" flags selectable|exit at 24 18 size 10 1 id 38
+      button "Help" flags selectable|help at 36 18 size 8 1 id 39
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawing_pending.h"
+#include "app/drawing/posdialog.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/graphic.h"
@@ -97,9 +98,9 @@ void cancelDrag(LineEditor &e) {
     invalidateObjectRect(e.doc, &box);
 }
 
-void applyDrag(LineEditor &e) {
+// The line takes the dragged end's tracked point.
+void applyEnds(LineEditor &e) {
     GraphicObject *o = e.line;
-    drawLineGhost(e);
     if (e.dragged == 1) {
         o->value1 = clampUnits(int32_t{e.ends[1].x} - o->anchorX);
         o->value2 = clampUnits(int32_t{e.ends[1].y} - o->anchorY);
@@ -121,6 +122,22 @@ void applyDrag(LineEditor &e) {
     e.redrawBox = now;
     // The repaint brings the handles back with the line.
     invalidateObjectRect(e.doc, &area);
+}
+
+void applyDrag(LineEditor &e) {
+    drawLineGhost(e);
+    applyEnds(e);
+}
+
+// The active end placed precisely through the position dialog.
+void placeActiveEnd(LineEditor &e) {
+    VyrPoint p = e.ends[e.active];
+    int16_t w = 1, h = 1;
+    if (!positionDialog(e.doc, 0, &p.x, &p.y, &w, &h)) return;
+    visibleBounds(e.line, &e.redrawBox);
+    e.ends[e.active] = p;
+    e.dragged = e.active;
+    applyEnds(e);
 }
 
 void onPress(LineEditor &e, VyrWindow *w, const VyrMouseEvent *m) {
@@ -212,6 +229,12 @@ int32_t lineEditHandler(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
     }
     case evActivate:
         if (p1 == 0 && e->buttonDown) cancelDrag(*e);
+        return own();
+    case evCommand:
+        if (p1 == cmdPositionSize && !e->buttonDown) {
+            placeActiveEnd(*e);
+            return 1;
+        }
         return own();
     case evQueryMenuState: return editorMenuState(w, static_cast<int16_t>(p1));
     default: {

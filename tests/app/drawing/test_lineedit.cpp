@@ -1,5 +1,7 @@
 // The line end-point editor, opened and driven through the drawing window.
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
@@ -7,7 +9,10 @@
 #include "app/drawing/lineedit.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/selection.h"
+#include "layer/core/vyraccess.h"
+#include "platform/pf_form.h"
 #include "tests/app/drawing/mouse_fixture.h"
+#include "tests/support/form_script.h"
 
 using namespace drawwintest;
 
@@ -112,4 +117,44 @@ TEST_F(LineEditor, TheReshapeToolOpensTheEditorOnALine) {
     EXPECT_TRUE(lineEndEditorOpen(window_));
     vyrWinSendEvent(window_, evQueryClose, 0, 0);
     EXPECT_FALSE(lineEndEditorOpen(window_));
+}
+
+TEST_F(LineEditor, ThePositionDialogPlacesTheActiveEndAndCancelKeepsIt) {
+    open();
+    click(device(3000, 1500));  // the end point becomes the active end
+    doc_->unit = 1;             // centimetres
+    const auto before = records();
+    std::string shownX, shownY;
+    bool sizeLocked = false;
+    for (int16_t exit : {17, 16}) {  // Cancel, then OK
+        testsupport::FormScript script;
+        script.steps = {[&, exit](VyrForm *f) {
+            char t[32] = "";
+            vyrObjGetText(f, 4, t, sizeof t);
+            shownX = t;
+            vyrObjGetText(f, 7, t, sizeof t);
+            shownY = t;
+            sizeLocked = (f->tree[12].state & kObjStateDisabled) != 0;
+            // One centimetre further right, the same height.
+            std::snprintf(t, sizeof t, "%g", std::atof(shownX.c_str()) + 1.0);
+            vyrObjSetText(f, 4, t);
+            pfTestPostClick(f->clientWindow, exit);
+        }};
+        script.start();
+        vyrWinSendEvent(window_, evCommand, 100, 0);
+        EXPECT_TRUE(script.done());
+        settle();
+        if (exit == 17) {
+            EXPECT_EQ(records(), before) << "cancel changes nothing";
+        }
+    }
+    EXPECT_TRUE(sizeLocked);
+    double cx = 0.0, cy = 0.0;
+    positionToWorld(doc_->screenVgc, 3000, 1500, &cx, &cy);
+    EXPECT_NEAR(std::atof(shownY.c_str()), cy, 0.01);
+    EXPECT_EQ(line_->anchorX + line_->value1, 3600);
+    EXPECT_EQ(line_->anchorY + line_->value2, 1500);
+    EXPECT_EQ(line_->anchorX, 0) << "the start stays";
+    EXPECT_EQ(doc_->modified, 1);
+    EXPECT_TRUE(lineEndEditorOpen(window_));
 }

@@ -444,7 +444,12 @@ bool pfFormAddControl(PfWindow *client, const PfControlSpec &s) {
         b->setAutoDefault(false);
         b->setDefault(s.defaultButton);
         if (s.noFocusOnClick) b->setFocusPolicy(Qt::TabFocus);
-        QObject::connect(b, &QPushButton::clicked, c, [c, id] { c->command(id); });
+        QObject::connect(b, &QPushButton::clicked, c, [c, b, id] {
+            // A button shown pressed (a palette's current tool) keeps the
+            // state the layer gives it, not Qt's toggle.
+            if (b->isCheckable()) b->setChecked(!b->isChecked());
+            c->command(id);
+        });
         b->installEventFilter(c);
         w = b;
         break;
@@ -682,6 +687,12 @@ void pfCtlSetCheck(PfWindow *client, int id, int state) {
         break;
     case PfControlKind::CheckBox:
     case PfControlKind::Radio: static_cast<QAbstractButton *>(w)->setChecked(state != 0); break;
+    case PfControlKind::PushButton: {
+        auto *b = static_cast<QPushButton *>(w);
+        if (state) b->setCheckable(true);
+        b->setChecked(state != 0);
+        break;
+    }
     // The layer draws the state of the controls it paints: they show it only when painted again.
     case PfControlKind::Plain: w->update(); break;
     default: break;
@@ -698,7 +709,8 @@ int pfCtlCheck(PfWindow *client, int id) {
         Qt::CheckState s = static_cast<QCheckBox *>(w)->checkState();
         return s == Qt::PartiallyChecked ? 2 : s == Qt::Checked ? 1 : 0;
     }
-    case PfControlKind::Radio: return static_cast<QAbstractButton *>(w)->isChecked() ? 1 : 0;
+    case PfControlKind::Radio:
+    case PfControlKind::PushButton: return static_cast<QAbstractButton *>(w)->isChecked() ? 1 : 0;
     default: return 0;
     }
 }

@@ -3,7 +3,6 @@
 #include "app/drawing/docwindow.h"
 #include "layer/core/vyrwin.h"
 
-int showDataReadout(VyrWindow *, int16_t, int16_t) { return 0; }
 
 
 void gridDialog(VyrWindow *) {}

@@ -12,9 +12,6 @@ struct VyrWindow;
 struct DrawingDoc;
 struct ChartDef;
 
-// The chart values under the pointer in the info bar (the chart core).
-int showDataReadout(VyrWindow *window, int16_t x, int16_t y);
-
 // Arrange, geometry and attribute commands.
 void gridDialog(VyrWindow *window);
 void bringSelectionToFront(DrawingDoc *doc);

@@ -100,7 +100,7 @@ int32_t onMouseMove(VyrWindow *window, DrawingDoc *doc, const VyrMouseEvent *mou
         vyrMouseShape(kPointerWait);
         return 1;
     }
-    if (!mouse || showDataReadout(window, mouse->x, mouse->y)) return 1;
+    if (!mouse || showDataReadout(window, mouse)) return 1;
     vyrMouseShape(pointerForTool(doc->currentTool, true));
     showPosition(window, mouse->x, mouse->y, 1);
     return 1;

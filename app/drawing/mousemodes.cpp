@@ -584,7 +584,12 @@ void drawInRepaintedPart(DrawingDoc *doc, const VyrRect *update, MouseModeGhost 
 
 void endMouseMode(DrawingDoc *doc) {
     endMode();
-    if (doc && doc->window) chooseTool(doc->window, kToolSelect);
+    if (!doc || !doc->window) return;
+    // Distort and rotate modes always end in the select tool.
+    if (drawingPreferences().returnToSelectTool || doc->currentTool == kToolDistort || doc->currentTool == kToolRotate)
+        chooseTool(doc->window, kToolSelect);
+    else
+        vyrWinUpdateMenu(doc->window);
 }
 
 void setGhostPen(VyrVgc *v) {

@@ -88,6 +88,7 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->displayMode = a.screenRenderMode;
     out->textFont = a.drawingTextFont;
     out->textSize = a.drawingTextSize;
+    out->returnToSelectTool = a.toolReturn;
 }
 
 // What new chart definitions take of the settings.

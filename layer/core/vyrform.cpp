@@ -188,6 +188,12 @@ bool buildControl(VyrForm *f, int16_t n, int left, int top) {
         pfCtlSetCheck(f->clientWindow, n, check);
         return true;
     }
+    if (s.kind == PfControlKind::PushButton && (o.state & kObjStateSelected)) {
+        // A button selected before its form opens shows pressed from the start.
+        if (!pfFormAddControl(f->clientWindow, s)) return false;
+        pfCtlSetCheck(f->clientWindow, n, 1);
+        return true;
+    }
     return pfFormAddControl(f->clientWindow, s);
 }
 

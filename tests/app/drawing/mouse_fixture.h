@@ -26,6 +26,15 @@ protected:
         EXPECT_EQ(createRectObject(window_, &box), 1);
         return doc_->lastCreated;
     }
+    // The records not deleted, in list order.
+    std::vector<GraphicObject *> live() {
+        std::vector<GraphicObject *> out;
+        for (int32_t i = 1, n = objListCount(doc_->objects, 0); i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
+            if (o && !objListIsDeleted(o)) out.push_back(o);
+        }
+        return out;
+    }
     VyrPoint device(int16_t x, int16_t y) {
         VyrPoint p{};
         vyrVgcMap(doc_->screenVgc, 2, x, y, &p.x, &p.y);

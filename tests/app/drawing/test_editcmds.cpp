@@ -9,38 +9,22 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
 #include "layer/core/vyrmem.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/app/drawing/mouse_fixture.h"
 
 using namespace drawwintest;
 
 namespace {
 enum : int16_t { kCut = 43, kCopy = 44, kPaste = 45, kDuplicate = 57 };
 
-class EditCommands : public DrawingWindow {
+class EditCommands : public MouseDriven {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        command(82);
-        syncViewTransform(doc_);
-        doc_->snapToGrid = 0;
+        MouseDriven::SetUp();
         ASSERT_EQ(createObjectClipboard(), 1);
     }
     void TearDown() override {
         destroyObjectClipboard();
-        DrawingWindow::TearDown();
-    }
-    GraphicObject *rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        const VyrBox box{x1, y1, x2, y2};
-        EXPECT_EQ(createRectObject(window_, &box), 1);
-        return doc_->lastCreated;
-    }
-    std::vector<GraphicObject *> live() {
-        std::vector<GraphicObject *> out;
-        for (int32_t i = 1, n = objListCount(doc_->objects, 0); i <= n; ++i) {
-            auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
-            if (o && !objListIsDeleted(o)) out.push_back(o);
-        }
-        return out;
+        MouseDriven::TearDown();
     }
 };
 }  // namespace

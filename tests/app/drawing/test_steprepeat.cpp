@@ -12,7 +12,7 @@
 #include "app/drawing/steprepeat.h"
 #include "layer/core/vyraccess.h"
 #include "platform/pf_form.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/app/drawing/mouse_fixture.h"
 #include "tests/support/form_script.h"
 
 using namespace drawwintest;
@@ -23,28 +23,12 @@ enum : int16_t {
     kColourBlend = 30, kColourAdd = 31, kApplyFill = 36, kOk = 37, kCancel = 38,
 };
 
-class StepRepeat : public DrawingWindow {
+class StepRepeat : public MouseDriven {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        command(82);
-        syncViewTransform(doc_);
-        doc_->snapToGrid = 0;
+        MouseDriven::SetUp();
         doc_->unit = 1;  // centimetres
         stepRepeatSettings() = StepRepeatSpec();
-    }
-    GraphicObject *rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        const VyrBox box{x1, y1, x2, y2};
-        EXPECT_EQ(createRectObject(window_, &box), 1);
-        return doc_->lastCreated;
-    }
-    std::vector<GraphicObject *> live() {
-        std::vector<GraphicObject *> out;
-        for (int32_t i = 1, n = objListCount(doc_->objects, 0); i <= n; ++i) {
-            auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
-            if (o && !objListIsDeleted(o)) out.push_back(o);
-        }
-        return out;
     }
     // The command as the menu gives it, with the person's steps in its dialog.
     void run(std::vector<std::function<void(VyrForm *)>> steps) {

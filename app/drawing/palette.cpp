@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/chart/chartdef.h"
-#include "app/chart/plothelp.h"
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
@@ -185,9 +184,10 @@ const char *infoBarText(DrawingDoc *) { return g_readout; }
 
 double axisValueAt(const ChartAxis *a, double d) {
     if (!a->logarithmic) return d * (a->maximum - a->minimum) / a->length + a->minimum;
-    const double l = d * (logOfKind(a->logKind, a->maximum) - logOfKind(a->logKind, a->minimum)) / a->length +
-                     logOfKind(a->logKind, a->minimum);
-    return std::pow(a->logKind == 1 ? 2.0 : a->logKind == 2 ? 10.0 : std::exp(1.0), l);
+    // The axis's log kind: 1 base 2, 2 base 10, any other natural.
+    const double base = a->logKind == 1 ? 2.0 : a->logKind == 2 ? 10.0 : std::exp(1.0);
+    const double lo = std::log(a->minimum) / std::log(base), hi = std::log(a->maximum) / std::log(base);
+    return std::pow(base, d * (hi - lo) / a->length + lo);
 }
 
 int showDataReadout(VyrWindow *window, const VyrMouseEvent *m) {

@@ -27,21 +27,21 @@ block RSCPANEL {
   # Position and size: 4 x, 7 y, 12 width, 15 height; 5, 8, 13, 14 their
   # unit; 16 OK.
   tree 3 {
-    box at 0 0 size 44 11 {
+    box at 0 0 size 48 11 {
       string "Position and size" ext title at 0 0 size 0 0 id 1
       string "Position" at 2 2 size 12 1 id 2
       string "x:" at 2 3 size 3 1 id 3
       ftext "" valid "XXXXXXXXXXXX" flags editable at 6 3 size 12 1 id 4
-      string "" at 19 3 size 4 1 id 5
+      string "" at 19 3 size 5 1 id 5
       string "y:" at 2 4 size 3 1 id 6
       ftext "" valid "XXXXXXXXXXXX" flags editable at 6 4 size 12 1 id 7
-      string "" at 19 4 size 4 1 id 8
+      string "" at 19 4 size 5 1 id 8
       string "Size" at 24 2 size 12 1 id 9
       string "w:" at 24 3 size 3 1 id 10
       string "h:" at 24 4 size 3 1 id 11
       ftext "" valid "XXXXXXXXXXXX" flags editable at 27 3 size 12 1 id 12
-      string "" at 40 3 size 4 1 id 13
-      string "" at 40 4 size 4 1 id 14
+      string "" at 40 3 size 6 1 id 13
+      string "" at 40 4 size 6 1 id 14
       ftext "" valid "XXXXXXXXXXXX" flags editable at 27 4 size 12 1 id 15
       button "OK" flags selectable|exit|default at 4 8 size 10 1 id 16
       button "Cancel" flags selectable|exit at 16 8 size 10 1 id 17
@@ -178,7 +178,7 @@ block RSCPANEL {
   # units 18 and 21; 24 the last copy's scale in percent, 26 scale line
   # widths, 27 scale texts; 29 no colour change, 30 towards the colour,
   # 31 add it, 32 subtract it, 33 the colour; 34, 35, 36 to texts, lines
-  # and fills; 37 OK.
+  # and fills; 37 OK; 40 labels 34 to 36.
   tree 11 {
     box at 0 0 size 64 21 {
       string "Step and repeat" ext title at 0 0 size 0 0 id 1
@@ -221,6 +221,7 @@ block RSCPANEL {
       button "OK" flags selectable|exit|default at 12 18 size 10 1 id 37
       button "Cancel" flags selectable|exit at 24 18 size 10 1 id 38
       button "Help" flags selectable|help at 36 18 size 8 1 id 39
+      string "Colour steps apply to:" at 2 13 size 26 1 id 40
     }
   }
 }

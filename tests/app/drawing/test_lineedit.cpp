@@ -135,6 +135,9 @@ TEST_F(LineEditor, ThePositionDialogPlacesTheActiveEndAndCancelKeepsIt) {
             vyrObjGetText(f, 7, t, sizeof t);
             shownY = t;
             sizeLocked = (f->tree[12].state & kObjStateDisabled) != 0;
+            if (const char *path = std::getenv("ZELK_POSITION_SCREENSHOT")) {
+                EXPECT_TRUE(pfFormGrab(f->frameWindow, path));
+            }
             // One centimetre further right, the same height.
             std::snprintf(t, sizeof t, "%g", std::atof(shownX.c_str()) + 1.0);
             vyrObjSetText(f, 4, t);

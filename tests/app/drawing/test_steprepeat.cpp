@@ -1,5 +1,6 @@
 // Step and repeat through the drawing window's command and its dialog, and
 // the position dialog of the line end-point editor.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,9 @@ TEST_F(StepRepeat, TheDialogShowsTheKeptSettingsInTheDrawingsUnit) {
         vyrObjGetText(f, kFinalScale, t, sizeof t);
         scale = t;
         lines = vyrObjIsSelected(f, kScaleLines) ? 1 : 0;
+        if (const char *path = std::getenv("ZELK_STEPREPEAT_SCREENSHOT")) {
+            EXPECT_TRUE(pfFormGrab(f->frameWindow, path));
+        }
         pfTestPostClick(f->clientWindow, kCancel);
     }});
     EXPECT_EQ(count, "7");

@@ -221,7 +221,15 @@ void startChartThread(VyrWindow *window) {
     refresh(window);
 }
 
+namespace {
+// The window whose chart this thread draws, for the renderers' own messages.
+thread_local VyrWindow *t_chartWindow = nullptr;
+}  // namespace
+
+VyrWindow *chartThreadWindow() { return t_chartWindow; }
+
 void chartThread(VyrWindow *window) {
+    t_chartWindow = window;
     ChartDef *chart = g_services.chartOf ? g_services.chartOf(window) : nullptr;
     if (chart) {
         try {
@@ -234,6 +242,7 @@ void chartThread(VyrWindow *window) {
             vyrAlert(kAlertNoMemory, 0);
         }
     }
+    t_chartWindow = nullptr;
     g_finishedRuns.fetch_add(1, std::memory_order_release);
     vyrWinPostEvent(window, evChartDone, 0, 0);
 }

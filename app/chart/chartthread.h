@@ -76,5 +76,8 @@ int16_t refuseWhileChartBusy();
 void startChartThread(VyrWindow *window);
 // The thread body (public for tests that run it on their own thread).
 void chartThread(VyrWindow *window);
+// On the chart thread: the window whose chart it draws, where the renderers
+// post their own messages (the fit's progress); null elsewhere.
+VyrWindow *chartThreadWindow();
 // GUI thread: events 275 and 277 to 281 of a chart drawing window.
 int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);

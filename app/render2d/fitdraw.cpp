@@ -190,7 +190,7 @@ int16_t drawSeriesFits(ChartDef *chart, const SeriesFrame &frame, const double *
             drawDataPolyline(sink, f, p.x.data(), p.y.data(), p.n, 0.0);
         } else {
             int16_t outOfMemory = 0;
-            fitNonlinear(chartFitTarget(chart), chart->ownerWindow, sink, f, column, columnMean(chart, column),
+            fitNonlinear(chartFitTarget(chart), chartThreadWindow(), sink, f, column, columnMean(chart, column),
                          p.x.data(), p.y.data(), p.n, 0.0, &outOfMemory);
             if (outOfMemory) {
                 chartOutOfMemory = 1;

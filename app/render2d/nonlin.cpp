@@ -267,18 +267,23 @@ FitProgress *fitProgressOpen(VyrWindow *window, int32_t column) {
     }
     p->column = column;
     FitProgress *raw = p.release();
-    vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(raw), 0);
+    if (window) vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(raw), 0);
     return raw;
 }
 
 int fitProgressUpdate(VyrWindow *window, FitProgress *progress, int32_t iteration, double value) {
     progress->value.store(value);
     progress->iteration.store(iteration);
-    vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(progress), 0);
+    if (window) vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(progress), 0);
     return progress->cancel.load() ? 0 : 1;
 }
 
 void fitProgressClose(VyrWindow *window, FitProgress *progress) {
+    // Without a window no one else holds the record.
+    if (!window) {
+        std::unique_ptr<FitProgress> owned(progress);
+        return;
+    }
     vyrWinPostEvent(window, evFitProgressEnd, reinterpret_cast<intptr_t>(progress), 0);
 }
 
@@ -298,8 +303,11 @@ int32_t nonlinFitWindowMessage(VyrWindow *window, int32_t event, intptr_t p1) {
     if (event != evFitProgress) return 0;
     if (doc) doc->fitProgress = p;
     const int32_t iteration = p->iteration.load();
-    if (iteration < 1) {
-        if (p->formOpen || !vyrFormLoad(&p->form, kBlock, 1, progressCallback)) return 1;
+    // The form opens with the first event handled, which may come after
+    // the fit has iterated on: the record tells the count as it is now.
+    if (!p->formTried) {
+        p->formTried = 1;
+        if (!vyrFormLoad(&p->form, kBlock, 1, progressCallback)) return 1;
         char text[16];
         std::snprintf(text, sizeof text, "%d", p->column);
         vyrObjSetText(&p->form, kProgressColumn, text);
@@ -309,9 +317,8 @@ int32_t nonlinFitWindowMessage(VyrWindow *window, int32_t event, intptr_t p1) {
             p->formOpen = 1;
         else
             vyrFormFree(&p->form);
-        return 1;
     }
-    if (!p->formOpen) return 1;
+    if (!p->formOpen || iteration < 1) return 1;
     char text[40];
     std::snprintf(text, sizeof text, "%d", iteration);
     vyrObjSetText(&p->form, kProgressIterations, text);

@@ -55,6 +55,7 @@ int16_t editNonlinearFit(const NonlinearFitTarget &target);
 struct FitProgress {
     VyrForm form;  // first: the form callback finds the record from its form
     int16_t formOpen = 0;
+    int16_t formTried = 0;  // the GUI thread tried to open the form
     int32_t column = 0;
     std::atomic<int32_t> iteration{0};
     std::atomic<double> value{0.0};

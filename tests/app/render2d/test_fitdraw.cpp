@@ -3,7 +3,9 @@
 // the drawing's objects; the nonlinear fit with its progress events.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,15 @@
 #include "app/drawing/objlist.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/xychart.h"
+#include "layer/core/vyrform.h"
 #include "platform/pf_form.h"
 
 namespace {
 
 using drawwintest::DrawingWindow;
+
+bool g_cancelPressed = false;
+int32_t g_lastIteration = 0;
 
 void fill(ChartDef &chart, const std::vector<double> &x, const std::vector<double> &y) {
     ASSERT_EQ(x.size(), y.size());
@@ -270,6 +276,47 @@ TEST_F(FitWindow, ANonlinearFitRunsOnTheChartThreadAndStoresItsParameters) {
     EXPECT_TRUE(hasText("a+b*x+c*SIN(3*x)"));
     EXPECT_TRUE(hasText("df = 9"));
     shoot("ZELK_FIT_NONLINEAR_SCREENSHOT");
+}
+
+TEST_F(FitWindow, ACancelledFitStoresAndDrawsTheSimplexAsItStands) {
+    ChartDef *c = doc_->chart;
+    std::snprintf(c->fitFormula, sizeof c->fitFormula, "%s", "a+b*x+c*SIN(3*x)");
+    c->nonlinearFit = 1;
+    c->fitSettings = std::make_unique<FitRecord>();
+    FitSettings &s = c->fitSettings->settings;
+    s.iterationLimit = kFitDialogMaxIterations;  // runs until cancelled
+    for (int k = 1; k <= 7; ++k) {
+        s.start[k] = 1.0;
+        s.step[k] = 0.3;
+    }
+    // The person presses the progress form's Cancel as soon as it shows.
+    ChartRenderers renderers = chartRenderers();
+    renderers.nonlinFitWindowMessage = [](VyrWindow *w, int32_t event, intptr_t p1, intptr_t) -> int16_t {
+        auto *progress = reinterpret_cast<FitProgress *>(p1);
+        // Read before the end event frees the record.
+        g_lastIteration = std::max(g_lastIteration, progress->iteration.load());
+        const int32_t answer = nonlinFitWindowMessage(w, event, p1);
+        if (event == evFitProgress && progress->formOpen && !g_cancelPressed) {
+            pfTestPostClick(progress->form.clientWindow, 4);
+            g_cancelPressed = true;
+        }
+        return static_cast<int16_t>(answer);
+    };
+    setChartRenderers(renderers);
+    g_cancelPressed = false;
+    g_lastIteration = 0;
+    command(81);
+    startChartThread(window_);
+    const bool cancelled = waitIdle(30000) && g_cancelPressed;
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    EXPECT_EQ(c->nonlinearFit, 1) << "a cancelled fit stays switched on";
+    const std::vector<double> &r = c->fitSettings->results[static_cast<size_t>(findYColumn(c)) - 1];
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_LT(g_lastIteration, kFitDialogMaxIterations / 2) << "stopped long before its limit";
+    EXPECT_NEAR(r[1], 2.0, 0.1) << "the simplex as it stood";
+    EXPECT_GT(longestPolyline(), 100);
+    EXPECT_TRUE(hasText("Nonlinear fit (N = 12)"));
 }
 
 }  // namespace

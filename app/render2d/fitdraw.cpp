@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/chart/chartedit.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/chart/charttext.h"
@@ -311,4 +312,5 @@ void installFitDrawing() {
     ChartRenderers r = chartRenderers();
     r.nonlinFitWindowMessage = fitProgressMessage;
     setChartRenderers(r);
+    chartEditDialogs.nonlinearFit = [](VyrWindow *, ChartDef *chart) { return editNonlinearFit(chart); };
 }

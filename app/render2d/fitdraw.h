@@ -47,5 +47,6 @@ void drawFitStatistics(ChartAxis *xAxis, ChartAxis *yAxis, ChartDef *chart, int3
 // GUI thread: the nonlinear fit dialog for a chart; 1 when it is to be fitted.
 int16_t editNonlinearFit(ChartDef *chart);
 
-// The chart window's handler of the fit's progress events.
+// The chart window's handler of the fit's progress events, and the fit
+// dialog the chart's XY dialog opens.
 void installFitDrawing();

@@ -17,7 +17,9 @@
 #include "app/drawing/objlist.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/xychart.h"
+#include "app/chart/chartedit.h"
 #include "layer/core/vyrform.h"
+#include "tests/support/form_script.h"
 #include "platform/pf_form.h"
 
 namespace {
@@ -276,6 +278,21 @@ TEST_F(FitWindow, ANonlinearFitRunsOnTheChartThreadAndStoresItsParameters) {
     EXPECT_TRUE(hasText("a+b*x+c*SIN(3*x)"));
     EXPECT_TRUE(hasText("df = 9"));
     shoot("ZELK_FIT_NONLINEAR_SCREENSHOT");
+}
+
+TEST_F(FitWindow, TheChartDialogsOpenTheFitSettingsOfTheChart) {
+    ChartDef *c = doc_->chart;
+    testsupport::FormScript script{{[](VyrForm *f) {
+        pfCtlSetText(f->clientWindow, 5, "a*x+b");
+        pfTestPostClick(f->clientWindow, 40);  // OK
+    }}};
+    script.start();
+    EXPECT_EQ(chartEditDialogs.nonlinearFit(window_, c), 1);
+    EXPECT_TRUE(script.done());
+    EXPECT_STREQ(c->fitFormula, "a*x+b");
+    EXPECT_EQ(c->nonlinearFit, 1);
+    ASSERT_NE(c->fitSettings, nullptr);
+    EXPECT_EQ(c->fitSettings->settings.iterationLimit, 100);
 }
 
 TEST_F(FitWindow, ACancelledFitStoresAndDrawsTheSimplexAsItStands) {

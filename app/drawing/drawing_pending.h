@@ -11,6 +11,7 @@
 struct VyrWindow;
 struct DrawingDoc;
 struct ChartDef;
+struct VyrVgc;
 
 // Arrange, geometry and attribute commands.
 void gridDialog(VyrWindow *window);
@@ -32,6 +33,9 @@ void joinSelection(DrawingDoc *doc);
 void combineSelection(DrawingDoc *doc);
 void splitSelection(DrawingDoc *doc);
 void drawingInfoDialog(DrawingDoc *doc);
+// The print dialog on a printer context: 1 when the user confirmed the
+// printer, the scale and the copies.
+int16_t printDialog(VyrVgc *printer, int16_t *printerIndex, int16_t *scale, int16_t *copies);
 
 // The chart core's commands and dialogs of a drawing window.
 int startChartThreadCmd(VyrWindow *window);

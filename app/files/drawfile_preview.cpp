@@ -75,5 +75,3 @@ int readDrawingPreview(const char *path, uint8_t **block, int32_t *size) {
 }
 
 int saveDrawingCmd(DrawingDoc *, const char *, int16_t, int16_t) { return 0; }
-
-int printDrawingCmd(DrawingDoc *, int16_t) { return 0; }

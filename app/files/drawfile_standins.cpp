@@ -9,6 +9,5 @@ int readDrawingFile(DrawingDoc *, const char *path) {
 }
 int importPicture(VyrWindow *, const char *, FileType, int16_t) { return 0; }
 void insertPictureCmd(DrawingDoc *) {}
-void exportDrawingCmd(DrawingDoc *) {}
 void pasteFromSystemClipboard(DrawingDoc *) {}
 void renderClipboardObjects() {}

@@ -2,6 +2,7 @@
 
 #include "app/chart/chartcmds.h"
 #include "app/chart/chartedit.h"
+#include "app/files/exportdlg.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/settings.h"
@@ -17,4 +18,8 @@ void installApplicationHooks() {
     setChartCommandHook(chartCommand);
     // Chart property dialogs redraw the chart as the preferences say.
     setChartAutoRedrawSetting(&appSettings.autoChartRedraw);
+    // The picture export keeps its choices in the settings and asks the file dialog.
+    bindPictureExport({&appSettings.lastPictureExportFormat, &appSettings.bitmapExportResolution,
+                       &appSettings.bitmapExportDepth, &appSettings.pictureExportOption,
+                       commandDirectories.insertPicture, kSettingDirMax, fileDialog});
 }

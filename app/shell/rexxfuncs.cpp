@@ -10,6 +10,7 @@
 #include "app/worksheet/tablefile.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/files/drawfile_services.h"
 #include "app/worksheet/coltype.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
@@ -109,10 +110,17 @@ int zmSaveTab(RexxFunctionCall *call) {
     return 1;
 }
 
-// Drawings can be neither saved nor printed until the drawing files exist:
-// a macro that asks is stopped rather than told of a save that never was.
+// Drawings cannot be saved until the drawing files exist: a macro that asks
+// is stopped rather than told of a save that never was.
 int zmSaveGraph(RexxFunctionCall *) { return 0; }
-int zmPrintGraph(RexxFunctionCall *) { return 0; }
+
+// Printed without the dialog; the macro goes on whatever the printing did.
+int zmPrintGraph(RexxFunctionCall *call) {
+    DrawingDoc *doc = call->window && call->window->classId == kDrawingWindowClass ? drawingOf(call->window) : nullptr;
+    if (!doc) return 0;
+    printDrawingCmd(doc, 1);
+    return 1;
+}
 
 int zmCloseWindow(RexxFunctionCall *call) {
     // A window that refuses to close stays open; the macro goes on either way.

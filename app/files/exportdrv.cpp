@@ -1,0 +1,513 @@
+#include "app/files/exportdrv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/drawing/drawcoord.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/drawing_pending.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/objlist.h"
+#include "app/files/drawfile_services.h"
+#include "layer/core/vyralert.h"
+#include "layer/core/vyrmouse.h"
+#include "layer/core/vyrprogress.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/graphics/vyrai.h"
+#include "layer/graphics/vyrbitmap.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrgem.h"
+#include "layer/graphics/vyrhpgl.h"
+#include "layer/graphics/vyrmet.h"
+#include "layer/graphics/vyrprinter.h"
+#include "layer/graphics/vyrps.h"
+#include "layer/graphics/vyrtiff.h"
+#include "layer/graphics/vyrwmf.h"
+#include "resources/zelk_ids.h"
+
+namespace {
+
+constexpr uint8_t kVdiPalette[16][3] = {
+    {255, 255, 255}, {0, 0, 0},   {255, 0, 0},   {0, 255, 0},    {0, 0, 255},   {0, 255, 255},
+    {255, 255, 0},   {255, 0, 255}, {170, 170, 170}, {85, 85, 85}, {85, 0, 0},   {0, 85, 0},
+    {0, 0, 85},      {0, 85, 85},  {85, 85, 0},   {85, 0, 85},
+};
+
+// A picture held in memory by the bitmap drivers: full colour while drawn.
+constexpr int64_t kMaxBitmapBytes = int64_t{1} << 30;
+
+ObjectList *documentObjects(DrawingDoc *doc) { return doc ? doc->objects : nullptr; }
+
+GraphicObject *objectAt(ObjectList *list, int32_t i) { return static_cast<GraphicObject *>(objListGet(list, i)); }
+
+// "%s %s" of the progress verb and a format's name.
+void progressTitle(StringId name, char *out, size_t size) {
+    std::snprintf(out, size, "%s %s", vyrGetString(kStrExportProgressVerb), vyrGetString(name));
+}
+
+// One context for the whole of a driver: closed on every way out.
+struct Context {
+    VyrVgc *vgc = nullptr;
+    explicit Context(int16_t device) : vgc(vyrVgcOpen(device, 0, nullptr, 0)) {}
+    ~Context() {
+        if (vgc) vyrVgcClose(vgc);
+    }
+    // Closes now; the device's verdict on its output.
+    int close() {
+        const int r = vgc ? vyrVgcClose(vgc) : 0;
+        vgc = nullptr;
+        return r;
+    }
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+};
+
+struct Progress {
+    VyrProgress *form = nullptr;
+    Progress(DrawingDoc *doc, StringId name, int32_t minimum) {
+        char title[160];
+        progressTitle(name, title, sizeof title);
+        form = openExportProgress(doc, title, minimum);
+    }
+    Progress(DrawingDoc *doc, const char *title, int32_t minimum) : form(openExportProgress(doc, title, minimum)) {}
+    Progress() = default;
+    ~Progress() { closeExportProgress(form); }
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+};
+
+void setScale(VyrVgc *vgc, double scale) {
+    vgc->scaleX = vgc->scaleY = scale;
+    vyrVgcRatio(scale, &vgc->numX, &vgc->denX);
+    vyrVgcRatio(scale, &vgc->numY, &vgc->denY);
+}
+
+int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+
+void pageOf(const DrawingDoc *doc, int16_t *w, int16_t *h) {
+    *w = doc->page.w;
+    *h = doc->page.h;
+}
+
+// The bitmap drivers' common part: context, mapping, bitmap, objects. The
+// writer saves and releases the bitmap.
+template <typename Writer>
+int bitmapExport(DrawingDoc *doc, ObjectList *objects, bool selectedBounds, int16_t depthCode, int32_t resolution,
+                 double curveScale, bool pcx, VyrProgress *progress, int16_t percentScale, Writer write) {
+    VyrRect bounds{};
+    objectListBounds(objects, &bounds, selectedBounds ? 1 : 0);
+    int32_t w = 0, h = 0;
+    if (!bitmapExtentFits(&bounds, resolution, depthCode, &w, &h)) {
+        vyrAlert(kAlertPictureTooLarge, 1, static_cast<int>(resolution));
+        return 0;
+    }
+    Context c(kVyrDevBitmap);
+    if (!c.vgc) return 0;
+    const double scale = resolution / static_cast<double>(kPageUnitsPerInch);
+    setScale(c.vgc, scale);
+    c.vgc->unitsPerCm = curveScale > 0 ? curveScale * scale : 600.0;
+    c.vgc->worldOffsetX = static_cast<int16_t>(-bounds.x);
+    c.vgc->worldOffsetY = static_cast<int16_t>(-bounds.y);
+    keepVgcTransform(c.vgc);
+    VyrRect device{};
+    vyrVgcMapRect(c.vgc, 0, &bounds, &device);
+    device.x = device.y = 0;
+    device.w = static_cast<int16_t>((device.w + 31) / 32 * 32);
+    if (pcx) device.h = static_cast<int16_t>((device.h + 15) / 16 * 16);
+    c.vgc->deviceHeight = device.h;
+    c.vgc->deviceWidth = device.w;
+    (void)doc;
+    if (!vyrBmpOpen(c.vgc, &device, depthCode, resolution)) return 0;
+    const int drawn = drawObjectList(progress, "", objects, c.vgc, percentScale, progress ? 1 : 0);
+    if (drawn != 1) return drawn;
+    int result = write(c.vgc);
+    if (result != 1) return result == -1 ? -1 : 0;
+    if (!c.close()) result = 0;
+    return result;
+}
+
+}  // namespace
+
+int drawObjectList(VyrProgress *progress, const char *text, ObjectList *objects, VyrVgc *vgc, int16_t percentScale,
+                   int16_t withProgress) {
+    const int32_t count = objListCount(objects, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        if (withProgress && !(i & 16)) {
+            const auto percent = static_cast<int16_t>(int64_t{percentScale} * i / count);
+            if (!vyrProgressSet(progress, percent, text ? text : "")) return -1;
+        }
+        const GraphicObject *o = objectAt(objects, i);
+        const GraphicClass *c = classOf(o);
+        if (c && c->draw) c->draw(vgc, o);
+    }
+    return 1;
+}
+
+VyrProgress *openExportProgress(DrawingDoc *doc, const char *title, int32_t minimum) {
+    if (objListCount(documentObjects(doc), 1) < minimum) {
+        vyrMouseShape(kPointerWait);
+        return nullptr;
+    }
+    VyrProgress *p = vyrProgressOpen(doc ? doc->window : nullptr, title, 0);
+    vyrMouseShape(kPointerArrow);
+    return p;
+}
+
+void closeExportProgress(VyrProgress *progress) {
+    vyrMouseShape(kPointerArrow);
+    if (progress) vyrProgressClose(progress);
+}
+
+void objectListBounds(ObjectList *objects, VyrRect *out, int16_t selectedOnly) {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool any = false;
+    const int32_t n = objListCount(objects, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        const GraphicObject *o = objectAt(objects, i);
+        if (!o || (selectedOnly && !isObjectSelected(o))) continue;
+        VyrRect r{};
+        objectVisibleBounds(o, &r);
+        if (r.w <= 0 || r.h <= 0) continue;
+        if (!any) {
+            x1 = r.x, y1 = r.y, x2 = int32_t{r.x} + r.w, y2 = int32_t{r.y} + r.h;
+            any = true;
+        } else {
+            x1 = std::min<int32_t>(x1, r.x);
+            y1 = std::min<int32_t>(y1, r.y);
+            x2 = std::max<int32_t>(x2, int32_t{r.x} + r.w);
+            y2 = std::max<int32_t>(y2, int32_t{r.y} + r.h);
+        }
+    }
+    *out = any ? VyrRect{clamp16(x1), clamp16(y1), clamp16(x2 - x1), clamp16(y2 - y1)} : VyrRect{0, 0, 0, 0};
+}
+
+void keepVgcTransform(VyrVgc *vgc) {
+    vgc->textScaleX = vgc->scaleX;
+    vgc->textScaleY = vgc->scaleY;
+    vgc->textNumX = vgc->numX;
+    vgc->textNumY = vgc->numY;
+    vgc->textDenX = vgc->denX;
+    vgc->textDenY = vgc->denY;
+}
+
+int writeGemHeader(VyrVgc *vgc, ObjectList *objects, const VyrRect *area) {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool any = false;
+    const int32_t n = objListCount(objects, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        const GraphicObject *o = objectAt(objects, i);
+        if (!o || !(o->flags & kObjSelected)) continue;
+        const VyrRect &r = o->bounds;
+        if (!any) {
+            x1 = r.x, y1 = r.y, x2 = int32_t{r.x} + r.w, y2 = int32_t{r.y} + r.h;
+            any = true;
+        } else {
+            x1 = std::min<int32_t>(x1, r.x);
+            y1 = std::min<int32_t>(y1, r.y);
+            x2 = std::max<int32_t>(x2, int32_t{r.x} + r.w);
+            y2 = std::max<int32_t>(y2, int32_t{r.y} + r.h);
+        }
+    }
+    const VyrBox extents{clamp16(x1), clamp16(y1), clamp16(x2), clamp16(y2)};
+    const int16_t pageSize[2] = {clamp16(std::lround(unitsToWorld(area->w) * 100)),
+                                 clamp16(std::lround(unitsToWorld(area->h) * 100))};
+    const VyrBox window{area->x, clamp16(int32_t{area->y} + area->h - 1), clamp16(int32_t{area->x} + area->w - 1),
+                        area->y};
+    return vyrGemBegin(vgc, &extents, pageSize, &window) ? 1 : 0;
+}
+
+int16_t nearestVdiColour(uint8_t r, uint8_t g, uint8_t b) {
+    if (r == g && g == b) return r == 255 ? 0 : 1;
+    int best = 10000;
+    int16_t index = 2;
+    for (int16_t i = 2; i < 16; ++i) {
+        const int d = std::abs(r - kVdiPalette[i][0]) + std::abs(g - kVdiPalette[i][1]) + std::abs(b - kVdiPalette[i][2]);
+        if (d < best) {
+            best = d;
+            index = i;
+        }
+    }
+    return index;
+}
+
+void mapVdiColours(ObjectList *objects) {
+    // Every object: a colour index left stale on an unselected one would
+    // show in the file as another colour than the drawing's.
+    const int32_t n = objListCount(objects, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        GraphicObject *o = objectAt(objects, i);
+        if (!o) continue;
+        o->lineColourIndex = static_cast<uint8_t>(nearestVdiColour(o->lineRgb.red, o->lineRgb.green, o->lineRgb.blue));
+        const GraphicClass *c = classOf(o);
+        if (c && c->fillable)
+            o->fillColourIndex =
+                static_cast<uint8_t>(nearestVdiColour(o->fillRgb.red, o->fillRgb.green, o->fillRgb.blue));
+    }
+}
+
+void defineTextFonts(VyrVgc *vgc, ObjectList *objects) {
+    const int32_t n = objListCount(objects, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        const GraphicObject *o = objectAt(objects, i);
+        VyrFontEntry entry{};
+        if (o && o->type == kObjText && vyrFontGet(textFont(o), &entry) == 0)
+            vyrVgcDefineFont(vgc, textFont(o), entry.faceName);
+    }
+    VyrFontEntry symbol{};
+    const int16_t s = vyrSymbolFontIndex();
+    if (vyrFontGet(s, &symbol) == 0) vyrVgcDefineFont(vgc, s, symbol.faceName);
+}
+
+int bitmapExtentFits(const VyrRect *bounds, int32_t resolution, int16_t depthCode, int32_t *w, int32_t *h) {
+    if (resolution <= 0) return 0;
+    const double scale = resolution / static_cast<double>(kPageUnitsPerInch);
+    const int64_t pw = (static_cast<int64_t>(std::ceil(std::max<int32_t>(bounds->w, 1) * scale)) + 31) / 32 * 32;
+    const int64_t ph = (static_cast<int64_t>(std::ceil(std::max<int32_t>(bounds->h, 1) * scale)) + 15) / 16 * 16;
+    if (w) *w = static_cast<int32_t>(std::min<int64_t>(pw, INT32_MAX));
+    if (h) *h = static_cast<int32_t>(std::min<int64_t>(ph, INT32_MAX));
+    if (pw > 32767 || ph > 32767) return 0;
+    // Painted at 32 bits a pixel, then reduced to the depth: both are held.
+    const int64_t bits = vyrBmpKindBits(depthCode);
+    return pw * ph * 4 + pw * ph * bits / 8 <= kMaxBitmapBytes ? 1 : 0;
+}
+
+int exportGemMetafile(DrawingDoc *doc, const VyrRect *area, VyrFile *file, int16_t flavour, int16_t clipboard) {
+    Context c(kVyrDevGem);
+    if (!c.vgc) return 0;
+    ObjectList *objects = clipboard ? objectClipboard : documentObjects(doc);
+    Progress progress;
+    if (!clipboard) {
+        char title[160];
+        if (flavour == 0) std::snprintf(title, sizeof title, "%s", vyrGetString(kStrExportGemProgress));
+        else progressTitle(flavour == 2 ? kStrExportRowGem : kStrExportRowGemPlain, title, sizeof title);
+        progress.form = openExportProgress(doc, title, kExportProgressMinimum);
+    }
+    if (!vyrGemOpen(c.vgc, file, flavour)) return 0;
+    c.vgc->metaMode = flavour;
+    if (!writeGemHeader(c.vgc, objects, area)) {
+        vyrGemClose(c.vgc);
+        return 0;
+    }
+    mapVdiColours(objects);
+    if (flavour == 0) defineTextFonts(c.vgc, objects);
+    int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
+    if (!vyrGemClose(c.vgc)) result = 0;
+    if (!c.close()) result = 0;
+    return result;
+}
+
+int32_t previewResolution(const VyrRect *bounds) {
+    int32_t w = bounds->w, h = bounds->h;
+    if (w <= 0 || h <= 0) w = h = 1000;
+    return std::min(200 * kPageUnitsPerInch / w, 140 * kPageUnitsPerInch / h);
+}
+
+int writeDrawingPreview(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode) {
+    VyrRect bounds{};
+    ObjectList *objects = documentObjects(doc);
+    objectListBounds(objects, &bounds, 0);
+    const int32_t resolution = std::max<int32_t>(1, previewResolution(&bounds));
+    return bitmapExport(doc, objects, false, depthCode, resolution, 600.0, false, nullptr, 100,
+                        [&](VyrVgc *vgc) { return vyrBmpSaveBlock(vgc, file, fileName); });
+}
+
+int exportBitmap(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode, int32_t resolution,
+                 int16_t clipboard) {
+    ObjectList *objects = clipboard ? objectClipboard : documentObjects(doc);
+    Progress progress;
+    if (!clipboard) {
+        char title[160];
+        progressTitle(kStrExportRowBmp, title, sizeof title);
+        progress.form = openExportProgress(doc, title, kExportProgressMinimum);
+    }
+    return bitmapExport(doc, objects, clipboard != 0, depthCode, resolution, 0, false, progress.form, 100,
+                        [&](VyrVgc *vgc) { return vyrBmpSave(vgc, file, fileName, clipboard); });
+}
+
+int exportPcx(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode, int32_t resolution) {
+    Progress progress(doc, kStrExportRowPcx, kExportProgressMinimum);
+    return bitmapExport(doc, documentObjects(doc), false, depthCode, resolution, 0, true, progress.form, 100,
+                        [&](VyrVgc *vgc) { return vyrBmpSavePcx(vgc, file, fileName); });
+}
+
+int exportTiff(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode, int32_t resolution,
+               int16_t previewTitle) {
+    Progress progress;
+    if (previewTitle) progress.form = openExportProgress(doc, vyrGetString(kStrExportPreviewProgress), 0);
+    else {
+        char title[160];
+        progressTitle(kStrExportRowTiff, title, sizeof title);
+        progress.form = openExportProgress(doc, title, 0);
+    }
+    VyrProgress *form = progress.form;
+    return bitmapExport(doc, documentObjects(doc), false, depthCode, resolution, 600.0, false, form, 30,
+                        [&](VyrVgc *vgc) {
+                            // The writer carries the form on; a cancel there is a cancel.
+                            const int r = vyrBmpSaveTiff(vgc, file, fileName, form);
+                            if (r != 1 && form && form->cancelled) return -1;
+                            return r;
+                        });
+}
+
+int exportOs2Metafile(DrawingDoc *doc, const char *fileName, int16_t clipboard) {
+    ObjectList *objects = clipboard ? objectClipboard : documentObjects(doc);
+    Progress progress;
+    if (!clipboard) {
+        char title[160];
+        progressTitle(kStrExportRowMet, title, sizeof title);
+        progress.form = openExportProgress(doc, title, kExportProgressMinimum);
+    }
+    VyrRect bounds{};
+    objectListBounds(objects, &bounds, clipboard);
+    Context c(kVyrDevMetafile);
+    if (!c.vgc) return 0;
+    const double scale = 1440.0 / kPageUnitsPerInch;
+    c.vgc->scaleX = c.vgc->scaleY = scale;
+    c.vgc->numX = c.vgc->numY = 1440;
+    c.vgc->denX = c.vgc->denY = kPageUnitsPerInch;
+    c.vgc->unitsPerCm = 600.0 * scale;
+    c.vgc->worldOffsetX = static_cast<int16_t>(-bounds.x);
+    c.vgc->worldOffsetY = static_cast<int16_t>(-bounds.y);
+    keepVgcTransform(c.vgc);
+    VyrRect device{};
+    vyrVgcMapRect(c.vgc, 2, &bounds, &device);
+    c.vgc->deviceHeight = device.h;
+    c.vgc->deviceWidth = device.w;
+    c.vgc->flipY = 1;
+    if (!vyrMetOpen(c.vgc, &device)) return 0;
+    int result = drawObjectList(progress.form, "", objects, c.vgc, 100, progress.form ? 1 : 0);
+    if (result != 1) {
+        vyrMetClose(c.vgc, nullptr, 0);
+        return result;
+    }
+    if (!vyrMetClose(c.vgc, fileName, clipboard)) result = 0;
+    if (!c.close()) result = 0;
+    return result;
+}
+
+int exportWindowsMetafile(DrawingDoc *doc, const char *fileName, int16_t clipFile) {
+    ObjectList *objects = documentObjects(doc);
+    VyrRect bounds{};
+    objectListBounds(objects, &bounds, 0);
+    Context c(kVyrDevWmf);
+    if (!c.vgc) return 0;
+    Progress progress(doc, kStrExportRowWmf, kExportProgressMinimum);
+    if (!vyrWmfOpen(c.vgc, fileName, clipFile ? kVyrWmfClipboard : kVyrWmfPlaceable)) return 0;
+    if (!vyrWmfBegin(c.vgc, bounds.x, bounds.y, bounds.w, bounds.h)) {
+        vyrWmfClose(c.vgc, fileName);
+        vyrAlert(kAlertCannotWriteFile, 1, fileName);
+        return 0;
+    }
+    int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
+    if (!vyrWmfClose(c.vgc, fileName) && result == 1) result = 0;
+    if (!c.close() && result == 1) result = 0;
+    return result;
+}
+
+int exportPostScript(DrawingDoc *doc, const char *fileName, int16_t eps, int16_t embedFonts, int16_t copies,
+                     const char *previewFile, const char *title) {
+    ObjectList *objects = documentObjects(doc);
+    int16_t w = 0, h = 0;
+    pageOf(doc, &w, &h);
+    VyrRect bounds{};
+    objectListBounds(objects, &bounds, 0);
+    if (!eps) {
+        const int16_t a = std::min(w, h), b = std::max(w, h);
+        w = a;
+        h = b;
+    }
+    Context c(kVyrDevPostScript);
+    if (!c.vgc) return 0;
+    const StringId row = eps ? (previewFile ? kStrExportRowEpsPreview : kStrExportRowEps) : kStrExportRowPs;
+    Progress progress(doc, row, kExportProgressMinimum);
+    if (!vyrPsOpen(c.vgc, fileName, eps, copies, previewFile, embedFonts)) return 0;
+    if (title) {
+        auto *state = static_cast<VyrPsState *>(c.vgc->driverState);
+        std::snprintf(state->title, sizeof state->title, "%s", title);
+    }
+    c.vgc->landscape = static_cast<int16_t>(!eps && doc->page.h < doc->page.w);
+    // The page's centre: a landscape page is turned onto the upright one.
+    c.vgc->worldOffsetX = static_cast<int16_t>(doc->page.w / 2);
+    c.vgc->worldOffsetY = static_cast<int16_t>(doc->page.h / 2);
+    c.vgc->deviceWidth = vyrVgcMapX(c.vgc, 2, w);
+    c.vgc->deviceHeight = vyrVgcMapY(c.vgc, 2, h);
+    defineTextFonts(c.vgc, objects);
+    VyrBox box{};
+    vyrVgcMap(c.vgc, 0, bounds.x, clamp16(int32_t{bounds.y} + bounds.h - 1), &box.x1, &box.y1);
+    vyrVgcMap(c.vgc, 0, clamp16(int32_t{bounds.x} + bounds.w - 1), bounds.y, &box.x2, &box.y2);
+    if (!vyrPsBegin(c.vgc, &box)) return 0;
+    int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
+    if (!c.close() && result == 1) result = 0;
+    return result;
+}
+
+int exportIllustrator(DrawingDoc *doc, const char *fileName, int16_t flavour, const char *title) {
+    ObjectList *objects = documentObjects(doc);
+    int16_t w = 0, h = 0;
+    pageOf(doc, &w, &h);
+    VyrRect bounds{};
+    objectListBounds(objects, &bounds, 0);
+    Context c(kVyrDevIllustrator);
+    if (!c.vgc) return 0;
+    Progress progress(doc, flavour == 0 ? kStrExportRowAi : kStrExportRowAiCompound, kExportProgressMinimum);
+    if (!vyrAiOpen(c.vgc, fileName, flavour)) return 0;
+    c.vgc->landscape = 0;
+    c.vgc->worldOffsetX = static_cast<int16_t>(w / 2);
+    c.vgc->worldOffsetY = static_cast<int16_t>(h / 2);
+    c.vgc->metaMode = 0;
+    c.vgc->deviceWidth = vyrVgcMapX(c.vgc, 2, w);
+    c.vgc->deviceHeight = vyrVgcMapY(c.vgc, 2, h);
+    VyrBox box{};
+    vyrVgcMap(c.vgc, 0, bounds.x, clamp16(int32_t{bounds.y} + bounds.h - 1), &box.x1, &box.y1);
+    vyrVgcMap(c.vgc, 0, clamp16(int32_t{bounds.x} + bounds.w - 1), bounds.y, &box.x2, &box.y2);
+    if (!vyrAiBegin(c.vgc, &box, 0, title ? title : fileName)) return 0;
+    int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
+    if (!c.close() && result == 1) result = 0;
+    return result;
+}
+
+int exportHpgl(DrawingDoc *doc, const char *fileName) {
+    ObjectList *objects = documentObjects(doc);
+    const double wCm = unitsToWorld(doc->page.w), hCm = unitsToWorld(doc->page.h);
+    Context c(kVyrDevHpgl);
+    if (!c.vgc) return 0;
+    Progress progress(doc, kStrExportRowHpgl, kExportProgressMinimum);
+    if (!vyrHpglOpen(c.vgc, fileName)) return 0;
+    c.vgc->worldOffsetX = static_cast<int16_t>(doc->page.w / 2);
+    c.vgc->worldOffsetY = static_cast<int16_t>(doc->page.h / 2);
+    setScale(c.vgc, 10000.0 / 600.0 / 25.0);
+    c.vgc->deviceWidth = clamp16(std::lround(wCm / 0.0025));
+    c.vgc->deviceHeight = clamp16(std::lround(hCm / 0.0025));
+    c.vgc->landscape = 0;
+    keepVgcTransform(c.vgc);
+    if (!vyrHpglBegin(c.vgc)) return 0;
+    int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
+    if (!c.close() && result == 1) result = 0;
+    return result;
+}
+
+int printDrawing(DrawingDoc *doc, int16_t withoutDialog) {
+    if (!doc) return 0;
+    Context c(kVyrDevPrinter);
+    if (!c.vgc) return 0;
+    c.vgc->unitsPerCm = 600;
+    c.vgc->worldOffsetX = static_cast<int16_t>(doc->page.w / 2);
+    c.vgc->worldOffsetY = static_cast<int16_t>(doc->page.h / 2);
+    if (!vyrPrnOpen(c.vgc)) return 0;
+    int16_t scale = 100, copies = 1, printer = 0;
+    if (!withoutDialog) {
+        if (!printDialog(c.vgc, &printer, &scale, &copies)) return 1;
+        vyrVgcSetParam(c.vgc, 1, printer);
+    }
+    Progress progress(doc, vyrGetString(kStrPrintProgress), 0);
+    const VyrRect page{0, 0, doc->page.w, doc->page.h};
+    if (!vyrPrnStartJob(c.vgc, &page, scale, copies)) return 0;
+    int result = drawObjectList(progress.form, "", documentObjects(doc), c.vgc, 100, 1);
+    if (!vyrPrnEndJob(c.vgc, result == -1 ? 1 : 0) && result == 1) result = 0;
+    if (!c.close() && result == 1) result = 0;
+    return result;
+}
+
+int printDrawingCmd(DrawingDoc *doc, int16_t withoutDialog) { return printDrawing(doc, withoutDialog); }

@@ -127,10 +127,9 @@ int intoNewFile(const char *fileName, const char *extension, Driver driver) {
     const std::string path = targetPath(fileName, extension);
     if (path.empty()) return 0;
     Output out(path);
-    if (!out.named()) {
-        vyrAlert(kAlertCannotOpenFile, 1, path.c_str());
-        return 0;
-    }
+    // Made empty first: a folder that takes no file is told here, since some
+    // devices fail silently, and the name is ours before the device opens it.
+    if (!out.create() || !out.close()) return 0;
     if (driver(out.temp(), path.c_str()) != 1) return 0;
     return out.commit();
 }

@@ -9,19 +9,19 @@ block RSCOPT {
     }
   }
   tree 1 {
-    box at 0 0 size 60 17 {
+    box at 0 0 size 60 18 {
       string "Export the drawing" ext title at 0 0 size 0 0 id 1
-      string "[Format:" at 2 1 size 30 1 id 2
-      ibox ext listbox at 2 2 size 36 12 id 3
-      button "OK" flags selectable|exit|default at 24 15 size 10 1 id 4
-      button "Cancel" flags selectable|exit at 36 15 size 10 1 id 5
-      button "Help" flags selectable|help at 48 15 size 10 1 id 6
-      string "Bitmaps" at 40 1 size 18 1 id 7
-      string "[Colours:" at 40 2 size 18 1 id 8
-      ibox ext dropdown at 40 3 size 18 1 id 9
-      ibox ext spin at 40 6 size 10 1 id 10
-      string "[Dots per inch" at 40 5 size 18 1 id 11
-      button "[Embed the fonts" ext check flags selectable at 40 10 size 18 1 id 12
+      string "[Format:" at 2 2 size 30 1 id 2
+      ibox ext listbox at 2 3 size 36 12 id 3
+      button "OK" flags selectable|exit|default at 24 16 size 10 1 id 4
+      button "Cancel" flags selectable|exit at 36 16 size 10 1 id 5
+      button "Help" flags selectable|help at 48 16 size 10 1 id 6
+      string "Bitmaps" at 40 2 size 18 1 id 7
+      string "[Colours:" at 40 4 size 18 1 id 8
+      ibox ext dropdown at 40 5 size 18 1 id 9
+      ibox ext spin at 40 8 size 10 1 id 10
+      string "[Dots per inch:" at 40 7 size 18 1 id 11
+      button "[Embed the fonts" ext check flags selectable at 40 11 size 18 1 id 12
     }
   }
 }

@@ -1,0 +1,343 @@
+// The picture export of a drawing: its colour reduction and bitmap sizes,
+// what the per-format commands leave on disk when they succeed, fail or are
+// refused, and the options dialog driven as a person drives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/drawing/objcreate.h"
+#include "app/drawing/objlist.h"
+#include "app/files/exportdlg.h"
+#include "app/files/exportdrv.h"
+#include "layer/core/vyrform.h"
+#include "layer/graphics/vyrps.h"
+#include "platform/pf_form.h"
+#include "resources/zelk_ids.h"
+#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/form_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VdiColours, GreysGoToBlackOrWhiteAndColoursToTheNearestOfTheRest) {
+    struct Case {
+        uint8_t r, g, b;
+        int16_t index;
+    } cases[] = {
+        {255, 255, 255, 0}, {0, 0, 0, 1},     {170, 170, 170, 1}, {85, 85, 85, 1},  {254, 254, 254, 1},
+        {200, 0, 0, 2},     {128, 128, 0, 14}, {0, 0, 100, 12},   {255, 0, 255, 7}, {128, 0, 0, 10},
+        {170, 0, 0, 2},  // as far from red as from dark red: the first found stays
+        {250, 250, 240, 8},  // nearly white, but coloured: light grey, never white
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nearestVdiColour(c.r, c.g, c.b), c.index) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+}
+
+TEST(BitmapSizes, APreviewFits200By140PixelsAndHugePicturesAreRefused) {
+    const VyrRect empty{0, 0, 0, 0}, wide{0, 0, 12000, 6000}, inch{0, 0, 1524, 1524};
+    EXPECT_EQ(previewResolution(&empty), 213);
+    EXPECT_EQ(previewResolution(&wide), 25);
+    EXPECT_EQ(previewResolution(&inch), 140);
+
+    const VyrRect page{-8910, -6300, 17820, 12600};  // A4 landscape
+    struct Case {
+        int32_t resolution;
+        int16_t depth;
+        int fits;
+    } cases[] = {
+        {150, 4, 1},
+        {1200, 2, 1},
+        {1800, 4, 0},  // 21056 x 14896 pixels: more memory than a picture may take
+        {5000, 0, 0},  // wider than the devices' 16-bit extents
+        {0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(bitmapExtentFits(&page, c.resolution, c.depth, &w, &h), c.fits) << c.resolution;
+        if (c.fits) {
+            EXPECT_EQ(w % 32, 0);
+            EXPECT_GE(w, page.w * c.resolution / 1524);
+        }
+    }
+}
+
+class Export : public drawwintest::DrawingWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DrawingWindow::SetUp());
+        dir_ = testpaths::scratchDir();
+        const PictureExportSettings &s = pictureExportSettings();
+        saved_ = {*s.row, *s.resolution, *s.depth, *s.embedFonts};
+        *s.resolution = 72;
+        *s.depth = 2;
+        vyrPsSetStartDirectory(testpaths::binDir().c_str());  // the PostScript prolog
+    }
+    void TearDown() override {
+        const PictureExportSettings &s = pictureExportSettings();
+        *s.row = saved_[0], *s.resolution = saved_[1], *s.depth = saved_[2], *s.embedFonts = saved_[3];
+        vyrPsSetStartDirectory(nullptr);
+        DrawingWindow::TearDown();
+    }
+    GraphicObject *object(int32_t i) { return static_cast<GraphicObject *>(objListGet(doc_->objects, i)); }
+    // Two filled rectangles, a red one and a blue one, and a line.
+    void drawSome() {
+        const VyrBox a{-3000, -2000, -500, 1000}, b{0, -1000, 2500, 2000};
+        ASSERT_EQ(createRectObject(window_, &a), 1);
+        ASSERT_EQ(createRectObject(window_, &b), 1);
+        ASSERT_EQ(createLineObjectTo(window_, -3000, 2500, kLineOpMoveTo), 1);
+        ASSERT_EQ(createLineObjectTo(window_, 2500, 2500, kLineOpLineTo), 1);
+        const VyrRgb red{200, 0, 0}, blue{0, 0, 100};
+        for (int32_t i = 1; i <= 2; ++i) {
+            GraphicObject *o = object(i);
+            o->lineRgb = o->fillRgb = i == 1 ? red : blue;
+            o->lineColourIndex = o->fillColourIndex = 1;
+            o->flags = 0;
+        }
+        object(1)->flags = kObjSelected;
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> v;
+        for (const auto &e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    std::string dir_;
+    std::vector<int16_t> saved_;
+};
+
+TEST_F(Export, TheGemHeaderBoundsTheSelectionAndEveryObjectGetsItsVdiColour) {
+    drawSome();
+    ASSERT_EQ(exportGemCmd(doc_, (dir_ + "/sel").c_str(), 1), 1);
+    const std::string bytes = testpaths::readFile(dir_ + "/sel.GEM");
+    ASSERT_GE(bytes.size(), 48u);
+    auto word = [&](int i) {
+        return static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    };
+    // Extents: the selected rectangle's bounds; page size in 0.1 mm.
+    const VyrRect &r = object(1)->bounds;
+    EXPECT_EQ(word(4), r.x);
+    EXPECT_EQ(word(5), r.y);
+    EXPECT_EQ(word(6), r.x + r.w);
+    EXPECT_EQ(word(7), r.y + r.h);
+    EXPECT_EQ(word(8), doc_->page.w / 6);
+    // Both rectangles, selected or not, carry the index of their colour.
+    EXPECT_EQ(object(1)->lineColourIndex, 2);
+    EXPECT_EQ(object(1)->fillColourIndex, 2);
+    EXPECT_EQ(object(2)->lineColourIndex, 12);
+    EXPECT_EQ(object(2)->fillColourIndex, 12);
+
+    for (int32_t i = 1; i <= objListCount(doc_->objects, 1); ++i) object(i)->flags = 0;
+    ASSERT_EQ(exportGemCmd(doc_, (dir_ + "/none").c_str(), 2), 1);
+    const std::string none = testpaths::readFile(dir_ + "/none.GEM");
+    ASSERT_GE(none.size(), 48u);
+    EXPECT_EQ(none.substr(8, 8), std::string(8, '\0')) << "nothing selected: empty extents";
+}
+
+TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {
+    drawSome();
+    const std::string old = dir_ + "/pic.BMP";
+    testpaths::writeFile(old, "the user's picture");
+    // A file that happens to have the preview's name is the user's too.
+    testpaths::writeFile(dir_ + "/ZELKEPRV.TMP", "not ours");
+    const PictureExportSettings &s = pictureExportSettings();
+
+    struct Case {
+        const char *what;
+        int16_t row;
+        int16_t resolution;
+        int answer;  // to the question whether to replace pic.BMP
+        int result;
+        bool replaced;
+    } cases[] = {
+        {"kept when the user does not replace it", 11, 72, 0, 0, false},
+        {"a resolution too high is refused with a message", 11, 5000, 1, 0, false},
+        {"replaced when the user says so", 11, 72, 1, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testpaths::writeFile(old, "the user's picture");
+        testsupport::clearBoxes();
+        drawwintest::answers() = {c.answer};
+        *s.resolution = c.resolution;
+        EXPECT_EQ(exportRowCmd(doc_, c.row, (dir_ + "/pic").c_str(), 0), c.result);
+        const std::string now = testpaths::readFile(old);
+        EXPECT_EQ(now == "the user's picture", !c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(now.substr(0, 2), "BM");
+        }
+        if (c.resolution == 5000) {
+            EXPECT_TRUE(testsupport::boxShown("5000"));
+        }
+        EXPECT_EQ(files(), (std::vector<std::string>{"ZELKEPRV.TMP", "pic.BMP"}));
+    }
+    // The EPS with its preview: written, the preview gone, the user's file kept.
+    *s.resolution = 72;
+    testsupport::clearBoxes();
+    ASSERT_EQ(exportRowCmd(doc_, 7, (dir_ + "/pic").c_str(), 0), 1) << testsupport::boxTexts().size();
+    EXPECT_EQ(files(), (std::vector<std::string>{"ZELKEPRV.TMP", "pic.BMP", "pic.EPS"}));
+    EXPECT_EQ(testpaths::readFile(dir_ + "/ZELKEPRV.TMP"), "not ours");
+    const std::string eps = testpaths::readFile(dir_ + "/pic.EPS");
+    ASSERT_GE(eps.size(), 4u);
+    EXPECT_EQ(eps.substr(0, 4), std::string("\xC5\xD0\xD3\xC6", 4)) << "a binary EPS header before the preview";
+}
+
+TEST_F(Export, AFileThatCannotBeMadeIsReportedAndNothingIsLeft) {
+    drawSome();
+    const std::string missing = dir_ + "/no/such/folder/pic";
+    for (int16_t row = 0; row < kPictureExportRows; ++row) {
+        SCOPED_TRACE(row);
+        testsupport::clearBoxes();
+        EXPECT_EQ(exportRowCmd(doc_, row, missing.c_str(), 0), 0);
+        EXPECT_FALSE(testsupport::boxTexts().empty()) << "a failure is told";
+    }
+    EXPECT_TRUE(files().empty());
+}
+
+TEST(DepthList, PositionsAndCodesOfTheOfferedDepths) {
+    const uint32_t screen = 0x17, pcx = 0x05;
+    struct Case {
+        uint32_t mask;
+        int16_t code, position;
+    } positions[] = {
+        {screen, 0, 0}, {screen, 1, 1}, {screen, 2, 2}, {screen, 4, 3},
+        {pcx, 0, 0},    {pcx, 2, 1},
+        {pcx, 1, 1},  // not offered: the last entry up to code 4
+        {pcx, 4, 1},    {0, 2, 0},
+    };
+    for (const Case &c : positions) EXPECT_EQ(depthListPosition(c.mask, c.code), c.position) << c.mask << " " << c.code;
+    struct Code {
+        uint32_t mask;
+        int16_t position, code;
+    } codes[] = {{screen, 0, 0}, {screen, 3, 4}, {screen, 4, 0}, {pcx, 1, 2}, {pcx, -1, 0}, {0, 0, 0}};
+    for (const Code &c : codes) EXPECT_EQ(depthCodeAt(c.mask, c.position), c.code) << c.mask << " " << c.position;
+}
+
+TEST(ExportFilter, PictureFilesAllFilesOrOneRowsType) {
+    struct Case {
+        const char *name;
+        int16_t index;
+        int16_t shown;
+    } cases[] = {
+        {"a.eps", 0, 1}, {"a.TIF", 0, 1}, {"a.ztf", 0, 0}, {"a.ztf", 1, 1}, {"a.gem", 2, 1},
+        {"a.gem", 3, 1}, {"a.wmf", 2, 0}, {"a.pcx", 15, 1}, {"a.bmp", 15, 0}, {"a.eps", 16, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(filterExport(c.name, c.index), c.shown) << c.name << " " << c.index;
+}
+
+// The options dialog, as a person uses it.
+class OptionsDialog : public Export {
+protected:
+    struct Seen {
+        int formats = -1, selectedRow = -1, depths = -1, selectedDepth = -1;
+        bool depthEnabled = false, resolutionEnabled = false, fontsEnabled = false;
+        int resolution = -1;
+    };
+    static Seen look(VyrForm *f) {
+        Seen s;
+        s.formats = pfListCount(f->clientWindow, kExportFormatList);
+        s.selectedRow = pfListSelection(f->clientWindow, kExportFormatList);
+        s.depths = pfListCount(f->clientWindow, kExportDepthList);
+        s.selectedDepth = pfListSelection(f->clientWindow, kExportDepthList);
+        s.depthEnabled = pfCtlEnabled(f->clientWindow, kExportDepthList);
+        s.resolutionEnabled = pfCtlEnabled(f->clientWindow, kExportResolution);
+        s.fontsEnabled = pfCtlEnabled(f->clientWindow, kExportEmbedFonts);
+        s.resolution = pfSpinValue(f->clientWindow, kExportResolution);
+        return s;
+    }
+    int run(testsupport::FormScript &script, PictureExportOptions *options) {
+        script.start();
+        const int r = exportOptionsDialog(options);
+        EXPECT_TRUE(script.done()) << "the dialog ended before its script did";
+        return r;
+    }
+};
+
+TEST_F(OptionsDialog, EachRowOffersItsControlsAndOkKeepsTheChoices) {
+    const PictureExportSettings &s = pictureExportSettings();
+    *s.row = 20;  // past the table: the last row
+    *s.depth = 4;
+    *s.resolution = 150;
+    *s.embedFonts = 0;
+    static Seen pcx, ps, bmp;
+    testsupport::FormScript script{{
+        [](VyrForm *f) {
+            pcx = look(f);
+            pfListSelect(f->clientWindow, kExportFormatList, 5, true);  // PostScript
+        },
+        [](VyrForm *f) {
+            ps = look(f);
+            pfListSelect(f->clientWindow, kExportFormatList, 11, true);  // bitmap
+        },
+        [](VyrForm *f) {
+            bmp = look(f);
+            pfListSelect(f->clientWindow, kExportDepthList, 1, true);  // 16 colours
+            pfSpinSetValue(f->clientWindow, kExportResolution, 300);
+            pfCtlClick(f->clientWindow, kExportOk);
+        },
+    }};
+    PictureExportOptions options{};
+    ASSERT_EQ(run(script, &options), 1);
+    EXPECT_EQ(pcx.formats, kPictureExportRows);
+    EXPECT_EQ(pcx.selectedRow, 13);
+    EXPECT_EQ(pcx.depths, 2) << "black and white, 256 colours";
+    EXPECT_EQ(pcx.selectedDepth, 1) << "true colour is not offered: the last entry";
+    EXPECT_TRUE(pcx.depthEnabled && pcx.resolutionEnabled);
+    EXPECT_FALSE(pcx.fontsEnabled);
+    EXPECT_EQ(pcx.resolution, 150);
+
+    EXPECT_EQ(ps.depths, 0);
+    EXPECT_FALSE(ps.depthEnabled || ps.resolutionEnabled);
+    EXPECT_TRUE(ps.fontsEnabled);
+
+    EXPECT_EQ(bmp.depths, 4);
+    EXPECT_EQ(bmp.selectedDepth, 3) << "true colour";
+    EXPECT_FALSE(bmp.fontsEnabled);
+
+    EXPECT_EQ(*s.row, 11);
+    EXPECT_EQ(options.row, 11);
+    EXPECT_EQ(options.rowName, kStrExportRowBmp);
+    EXPECT_EQ(*s.depth, 1);
+    EXPECT_EQ(*s.resolution, 300);
+}
+
+TEST_F(OptionsDialog, OkOnARowWithoutBitmapsKeepsDepthZeroAndCancelKeepsAll) {
+    const PictureExportSettings &s = pictureExportSettings();
+    *s.row = 6;
+    *s.depth = 2;
+    *s.embedFonts = 0;
+    testsupport::FormScript cancel{{[](VyrForm *f) {
+        pfListSelect(f->clientWindow, kExportFormatList, 12, true);
+        pfCtlClick(f->clientWindow, 5);
+    }}};
+    PictureExportOptions options{};
+    EXPECT_EQ(run(cancel, &options), 0);
+    EXPECT_EQ(*s.row, 6);
+    EXPECT_EQ(*s.depth, 2);
+
+    testsupport::FormScript ok{{[](VyrForm *f) {
+        pfCtlClick(f->clientWindow, kExportEmbedFonts);
+        pfCtlClick(f->clientWindow, kExportOk);
+    }}};
+    EXPECT_EQ(run(ok, &options), 1);
+    EXPECT_EQ(*s.row, 6);
+    EXPECT_EQ(*s.depth, 0);
+    EXPECT_EQ(*s.embedFonts, 1);
+    EXPECT_EQ(options.embedFonts, 1);
+    if (const char *path = std::getenv("ZELK_EXPORT_SCREENSHOT")) {
+        testsupport::FormScript shot{{[](VyrForm *f) {
+            pfFormGrab(f->frameWindow, std::getenv("ZELK_EXPORT_SCREENSHOT"));
+            // The whole screen too, with the window manager's frame, when one is named.
+            if (const char *screen = std::getenv("ZELK_EXPORT_SCREEN_COMMAND")) std::system(screen);
+            pfCtlClick(f->clientWindow, 5);
+        }}};
+        (void)path;
+        run(shot, &options);
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "app/files/exportdlg.h"
 #include "app/files/exportdrv.h"
 #include "layer/core/vyrform.h"
+#include "layer/core/vyrprogress.h"
 #include "layer/graphics/vyrps.h"
 #include "platform/pf_form.h"
 #include "resources/zelk_ids.h"
@@ -184,6 +185,37 @@ TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {
     const std::string eps = testpaths::readFile(dir_ + "/pic.EPS");
     ASSERT_GE(eps.size(), 4u);
     EXPECT_EQ(eps.substr(0, 4), std::string("\xC5\xD0\xD3\xC6", 4)) << "a binary EPS header before the preview";
+}
+
+// Clicks Cancel of the progress form once it shows; tries again on the next
+// turn of the loop until then.
+int g_tries = 0;
+void cancelProgress(void *) {
+    for (int32_t i = 0; i < vyrFormStackCount(); ++i) {
+        VyrForm *f = vyrFormStackAt(i);
+        if (f && f->clientWindow && pfCtlExists(f->clientWindow, kProgressCancel)) {
+            pfTestPostClick(f->clientWindow, kProgressCancel);
+            return;
+        }
+    }
+    if (++g_tries < 1000) pfTestPostCall(cancelProgress, nullptr);
+}
+
+TEST_F(Export, ACancelledExportLeavesTheOldFileAndNothingElse) {
+    drawSome();
+    for (int16_t i = 0; i < 300; ++i) {
+        const VyrBox b{static_cast<int16_t>(-3000 + i * 20), -2000, static_cast<int16_t>(-2900 + i * 20), 2000};
+        ASSERT_EQ(createRectObject(window_, &b), 1);
+    }
+    const std::string old = dir_ + "/pic.TIF";
+    testpaths::writeFile(old, "the user's picture");
+    drawwintest::answers() = {1, 1};  // replace it; then stop the export
+    g_tries = 0;
+    pfTestPostCall(cancelProgress, nullptr);
+    EXPECT_EQ(exportTiffCmd(doc_, (dir_ + "/pic").c_str()), 0);
+    EXPECT_TRUE(testsupport::boxShown("stop")) << "the cancel was asked about";
+    EXPECT_EQ(testpaths::readFile(old), "the user's picture");
+    EXPECT_EQ(files(), (std::vector<std::string>{"pic.TIF"}));
 }
 
 TEST_F(Export, AFileThatCannotBeMadeIsReportedAndNothingIsLeft) {

@@ -423,10 +423,6 @@ int exportPostScript(DrawingDoc *doc, const char *fileName, int16_t eps, int16_t
     const StringId row = eps ? (previewFile ? kStrExportRowEpsPreview : kStrExportRowEps) : kStrExportRowPs;
     Progress progress(doc, row, kExportProgressMinimum);
     if (!vyrPsOpen(c.vgc, fileName, eps, copies, previewFile, embedFonts)) return 0;
-    if (title) {
-        auto *state = static_cast<VyrPsState *>(c.vgc->driverState);
-        std::snprintf(state->title, sizeof state->title, "%s", title);
-    }
     c.vgc->landscape = static_cast<int16_t>(!eps && doc->page.h < doc->page.w);
     // The page's centre: a landscape page is turned onto the upright one.
     c.vgc->worldOffsetX = static_cast<int16_t>(doc->page.w / 2);
@@ -437,7 +433,13 @@ int exportPostScript(DrawingDoc *doc, const char *fileName, int16_t eps, int16_t
     VyrBox box{};
     vyrVgcMap(c.vgc, 0, bounds.x, clamp16(int32_t{bounds.y} + bounds.h - 1), &box.x1, &box.y1);
     vyrVgcMap(c.vgc, 0, clamp16(int32_t{bounds.x} + bounds.w - 1), bounds.y, &box.x2, &box.y2);
-    if (!vyrPsBegin(c.vgc, &box)) return 0;
+    // The header names the file as the user knows it; the device's own name
+    // stays the one it writes, which a failed write deletes.
+    auto *state = static_cast<VyrPsState *>(c.vgc->driverState);
+    if (title) std::snprintf(state->title, sizeof state->title, "%s", title);
+    const int begun = vyrPsBegin(c.vgc, &box);
+    if (title) std::snprintf(state->title, sizeof state->title, "%s", fileName);
+    if (!begun) return 0;
     int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
     if (!c.close() && result == 1) result = 0;
     return result;

@@ -185,6 +185,7 @@ TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {
     const std::string eps = testpaths::readFile(dir_ + "/pic.EPS");
     ASSERT_GE(eps.size(), 4u);
     EXPECT_EQ(eps.substr(0, 4), std::string("\xC5\xD0\xD3\xC6", 4)) << "a binary EPS header before the preview";
+    EXPECT_NE(eps.find("%%Title: " + dir_ + "/pic.EPS\r\n"), std::string::npos) << "named as the user named it";
 }
 
 // Clicks Cancel of the progress form once it shows; tries again on the next
@@ -370,6 +371,42 @@ TEST_F(OptionsDialog, OkOnARowWithoutBitmapsKeepsDepthZeroAndCancelKeepsAll) {
         (void)path;
         run(shot, &options);
     }
+}
+
+// The menu command: options, then the file dialog with the row's filter, then the file.
+FileRequest g_request{};
+std::string g_dialogDirectory;
+int answerFileDialog(FileRequest *request, char *directory, char *name) {
+    g_request = *request;
+    std::snprintf(directory, kFileDialogPathMax, "%s", g_dialogDirectory.c_str());
+    std::snprintf(name, kFileDialogPathMax, "%s", "chart");
+    return 1;
+}
+
+TEST_F(OptionsDialog, TheCommandAsksForTheFileUnderTheChosenRowsFilterAndWritesIt) {
+    drawSome();
+    const PictureExportSettings saved = pictureExportSettings();
+    PictureExportSettings s = saved;
+    char directory[kFileDialogPathMax] = "";
+    s.directory = directory;
+    s.directorySize = sizeof directory;
+    s.fileDialog = answerFileDialog;
+    bindPictureExport(s);
+    *s.row = 8;  // HP-GL
+    g_dialogDirectory = dir_;
+    testsupport::FormScript ok{{[](VyrForm *f) { pfCtlClick(f->clientWindow, kExportOk); }}};
+    ok.start();
+    exportDrawingCmd(doc_);
+    bindPictureExport(saved);
+    EXPECT_TRUE(ok.done());
+    EXPECT_EQ(g_request.filterCount, 2 + kPictureExportRows);
+    EXPECT_EQ(g_request.initialFilter, 10);
+    EXPECT_EQ(g_request.option, -1);
+    ASSERT_NE(g_request.filterNames, nullptr);
+    EXPECT_EQ(g_request.filterCallback, filterExport);
+    EXPECT_EQ(std::string(directory), dir_) << "the directory is remembered";
+    EXPECT_EQ(files(), (std::vector<std::string>{"chart.PLT"}));
+    EXPECT_EQ(testpaths::readFile(dir_ + "/chart.PLT").substr(0, 3), "IN;");
 }
 
 }  // namespace

@@ -255,4 +255,17 @@ TEST_F(PictureExport, PrintingFromAMacroWithoutAPrinterTellsAndGoesOn) {
     EXPECT_EQ(printerBoxes, 1);
 }
 
+TEST_F(PictureExport, TheProgramOnAMacroThatPrintsEndsWithoutWaiting) {
+    if (!pfPrintQueues().empty()) GTEST_SKIP() << "a printer is set up: the page would be printed";
+    testpaths::writeFile(dir_ + "/print.zcd",
+                         "/* */\ng = ZM_OPENGRAPH()\ncall ZM_PRINTGRAPH g\nsay 'printed'\ncall ZM_ENDPROG\n");
+    // A program that waited for an answer is killed and fails the test.
+    const std::string cmd = "cd / && ZELK_MESSAGES=stderr QT_QPA_PLATFORM=offscreen timeout -k 5 60 '" +
+                            testpaths::binDir() + "/zelk' '" + dir_ + "/print.zcd' 2>&1";
+    const Result r = shell(cmd);
+    EXPECT_EQ(r.status, 0) << "124 is a timeout\n" << r.out;
+    EXPECT_NE(r.out.find("printed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("macro function"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -139,6 +139,26 @@ TEST_F(Export, TheGemHeaderBoundsTheSelectionAndEveryObjectGetsItsVdiColour) {
     EXPECT_EQ(none.substr(8, 8), std::string(8, '\0')) << "nothing selected: empty extents";
 }
 
+TEST_F(Export, ThePreviewBlockOfADrawingFitsItsFrame) {
+    // Objects 12000 x 6000 page units: 25 dots per inch.
+    const VyrBox wide{-6000, -3000, 6000, 3000};
+    ASSERT_EQ(createRectObject(window_, &wide), 1);
+    const std::string path = dir_ + "/preview.bin";
+    VyrFile f{};
+    ASSERT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+    EXPECT_EQ(writeDrawingPreview(doc_, &f, path.c_str(), 2), 1);
+    vyrFileClose(&f);
+    const std::string b = testpaths::readFile(path);
+    ASSERT_GE(b.size(), 20u);
+    auto word = [&](size_t at) { return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8; };
+    EXPECT_EQ(word(4), 100) << "the block's kind";
+    EXPECT_EQ(word(10), 8) << "bits per pixel of 256 colours";
+    EXPECT_EQ(word(12), 25) << "dots per inch";
+    EXPECT_LE(word(16), 140) << "lines";
+    EXPECT_EQ(word(14) % 32, 0) << "bytes per line: whole 32-pixel words";
+    EXPECT_LE(word(14), 224);
+}
+
 TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {
     drawSome();
     const std::string old = dir_ + "/pic.BMP";

@@ -94,7 +94,7 @@ void pageOf(const DrawingDoc *doc, int16_t *w, int16_t *h) {
 // The bitmap drivers' common part: context, mapping, bitmap, objects. The
 // writer saves and releases the bitmap.
 template <typename Writer>
-int bitmapExport(DrawingDoc *doc, ObjectList *objects, bool selectedBounds, int16_t depthCode, int32_t resolution,
+int bitmapExport(ObjectList *objects, bool selectedBounds, int16_t depthCode, int32_t resolution,
                  double curveScale, bool pcx, VyrProgress *progress, int16_t percentScale, Writer write) {
     VyrRect bounds{};
     objectListBounds(objects, &bounds, selectedBounds ? 1 : 0);
@@ -113,12 +113,13 @@ int bitmapExport(DrawingDoc *doc, ObjectList *objects, bool selectedBounds, int1
     keepVgcTransform(c.vgc);
     VyrRect device{};
     vyrVgcMapRect(c.vgc, 0, &bounds, &device);
+    // An empty drawing still makes a picture: one white line of 32 pixels.
     device.x = device.y = 0;
-    device.w = static_cast<int16_t>((device.w + 31) / 32 * 32);
+    device.w = static_cast<int16_t>((std::max<int16_t>(device.w, 1) + 31) / 32 * 32);
+    device.h = std::max<int16_t>(device.h, 1);
     if (pcx) device.h = static_cast<int16_t>((device.h + 15) / 16 * 16);
     c.vgc->deviceHeight = device.h;
     c.vgc->deviceWidth = device.w;
-    (void)doc;
     if (!vyrBmpOpen(c.vgc, &device, depthCode, resolution)) return 0;
     const int drawn = drawObjectList(progress, "", objects, c.vgc, percentScale, progress ? 1 : 0);
     if (drawn != 1) return drawn;
@@ -309,7 +310,7 @@ int writeDrawingPreview(DrawingDoc *doc, VyrFile *file, const char *fileName, in
     ObjectList *objects = documentObjects(doc);
     objectListBounds(objects, &bounds, 0);
     const int32_t resolution = std::max<int32_t>(1, previewResolution(&bounds));
-    return bitmapExport(doc, objects, false, depthCode, resolution, 600.0, false, nullptr, 100,
+    return bitmapExport(objects, false, depthCode, resolution, 600.0, false, nullptr, 100,
                         [&](VyrVgc *vgc) { return vyrBmpSaveBlock(vgc, file, fileName); });
 }
 
@@ -322,13 +323,13 @@ int exportBitmap(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t d
         progressTitle(kStrExportRowBmp, title, sizeof title);
         progress.form = openExportProgress(doc, title, kExportProgressMinimum);
     }
-    return bitmapExport(doc, objects, clipboard != 0, depthCode, resolution, 0, false, progress.form, 100,
+    return bitmapExport(objects, clipboard != 0, depthCode, resolution, 0, false, progress.form, 100,
                         [&](VyrVgc *vgc) { return vyrBmpSave(vgc, file, fileName, clipboard); });
 }
 
 int exportPcx(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode, int32_t resolution) {
     Progress progress(doc, kStrExportRowPcx, kExportProgressMinimum);
-    return bitmapExport(doc, documentObjects(doc), false, depthCode, resolution, 0, true, progress.form, 100,
+    return bitmapExport(documentObjects(doc), false, depthCode, resolution, 0, true, progress.form, 100,
                         [&](VyrVgc *vgc) { return vyrBmpSavePcx(vgc, file, fileName); });
 }
 
@@ -342,7 +343,7 @@ int exportTiff(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t dep
         progress.form = openExportProgress(doc, title, 0);
     }
     VyrProgress *form = progress.form;
-    return bitmapExport(doc, documentObjects(doc), false, depthCode, resolution, 600.0, false, form, 30,
+    return bitmapExport(documentObjects(doc), false, depthCode, resolution, 600.0, false, form, 30,
                         [&](VyrVgc *vgc) {
                             // The writer carries the form on; a cancel there is a cancel.
                             const int r = vyrBmpSaveTiff(vgc, file, fileName, form);

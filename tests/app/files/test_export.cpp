@@ -140,23 +140,36 @@ TEST_F(Export, TheGemHeaderBoundsTheSelectionAndEveryObjectGetsItsVdiColour) {
 }
 
 TEST_F(Export, ThePreviewBlockOfADrawingFitsItsFrame) {
+    const std::string path = dir_ + "/preview.bin";
+    struct Look {
+        int kind, bits, resolution, bytesPerLine, lines;
+    };
+    auto preview = [&]() {
+        VyrFile f{};
+        EXPECT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+        EXPECT_EQ(writeDrawingPreview(doc_, &f, path.c_str(), 2), 1);
+        vyrFileClose(&f);
+        const std::string b = testpaths::readFile(path);
+        if (b.size() < 20) return Look{-1, -1, -1, -1, -1};
+        auto word = [&](size_t at) { return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8; };
+        return Look{word(4), word(10), word(12), word(14), word(16)};
+    };
+    // An empty drawing: the frame of 1000 page units, one white line.
+    const Look empty = preview();
+    EXPECT_EQ(empty.kind, 100);
+    EXPECT_EQ(empty.resolution, 213);
+    EXPECT_EQ(empty.lines, 1);
     // Objects 12000 x 6000 page units: 25 dots per inch.
     const VyrBox wide{-6000, -3000, 6000, 3000};
     ASSERT_EQ(createRectObject(window_, &wide), 1);
-    const std::string path = dir_ + "/preview.bin";
-    VyrFile f{};
-    ASSERT_EQ(vyrFileCreate(&f, path.c_str()), 1);
-    EXPECT_EQ(writeDrawingPreview(doc_, &f, path.c_str(), 2), 1);
-    vyrFileClose(&f);
-    const std::string b = testpaths::readFile(path);
-    ASSERT_GE(b.size(), 20u);
-    auto word = [&](size_t at) { return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8; };
-    EXPECT_EQ(word(4), 100) << "the block's kind";
-    EXPECT_EQ(word(10), 8) << "bits per pixel of 256 colours";
-    EXPECT_EQ(word(12), 25) << "dots per inch";
-    EXPECT_LE(word(16), 140) << "lines";
-    EXPECT_EQ(word(14) % 32, 0) << "bytes per line: whole 32-pixel words";
-    EXPECT_LE(word(14), 224);
+    const Look look = preview();
+    EXPECT_EQ(look.kind, 100) << "the block's kind";
+    EXPECT_EQ(look.bits, 8) << "bits per pixel of 256 colours";
+    EXPECT_EQ(look.resolution, 25) << "dots per inch";
+    EXPECT_LE(look.lines, 140);
+    EXPECT_GT(look.lines, 90);
+    EXPECT_EQ(look.bytesPerLine % 32, 0) << "whole 32-pixel words";
+    EXPECT_LE(look.bytesPerLine, 224);
 }
 
 TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {

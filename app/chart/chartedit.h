@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/chart/chartedit_standins.h"
+#include "app/drawing/fillcolour.h"
+#include "app/drawing/markerline.h"
+#include "app/drawing/textattr.h"
 
 struct VyrWindow;
 struct VyrForm;

@@ -15,10 +15,6 @@ void positionSizeCmd(DrawingDoc *) {}
 void rotateByStep(DrawingDoc *) {}
 void rotationDialog(DrawingDoc *) {}
 void mirrorSelection(DrawingDoc *, int16_t) {}
-void textAttributesCommand(DrawingDoc *) {}
-void lineStyleCommand(DrawingDoc *) {}
-void patternCommand(DrawingDoc *) {}
-void markerCommand(DrawingDoc *) {}
 void convertSelectionToPaths(DrawingDoc *) {}
 void joinSelection(DrawingDoc *) {}
 void combineSelection(DrawingDoc *) {}

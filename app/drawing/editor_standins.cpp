@@ -7,8 +7,6 @@
 int16_t standinWarnBeforeChartChange = 1;
 int16_t standinDetachAnswer = 1;
 
-int16_t standinBuildFontList() { return 1; }
-
 void standinPageFormatDefaults() {}
 
 void standinPreferredText(int16_t *font, int16_t *size) {

@@ -7,8 +7,6 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/objgeom.h"
 
-// Font list of the text attributes: nothing to build yet; 1.
-int16_t standinBuildFontList();
 // Page-format defaults: none kept yet.
 void standinPageFormatDefaults();
 // The text font and size the preferences name: the default face, 12 points.

@@ -12,6 +12,7 @@
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/pathtools.h"
+#include "app/drawing/textattr.h"
 #include "app/drawing/textedit.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
@@ -80,7 +81,7 @@ const GraphicClass *graphicClass(int type) {
 }
 
 void initGraphicDefaults() {
-    standinBuildFontList();  // a failed font list has shown its own alert
+    buildFontList();  // a failed font list has shown its own alert
     standinPageFormatDefaults();
     DrawAttr &d = drawingDefaults;
     d = DrawAttr{};

@@ -3,10 +3,13 @@
 #include "app/chart/chartcmds.h"
 #include "app/chart/chartedit.h"
 #include "app/files/exportdlg.h"
+#include "app/drawing/palettefile.h"
+#include "app/drawing/textattr.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/settings.h"
 #include "app/worksheet/tablecmd.h"
+#include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablefile.h"
 
 void installApplicationHooks() {
@@ -22,4 +25,8 @@ void installApplicationHooks() {
     bindPictureExport({&appSettings.lastPictureExportFormat, &appSettings.bitmapExportResolution,
                        &appSettings.bitmapExportDepth, &appSettings.pictureExportOption,
                        commandDirectories.insertPicture, kSettingDirMax, fileDialog});
+    // The worksheet options' Font button opens the drawing's text attributes dialog.
+    setTableFontDialog(fontAndSizeDialog);
+    // The colour dialog loads and saves palette files through the shell's file dialog.
+    setPaletteFileDialog(fileDialog);
 }

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/drawmodule.h"
+#include "app/drawing/fillcolour.h"
+#include "app/drawing/markerline.h"
 #include "app/drawing/pageformat.h"
+#include "app/drawing/textattr.h"
 #include "app/drawing/units.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
@@ -26,22 +30,52 @@
 #include "layer/graphics/vyrvgc.h"
 #include "resources/zelk_ids.h"
 
-// ---- Stand-ins for the drawing module and the chart's title dialog, which
-// are not in the program yet: every dialog answers "cancelled".
+// ---- The drawing module's attribute dialogs in the pages' terms, and the
+// chart's title dialog, which is not in the program yet ("cancelled").
 namespace {
-int16_t textAttributesDialogPending(int16_t *, int16_t *, int16_t *, uint8_t *, int16_t *) { return 0; }
-int16_t colorDialogPending(uint8_t *) { return 0; }
-int16_t markerDialogPending(int16_t, int16_t *, int16_t *, MarkerLineAttr *) { return 0; }
-int16_t patternDialogPending(PatternFillAttr *, int16_t, int16_t, int16_t) { return 0; }
+int16_t textAttributesForPages(int16_t *font, int16_t *size, int16_t *style, uint8_t *, int16_t *) {
+    return textAttributesDialog(font, size, style, nullptr, nullptr);
+}
+int16_t colourForPages(uint8_t *bgr) {
+    VyrRgb c{bgr[2], bgr[1], bgr[0]};
+    if (!colorDialog(&c)) return 0;
+    bgr[0] = c.blue;
+    bgr[1] = c.green;
+    bgr[2] = c.red;
+    return 1;
+}
+VyrRgb4 unpackColour(uint32_t v) {
+    return VyrRgb4{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v), 0};
+}
+uint32_t packColour(VyrRgb4 c) { return (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue; }
+int16_t markerForPages(int16_t unit, int16_t *symbol, int16_t *size, MarkerLineAttr *line) {
+    LineStyleRecord r{unpackColour(line->colour), line->type, line->width, -1, -1, 0, 0};
+    if (!markerDialog(unit, symbol, size, &r)) return 0;
+    line->colour = packColour(r.colour);
+    line->width = r.lineWidth;
+    line->type = r.lineType;
+    return 1;
+}
+int16_t patternForPages(PatternFillAttr *fill, int16_t allowNone, int16_t allowPattern, int16_t allowGradient) {
+    VyrFillAttr f = vyrFillDefault;
+    f.interior = fill->kind;
+    f.style = fill->pattern;
+    f.rgb = unpackColour(fill->colour);
+    if (!patternDialog(&f, allowNone, allowPattern, allowGradient)) return 0;
+    fill->kind = f.interior;
+    fill->pattern = f.style;
+    fill->colour = packColour(f.rgb);
+    return 1;
+}
 int16_t titleDialogPending(ChartTitleSetting *, ChartTitleSetting *, ChartTitleSetting *, int16_t) { return 0; }
 }  // namespace
-// ---- end of the stand-ins.
+// ---- end of the sub-dialogs.
 
 PrefsSubDialogs prefsSubDialogs;
 
 void resetPrefsSubDialogs() {
-    prefsSubDialogs = PrefsSubDialogs{textAttributesDialogPending, pageFormatDialog, colorDialogPending,
-                                      markerDialogPending,         patternDialogPending,    titleDialogPending};
+    prefsSubDialogs = PrefsSubDialogs{textAttributesForPages, pageFormatDialog, colourForPages,
+                                      markerForPages,         patternForPages,  titleDialogPending};
 }
 
 namespace {
@@ -478,6 +512,8 @@ void preferencesCmd() {
     const int16_t open = vyrObjGetListSel(&s.book, kNotebookObject);
     if (open >= 0) appSettings.lastNotebookPage = open;
     const bool screenChanged = exit == kNotebookOk && applyPages(s);
+    // New drawings start from the text font and size just set.
+    if (exit == kNotebookOk) applyDrawingTextDefaults();
     freeAll();
     if (screenChanged) announceScreenSettings();
 }

@@ -22,7 +22,7 @@
 #include "app/shell/config.h"
 #include "app/chart/chart_standins.h"
 #include "app/drawing/docwindow.h"
-#include "app/drawing/drawing_standins.h"
+#include "app/drawing/palettefile.h"
 #include "app/drawing/graphic.h"
 #include "app/shell/about.h"
 #include "app/shell/desktop.h"

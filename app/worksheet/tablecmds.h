@@ -51,7 +51,8 @@ int histogramPanel(double *firstCentre, double *width, int32_t *classes);
 // 1 a new drawing, 2 a new worksheet, 0 cancelled.
 int newDocumentKindDialog();
 
-// The options panel's font button; until the text attributes dialog of the
-// drawings exists it changes nothing and answers 0.
+// The options panel's font button: the drawings' text attributes dialog on
+// font and size, handed over by the shell at start-up; 1 when confirmed.
+// Without it the button changes nothing.
 using TableFontDialog = int (*)(int16_t *fontId, int16_t *fontSize);
 void setTableFontDialog(TableFontDialog dialog);

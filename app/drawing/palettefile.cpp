@@ -23,6 +23,11 @@ constexpr uint8_t kBaseColours[12][3] = {{255, 0, 0},   {255, 128, 0}, {255, 255
 
 FileDialogFn g_fileDialog = nullptr;
 
+// The defaults are in force until a file is read.
+struct DefaultsAtStart {
+    DefaultsAtStart() { buildDefaultPalette(); }
+} g_defaultsAtStart;
+
 int16_t paletteFilter(const char *name, int16_t) {
     const std::string ext = vyrPathGetExt(name ? name : "");
     if (ext.size() != 3) return 0;

@@ -74,12 +74,12 @@ block RSCCOL {
       button "[RGB" ext check flags selectable|radio|touchexit at 38 12 size 6 1 id 12
       button "C[MY" ext check flags selectable|radio|touchexit at 44 12 size 6 1 id 13
       button "[HSV" ext check flags selectable|radio|touchexit at 50 12 size 6 1 id 14
-      button "OK" flags selectable|exit|default at 38 18 size 8 1 id 15
-      button "Cancel" flags selectable|exit at 48 18 size 8 1 id 16
+      button "OK" flags selectable|exit|default at 38 19+4 size 8 1 id 15
+      button "Cancel" flags selectable|exit at 48 19+4 size 8 1 id 16
       string "Palette:" at 38 14 size 14 1 id 17
       button "[Default" flags selectable at 38 15 size 18 1 id 18
-      button "[Load..." flags selectable at 38 16+4 size 8 1 id 19
-      button "S[ave..." flags selectable at 48 16+4 size 8 1 id 20
+      button "[Load..." flags selectable at 38 17 size 8 1 id 19
+      button "S[ave..." flags selectable at 48 17 size 8 1 id 20
     }
   }
   tree 1 {

@@ -2,10 +2,14 @@
 // a person would: OK applies to the selected objects (or to the defaults when
 // nothing suitable is selected), Cancel and Escape change nothing, and OK with
 // nothing changed leaves every object byte for byte as it was.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/drawing/fillcolour.h"
 #include "app/drawing/graphic.h"
@@ -451,6 +455,44 @@ TEST_F(ColourDialog, ChangingAChannelOfAChosenCellEditsThePaletteAndKeepsIt) {
     buildDefaultPalette();
     ASSERT_EQ(loadPaletteFile((config_ + "/zelk/ZELK.PAL").c_str()), 1);
     EXPECT_EQ(colourPalette[72].green, 128);
+}
+
+}  // namespace
+
+namespace {
+
+// Each dialog shown and photographed from the screen, frame and all, where
+// ZELK_ATTR_SCREENSHOT names a path prefix (under an X display with a window manager).
+void photograph(VyrForm *f, const std::string &name) {
+    for (int i = 0; i < 10; ++i) {
+        pfProcessEvents();
+        usleep(50000);
+    }
+    const std::string path = std::string(std::getenv("ZELK_ATTR_SCREENSHOT")) + "-" + name + ".png";
+    EXPECT_TRUE(pfFormGrab(f->frameWindow, path.c_str()));
+    const std::string command = "import -window root '" + path + ".screen.png' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) std::remove((path + ".screen.png").c_str());
+    pfTestPostKey(f->clientWindow, PfKey::Escape);
+}
+
+TEST_F(AttrDialogs, Screenshot) {
+    if (!std::getenv("ZELK_ATTR_SCREENSHOT")) GTEST_SKIP() << "set ZELK_ATTR_SCREENSHOT to a path prefix";
+    GraphicObject *t = text(0, 0, 1, 12);
+    ASSERT_TRUE(t);
+    select(t);
+    for (const auto &[id, name] : std::vector<std::pair<int16_t, std::string>>{
+             {kCmdText, "text"}, {kCmdLine, "line"}, {kCmdFill, "fill"}, {kCmdMarker, "marker"}}) {
+        FormScript s{{[name = name](VyrForm *f) { photograph(f, name); }}};
+        run(s, id);
+    }
+    VyrRgb colour{200, 40, 40};
+    FormScript c{{[](VyrForm *f) { photograph(f, "colour"); }}};
+    c.start();
+    colorDialog(&colour);
+    VyrFillAttr fill = drawingDefaults.fill;
+    FormScript g{{[](VyrForm *f) { photograph(f, "gradient"); }}};
+    g.start();
+    gradientDialog(&fill);
 }
 
 }  // namespace

@@ -62,14 +62,6 @@ void frame(VyrVgc *vgc, int x1, int y1, int x2, int y2, VyrRgb4 colour) {
     vyrVgcPolyline(vgc, 5, p);
 }
 
-// A colour button: the colour as a filled, framed box.
-void drawSwatch(VyrVgc *vgc, VyrObject *o, int16_t x, int16_t y, void *colour, const VyrRect *) {
-    if (!vgc || !o || !colour) return;
-    vgc->mix = kVyrMixReplace;
-    box(vgc, x, y, x + o->w - 1, y + o->h - 1, rgb4(*static_cast<const VyrRgb *>(colour)));
-    frame(vgc, x, y, x + o->w - 1, y + o->h - 1, vyrRgbBlack);
-}
-
 // A fill record drawn into a box; a pattern over the window colour.
 void drawFill(VyrVgc *vgc, const VyrFillAttr &fill, int x1, int y1, int x2, int y2) {
     vgc->mix = kVyrMixReplace;
@@ -338,6 +330,13 @@ bool isFillable(const GraphicObject *o) {
 }
 }  // namespace
 
+void drawColourSwatch(VyrVgc *vgc, VyrObject *o, int16_t x, int16_t y, void *colour, const VyrRect *) {
+    if (!vgc || !o || !colour) return;
+    vgc->mix = kVyrMixReplace;
+    box(vgc, x, y, x + o->w - 1, y + o->h - 1, rgb4(*static_cast<const VyrRgb *>(colour)));
+    frame(vgc, x, y, x + o->w - 1, y + o->h - 1, vyrRgbBlack);
+}
+
 int16_t channelToPercent(int16_t channel) { return static_cast<int16_t>((channel * 20 + 25) / 51); }
 int16_t percentToChannel(int16_t percent) { return static_cast<int16_t>((percent * 51 + 10) / 20); }
 
@@ -375,7 +374,7 @@ int16_t colorDialog(VyrRgb *colour) {
     d.filling = true;
     if (!vyrFormLoad(&d.form, "RSCCOL", 0, colourCallback)) return 0;
     vyrObjSetUserDraw(&d.form, kColGrid, drawGrid, gridEvent, &d);
-    vyrObjSetUserDraw(&d.form, kColSwatch, drawSwatch, nullptr, &d.colour);
+    vyrObjSetUserDraw(&d.form, kColSwatch, drawColourSwatch, nullptr, &d.colour);
     for (int16_t i = 0; i < 3; ++i) vyrObjSetTextLimit(&d.form, static_cast<int16_t>(kColChannel + i), 3);
     vyrObjSelect(&d.form, static_cast<int16_t>(kColModel + d.model), 1);
     colourToChannels(d.colour, d.model, d.channels);
@@ -400,8 +399,8 @@ int16_t gradientDialog(VyrFillAttr *fill) {
     d.colour2 = rgb3(fill->rgb2);
     if (!vyrFormLoad(&d.form, "RSCCOL", 1, gradientCallback)) return 0;
     vyrObjSetUserDraw(&d.form, kGradPreview, drawGradientPreview, nullptr, &d);
-    vyrObjSetUserDraw(&d.form, kGradColour1, drawSwatch, nullptr, &d.colour1);
-    vyrObjSetUserDraw(&d.form, kGradColour2, drawSwatch, nullptr, &d.colour2);
+    vyrObjSetUserDraw(&d.form, kGradColour1, drawColourSwatch, nullptr, &d.colour1);
+    vyrObjSetUserDraw(&d.form, kGradColour2, drawColourSwatch, nullptr, &d.colour2);
     vyrObjSetLimits(&d.form, kGradAngle, 0, 359);
     vyrObjSetInt(&d.form, kGradAngle, d.fill.gradientAngle);
     vyrObjSelect(&d.form, fill->gradientKind ? kGradTwoWay : kGradOneWay, 1);
@@ -425,7 +424,7 @@ int16_t patternDialog(VyrFillAttr *fill, int16_t allowNone, int16_t allowPattern
     if (!vyrFormLoad(&d.form, "RSCPATT", 0, patternCallback)) return 0;
     vyrObjSetUserDraw(&d.form, kPattPreview, drawPatternPreview, nullptr, &d);
     vyrObjSetUserDraw(&d.form, kPattGrid, drawPatterns, patternsEvent, &d);
-    vyrObjSetUserDraw(&d.form, kPattSwatch, drawSwatch, nullptr, &d.colour);
+    vyrObjSetUserDraw(&d.form, kPattSwatch, drawColourSwatch, nullptr, &d.colour);
     vyrObjEnable(&d.form, kPattNone, allowNone ? 1 : 0);
     vyrObjEnable(&d.form, kPattPattern, allowPattern ? 1 : 0);
     vyrObjEnable(&d.form, kPattGradient, allowGradient ? 1 : 0);

@@ -8,6 +8,7 @@
 #include "layer/graphics/vyrvgc.h"
 
 struct DrawingDoc;
+struct VyrObject;
 
 // Fill kinds of a fill record (its interior).
 constexpr int16_t kFillNone = 0, kFillSolid = 1, kFillPattern = 3, kFillGradient = 4;
@@ -23,6 +24,10 @@ int16_t percentToChannel(int16_t percent);
 // The channels of a colour in a model, and the colour of channels.
 void colourToChannels(VyrRgb colour, int16_t model, int16_t channels[3]);
 VyrRgb channelsToColour(const int16_t channels[3], int16_t model);
+
+// A colour button's face (a user-drawn object): the VyrRgb at colour as a
+// filled, framed box.
+void drawColourSwatch(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, void *colour, const VyrRect *update);
 
 // 1 when confirmed, with the colour written back; else 0.
 int16_t colorDialog(VyrRgb *colour);

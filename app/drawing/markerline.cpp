@@ -252,17 +252,7 @@ int16_t lineStyleDialog(int16_t unit, LineStyleRecord *line, int16_t *colourFlag
     d.filling = true;
     if (!vyrFormLoad(&d.form, "RSCLSTYL", 0, lineCallback)) return 0;
     vyrObjSetUserDraw(&d.form, kLinePreview, drawLinePreview, nullptr, &d);
-    vyrObjSetUserDraw(&d.form, kLineSwatch, [](VyrVgc *vgc, VyrObject *o, int16_t x, int16_t y, void *c, const VyrRect *) {
-        if (!vgc || !o || !c) return;
-        const VyrRgb &rgb = *static_cast<const VyrRgb *>(c);
-        vgc->mix = kVyrMixReplace;
-        vgc->fill = vyrFillDefault;
-        vgc->fill.perimeter = 1;
-        vgc->fill.rgb = VyrRgb4{rgb.red, rgb.green, rgb.blue, 0};
-        vgc->line = vyrLineSolid;
-        const VyrBox b{x, y, static_cast<int16_t>(x + o->w - 1), static_cast<int16_t>(y + o->h - 1)};
-        vyrVgcBar(vgc, &b);
-    }, nullptr, &d.colour);
+    vyrObjSetUserDraw(&d.form, kLineSwatch, drawColourSwatch, nullptr, &d.colour);
     const int16_t type = std::clamp<int16_t>(line->lineType, 1, 6);
     vyrObjSelect(&d.form, kTypeObjects[type - 1], 1);
     if (line->startKind >= 0 && line->startKind <= 2) vyrObjSelect(&d.form, kStartObjects[line->startKind], 1);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/drawing/palettefile.h"
 #include "layer/core/vyrfile.h"
@@ -103,20 +102,21 @@ TEST_F(ColourPalette, FilesThatAreNotPalettesChangeNothing) {
     EXPECT_EQ(loadPaletteFile(dir_.c_str()), 0) << "a folder";
 }
 
-TEST_F(ColourPalette, AFailedSaveLeavesTheOldFileAndNoOther) {
-    const std::string target = write("kept.pal", "old contents");
-    // A folder that refuses new files: the temporary file cannot be made.
-    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
-    const bool rootIgnoresModes = access(dir_.c_str(), W_OK) == 0;
-    const int saved = savePaletteFile(target.c_str());
-    chmod(dir_.c_str(), 0700);
-    if (rootIgnoresModes) GTEST_SKIP() << "the folder stays writable for this user";
-    EXPECT_EQ(saved, 0);
-    EXPECT_EQ(testpaths::readFile(target), "old contents");
+TEST_F(ColourPalette, AFailedSaveLeavesWhatWasThereAndNoOtherFile) {
+    // A folder of the target's name: the finished file cannot replace it.
+    const std::string target = dir_ + "/taken.pal";
+    ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+    write("taken.pal/inside", "kept");
+    EXPECT_EQ(savePaletteFile(target.c_str()), 0);
+    EXPECT_EQ(testpaths::readFile(target + "/inside"), "kept");
+    EXPECT_EQ(savePaletteFile((dir_ + "/no such folder/x.pal").c_str()), 0);
     VyrFindData find{};
-    int files = 0;
-    for (int more = vyrDirFind(&find, (dir_ + "/*").c_str(), 0, 1); more; more = vyrDirFind(&find, (dir_ + "/*").c_str(), 0, 0)) ++files;
-    EXPECT_EQ(files, 1);
+    int entries = 0;
+    const std::string all = dir_ + "/*";
+    for (int more = vyrDirFind(&find, all.c_str(), kVyrFindWithDirs, 1); more;
+         more = vyrDirFind(&find, all.c_str(), kVyrFindWithDirs, 0))
+        if (std::string(find.name) != "." && std::string(find.name) != "..") ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }
 
 TEST_F(ColourPalette, StartUpPrefersTheUsersCopyToTheShippedOne) {

@@ -277,6 +277,8 @@ int16_t lineStyleDialog(int16_t unit, LineStyleRecord *line, int16_t *colourFlag
     if (exit != kLineOk && exit != kLineSelect) return 0;
     // A width left as shown keeps its stored value: "%.2g" may have lost digits.
     if (typed == d.shownWidth) d.line.lineWidth = line->lineWidth;
+    // The outline box was not offered: its stored value goes back untouched.
+    if (!offered) d.line.noOutline = line->noOutline;
     d.line.colour = VyrRgb4{d.colour.red, d.colour.green, d.colour.blue, line->colour.zero};
     d.line.selectRequest = exit == kLineSelect ? 1 : 0;
     *line = d.line;

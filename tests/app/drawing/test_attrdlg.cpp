@@ -20,6 +20,7 @@
 #include "app/drawing/palettefile.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/textattr.h"
+#include "app/drawing/units.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 #include "layer/graphics/vyrfont.h"
@@ -368,6 +369,25 @@ TEST_F(AttrDialogs, SelectMatchingLinesComparesTheWidthOfOutlinedObjects) {
     EXPECT_TRUE(b->flags & kObjSelected);
     EXPECT_FALSE(c->flags & kObjSelected) << "no outline";
     EXPECT_FALSE(d->flags & kObjSelected) << "another width";
+}
+
+TEST_F(AttrDialogs, ALineStyleRecordConfirmedAsShownComesBackWhole) {
+    // As the chart editor passes one: no select request, kinds that differ.
+    LineStyleRecord r{VyrRgb4{10, 20, 30, 9}, 4, 125, -1, -1, 0, 1};
+    const LineStyleRecord before = r;
+    int16_t colourFlag = 0;
+    bool selectOffered = true, outlineOffered = true;
+    FormScript s{{[&](VyrForm *f) {
+        selectOffered = pfCtlEnabled(f->clientWindow, kLineSelect);
+        outlineOffered = pfCtlEnabled(f->clientWindow, kLineNoOutline);
+        click(f, kLineOk);
+    }}};
+    s.start();
+    EXPECT_EQ(lineStyleDialog(kUnitMm, &r, &colourFlag), 1);
+    EXPECT_FALSE(selectOffered);
+    EXPECT_FALSE(outlineOffered);
+    EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+    EXPECT_EQ(colourFlag, 0);
 }
 
 TEST(ColourChannels, PercentsBecomeChannelsAndBack) {

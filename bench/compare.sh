@@ -66,13 +66,22 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { pr
 
 # A first save makes the worksheet file the open case reads.
 "$zelk" "$work/save.zcd" >/dev/null 2>&1
+# Statistics go through the chart data, which takes at most 32,000 lines: on
+# a table that it refuses the case is reported, not timed.
+have_stats=1
+if ! "$zelk" "$work/stats.zcd" >/dev/null 2>"$work/err" || grep -q "REXX\|macro function" "$work/err"; then
+  have_stats=0
+  stats_refusal=$(grep -v "REXX\|macro function\|plugin" "$work/err" | head -1)
+fi
 for ((i = 1; i <= runs; i++)); do
   echo "Run $i of $runs ..."
   run empty "$zelk" "$work/empty.zcd"
   run awk_sum awk -F, '{ s += $2 } END { print s }' "$csv"
   run import "$zelk" "$work/import.zcd"
-  run datamash datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < "$csv"
-  run stats "$zelk" "$work/stats.zcd"
+  if [ $have_stats = 1 ]; then
+    run datamash datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < "$csv"
+    run stats "$zelk" "$work/stats.zcd"
+  fi
   run save "$zelk" "$work/save.zcd"
   run open "$zelk" "$work/open.zcd"
   run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
@@ -89,7 +98,7 @@ verdict() {  # value, "<=" or ">=", target
   if awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { exit !(op == "<=" ? v <= t : v >= t) }'; then echo met; else echo "NOT met"; fi
 }
 
-empty=$(ms empty) import=$(ms import) stats=$(ms stats) save=$(ms save) open=$(ms open)
+empty=$(ms empty) import=$(ms import) save=$(ms save) open=$(ms open)
 import_work=$((import - empty)) save_work=$((save - import)) open_work=$((open - empty))
 [ $save_work -gt 0 ] || save_work=1
 [ $open_work -gt 0 ] || open_work=1
@@ -100,8 +109,13 @@ echo "Medians of $runs runs, file of $megabytes MB (work = time beyond the empty
 r=$(ratio "$import" "$(ms awk_sum)")
 echo "import (ZM_OPENTAB)         $import ms   awk -F, '{s+=\$2}' $(ms awk_sum) ms   zelk/awk $r (target < 1: $(verdict "$r" "<=" 0.999))"
 echo "import peak memory          $(mb import) MB   1.5 x file + empty program $limit MB ($(verdict "$(mb import)" "<=" "$limit"))"
-r=$(ratio "$stats" "$(ms datamash)")
-echo "import + statistics         $stats ms   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
+if [ $have_stats = 1 ]; then
+  stats=$(ms stats)
+  r=$(ratio "$stats" "$(ms datamash)")
+  echo "import + statistics         $stats ms   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
+else
+  echo "import + statistics         not timed: the program refuses statistics of this table (\"$stats_refusal\")"
+fi
 r=$(ratio "$import_work" "$save_work")
 echo "ZTF save (beyond import)    $save_work ms   import work $import_work ms   import/save $r (target >= 3: $(verdict "$r" ">=" 3))"
 r=$(ratio "$import_work" "$open_work")

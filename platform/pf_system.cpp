@@ -17,6 +17,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <csignal>
 #include <fcntl.h>
@@ -42,6 +43,10 @@ bool g_cursorOverridden = false;
 bool pfGuiStart(const char *applicationName) {
     if (g_app) return true;
     if (QCoreApplication::instance()) return true;  // someone else owns it (tests)
+    // A fixed threshold: the allocator would otherwise raise it once a large
+    // block is freed, and a worksheet's columns, grown step by step, would
+    // then be copied within the heap and leave its holes resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Without a display the program still runs, for macros, with no one to answer.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -141,8 +141,21 @@ int writeTitle(VyrWindow *window, int32_t line, int32_t column, StringId word, i
     return 1;
 }
 
-int32_t textAdvance(const TableDoc *doc, const char *text, int32_t len) {
-    // Two sums side by side: each cell of an import is measured.
+void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *text, int32_t len, int16_t redraw) {
+    fitColumnToAdvance(window, column, cellTextAdvance(doc, text, len), redraw);
+}
+
+bool inRange(int32_t v, int32_t a, int32_t b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+int32_t spanCount(int32_t a, int32_t b) {
+    int64_t d = int64_t{b} - a;
+    return clampToInt32((d < 0 ? -d : d) + 1);
+}
+}  // namespace
+
+int32_t cellTextAdvance(const TableDoc *doc, const char *text, int32_t len) {
+    // Two sums side by side: each cell of an import is measured. At most 60
+    // characters of at most 32767 pixels: 32 bits hold the sums.
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     int32_t a = 0, b = 0, i = 0;
     for (; i + 2 <= len; i += 2) {
@@ -153,10 +166,9 @@ int32_t textAdvance(const TableDoc *doc, const char *text, int32_t len) {
     return a + b;
 }
 
-void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *text, int32_t len, int16_t redraw) {
+void fitColumnToAdvance(VyrWindow *window, int32_t column, int32_t w, int16_t redraw) {
+    TableDoc *doc = tableDocOf(window);
     int32_t unit = window->unitWidth > 0 ? window->unitWidth : doc->lineHeight > 0 ? doc->lineHeight : 1;
-    // At most 60 characters of at most 32767 pixels: 32 bits hold the sums.
-    const int32_t w = textAdvance(doc, text, len);
     TableColumn &col = doc->columns[column];
     if (col.minWidth >= doc->minColumnWidth) {
         // A text fits when its advance + 4 stays within the column's width
@@ -181,13 +193,6 @@ void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *t
     if (redraw) setCaretBlinking(window, 1);
 }
 
-bool inRange(int32_t v, int32_t a, int32_t b) { return v >= std::min(a, b) && v <= std::max(a, b); }
-
-int32_t spanCount(int32_t a, int32_t b) {
-    int64_t d = int64_t{b} - a;
-    return clampToInt32((d < 0 ? -d : d) + 1);
-}
-}  // namespace
 
 int16_t columnRole(const TableColumn &column) {
     if (column.type == 0 || !(column.side & 1)) return column.type;

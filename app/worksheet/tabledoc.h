@@ -96,6 +96,10 @@ int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, i
 // As setCell for a text of len characters (0 to 60, no zero byte among them)
 // that need not end with a zero byte.
 int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *text, int32_t len, int16_t redraw);
+// The advance of a text of len characters in the worksheet's font.
+int32_t cellTextAdvance(const TableDoc *doc, const char *text, int32_t len);
+// Widens the column, as writing a cell does, for a text of that advance.
+void fitColumnToAdvance(VyrWindow *window, int32_t column, int32_t advance, int16_t redraw);
 // Stores the text only (cut to 60 characters, the table grown to hold it):
 // no measuring, drawing or automatic titles.
 int setDocCell(TableDoc *doc, int32_t line, int32_t column, const char *text);

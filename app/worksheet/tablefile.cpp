@@ -1,9 +1,11 @@
 #include "app/worksheet/tablefile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
@@ -16,7 +18,9 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
+#include "layer/core/vyrwork.h"
 #include "layer/graphics/vyrfont.h"
+#include "app/worksheet/tablecells.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablesettings.h"
 #include "app/worksheet/tablewin.h"
@@ -172,6 +176,8 @@ struct ZtfReader {
         if (int64_t{l} * c > fileSize) return Fault::Read;
         if (!resizeTableView(window, l, c)) return Fault::Reported;
         haveCounts = true;
+        widest.assign(static_cast<size_t>(c), -2);
+        seen.assign(static_cast<size_t>(c), 0);
         return Fault::None;
     }
 
@@ -197,18 +203,116 @@ struct ZtfReader {
         return Fault::None;
     }
 
+    // The cells chunks are read whole and stored a few columns at a time,
+    // each column by one thread: a column's store is its own.
+    struct ColumnTexts {
+        int32_t column = 0;
+        // The payload and kTextPad zero bytes; kept from batch to batch, so
+        // that its pages are touched once.
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0, capacity = 0;
+        int32_t widest = -1;      // the widest advance written, -1 for none
+        int32_t widestText = -1;  // the same without the empty texts
+        bool complete = true, stored = true;
+    };
+    static constexpr size_t kTextPad = 8;
+    static constexpr size_t kBatchColumns = 8;
+    static constexpr size_t kBatchBytes = size_t{64} << 20;
+    std::vector<ColumnTexts> batch;  // the first batchCount are in use
+    size_t batchCount = 0, batchBytes = 0;
+    std::vector<int32_t> widest;  // by column: as readTableFileMeasured gives
+    std::vector<char> seen;       // by column: 1 once its texts were read
+
     Fault cells() {
         uint32_t index = 0;
         if (!in.u32(&index)) return Fault::Read;
         auto column = static_cast<int32_t>(index);
         if (column < 0 || column >= doc->columnCount) return Fault::Read;
-        char text[kCellTextMax + 1];
-        for (int32_t l = 0; l < doc->lineCount; ++l) {
-            int len = 0;
-            if (!in.text(text, kCellTextMax, &len)) return Fault::Read;
-            if (!storeCellText(window, doc, l, column, text, len)) return Fault::Reported;
+        // A column twice in one batch would be stored by two threads.
+        for (size_t i = 0; i < batchCount; ++i)
+            if (batch[i].column == column) {
+                if (Fault f = storeBatch(); f != Fault::None) return f;
+                break;
+            }
+        if (batchCount == batch.size()) batch.emplace_back();
+        ColumnTexts &texts = batch[batchCount];
+        const auto length = static_cast<size_t>(in.left());  // bounded by the file's size
+        if (texts.capacity < length + kTextPad) {
+            texts.bytes = std::make_unique_for_overwrite<char[]>(length + kTextPad);
+            texts.capacity = length + kTextPad;
         }
+        texts.column = column;
+        texts.size = length + kTextPad;
+        texts.widest = texts.widestText = -1;
+        texts.complete = texts.stored = true;
+        if (length > 0 && !in.bytes(texts.bytes.get(), static_cast<int64_t>(length))) return Fault::Read;
+        std::memset(texts.bytes.get() + length, 0, kTextPad);
+        ++batchCount;
+        batchBytes += texts.size;
+        if (batchCount >= kBatchColumns || batchBytes >= kBatchBytes) return storeBatch();
         return Fault::None;
+    }
+
+    static void storeColumn(void *reader, int32_t task) {
+        auto *self = static_cast<ZtfReader *>(reader);
+        ColumnTexts &t = self->batch[static_cast<size_t>(task)];
+        const TableDoc *d = self->doc;
+        TableCellColumn &store = d->cells[t.column];
+        const char *p = t.bytes.get();
+        const size_t size = t.size - kTextPad;
+        size_t pos = 0;
+        for (int32_t l = 0; l < d->lineCount; ++l) {
+            // The padding's zeros end the search within the bytes.
+            size_t end = pos;
+            for (;; end += 8) {
+                uint64_t w;
+                std::memcpy(&w, p + end, 8);
+                const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+                if (zeros) {
+                    end += static_cast<size_t>(std::countr_zero(zeros) >> 3);
+                    break;
+                }
+            }
+            if (end >= size) {
+                t.complete = false;
+                return;
+            }
+            // What exceeds a cell is dropped; an empty text meeting an empty cell changes nothing.
+            const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
+            if (len > 0 || store.handles[l]) {
+                if (!cellStoreText(store, &store.handles[l], p + pos, len)) {
+                    t.stored = false;
+                    return;
+                }
+                const int32_t advance = cellTextAdvance(d, p + pos, len);
+                t.widest = std::max(t.widest, advance);
+                if (len > 0) t.widestText = std::max(t.widestText, advance);
+            }
+            pos = end + 1;
+        }
+    }
+
+    // Stores the batch; the columns then widen as the texts written one by one would have widened them.
+    Fault storeBatch() {
+        if (batchCount == 0) return Fault::None;
+        vyrRunTasks(static_cast<int32_t>(batchCount), storeColumn, this);
+        Fault fault = Fault::None;
+        for (size_t i = 0; i < batchCount; ++i) {
+            const ColumnTexts &t = batch[i];
+            if (t.widest >= 0 && doc->measure) fitColumnToAdvance(window, t.column, t.widest, 0);
+            // A column read twice is measured again by whoever needs its widest text.
+            if (std::exchange(seen[static_cast<size_t>(t.column)], 1)) widest[static_cast<size_t>(t.column)] = -2;
+            else widest[static_cast<size_t>(t.column)] = t.widestText;
+            if (fault != Fault::None) continue;
+            if (!t.stored) {
+                vyrAlertBeep(kAlertNoMemory);
+                fault = Fault::Reported;
+            } else if (!t.complete) {
+                fault = Fault::Read;
+            }
+        }
+        batchCount = batchBytes = 0;
+        return fault;
     }
 
     Fault titles() {
@@ -274,6 +378,9 @@ struct ZtfReader {
     }
 
     Fault chunk(uint16_t id) {
+        // Columns read so far are stored before anything else changes the table.
+        if (id != kChunkCells)
+            if (Fault f = storeBatch(); f != Fault::None) return f;
         switch (id) {
         case kChunkCounts: return counts();
         case kChunkLineFlags: return haveCounts ? lineFlags() : Fault::Order;
@@ -440,6 +547,18 @@ bool PayloadReader::fill() {
 bool PayloadReader::bytes(void *out, int64_t count) {
     auto *to = static_cast<uint8_t *>(out);
     while (count > 0) {
+        if (pos_ == len_ && count >= kBlock && count <= remaining_) {
+            // Large runs go straight to the caller.
+            const auto n = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX / 2));
+            if (!vyrFileRead(file_, to, n)) {
+                remaining_ = 0;
+                return false;
+            }
+            remaining_ -= n;
+            to += n;
+            count -= n;
+            continue;
+        }
         if (pos_ == len_ && !fill()) return false;
         size_t n = std::min<size_t>(len_ - pos_, static_cast<size_t>(count));
         std::memcpy(to, buffer_.data() + pos_, n);
@@ -597,7 +716,9 @@ void ChunkWriter::flush() {
 
 void tableFileFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }
 
-int readTableFile(VyrWindow *window, const char *path) {
+int readTableFile(VyrWindow *window, const char *path) { return readTableFileMeasured(window, path, nullptr); }
+
+int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32_t> *widest) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !path) return 0;
     VyrWaitPointer busy;
@@ -616,7 +737,7 @@ int readTableFile(VyrWindow *window, const char *path) {
     }
 
     AutoTitlesOff autoTitlesOff;
-    ZtfReader reader{window, doc, 0, false, false, VyrRect{0, 0, 0, 0}, {}};
+    ZtfReader reader{window, doc, 0, false, false, VyrRect{0, 0, 0, 0}, {}, {}, 0, 0, {}, {}};
     int64_t nextHeader = 4;
     Fault fault = Fault::None;
     uint16_t id = 0;
@@ -631,6 +752,7 @@ int readTableFile(VyrWindow *window, const char *path) {
         reader.in.reset(&f.file, int64_t{chunks.chunkEnd} - chunks.chunkStart);
         fault = reader.chunk(id);
     }
+    if (fault == Fault::None) fault = reader.storeBatch();
     vyrFileClose(&f.file);
     switch (fault) {
     case Fault::None: break;
@@ -644,6 +766,7 @@ int readTableFile(VyrWindow *window, const char *path) {
     doc->titled = 1;
     doc->windowNumber = 0;
     if (reader.haveRect) placeWindow(window, reader.rect);
+    if (widest) *widest = std::move(reader.widest);
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Worksheet files: ZTF files written and read as tagged-chunk files, legacy
 // KGE worksheets read, Save and Save As, and the one entry through which
 // every caller opens or creates a worksheet window.
@@ -23,6 +24,9 @@ VyrWindow *findTableByFileName(const char *path);
 // Read into the fresh worksheet of a window made by newTableDocument; 1, or
 // 0 after an alert naming the path.
 int readTableFile(VyrWindow *window, const char *path);
+// As readTableFile, also giving each column's widest text advance in the
+// font it was read with (-1: no text, -2: not known), for applyTableFont.
+int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32_t> *widest);
 int readLegacyTableFile(VyrWindow *window, const char *path);
 
 // Writes the worksheet as a ZTF file: to a temporary file beside the target,

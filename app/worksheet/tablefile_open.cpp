@@ -2,6 +2,7 @@
 // already open under a name.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrmouse.h"
@@ -131,8 +132,9 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
                 makeTitled(w, path);
                 ok = 1;
             } else {
-                ok = readTableFile(w, path);
-                if (ok) applyTableFont(w, tableDocOf(w)->fontId, tableDocOf(w)->fontSize);
+                std::vector<int32_t> widest;
+                ok = readTableFileMeasured(w, path, &widest);
+                if (ok) applyTableFontKnowing(w, tableDocOf(w)->fontId, tableDocOf(w)->fontSize, widest);
             }
         }
         if (ok) caretToAnchor(w);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrmem.h"
@@ -11,10 +12,12 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
+#include "layer/core/vyrwork.h"
 #include "layer/core/vyrwps.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_gfx.h"
+#include "app/worksheet/tablecells.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
@@ -367,28 +370,51 @@ void computeTableMetrics(VyrWindow *window) {
 }
 
 void applyTableFont(VyrWindow *window, int16_t fontId, int16_t fontSize) {
+    applyTableFontKnowing(window, fontId, fontSize, {});
+}
+
+void applyTableFontKnowing(VyrWindow *window, int16_t fontId, int16_t fontSize, const std::vector<int32_t> &known) {
     TableDoc *doc = tableDocOf(window);
     if (!doc) return;
+    int16_t oldAdvances[256];
+    for (int ch = 0; ch < 256; ++ch) oldAdvances[ch] = doc->charMetrics[ch][0];
     setCaretBlinking(window, 0);
     const int32_t oldHeight = doc->lineHeight;
     doc->fontId = fontId;
     doc->fontSize = fontSize;
     computeTableMetrics(window);
+    bool sameAdvances = known.size() == static_cast<size_t>(std::max(doc->columnCount, 0));
+    for (int ch = 0; ch < 256 && sameAdvances; ++ch) sameAdvances = oldAdvances[ch] == doc->charMetrics[ch][0];
     const int32_t newHeight = lineHeightOf(doc), unit = unitOf(window, doc);
     if (oldHeight > 0 && oldHeight != newHeight)
         for (int32_t c = 0; c < doc->columnCount; ++c)
             doc->columns[c].rightEdge = clamp32(ceilDiv(int64_t{doc->columns[c].rightEdge} * newHeight, oldHeight));
     // Columns too narrow for their widest text in the new font widen, and
-    // push the columns right of them along.
+    // push the columns right of them along. Rounding up is monotone: the
+    // widest advance gives the widest cell. The columns are measured side by side.
+    std::vector<int32_t> widestAdvances(static_cast<size_t>(std::max(doc->columnCount, 0)), -2);
+    if (sameAdvances) widestAdvances = known;
+    struct Measure {
+        const TableDoc *doc;
+        int32_t *widest;
+    } measure{doc, widestAdvances.data()};
+    vyrRunTasks(doc->columnCount, [](void *argument, int32_t c) {
+        const auto *m = static_cast<Measure *>(argument);
+        if (m->widest[c] != -2) return;
+        const TableCellColumn &store = m->doc->cells[c];
+        int32_t widest = -1;
+        for (int32_t l = 0; l < m->doc->lineCount; ++l) {
+            if (!store.handles[l]) continue;
+            const char *text = cellHandleText(store, store.handles[l]);
+            widest = std::max(widest, cellTextAdvance(m->doc, text, static_cast<int32_t>(std::strlen(text))));
+        }
+        m->widest[c] = widest;
+    }, &measure);
     int64_t shift = 0, left = 0;
     for (int32_t c = 0; c < doc->columnCount; ++c) {
         TableColumn &col = doc->columns[c];
-        // Rounding up is monotone: the widest advance gives the widest cell.
-        int64_t widest = 0, widestAdvance = -1;
-        for (int32_t l = 0; l < doc->lineCount; ++l) {
-            const char *text = tableDocCell(doc, l, c);
-            if (*text) widestAdvance = std::max<int64_t>(widestAdvance, textWidth(window, text, -1));
-        }
+        int64_t widest = 0;
+        const int64_t widestAdvance = widestAdvances[static_cast<size_t>(c)];
         if (widestAdvance >= 0) widest = ceilDiv(widestAdvance + 4, unit) * unit;
         int64_t right = col.rightEdge + shift;
         if (right - left < widest) {

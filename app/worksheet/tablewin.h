@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The worksheet window: its geometry from the worksheet's font, the mapping
 // between cells and window pixels, the selection with its blinking text
 // caret, invalidation and painting.
@@ -23,6 +24,9 @@ constexpr int16_t kTableWindowFlags = 0x1f;
 VyrWindow *createTableWindow(TableDoc *doc, int16_t placementFlags);
 void computeTableMetrics(VyrWindow *window);
 void applyTableFont(VyrWindow *window, int16_t fontId, int16_t fontSize);
+// As applyTableFont; where the new font measures every character as the old
+// one did, the widest advances known (readTableFileMeasured) spare measuring.
+void applyTableFontKnowing(VyrWindow *window, int16_t fontId, int16_t fontSize, const std::vector<int32_t> &widest);
 void updateTableExtent(VyrWindow *window);
 // Moves the column's right edge and those right of it by the change of width.
 void setColumnWidth(VyrWindow *window, int32_t column, int32_t width, int16_t redraw);

@@ -744,3 +744,68 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
 }
 
 }  // namespace
+
+// Opening measures the columns as storing every text of the file one by one
+// and then applying the file's font would: a column written twice keeps the
+// width its longer first text gave, and a font of another size measures anew.
+TEST_F(TableFiles, OpeningWidensTheColumnsAsWritingEveryTextInTurnWould) {
+    struct Chunk {
+        int32_t column;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Chunk> chunks = {
+        {1, {"T", "1", "12345678901234567890", "x"}},
+        {2, {"", "a text long enough to widen its column first", "", ""}},
+        {2, {"", "b", "", ""}},
+        {3, {"", "", "", ""}},
+    };
+    VyrWindow *probe = sheet();
+    ASSERT_NE(probe, nullptr);
+    const int16_t defaultSize = tableDocOf(probe)->fontSize;
+    char font[256] = "";
+    vyrFontName(tableDocOf(probe)->fontId, font);
+    const std::string fontName = font;
+    for (int16_t size : {defaultSize, static_cast<int16_t>(defaultSize + 9)}) {
+        SCOPED_TRACE(size);
+        Bytes file = magic();
+        file.chunk(1, counts(4, 4));
+        Bytes edges;
+        for (uint16_t c = 0; c < 4; ++c) edges.le32(0).le16(0).le16(0).le16(static_cast<uint16_t>(c + 1));
+        file.chunk(3, edges);
+        for (const auto &chunk : chunks)
+            file.chunk(4, column(static_cast<uint32_t>(chunk.column), chunk.texts));
+        file.chunk(8, Bytes().text(fontName).le16(static_cast<uint16_t>(size)).text("").le16(0));
+        const std::string name = path("widths" + std::to_string(size) + ".ztf");
+        write("widths" + std::to_string(size) + ".ztf", file.s);
+
+        VyrWindow *expected = sheet();
+        ASSERT_NE(expected, nullptr);
+        TableDoc *e = tableDocOf(expected);
+        ASSERT_EQ(resizeTableView(expected, 4, 4), 1);
+        for (int32_t c = 0; c < 4; ++c) e->columns[c].rightEdge = (c + 1) * e->lineHeight;
+        for (const auto &chunk : chunks)
+            for (int32_t l = 0; l < 4; ++l) {
+                const std::string &text = chunk.texts[static_cast<size_t>(l)];
+                const int32_t c = chunk.column;
+                if (!text.empty() || *getCell(expected, l, c)) {
+                    ASSERT_EQ(setCell(expected, l, c, text.c_str(), 0), 1);
+                }
+            }
+        normaliseColumnEdges(expected);
+        applyTableFont(expected, vyrFontFind(0, kVyrFamilyHelvetica, fontName.c_str()), size);
+
+        VyrWindow *opened = openTableDocument(name.c_str(), 0);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(boxes().empty()) << boxes().front().text;
+        const TableDoc *o = tableDocOf(opened);
+        ASSERT_EQ(o->fontSize, size);
+        for (int32_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(o->columns[c].rightEdge, e->columns[c].rightEdge) << "column " << c;
+            EXPECT_EQ(o->columns[c].minWidth, e->columns[c].minWidth) << "column " << c;
+        }
+        EXPECT_STREQ(getCell(opened, 1, 2), "b");
+        EXPECT_GT(o->columns[2].rightEdge - o->columns[1].rightEdge, 3 * o->lineHeight) << "the first text's width stays";
+        closeSheets();
+        probe = nullptr;
+    }
+}

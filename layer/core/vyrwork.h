@@ -1,0 +1,12 @@
+#pragma once
+// Work shared out among threads: the caller and a few helpers take tasks in
+// turn until none is left, and the call returns when every task has run.
+#include <cstdint>
+
+using VyrTaskFunc = void (*)(void *argument, int32_t task);
+
+// Runs func(argument, i) for every i below `tasks` on at most `threads`
+// threads (the caller among them; 0 or less: as many as the machine offers,
+// at most four). Tasks must touch disjoint data; they may not reach windows.
+// When helpers cannot be started the caller runs every task itself.
+void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads = 0);

@@ -13,8 +13,10 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
+#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrwin.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -64,8 +66,8 @@ int dispatch(const std::string &name, const std::vector<std::string> &args, std:
     return 0;
 }
 
-void say(const std::string &line) { pfMessageBox("REXX SAY:", line, PfIcon::None, {"OK"}, 0); }
-void trace(const std::string &line) { pfMessageBox("REXX ERROR:", line, PfIcon::Error, {"OK"}, 0); }
+void say(const std::string &line) { pfMessageBox(vyrGetString(kStrRexxSayTitle), line, PfIcon::None, {"OK"}, 0); }
+void trace(const std::string &line) { pfMessageBox(vyrGetString(kStrRexxErrorTitle), line, PfIcon::Error, {"OK"}, 0); }
 // A line the macro reads comes from the input form; without the form the
 // interpreter reads its own input.
 bool pull(std::string *line) {

@@ -1,6 +1,7 @@
 // Drawing operations of a context: world points are mapped to device points
 // and handed to the driver's slot, or to the emulations for what the device
 // lacks.
+#include <algorithm>
 #include <cstring>
 
 #include "layer/core/vyralert.h"
@@ -78,11 +79,16 @@ void vyrDevBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void vyrVgcPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
-    if (!driverOf(vgc) || n < 2) return;
+    if (!driverOf(vgc) || n < 2 || !points) return;
     VyrPoint dev[kVyrMaxPoints];
-    if (!mapPoints(vgc, n, points, dev)) return;
     vyrVgcLineSetup(vgc);
-    vyrDevPolyline(vgc, n, dev);
+    // A line of more points than one mapping holds (a drawing's polyline
+    // takes up to 16383) goes in pieces that share their joining points.
+    for (int32_t first = 0; first + 1 < n; first += kVyrMaxPoints - 1) {
+        const auto count = static_cast<int16_t>(std::min<int32_t>(n - first, kVyrMaxPoints));
+        if (!mapPoints(vgc, count, points + first, dev)) return;
+        vyrDevPolyline(vgc, count, dev);
+    }
 }
 
 void vyrVgcPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points) {

@@ -217,7 +217,8 @@ int16_t vyrVgcCurveQuality(VyrVgc *vgc);
 int16_t vyrVgcGradientSteps(VyrVgc *vgc);
 
 // Lines and areas: world points in, device points to the slots. Calls with
-// more than kVyrMaxPoints points draw nothing.
+// more than kVyrMaxPoints points draw nothing, but for polylines, which are
+// drawn in pieces.
 void vyrVgcPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points);
 void vyrDevPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *devicePoints);
 void vyrDevPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *devicePoints);

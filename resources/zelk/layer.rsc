@@ -122,3 +122,7 @@ alert 0x07B4000F kAlertNoQueue {
   buttons "OK"
   default 0
 }
+
+# Titles of the macros' output boxes.
+string 0x07B40015 kStrRexxSayTitle "REXX SAY:"
+string 0x07B40016 kStrRexxErrorTitle "REXX ERROR:"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrbitmap.h"
 #include "layer/graphics/vyrfont.h"
@@ -356,4 +358,27 @@ TEST_F(BitmapDevice, ViewingLimitsOfARectangleOffTheOrigin) {
     EXPECT_EQ(colourAt(image, 31, 0), kRed);
     EXPECT_EQ(colourAt(image, 7, 5), kWhite);
     EXPECT_EQ(colourAt(image, 20, 12), kWhite);
+}
+
+// A drawing's polyline may hold far more points than one mapping takes: the
+// whole line is drawn, across the joins of its pieces.
+TEST_F(BitmapDevice, PolylinesOfMorePointsThanOneMappingAreDrawnWhole) {
+    for (int16_t n : {int16_t{1024}, int16_t{1025}, int16_t{3000}, int16_t{16383}}) {
+        SCOPED_TRACE(n);
+        VyrVgc *v = open(64, 40, 4);
+        ASSERT_NE(v, nullptr);
+        v->line = vyrLineSolid;
+        v->line.rgb = rgb4(kGreen);
+        std::vector<VyrPoint> points(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i)
+            points[static_cast<size_t>(i)] = VyrPoint{static_cast<int16_t>(2 + i * 60 / (n - 1)), 30};
+        vyrVgcPolyline(v, n, points.data());
+        VyrBmpImage image;
+        ASSERT_EQ(vyrBmpReadBack(v, &image), 1);
+        // (The first pel of a line that starts with a repeated point is the painter's affair.)
+        for (int x = 3; x <= 62; ++x) ASSERT_EQ(colourAt(image, x, 30), kGreen) << "x " << x;
+        EXPECT_EQ(colourAt(image, 63, 30), kWhite);
+        EXPECT_EQ(colourAt(image, 30, 29), kWhite);
+        close(v);
+    }
 }

@@ -1,4 +1,5 @@
 #include "platform/pf_print.h"
+#include "platform/pf_system.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,7 +153,8 @@ int pfPrintEditSettings(const PfPrintQueue &queue) {
         if (!g_settingsHook(queue, &s)) return 0;
         chosen = layoutOf(s, printer->pageLayout());
     } else {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return 0;
+        // With no one to answer the page setup is left as it is.
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || pfNoOneToAnswer()) return 0;
         QPageSetupDialog dialog(printer.get());
         if (dialog.exec() != QDialog::Accepted) return 0;
         chosen = printer->pageLayout();

@@ -537,7 +537,16 @@ int16_t vyrFormDo(VyrForm *form, int16_t focusObject) {
         vyrObjFocus(form, focusObject);
     else
         vyrObjFocus(form, form->defaultObject);
-    pfFormRunModal(form->clientWindow);
+    if (pfNoOneToAnswer()) {
+        // No one to answer (a macro without a display, a test run): the form
+        // is answered at once, as Enter would, by its default button when it
+        // has one that ends it, and otherwise as Escape.
+        const int16_t d = form->defaultObject;
+        const int16_t r = d > 0 ? (form->callback ? form->callback(form, d) : d) : -1;
+        form->exitObject = r > 0 && vyrFormHasObject(form, r) && (form->tree[r].flags & kObjFlagExit) ? r : -1;
+    } else {
+        pfFormRunModal(form->clientWindow);
+    }
     vyrFormClose(form);
     return form->exitObject;
 }

@@ -735,3 +735,38 @@ TEST_F(FormTest, Screenshot) {
 }
 
 }  // namespace
+
+// With no one to answer a form is answered at once, as Enter would answer it:
+// by the default button when the callback lets it end the form, else as Escape.
+TEST_F(FormTest, WithNoOneToAnswerAFormEndsAtOnceByItsDefaultOrAsEscape) {
+    struct Case {
+        const char *what;
+        std::vector<int16_t> answers;  // the callback's answers, in turn
+        bool noDefault;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"the default ends the form", {}, false, kOk},
+        {"the callback turns the default into another exit", {kCancel}, false, kCancel},
+        {"the callback refuses the default", {-1}, false, -1},
+        {"an answer without the exit flag keeps nothing open", {kNoExit}, false, -1},
+        {"no default button", {}, true, -1},
+    };
+    pfSetMessageBoxHook(nullptr);  // a recorder counts as someone to answer
+    setenv("ZELK_MESSAGES", "stderr", 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load(0, hearing);
+        if (c.noDefault) form.defaultObject = 0;
+        g_heard.clear();
+        g_answers = c.answers;
+        // Nothing is posted: a form that waited for input would never end.
+        EXPECT_EQ(vyrFormDo(&form, kEdit), c.expected);
+        EXPECT_EQ(form.open, 0);
+        EXPECT_EQ(vyrFormStackCount(), 0);
+        EXPECT_EQ(g_heard, c.noDefault ? std::vector<int16_t>{} : std::vector<int16_t>{kOk});
+        vyrFormFree(&form);
+        form = VyrForm{};
+    }
+    unsetenv("ZELK_MESSAGES");
+}

@@ -16,7 +16,6 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrwin.h"
-#include "resources/zelk_ids.h"
 
 namespace {
 

@@ -42,12 +42,11 @@ TEST_F(Prim, PolylineMapsItsPointsAndSetsUpTheLine) {
     EXPECT_EQ(dev.calls[0].deviceLineWidth, 5);
 }
 
-TEST_F(Prim, PolylineOfOnePointOrTooManyPointsDrawsNothing) {
+TEST_F(Prim, PolylineOfOnePointOrAreasOfTooManyPointsDrawNothing) {
     std::vector<VyrPoint> pts(kVyrMaxPoints + 1, VyrPoint{1, 1});
     vyrVgcPolyline(vgc, 1, pts.data());
     vyrVgcPolyline(vgc, 0, pts.data());
     vyrVgcPolyline(vgc, -5, pts.data());
-    vyrVgcPolyline(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), pts.data());
     vyrVgcPolygon(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), pts.data());
     vyrVgcFillPath(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), nullptr, pts.data());
     vyrVgcStrokePath(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), nullptr, pts.data());
@@ -55,6 +54,9 @@ TEST_F(Prim, PolylineOfOnePointOrTooManyPointsDrawsNothing) {
     EXPECT_EQ(dev.log(), "");
     vyrVgcPolyline(vgc, static_cast<int16_t>(kVyrMaxPoints), pts.data());
     EXPECT_EQ(dev.count("polyline"), 1);
+    // A longer polyline goes to the device in pieces of one mapping each.
+    vyrVgcPolyline(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), pts.data());
+    EXPECT_EQ(dev.count("polyline"), 3);
 }
 
 TEST_F(Prim, WideLineOnADeviceWithoutWideLinesIsEmulated) {

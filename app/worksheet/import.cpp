@@ -10,11 +10,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "app/worksheet/import_lines.h"
 #include "app/worksheet/tablecells.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
+#include "app/worksheet/tablesettings.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmouse.h"
@@ -23,6 +25,7 @@
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrwork.h"
 #include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
@@ -289,6 +292,177 @@ int ImportLineSink::writePlain(const std::vector<std::string_view> &fields) {
     }
     if (!fields.empty()) noteUsed(run_, line_, column0_ + static_cast<int32_t>(fields.size()) - 1);
     ++line_;
+    return 1;
+}
+
+bool ImportLineSink::togetherPossible() const {
+    const bool titleOpen = titleAllowed_ && !titleFound_ && dataLines_ == 0;
+    return run_.window && !reduce_ && !titleOpen && line_ >= 1 && column0_ >= 0;
+}
+
+namespace {
+
+struct FieldText {
+    const char *text;
+    uint32_t len;  // cut at a zero byte
+};
+
+// One run of lines, its fields found by one thread.
+struct LineRun {
+    size_t first = 0, end = 0;       // lines of the block
+    std::vector<FieldText> fields;   // the run's fields, line after line
+    std::vector<uint32_t> begins;    // by line of the run: its first field, and one past the last line
+    std::vector<uint8_t> hasText;    // by line of the run: some field right of column 0 is not empty
+    bool plain = true;               // no line of the run needs the sink line by line
+    int32_t widestLine = 0;          // the most fields of a line
+    int32_t lastLineWithFields = -1; // within the block
+};
+
+struct Together {
+    ImportRun *run;
+    const std::vector<std::string_view> *lines;
+    int16_t separator;
+    int32_t line, column0, fieldColumns;
+    std::vector<LineRun> runs;
+    const char *lineWord;
+    // By task: the column written (the titles' task writes column 0), its
+    // widest advance (-1: nothing written), its first line with a text, and
+    // whether memory held.
+    struct Column {
+        int32_t column = 0, widest = -1, firstText = -1;
+        bool stored = true;
+    };
+    std::vector<Column> columns;
+};
+
+void findFields(void *argument, int32_t task) {
+    auto *t = static_cast<Together *>(argument);
+    LineRun &r = t->runs[static_cast<size_t>(task)];
+    std::string_view field;
+    for (size_t i = r.first; i < r.end; ++i) {
+        const std::string_view line = (*t->lines)[i];
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            r.plain = false;
+            return;
+        }
+        r.begins.push_back(static_cast<uint32_t>(r.fields.size()));
+        TextFieldCursor cursor;
+        bool text = false;
+        int32_t column = t->column0;
+        while (nextTextFieldView(cursor, line, t->separator, field)) {
+            if (field.size() > static_cast<size_t>(kCellTextMax)) {
+                r.plain = false;
+                return;
+            }
+            const size_t len = importscan::findZero(field.data(), field.size());
+            const bool rightOfTitles = column++ >= 1;
+            text = text || (len > 0 && rightOfTitles);
+            r.fields.push_back(FieldText{field.data(), static_cast<uint32_t>(len)});
+        }
+        if (!cursor.unquoted.empty()) {
+            // Its views live with the cursor.
+            r.plain = false;
+            return;
+        }
+        const auto count = static_cast<int32_t>(r.fields.size() - r.begins.back());
+        r.widestLine = std::max(r.widestLine, count);
+        if (count > 0) r.lastLineWithFields = static_cast<int32_t>(i);
+        r.hasText.push_back(text ? 1 : 0);
+    }
+    r.begins.push_back(static_cast<uint32_t>(r.fields.size()));
+}
+
+void storeFields(void *argument, int32_t task) {
+    auto *t = static_cast<Together *>(argument);
+    Together::Column &out = t->columns[static_cast<size_t>(task)];
+    TableDoc *doc = t->run->doc;
+    TableCellColumn &store = doc->cells[out.column];
+    // Column 0 takes its field first, then the line's title where it stayed empty.
+    const bool fields = task < t->fieldColumns, titles = out.column == 0 && t->lineWord;
+    const auto j = static_cast<uint32_t>(task);
+    char title[kCellTextMax + 1];
+    auto put = [&](int32_t line, const char *text, uint32_t len) {
+        if ((len > 0 || store.handles[line]) &&
+            !cellStoreText(store, &store.handles[line], text, static_cast<int32_t>(len))) {
+            out.stored = false;
+            return false;
+        }
+        // An empty field is measured too, as writing it one by one would.
+        out.widest = std::max(out.widest, len ? cellTextAdvance(doc, text, static_cast<int32_t>(len)) : 0);
+        if (len > 0 && out.firstText < 0) out.firstText = line;
+        return true;
+    };
+    for (const LineRun &r : t->runs)
+        for (size_t i = r.first; i < r.end; ++i) {
+            const size_t k = i - r.first;
+            const int32_t line = t->line + static_cast<int32_t>(i - t->runs.front().first);
+            if (fields && r.begins[k] + j < r.begins[k + 1]) {
+                const FieldText &f = r.fields[r.begins[k] + j];
+                if (!put(line, f.text, f.len)) return;
+            }
+            if (titles && r.hasText[k] && !store.handles[line] &&
+                !put(line, title, static_cast<uint32_t>(automaticTitle(t->lineWord, line, title))))
+                return;
+        }
+}
+
+}  // namespace
+
+int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines, size_t first, int16_t separator) {
+    const size_t count = lines.size() - first;
+    if (count == 0) return 1;
+    // The table's last line stops an import line by line, with its alert.
+    if (int64_t{line_} + static_cast<int64_t>(count) >= kTableMaxLines) return -1;
+    Together t;
+    t.run = &run_;
+    t.lines = &lines;
+    t.separator = separator;
+    t.line = line_;
+    t.column0 = column0_;
+    const size_t runCount = std::min<size_t>(32, (count + 255) / 256);
+    t.runs.resize(runCount);
+    for (size_t k = 0; k < runCount; ++k) {
+        t.runs[k].first = first + count * k / runCount;
+        t.runs[k].end = first + count * (k + 1) / runCount;
+    }
+    vyrRunTasks(static_cast<int32_t>(runCount), findFields, &t);
+    int32_t widest = 0, lastWithFields = -1;
+    for (const LineRun &r : t.runs) {
+        if (!r.plain) return -1;
+        widest = std::max(widest, r.widestLine);
+        lastWithFields = std::max(lastWithFields, r.lastLineWithFields);
+    }
+    if (int64_t{column0_} + widest > kTableMaxColumns) return -1;
+    const int32_t lastLine = line_ + static_cast<int32_t>(lastWithFields - static_cast<int32_t>(first));
+    if (widest > 0 && !run_.ensure(lastLine, column0_ + widest - 1)) return 0;
+
+    t.fieldColumns = widest;
+    t.lineWord = autoTitlesSetting ? vyrGetString(kStrLineTitleWord) : nullptr;
+    // The titles have a task of their own unless column 0 takes fields.
+    const bool titlesApart = t.lineWord && column0_ >= 1;
+    t.columns.resize(static_cast<size_t>(widest) + (titlesApart ? 1 : 0));
+    for (int32_t j = 0; j < widest; ++j) t.columns[static_cast<size_t>(j)].column = column0_ + j;
+    if (titlesApart) t.columns.back().column = 0;
+    vyrRunTasks(static_cast<int32_t>(t.columns.size()), storeFields, &t);
+
+    // Widths, column titles and what was used, as the cells written one by one would leave them.
+    TableDoc *doc = run_.doc;
+    bool stored = true;
+    for (const Together::Column &c : t.columns) {
+        if (c.widest >= 0 && doc->measure) fitColumnToAdvance(run_.window, c.column, c.widest, 0);
+        stored = stored && c.stored;
+    }
+    for (const Together::Column &c : t.columns)
+        if (stored && c.column >= 1 && c.firstText >= 0 && !writeAutomaticTitles(run_.window, c.firstText, c.column, 0))
+            stored = false;
+    if (lastWithFields >= 0) noteUsed(run_, lastLine, column0_ + widest - 1);
+    if (!stored) {
+        vyrAlertBeep(kAlertNoMemory);
+        vyrAlert(kAlertImportNoCell, 1);
+        return 0;
+    }
+    line_ += static_cast<int32_t>(count);
+    dataLines_ += static_cast<int64_t>(count);
     return 1;
 }
 

@@ -166,6 +166,14 @@ class ImportLineSink {
 public:
     ImportLineSink(ImportRun &run, bool titleAllowed);
     int addLine(const std::vector<std::string_view> &fields);
+    // Whole lines from lines[first] on, each as addLine would place it, the
+    // work shared among threads column by column. Taken only where the lines
+    // are plain data lines of a worksheet window (togetherPossible); gives 1
+    // once stored, 0 after the alert of a failure, and -1, having stored
+    // nothing, when the lines need addLine one by one (a text beyond ASCII,
+    // a doubled quote, a field longer than a cell, the table's end near).
+    bool togetherPossible() const;
+    int addLinesTogether(const std::vector<std::string_view> &lines, size_t first, int16_t separator);
     // Writes an open group of line reduction.
     int finish();
     int32_t line() const { return line_; }

@@ -13,15 +13,19 @@
 
 namespace {
 
-// Big enough that refilling costs nothing beside the parsing, small enough to
-// stay in the processor's cache while its lines are parsed.
-constexpr size_t kTextBlock = size_t{1} << 18;
+// Big enough that refilling and starting the threads that share a block's
+// lines cost little beside the parsing.
+constexpr size_t kTextBlock = size_t{1} << 21;
+// Fewer lines are not worth the threads.
+constexpr size_t kTogetherLines = 256;
 
 struct TextLines {
     ImportRun &run;
     ImportLineSink sink;
     std::vector<std::string_view> fields;
     std::string converted;  // the current line in the layer's set, when it was not ASCII
+    std::vector<std::string_view> lines;  // the block's whole lines
+    std::vector<size_t> ends;             // where each ends in the block
 
     explicit TextLines(ImportRun &r) : run(r), sink(r, r.options.titleLine != 0) {}
 
@@ -32,12 +36,27 @@ struct TextLines {
         ImportTextReader reader{data, size, 0};
         std::string_view line, field;
         consumed = size;
+        lines.clear();
+        ends.clear();
         while (readTextLineView(reader, line)) {
             if (!last && reader.pos == size) {
                 consumed = static_cast<size_t>(reinterpret_cast<const uint8_t *>(line.data()) - data);
-                return 1;
+                break;
             }
-            if (!run.advance(base + reader.pos)) return 0;
+            lines.push_back(line);
+            ends.push_back(reader.pos);
+        }
+        bool together = true;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            // Once the title line is behind, a block of plain lines is stored side by side.
+            if (together && lines.size() - i >= kTogetherLines && sink.togetherPossible()) {
+                if (!run.advance(base + ends.back())) return 0;
+                const int stored = sink.addLinesTogether(lines, i, run.options.separator);
+                if (stored >= 0) return stored;
+                together = false;
+            }
+            if (!run.advance(base + ends[i])) return 0;
+            line = lines[i];
             if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
                 converted = vyrTextFromSystem(line.data(), line.size());
                 line = converted;

@@ -126,17 +126,9 @@ int32_t keptLength(const char *text) {
 }
 
 int writeTitle(VyrWindow *window, int32_t line, int32_t column, StringId word, int32_t number, int16_t redraw) {
-    // "word number", cut to a cell without an alert; written once a line
-    // of an import, so without printf.
-    char title[kCellTextMax + 16];
-    const char *wordText = vyrGetString(word);
-    size_t n = wordText ? strnlen(wordText, kCellTextMax) : 0;
-    if (n) std::memcpy(title, wordText, n);
-    title[n++] = ' ';
-    n = static_cast<size_t>(std::to_chars(title + n, title + sizeof title - 1, number).ptr - title);
-    n = std::min<size_t>(n, kCellTextMax);
-    title[n] = '\0';
-    if (!setCellText(window, line, column, title, static_cast<int32_t>(n), redraw)) return 0;
+    char title[kCellTextMax + 1];
+    const int32_t n = automaticTitle(vyrGetString(word), number, title);
+    if (!setCellText(window, line, column, title, n, redraw)) return 0;
     if (redraw) redrawTableCell(window, line, column);
     return 1;
 }
@@ -152,6 +144,20 @@ int32_t spanCount(int32_t a, int32_t b) {
     return clampToInt32((d < 0 ? -d : d) + 1);
 }
 }  // namespace
+
+int32_t automaticTitle(const char *word, int32_t number, char *title) {
+    // "word number", cut to a cell without an alert; written once a line
+    // of an import, so without printf.
+    char text[kCellTextMax + 16];
+    size_t n = word ? strnlen(word, kCellTextMax) : 0;
+    if (n) std::memcpy(text, word, n);
+    text[n++] = ' ';
+    n = static_cast<size_t>(std::to_chars(text + n, text + sizeof text - 1, number).ptr - text);
+    n = std::min<size_t>(n, kCellTextMax);
+    std::memcpy(title, text, n);
+    title[n] = '\0';
+    return static_cast<int32_t>(n);
+}
 
 int32_t cellTextAdvance(const TableDoc *doc, const char *text, int32_t len) {
     // Two sums side by side: each cell of an import is measured. At most 60
@@ -396,12 +402,17 @@ int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *tex
     TableDoc *doc = tableDocOf(window);
     if (!storeCellOfLength(doc, line, column, text, len)) return 0;
     if (doc->measure) measureCell(window, doc, column, text, len, redraw);
-    if (autoTitlesSetting && line >= 1 && column >= 1 && len > 0) {
-        // Handles, not texts: an import asks this for every cell.
-        if (!doc->cells[0].handles[line] && !writeTitle(window, line, 0, kStrLineTitleWord, line, redraw)) return 0;
-        if (!doc->cells[column].handles[0] && !writeTitle(window, 0, column, kStrColumnTitleWord, column, redraw))
-            return 0;
-    }
+    if (len > 0) return writeAutomaticTitles(window, line, column, redraw);
+    return 1;
+}
+
+int writeAutomaticTitles(VyrWindow *window, int32_t line, int32_t column, int16_t redraw) {
+    TableDoc *doc = tableDocOf(window);
+    if (!autoTitlesSetting || line < 1 || column < 1) return 1;
+    // Handles, not texts: an import asks this for every cell.
+    if (!doc->cells[0].handles[line] && !writeTitle(window, line, 0, kStrLineTitleWord, line, redraw)) return 0;
+    if (!doc->cells[column].handles[0] && !writeTitle(window, 0, column, kStrColumnTitleWord, column, redraw))
+        return 0;
     return 1;
 }
 

@@ -96,6 +96,12 @@ int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, i
 // As setCell for a text of len characters (0 to 60, no zero byte among them)
 // that need not end with a zero byte.
 int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *text, int32_t len, int16_t redraw);
+// A line's or a column's automatic title, "word number" cut to a cell, into
+// title (room for 61); gives its length.
+int32_t automaticTitle(const char *word, int32_t number, char *title);
+// The automatic titles a text written to the cell calls for, when the
+// setting asks for them and they are missing.
+int writeAutomaticTitles(VyrWindow *window, int32_t line, int32_t column, int16_t redraw);
 // The advance of a text of len characters in the worksheet's font.
 int32_t cellTextAdvance(const TableDoc *doc, const char *text, int32_t len);
 // Widens the column, as writing a cell does, for a text of that advance.

@@ -361,3 +361,71 @@ TEST_F(ImportWiring, ImportAndExportStartInOneSharedFolder) {
     EXPECT_EQ(g_startFolders, (std::vector<std::string>{"/srv/tables", "/srv/elsewhere"}));
     setWorksheetTransferDirectory("");
 }
+
+// A long file's plain lines are stored by several threads at once; the
+// worksheet must be the one that storing them line by line gives. A line
+// beyond ASCII makes its whole block go line by line, which gives the
+// reference.
+TEST_F(ImportWiring, LinesStoredSideBySideGiveTheWorksheetOfLinesStoredOneByOne) {
+    std::string data;
+    for (int i = 1; i <= 3000; ++i) {
+        data += std::to_string(i * 0.25) + "," + std::to_string(-i);
+        if (i % 7 == 0) data += ",'quoted, with its comma'";
+        if (i % 11 == 0) data += ",,";  // empty fields
+        if (i % 13 == 0) data += std::string(",cut") + '\0' + "here";
+        if (i == 1500) data += ",1,2,3,4,5,6,7,8,a much longer text than the others";
+        data += "\n";
+        if (i % 500 == 0) data += ",,,\n";  // empty fields only: no line title
+        if (i % 600 == 0) data += ",x\n";   // with a title line, an empty first field
+    }
+    struct Case {
+        const char *what;
+        std::string head;
+        int32_t column;  // the caret's column, where the file's first field goes
+    };
+    const Case cases[] = {{"numbers from the first line on", "", 1},
+                          {"under a line of words", "Time,Signal,Note\n", 1},
+                          {"from the line titles' column on", "", 0}};
+    for (const Case &c : cases)
+        for (int16_t titles : {int16_t{1}, int16_t{0}}) {
+            SCOPED_TRACE(testing::Message() << c.what << (titles ? ", automatic titles" : ", none"));
+            const std::string body = c.head + data;
+            const int16_t savedTitles = autoTitlesSetting;
+            autoTitlesSetting = titles;
+            VyrWindow *sheets[2];
+            for (int k = 0; k < 2; ++k) {
+                sheets[k] = newTableDocument(0x20, 2, 2);
+                ASSERT_NE(sheets[k], nullptr);
+                vyrWinOpen(sheets[k], nullptr);
+                TableDoc *d = tableDocOf(sheets[k]);
+                d->anchorLine = d->extentLine = 1;
+                d->anchorColumn = d->extentColumn = c.column;
+                const std::string path = file(k ? "onebyone.csv" : "together.csv", body + (k ? "\xE9\n" : "z\n"));
+                const ImportOptions o = importOptionsForFile(path.c_str());
+                EXPECT_EQ(importTable(sheets[k], path.c_str(), &o, 0), 1);
+            }
+            autoTitlesSetting = savedTitles;
+            const TableDoc *a = tableDocOf(sheets[0]), *b = tableDocOf(sheets[1]);
+            ASSERT_EQ(a->lineCount, b->lineCount);
+            ASSERT_EQ(a->columnCount, b->columnCount);
+            EXPECT_GE(a->columnCount, 11 + c.column);
+            int32_t last = 0;
+            for (int32_t l = 0; l < a->lineCount; ++l)
+                if (*tableDocCell(a, l, c.column)) last = l;
+            EXPECT_STREQ(tableDocCell(a, last, c.column), "z");
+            for (int32_t col = 0; col < a->columnCount; ++col) {
+                for (int32_t l = 0; l < a->lineCount; ++l) {
+                    if (l == last && col == c.column) continue;
+                    ASSERT_STREQ(tableDocCell(a, l, col), tableDocCell(b, l, col)) << l << "," << col;
+                }
+                EXPECT_EQ(a->columns[col].rightEdge, b->columns[col].rightEdge) << "column " << col;
+                EXPECT_EQ(a->columns[col].minWidth, b->columns[col].minWidth) << "column " << col;
+            }
+            const int32_t first = c.head.empty() ? 1 : 2;
+            EXPECT_STREQ(tableDocCell(a, first + 12, c.column + 2), "cut");
+            if (c.column == 1) {
+                EXPECT_EQ(*tableDocCell(a, first, 0) != '\0', titles != 0) << "the line title";
+            }
+            EXPECT_TRUE(wintest::boxes().empty());
+        }
+}

@@ -1,6 +1,6 @@
 // bench-libs: app_chart
-// The statistics command on a worksheet of 10 columns x 999,999 lines of
-// numbers imported from CSV (statisticsCmd, as ZM_STATISTICS and the menu run
+// The statistics command on a worksheet of 10 columns x 32,000 lines (the
+// most the chart data it goes through takes) of numbers imported from CSV (statisticsCmd, as ZM_STATISTICS and the menu run
 // it: the numbers are read from the cells' texts), beside datamash computing
 // mean, sstdev, median, q1 and q3 of the same columns from the same file.
 // import_and_stats_over_datamash is the import plus the statistics against
@@ -24,7 +24,7 @@
 #include "platform/pf_system.h"
 
 namespace {
-constexpr int32_t kLines = 999999;
+constexpr int32_t kLines = kChartMaxLines;
 constexpr int32_t kColumns = 10;
 
 struct Data {

@@ -347,6 +347,22 @@ for _ in $(seq 300); do [ -n "$(xdotool search --onlyvisible --name 'Please wait
 kill -KILL $zelk 2>/dev/null
 wait $zelk 2>/dev/null
 
+# --- a drawing window ----------------------------------------------------------
+cat >"$work/drawing.zcd" <<'EOF2'
+/* A new drawing */
+g = ZM_OPENGRAPH('')
+EOF2
+"$bin/zelk" "$work/drawing.zcd" >"$work/zelk-drawing.log" 2>&1 &
+zelk=$!
+pids+=($zelk)
+drawing=$(waitWindow "Drawing [0-9]")
+[ -n "$drawing" ] || fail "the drawing window was not shown"
+settle
+shot 14-drawing
+checkFrames "drawing window"
+kill -KILL $zelk 2>/dev/null
+wait $zelk 2>/dev/null
+
 # --- every form of the library, shown one by one -------------------------------
 if [ -n "$formTest" ]; then
   (cd "$bin" && ZELK_SCREEN_SHOTS=$out/shots "$formTest" --gtest_filter='FormLayout.EveryFormLiesOnTheScreen*' \

@@ -112,6 +112,7 @@ private:
     static constexpr size_t kBlock = size_t{1} << 18;
     bool counted(int64_t count);
     void flush();
+    void writeOut(const uint8_t *data, size_t count);
     VyrFile *file_;
     VyrChunkFile chunks_;
     int64_t failAfter_;
@@ -445,11 +446,36 @@ bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
     }
     out.end();
 
-    for (int32_t c = 0; c < doc->columnCount && out.ok(); ++c) {
-        out.begin(kChunkCells);
-        out.u32(static_cast<uint32_t>(c));
-        for (int32_t l = 0; l < doc->lineCount; ++l) out.text(tableDocCell(doc, l, c));
-        out.end();
+    // The columns' texts are laid out a few at a time on several threads,
+    // then written in their order.
+    constexpr int32_t kColumnsAtOnce = 4;
+    struct Layout {
+        const TableDoc *doc;
+        int32_t first;
+        std::vector<char> texts[kColumnsAtOnce];
+    } layout{doc, 0, {}};
+    for (int32_t c0 = 0; c0 < doc->columnCount && out.ok(); c0 += kColumnsAtOnce) {
+        layout.first = c0;
+        const int32_t n = std::min(kColumnsAtOnce, doc->columnCount - c0);
+        vyrRunTasks(n, [](void *argument, int32_t i) {
+            auto *l = static_cast<Layout *>(argument);
+            std::vector<char> &texts = l->texts[i];
+            texts.clear();
+            // Room for numbers of about ten digits: fewer copies as the texts grow.
+            texts.reserve(static_cast<size_t>(l->doc->lineCount) * 12);
+            const TableCellColumn &store = l->doc->cells[l->first + i];
+            for (int32_t line = 0; line < l->doc->lineCount; ++line) {
+                // An empty cell is an empty text.
+                const char *text = store.handles[line] ? cellHandleText(store, store.handles[line]) : "";
+                texts.insert(texts.end(), text, text + std::strlen(text) + 1);
+            }
+        }, &layout);
+        for (int32_t i = 0; i < n && out.ok(); ++i) {
+            out.begin(kChunkCells);
+            out.u32(static_cast<uint32_t>(c0 + i));
+            out.bytes(layout.texts[i].data(), layout.texts[i].size());
+            out.end();
+        }
     }
 
     out.begin(kChunkTitles);
@@ -656,6 +682,15 @@ bool ChunkWriter::finish() {
 
 void ChunkWriter::bytes(const void *data, size_t count) {
     const auto *from = static_cast<const uint8_t *>(data);
+    if (count >= kBlock) {
+        // A whole column goes to the file as it stands.
+        flush();
+        for (size_t n; count > 0 && ok_; from += n, count -= n) {
+            n = std::min<size_t>(count, size_t{1} << 30);
+            writeOut(from, n);
+        }
+        return;
+    }
     while (count > 0 && ok_) {
         if (used_ == buffer_.size()) flush();
         size_t n = std::min(count, buffer_.size() - used_);
@@ -694,20 +729,21 @@ bool ChunkWriter::counted(int64_t count) {
 }
 
 void ChunkWriter::flush() {
-    if (ok_ && used_ > 0) {
-        size_t n = used_;
-        if (failAfter_ >= 0 && written_ + static_cast<int64_t>(n) > failAfter_) {
-            // What fits before the simulated full disk still reaches the file.
-            auto part = static_cast<int32_t>(std::max<int64_t>(failAfter_ - written_, 0));
-            if (part > 0) vyrFileWrite(file_, buffer_.data(), part);
-            file_->error = kVyrFileWriteFailed;
-            ok_ = false;
-        } else {
-            ok_ = vyrFileWrite(file_, buffer_.data(), static_cast<int32_t>(n)) != 0;
-            written_ += static_cast<int64_t>(n);
-        }
-    }
+    if (ok_ && used_ > 0) writeOut(buffer_.data(), used_);
     used_ = 0;
+}
+
+void ChunkWriter::writeOut(const uint8_t *data, size_t n) {
+    if (failAfter_ >= 0 && written_ + static_cast<int64_t>(n) > failAfter_) {
+        // What fits before the simulated full disk still reaches the file.
+        auto part = static_cast<int32_t>(std::max<int64_t>(failAfter_ - written_, 0));
+        if (part > 0) vyrFileWrite(file_, data, part);
+        file_->error = kVyrFileWriteFailed;
+        ok_ = false;
+    } else {
+        ok_ = vyrFileWrite(file_, data, static_cast<int32_t>(n)) != 0;
+        written_ += static_cast<int64_t>(n);
+    }
 }
 
 }  // namespace

@@ -809,3 +809,32 @@ TEST_F(TableFiles, OpeningWidensTheColumnsAsWritingEveryTextInTurnWould) {
         probe = nullptr;
     }
 }
+
+// Columns far larger than the writer's buffer, more of them than are laid out
+// at once: read back whole; a disk that fills up within one of them leaves
+// the old file.
+TEST_F(TableFiles, LargeColumnsAreSavedWholeAndAFullDiskWithinOneKeepsTheOldFile) {
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    TableDoc *doc = tableDocOf(w);
+    ASSERT_EQ(resizeTable(doc, 40001, 7), 1);
+    for (int32_t l = 1; l < doc->lineCount; ++l)
+        for (int32_t c = 1; c < 7; ++c)
+            if ((l + c) % 5) {
+                const std::string text = std::to_string(l * 1000 + c) + (c == 3 ? " and some more words" : "");
+                ASSERT_EQ(setDocCell(doc, l, c, text.c_str()), 1);
+            }
+    const std::string file = path("large.ztf");
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+    VyrWindow *back = sheet();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(readTableFile(back, file.c_str()), 1);
+    expectSameContents(doc, tableDocOf(back));
+
+    const std::string old = testpaths::readFile(file);
+    ASSERT_EQ(setDocCell(doc, 5, 5, "changed"), 1);
+    tableFileFailWriteAfter(static_cast<int64_t>(old.size() * 2 / 3));
+    EXPECT_EQ(saveTable(w, file.c_str()), 0);
+    EXPECT_TRUE(shown("cannot be written"));
+    EXPECT_EQ(testpaths::readFile(file), old);
+}

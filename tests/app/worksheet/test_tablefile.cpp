@@ -158,7 +158,9 @@ protected:
         for (int32_t l = 0; l < a->lineCount; ++l) EXPECT_EQ(a->lineFlags[l], b->lineFlags[l]) << l;
         for (int i = 0; i < 3; ++i) EXPECT_STREQ(a->titles[i], b->titles[i]);
         ASSERT_EQ(a->description.count, b->description.count);
-        EXPECT_EQ(std::memcmp(a->description.data, b->description.data, static_cast<size_t>(a->description.count)), 0);
+        if (a->description.count > 0) {
+            EXPECT_EQ(std::memcmp(a->description.data, b->description.data, static_cast<size_t>(a->description.count)), 0);
+        }
         EXPECT_EQ(a->fontSize, b->fontSize);
         EXPECT_STREQ(a->missingMarker, b->missingMarker);
         EXPECT_EQ(a->missingInUse, b->missingInUse);

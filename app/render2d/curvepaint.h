@@ -1,15 +1,19 @@
 #pragma once
-// The curve painter: one Y column as a series of points mapped onto the
-// work axes, joined by lines or steps, with symbols; and the legend lines.
+// The curve painter: one Y column of an XY-type chart as one series, with
+// its fill or steps, joining lines, vectors, fits, error bars, symbols and
+// value labels, in that order; and the legend lines.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/chart/chartdef.h"
+#include "app/render2d/xyseries.h"
 
+// A series' work axes and plot area (centimetres: x low, x high, y low,
+// y high) as the fits read them, and what the legend shows of it.
 struct SeriesFrame {
     ChartAxis *x = nullptr, *y = nullptr;
-    double clip[4] = {};  // x low, x high, y low, y high in centimetres
+    double clip[4] = {};
     bool join = true, symbols = true, steps = false;
 };
 
@@ -19,11 +23,18 @@ struct LegendEntry {
     std::string name;
 };
 
-// The axis position (cm) of a value, or false when it cannot be shown.
-bool mapToAxis(const ChartAxis *axis, double value, double origin, double *position);
-// xColumn 0 places the points at their row numbers. 0 when memory ran short.
-int16_t plotSeriesColumn(ChartDef *chart, const SeriesFrame &frame, int32_t xColumn, int32_t yColumn, int32_t series,
-                         int32_t element);
+// The style slot (1..32) of the series painted when the counter stands at
+// `counter` among totalY series: series beyond the 32nd reuse slot 1 on.
+int32_t seriesStyleSlot(int32_t totalY, int32_t counter);
+
+// 1 painted (also without a valid point), 0 out of memory. z in centimetres;
+// pass 0 normal, 1 and 2 the two curves of a band.
+int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, ChartAxis *X, ChartAxis *Y,
+                         const ChartAxis *Z, int16_t mode, double z, int16_t pass);
+void drawErrorBars(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, const SeriesRecord &s, int32_t k,
+                   int16_t z);
+// A bar from (x, y) by dy within the box's y range, capped when its end lies inside.
+void addErrorBarWithCap(int16_t x, int16_t y, int16_t z, int16_t h, int32_t dy, const SeriesRecord &s);
 // One line per entry, downward from (x, y) centred on y.
 void drawLegendLines(ChartDef *chart, const SeriesFrame &frame, const std::vector<LegendEntry> &entries, double x,
                      double y);

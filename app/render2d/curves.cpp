@@ -89,7 +89,8 @@ double curveMapX(const CurveFrame &f, double v) { return mapValue(f.xAxis, f.sca
 double curveMapY(const CurveFrame &f, double v) { return mapValue(f.yAxis, f.scaleY, f.yAxis.originY, v); }
 
 void smoothSeries(double *x, double *y, int16_t passes, int32_t *count) {
-    for (int16_t p = 0; p < passes && *count > 2; ++p) {
+    // A pass takes two points: none is made that would leave fewer than two to draw.
+    for (int16_t p = 0; p < passes && *count >= 4; ++p) {
         *count -= 2;
         for (int32_t j = 1; j <= *count; ++j) {
             y[j] = (y[j] + 2.0 * y[j + 1] + y[j + 2]) / 4.0;

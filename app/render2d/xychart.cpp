@@ -2,21 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "app/chart/axisdraw.h"
 #include "app/chart/axisscale.h"
+#include "app/chart/chartdata.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/charttext.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/colstats.h"
+#include "app/chart/kindchange.h"
 #include "app/chart/plothelp.h"
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
 #include "app/render2d/curvepaint.h"
 #include "app/render2d/fitdraw.h"
+#include "app/render2d/xyseries.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
 namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
 
 std::vector<int32_t> columnsOfRole(const ChartDef *chart, int16_t role) {
     std::vector<int32_t> c;
@@ -42,13 +50,50 @@ int16_t rangeOfColumns(const ChartDef *chart, const std::vector<int32_t> &column
     return any ? 1 : 0;
 }
 
-void layOutAxis(ChartAxis &a, int16_t id) {
+void layOutAxis(ChartAxis &a, int16_t id, int16_t farSide) {
     a.scaleMode = id;
     a.gridLines = 0;
-    a.labelSide = 0;
-    a.ticksPositive = 0;
+    a.labelSide = farSide;
+    a.ticksPositive = farSide;
     a.farSideCopy = 0;
 }
+
+// A Y axis of one set: its range from the set's columns, widened by its
+// error columns when error bars are on. 0 after an empty column's alert.
+int16_t scaleYAxisForSet(ChartDef *chart, int16_t role, const std::vector<int32_t> &ys, const ErrorColumns &e,
+                         bool errors, ChartAxis *axis) {
+    if (!rangeOfColumns(chart, ys, role, &axis->minimum, &axis->maximum)) return 0;
+    const double low = axis->minimum;
+    if (errors) extendRangeByErrors(chart, role, e.symmetric, e.negative, e.positive, &axis->minimum, &axis->maximum);
+    // A logarithmic axis keeps a lower end it can take; longer bars run out of the frame.
+    if (axis->logarithmic && !(axis->minimum > 0.0)) axis->minimum = low;
+    autoScaleAxis(chart, axis);
+    return 1;
+}
+
+// The error columns of the i-th of n Y columns of a set.
+void errorColumnsOf(const ErrorColumns &e, int32_t i, int32_t n, SeriesRecord *s) {
+    auto pick = [&](const ColumnList &l, int32_t count) {
+        const int32_t k = count - (n - i);  // counted from the right, as the X columns
+        return count > 0 && k >= 1 && k < static_cast<int32_t>(l.size()) ? l[static_cast<size_t>(k)] : 0;
+    };
+    s->symColumn = pick(e.symmetricList, e.symmetric);
+    s->upColumn = pick(e.positiveList, e.positive);
+    s->lowColumn = pick(e.negativeList, e.negative);
+}
+
+// Restores what the drawing changed only for itself, on every way out.
+struct DriverCleanup {
+    ChartDef *chart;
+    int16_t mode;
+    bool errorsWereOn, fillOn, symbolsWereOn;
+    ~DriverCleanup() {
+        setChartFont(chart, chart->chartFont, chart->chartFontSize, 0);
+        if (mode == 1) xysw::joinBits(chart) |= 1;
+        if (errorsWereOn) xysw::errorBars(chart) = 1;
+        if (mode == 0 && fillOn && symbolsWereOn) xysw::symbols(chart) = 1;
+    }
+};
 
 }  // namespace
 
@@ -60,38 +105,101 @@ int32_t pairedXColumn(const int32_t *xColumns, int32_t nX, int32_t i, int32_t nY
     return k >= 0 && k < nX ? xColumns[k] : 0;
 }
 
+double lineDepthStep(int32_t nY) { return nY < 10 ? 1.0 : 10.0 / nY; }
+
 int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     ChartData &d = chart->data;
-    if (d.empty() || d.rowCount < 2) {
+    int16_t rescaleX = 0, rescaleY = 0;
+    if (!checkChartKindChange(chart, &rescaleX, &rescaleY)) {
         msgTooFewData();
         return 0;
     }
+    if (chart->kind == 10) {
+        alertChartKindNotAvailable();
+        return 0;
+    }
+    if (chart->dataReplaced || chart->kind != chart->lastKind || chart->subkind != chart->lastSubkind)
+        rescaleX = rescaleY = 1;
+    const bool isVector = chart->kind == 6 && (chart->subkind == 7 || chart->subkind == 8);
+    const bool isBand = chart->kind == 1 && chart->subkind == 10;
+    const bool is3d = chart->kind == 8;
+    DriverCleanup cleanup{chart, mode, xysw::errorBars(chart) == 1, xysw::fill(chart) != 0,
+                          xysw::symbols(chart) != 0};
+    SeriesRecord cur;
+    if (!prepareXySeries(chart, &cur, mode, isVector)) return 0;
     const std::vector<int32_t> xs = columnsOfRole(chart, kRoleX), ys = columnsOfRole(chart, kRoleY);
-    if (ys.empty()) {
+    const std::vector<int32_t> x2s = columnsOfRole(chart, kRoleX2), y2s = columnsOfRole(chart, kRoleY2);
+    const int32_t nYL = static_cast<int32_t>(ys.size()), nYR = static_cast<int32_t>(y2s.size());
+    const int32_t nXL = static_cast<int32_t>(xs.size()), nXR = static_cast<int32_t>(x2s.size());
+    const int32_t nY = nYL + nYR;
+    if (nY == 0 || (isBand && nY < 2)) {
         msgTooFewData();
         return 0;
     }
-    const int32_t nX = static_cast<int32_t>(xs.size()), nY = static_cast<int32_t>(ys.size());
-    if (nX > 1 && nX != nY) {
-        vyrAlertBeep(nX > nY ? kAlertChartMoreXThanY : kAlertChartXYMismatch);
-        return 0;
+    cur.totalY = nY;
+    double step = 0.0;
+    if (is3d) {
+        double &ds = xysw::depthStep(chart);
+        if ((nYL > 0 && chart->axis(kAxisY).scaleMode == 0) || (nYR > 0 && chart->axis(kAxisY2).scaleMode == 0) ||
+            !(ds > 0.0) || !std::isfinite(ds))
+            ds = lineDepthStep(nY);
+        step = ds;
     }
-    if (!checkLogAxisData(chart, kRoleX) || !checkLogAxisData(chart, kRoleY)) return 0;
-    ChartAxis &ax = chart->axes[kAxisX - 1];
-    ChartAxis &ay = chart->axes[kAxisY - 1];
-    const bool kindChanged = chart->kind != chart->lastKind || chart->subkind != chart->lastSubkind;
-    bool rescaleX = kindChanged, rescaleY = kindChanged;
-    if (ax.scaleMode == 0) {
-        layOutAxis(ax, kAxisX);
-        rescaleX = true;
+    double depth = -nY * step;
+    ErrorColumns errL, errR;
+    bool leftErrors = false, rightErrors = false;
+    if (xysw::errorBars(chart) == 1 && nYL > 0) {
+        if (countColumnsOfType(kRoleDev, chart) + countColumnsOfType(kRoleDevPlus, chart) +
+                countColumnsOfType(kRoleDevMinus, chart) > 0) {
+            if (!collectErrorColumns(chart, 1, nYL, &errL)) return 0;
+            leftErrors = true;
+            for (int16_t r : {kRoleDev, kRoleDevPlus, kRoleDevMinus})
+                if (countColumnsOfType(r, chart) && !checkLogAxisData(chart, r)) chart->axis(kAxisY).logarithmic = 0;
+        }
     }
-    if (ay.scaleMode == 0) {
-        layOutAxis(ay, kAxisY);
-        if (d.rowCount > 300) chart->optionBitsA = 0;  // symbols would hide the curve
-        rescaleY = true;
+    if (nXR > 0) {
+        if (!checkLogAxisData(chart, kRoleX2)) chart->axis(kAxisX2).logarithmic = 0;
+        if (nXR > nYR) {
+            vyrAlertBeep(kAlertChartMoreXThanY);
+            return 0;
+        }
+        if (nXR < nYR && nXR > 1) {
+            vyrAlertBeep(kAlertChartXYMismatch);
+            return 0;
+        }
     }
-    if (nX == 1 && (rescaleX || !ax.titleText)) ax.titleText = d.columnNames[static_cast<size_t>(xs[0])];
-    if (nY == 1 && (rescaleY || !ay.titleText)) ay.titleText = d.columnNames[static_cast<size_t>(ys[0])];
+    if (xysw::errorBars(chart) == 1 && nYR > 0 &&
+        countColumnsOfType(kRoleDev2, chart) + countColumnsOfType(kRoleDevPlus2, chart) +
+                countColumnsOfType(kRoleDevMinus2, chart) > 0) {
+        if (!collectErrorColumns(chart, 2, nYR, &errR)) return 0;
+        rightErrors = true;
+        for (int16_t r : {kRoleDev2, kRoleDevPlus2, kRoleDevMinus2})
+            if (countColumnsOfType(r, chart) && !checkLogAxisData(chart, r)) chart->axis(kAxisY2).logarithmic = 0;
+    }
+    xysw::errorBars(chart) = leftErrors || rightErrors ? 1 : 0;
+
+    ChartAxis &ax = chart->axis(kAxisX), &ax2 = chart->axis(kAxisX2);
+    ChartAxis &ay = chart->axis(kAxisY), &ay2 = chart->axis(kAxisY2), &az = chart->axis(kAxisZ);
+    const int32_t nX = nXL + nXR;
+    if (nXL == 1 && (ax.scaleMode == 0 || rescaleX)) ax.titleText = d.columnNames[static_cast<size_t>(xs[0])];
+    if (nXR == 1 && (ax2.scaleMode == 0 || rescaleX)) ax2.titleText = d.columnNames[static_cast<size_t>(x2s[0])];
+    if (nX > 0) {
+        if (nXL == 0) ax.scaleMode = 0;
+        if (nXR == 0) ax2.scaleMode = 0;
+    }
+    if ((nX == 0 || nXL > 0) && ax.scaleMode == 0) {
+        layOutAxis(ax, kAxisX, 0);
+        if (is3d) {
+            ax.wallBox = 1;
+        } else {
+            setViewAngles(chart, 0, 0, 0);
+        }
+        rescaleX = 1;
+    }
+    if (nXR > 0 && ax2.scaleMode == 0) {
+        layOutAxis(ax2, kAxisX2, 1);
+        rescaleX = 1;
+    }
     if (nX == 0) {
         // A category axis of row numbers with half a row of room on each side.
         ax.logarithmic = 0;
@@ -103,66 +211,222 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         ax.scaleCount = 0;
         ax.subdivisions = 0;
     } else if (rescaleX) {
-        if (!rangeOfColumns(chart, xs, kRoleX, &ax.minimum, &ax.maximum)) return 0;
-        autoScaleAxis(chart, &ax);
+        if (nXL > 0) {
+            if (!rangeOfColumns(chart, xs, kRoleX, &ax.minimum, &ax.maximum)) return 0;
+            autoScaleAxis(chart, &ax);
+        }
+        if (nXR > 0) {
+            if (!rangeOfColumns(chart, x2s, kRoleX2, &ax2.minimum, &ax2.maximum)) return 0;
+            autoScaleAxis(chart, &ax2);
+            if (is3d && nXL > 0) {
+                ax.minimum = std::min(ax.minimum, ax2.minimum);
+                ax.maximum = std::max(ax.maximum, ax2.maximum);
+            }
+        }
     }
-    // The fits run over the range of all X data.
-    if (nX == 0) {
-        chart->fitFrom = 1;
-        chart->fitTo = d.rowCount;
-    } else if (!rangeOfColumns(chart, xs, kRoleX, &chart->fitFrom, &chart->fitTo)) {
-        return 0;
+    // The X range of all data, which fits are drawn over.
+    if (rescaleX || chart->kind != chart->lastKind || chart->subkind != chart->lastSubkind) {
+        double lo = 0.0, hi = 0.0;
+        if (nX == 0) {
+            lo = ax.minimum;
+            hi = ax.maximum;
+        } else {
+            rangeOfColumns(chart, nXL ? xs : x2s, nXL ? kRoleX : kRoleX2, &lo, &hi);
+            if (nXL && nXR) {
+                double a = lo, b = hi;
+                rangeOfColumns(chart, x2s, kRoleX2, &a, &b);
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+        }
+        chart->fitFrom = lo;
+        chart->fitTo = hi;
+    }
+    if (nYL == 1 && (ay.scaleMode == 0 || rescaleY)) ay.titleText = d.columnNames[static_cast<size_t>(ys[0])];
+    if (nYR == 1 && (ay2.scaleMode == 0 || rescaleY)) ay2.titleText = d.columnNames[static_cast<size_t>(y2s[0])];
+    for (auto [axis, id, count, side] : {std::tuple{&ay, kAxisY, nYL, int16_t{0}}, std::tuple{&ay2, kAxisY2, nYR, int16_t{1}}}) {
+        if (count == 0 || axis->scaleMode != 0) continue;
+        layOutAxis(*axis, id, side);
+        rescaleY = 1;
+        if (is3d) {
+            axis->wallBox = 1;
+            if (id == kAxisY) {
+                axis->farSideCopy = 1;
+                setViewpoint(chart, 10, 7, 20);
+                chart->projectionMode = sceneView.projection = 1;
+            }
+        }
+        if (xysw::thinning(chart) < 0) xysw::thinning(chart) = 0;
+        if (xysw::symbols(chart) && d.rowCount > 300) xysw::symbols(chart) = 0;  // symbols would hide the curve
+    }
+    if (isVector && az.scaleMode == 0) {
+        az.scaleMode = kAxisZ;
+        xysw::maxVectorLength(chart) = 1.0;
+        double lo = 0.0, hi = 0.0;
+        if (!rangeOfColumns(chart, columnsOfRole(chart, kRoleDev), kRoleDev, &lo, &hi)) return 0;
+        az.polarWords[2] = hi <= kTwoPi ? 3 : hi <= 360.0 ? 1 : 4;
+    }
+    if (isVector) {
+        const double hi = az.polarWords[2];
+        cur.vectorUnit = static_cast<int16_t>(hi);
     }
     if (rescaleY) {
-        if (!rangeOfColumns(chart, ys, kRoleY, &ay.minimum, &ay.maximum)) return 0;
-        autoScaleAxis(chart, &ay);
+        if (isVector) {
+            if (!rangeOfColumns(chart, columnsOfRole(chart, kRoleZ), kRoleZ, &az.minimum, &az.maximum)) return 0;
+            if (az.minimum < 0.0) {
+                vyrAlert(kAlertVectorNegative, 1, static_cast<int>(findZColumn(chart)));
+                return 0;
+            }
+            az.minimum = 0.0;
+        }
+        if (nYL > 0 && !scaleYAxisForSet(chart, kRoleY, ys, errL, leftErrors, &ay)) return 0;
+        if (nYR > 0 && !scaleYAxisForSet(chart, kRoleY2, y2s, errR, rightErrors, &ay2)) return 0;
+        if (nYL > 0 && nYR > 0) ay.gridLines = ay2.gridLines = 0;
+        if (errL.symmetric + errL.positive + errR.symmetric + errR.positive + errL.negative + errR.negative > 0)
+            // The error bars are drawn in black in the slots after the series.
+            for (int32_t k = isBand ? nY : nY + 1; k <= std::min<int32_t>(d.columnCount, kChartSeriesCount); ++k)
+                if (k >= 1) chart->seriesLineColour[k] = VyrRgb{0, 0, 0};
     }
-    // The frame: both axes start at the same corner.
-    ax.placement[1] = ay.placement[1];
-    ay.placement[0] = ax.placement[0];
-    ax.scaleExtra[0] = ax.placement[0] + ax.length;
-    ax.scaleExtra[1] = ay.placement[1] + ay.length;
-    ay.scaleExtra[0] = ax.placement[0] + ax.length;
-    ay.scaleExtra[1] = ay.placement[1] + ay.length;
-    ax.scaleExtra[2] = ay.scaleExtra[2] = 0.0;
+    if (isVector) {
+        if (az.maximum - az.minimum < 1e-300) az.maximum = az.minimum + 5e-300;
+        if (xysw::maxVectorLength(chart) < 0.1) xysw::maxVectorLength(chart) = 0.1;
+        cur.vectorScale = xysw::maxVectorLength(chart) / (az.maximum - az.minimum);
+    }
 
-    sceneView.lighting = 0;
+    // The frame: the X axis below, the left Y axis at its start, the right Y
+    // axis at its end and the second X axis along the top.
+    ChartAxis &yBase = nYL > 0 ? ay : ay2;
+    if (nYL == 0) ay2.placement[1] = ay.placement[1];
+    if (nYL > 0 && nYR > 0) {
+        ay2.length = ay.length;
+        ay.farSideCopy = ay2.farSideCopy = 0;
+    }
+    if (nXL > 0 && nXR > 0) {
+        ax2.length = ax.length;
+        ax.farSideCopy = ax2.farSideCopy = 0;
+    }
+    if (nXL == 0 && nXR > 0) ax2.placement[0] = ax.placement[0], ax.length = ax2.length;
+    ax.placement[1] = yBase.placement[1];
+    ay.placement[0] = ax.placement[0];
+    ay.placement[2] = 0.0;
+    ax.placement[2] = 0.0;
+    const double x0 = ax.placement[0], y0 = yBase.placement[1], xl = ax.length, yl = yBase.length;
+    ay2.placement[0] = x0 + xl;
+    ay2.placement[1] = y0;
+    ay2.placement[2] = is3d ? depth : 0.0;
+    ax2.placement[0] = x0;
+    ax2.placement[1] = y0 + yl;
+    ax2.length = xl;
+    ay2.length = yl;
+    ax.scaleExtra[0] = x0 + xl;
+    ax.scaleExtra[1] = y0 + yl;
+    ax.scaleExtra[2] = is3d ? depth : 0.0;
+    ay.scaleExtra[0] = x0 + xl;
+    ay.scaleExtra[1] = y0 + yl;
+    ay.scaleExtra[2] = is3d ? depth : 0.0;
+    ay2.scaleExtra[0] = x0;
+    ay2.scaleExtra[1] = y0 + yl;
+    ay2.scaleExtra[2] = ay2.placement[2];
+    ax2.scaleExtra[0] = x0 + xl;
+    ax2.scaleExtra[1] = y0;
+    ax2.scaleExtra[2] = 0.0;
+
+    sceneView.lighting = is3d ? 1 : 0;
     sceneSetLineType(1);
     sceneSetFillMode(1);
     sceneSetPolygonMode(0);
     addPickEntry(kElementChart, 0, 0, 0);
-    addPickEntry(kAxisY, 0, 4, kElementChart);
-    if (ay.gridLines) addPickEntry(kAxisY, 1, 4, kElementChart);
-    drawAxis(kWallPlain, &ay, kAxisY, chart, 0);
-    addPickEntry(kAxisX, 0, 4, kElementChart);
-    if (ax.gridLines) addPickEntry(kAxisX, 1, 4, kElementChart);
-    drawAxis(kWallPlain, &ax, kAxisX, chart, 0);
-
-    SeriesFrame frame;
-    frame.x = &ax;
-    frame.y = &ay;
-    frame.clip[0] = ax.placement[0] - 1.0 / kPlotUnitsPerCm;
-    frame.clip[1] = ax.placement[0] + ax.length + 1.0 / kPlotUnitsPerCm;
-    frame.clip[2] = ay.placement[1] - 1.0 / kPlotUnitsPerCm;
-    frame.clip[3] = ay.placement[1] + ay.length + 1.0 / kPlotUnitsPerCm;
-    frame.steps = mode == 1;
-    frame.join = mode == 1 || chart->optionBitsB != 0;
-    frame.symbols = mode != 1 && chart->optionBitsA != 0;
-    std::vector<LegendEntry> legend;
-    for (int32_t i = nY; i >= 1; --i) {
-        const int32_t yc = ys[static_cast<size_t>(i - 1)];
-        const int32_t xc = pairedXColumn(xs.data(), nX, i, nY);
-        const int32_t element = seriesElementId(i, 0);
-        addPickEntry(element, 0, i, kElementChart);
-        if (!plotSeriesColumn(chart, frame, xc, yc, i, element)) return 0;
-        legend.push_back({element, i, d.columnNames[static_cast<size_t>(yc)]});
+    const int16_t wall = is3d ? kWallBack : kWallPlain, threeD = is3d ? 1 : 0;
+    for (auto [axis, id, used] : {std::tuple{&ay, kAxisY, nYL > 0}, std::tuple{&ay2, kAxisY2, nYR > 0}}) {
+        if (!used) continue;
+        addPickEntry(id, 0, 4, kElementChart);
+        if (axis->gridLines) addPickEntry(id, 1, 4, kElementChart);
+        drawAxis(id == kAxisY2 && is3d ? kWallSide : wall, axis, id, chart, threeD);
     }
-    if (nY == 1 && !chart->pointsOnly &&
-        ((chart->curveOrder >= 1 && chart->curveOrder <= kMaxRegressionDegree) || chart->nonlinearFit))
-        drawFitStatistics(&ax, &ay, chart, nY, 0);
+    for (auto [axis, id, used] : {std::tuple{&ax, kAxisX, nXL > 0 || nX == 0}, std::tuple{&ax2, kAxisX2, nXR > 0}}) {
+        if (!used) continue;
+        addPickEntry(id, 0, 4, kElementChart);
+        if (axis->gridLines) addPickEntry(id, 1, 4, kElementChart);
+        drawAxis(wall, axis, id, chart, threeD);
+    }
+    if (nX == 0) ax.logarithmic = ax2.logarithmic = 0;
+
+    cur.clip[0] = static_cast<int16_t>(toPlotUnits(x0) - 1);
+    cur.clip[1] = static_cast<int16_t>(toPlotUnits(x0 + xl) + 1);
+    cur.clip[2] = static_cast<int16_t>(toPlotUnits(y0) - 1);
+    cur.clip[3] = static_cast<int16_t>(toPlotUnits(y0 + yl) + 1);
+    if (xysw::fill(chart)) sceneSetFillMode(-1);
+    sceneSetPen(3, 1);
+    sceneSetFillPattern(255);
+    sceneSetLineType(1);
+    if (is3d) sceneSetPolygonMode(1);
+    cur.counter = 1;
+
+    // Which axes, X column and error columns serve the Y column c.
+    auto selectSeries = [&](int32_t c, ChartAxis **X, ChartAxis **Y) {
+        const bool right = d.role(c) == kRoleY2;
+        const std::vector<int32_t> &set = right ? y2s : ys;
+        const int32_t i = static_cast<int32_t>(std::find(set.begin(), set.end(), c) - set.begin()) + 1;
+        const std::vector<int32_t> &xset = right ? (nXR ? x2s : xs) : (nXL ? xs : x2s);
+        *X = right && nXR ? &ax2 : &ax;
+        *Y = right ? &ay2 : &ay;
+        cur.xColumn = pairedXColumn(xset.data(), static_cast<int32_t>(xset.size()), std::min<int32_t>(i, static_cast<int32_t>(set.size())),
+                                    static_cast<int32_t>(set.size()));
+        cur.symColumn = cur.upColumn = cur.lowColumn = 0;
+        if (right ? rightErrors : leftErrors) errorColumnsOf(right ? errR : errL, i, static_cast<int32_t>(set.size()), &cur);
+        cur.xScale = axisScaleOf(*X);
+        cur.yScale = axisScaleOf(*Y);
+    };
+    std::vector<int32_t> yOrder;  // every Y column, left to right
+    for (int32_t c = 1; c <= d.columnCount; ++c)
+        if (d.role(c) == kRoleY || d.role(c) == kRoleY2) yOrder.push_back(c);
+    int32_t painted = static_cast<int32_t>(yOrder.size());
+    if (isBand) {
+        // The band of the last two Y columns lies under every curve.
+        cur.counter = 3;
+        const int32_t element = seriesElementId(nY - 1, 0);
+        for (int16_t pass = 1; pass <= 2; ++pass) {
+            ChartAxis *X, *Y;
+            selectSeries(yOrder[yOrder.size() - 3 + static_cast<size_t>(pass)], &X, &Y);
+            if (pass == 2) {
+                sceneSetPickId(element, 0);
+                addPickEntry(element, 0, 3, kElementChart);
+            }
+            if (!plotSeriesColumn(&cur, yOrder[yOrder.size() - 3 + static_cast<size_t>(pass)], chart, X, Y, &az, mode,
+                                  0.0, pass))
+                return 0;
+        }
+        painted -= 2;
+    }
+    SeriesFrame frame;
+    frame.steps = mode == 1;
+    frame.join = mode == 1 || xysw::join(chart);
+    frame.symbols = mode != 1 && xysw::symbols(chart) != 0 && !xysw::fill(chart);
+    std::vector<LegendEntry> legend;
+    double z = depth + step;
+    for (int32_t j = painted - 1; j >= 0; --j) {
+        const int32_t c = yOrder[static_cast<size_t>(j)];
+        ChartAxis *X, *Y;
+        selectSeries(c, &X, &Y);
+        const int32_t k = cur.totalY - cur.counter + 1;
+        if (!plotSeriesColumn(&cur, c, chart, X, Y, &az, mode, z, 0)) return 0;
+        legend.push_back({seriesElementId(k, 0), k, d.columnNames[static_cast<size_t>(c)]});
+        z += step;
+    }
+    if (is3d) sceneSetPolygonMode(0);
     std::reverse(legend.begin(), legend.end());
-    drawLegendLines(chart, frame, legend, ax.placement[0] + ax.length + 1.0, ay.placement[1] + ay.length / 2);
+    sceneSetFillMode(1);
+    if (chart->kind == 1 || isVector) drawAxisBand(chart, 20);
     sceneSetFillMode(1);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
+    const double legendX = x0 + xl + 1.0 + (nYR > 0 ? 1.5 : 0.0) + (is3d ? 2.0 : 0.0);
+    double legendY = y0 + yl / 2;
+    if (nY == 1 && !xysw::fill(chart) &&
+        ((xysw::regression(chart) >= 1 && xysw::regression(chart) <= kMaxRegressionDegree) || chart->nonlinearFit)) {
+        // The fit's statistics block stands beside the plot; the legend above it.
+        drawFitStatistics(&ax, nYL ? &ay : &ay2, chart, nYL, nYR);
+        legendY = y0 + yl;
+    }
+    drawLegendLines(chart, frame, legend, legendX, legendY);
     return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The XY chart driver: line, scatter and step charts of X and Y columns on
-// an X axis and a left Y axis, with symbols, joining lines and a legend.
+// The XY chart driver: line, scatter, step, band, vector and 3D-line charts
+// of X and Y columns on the X axes and the left and right Y axes, with
+// symbols, joining lines, fills, error bars and a legend.
 #include <cstdint>
 
 #include "app/chart/chartdef.h"
@@ -13,3 +14,5 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode);
 // nY, given nX X columns in order: one X column serves all, otherwise the
 // i-th from the right pairs with the i-th from the right; 0 without X columns.
 int32_t pairedXColumn(const int32_t *xColumns, int32_t nX, int32_t i, int32_t nY);
+// The depth between the series of a 3D-line chart of nY series.
+double lineDepthStep(int32_t nY);

@@ -2,6 +2,7 @@
 // worksheet columns through the chart thread into a drawing window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/chart/scenewrite.h"
 #include "app/drawing/objlist.h"
 #include "app/render2d/renderers2d.h"
+#include "app/render2d/curvepaint.h"
 #include "app/render2d/xychart.h"
 #include "app/chart/chart_standins.h"
 #include "layer/core/vyrwin.h"
@@ -105,21 +107,21 @@ TEST_F(XyScene, TwoSeriesOverOneXColumn) {
     EXPECT_FALSE(of(kPrimText, kAxisY).empty());
 }
 
-TEST_F(XyScene, AGapBreaksTheCurveAndStepsAddCorners) {
+TEST_F(XyScene, AMissingValueJoinsItsNeighboursAndStepsAddCorners) {
     fill(chart, {{kRoleX, {1, 2, 3, 4, 5}}, {kRoleY, {2, 4, kChartMissing, 7, 5}}});
     ASSERT_EQ(drawXyChart(&chart, 0), 1);
     const auto lines = of(kPrimPoly, seriesElementId(1, 0));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]->pointCount(), 2);
-    EXPECT_EQ(lines[1]->pointCount(), 2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->pointCount(), 4);
     sceneReset();
     enableSceneRecording();
     ASSERT_EQ(drawXyChart(&chart, 1), 1);
-    const auto steps = of(kPrimPoly, seriesElementId(1, 0));
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0]->pointCount(), 3);
-    EXPECT_EQ(steps[0]->points[1].y, steps[0]->points[0].y);
-    EXPECT_EQ(steps[0]->points[1].x, steps[0]->points[2].x);
+    // Three treads and three risers between the four points, in order.
+    const auto steps = of(kPrimLine, seriesElementId(1, 0));
+    ASSERT_EQ(steps.size(), 6u + 1u);  // and the legend's
+    EXPECT_EQ(steps[0]->points[0].y, steps[0]->points[1].y);  // a tread
+    EXPECT_EQ(steps[1]->points[0].x, steps[1]->points[1].x);  // a riser where the tread ends
+    EXPECT_EQ(std::max(steps[0]->points[0].x, steps[0]->points[1].x), steps[1]->points[0].x);
 }
 
 TEST_F(XyScene, RowNumbersWithoutXColumns) {
@@ -145,6 +147,149 @@ TEST_F(XyScene, RefusalsAreNotReportedAsSuccess) {
     initChartDef(&mismatch);
     fill(mismatch, {{kRoleX, {1, 2}}, {kRoleX, {1, 2}}, {kRoleY, {1, 2}}, {kRoleY, {1, 2}}, {kRoleY, {3, 4}}});
     EXPECT_EQ(drawXyChart(&mismatch, 0), 0);
+}
+
+TEST_F(XyScene, RightYAxisStandsAtTheEndOfTheXAxis) {
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 2, 3}}, {kRoleY2, {100, 300, 200}}});
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const ChartAxis &x = chart.axis(kAxisX), &y = chart.axis(kAxisY), &y2 = chart.axis(kAxisY2);
+    EXPECT_EQ(y2.placement[0], x.placement[0] + x.length);
+    EXPECT_EQ(y2.placement[1], y.placement[1]);
+    EXPECT_EQ(y2.length, y.length);
+    EXPECT_EQ(y.farSideCopy, 0);
+    EXPECT_GE(y2.maximum, 300);
+    EXPECT_LT(y.maximum, 100);
+    EXPECT_FALSE(of(kPrimText, kAxisY2).empty());
+    // The right series reaches the top of its own axis, not beyond the frame.
+    const auto right = of(kPrimPoly, seriesElementId(2, 0));
+    ASSERT_EQ(right.size(), 1u);
+    int16_t top = -32767;
+    for (const ScenePoint &p : right[0]->points) top = std::max(top, p.y);
+    EXPECT_LE(top, toPlotUnits(y.placement[1] + y.length) + 1);
+    EXPECT_GT(top, toPlotUnits(y.placement[1] + y.length / 2));
+}
+
+TEST_F(XyScene, ErrorBarsWithCapsAndALogAxisLowerBarWithoutOne) {
+    struct Case {
+        int16_t logarithmic;
+        double value, error;
+        size_t lines;  // bars and caps of the one point
+        bool reachesBottom;
+    } cases[] = {
+        {0, 5, 1, 4, false},
+        {1, 5, 1, 4, false},
+        {1, 5, 6, 3, true},  // the lower end has no logarithm
+    };
+    for (const Case &c : cases) {
+        sceneReset();
+        enableSceneRecording();
+        ChartDef ch;
+        initChartDef(&ch);
+        initSeriesStyles(&ch);
+        fill(ch, {{kRoleX, {1, 2}}, {kRoleY, {c.value, kChartMissing}}, {kRoleDev, {c.error, kChartMissing}}});
+        ch.axis(kAxisY).logarithmic = c.logarithmic;
+        ch.xyVariant = 1;
+        if (c.logarithmic) {
+            ch.axis(kAxisY).scaleMode = kAxisY;  // laid out: the range is the user's
+            ch.axis(kAxisY).minimum = 1;
+            ch.axis(kAxisY).maximum = 100;
+        }
+        ASSERT_EQ(drawXyChart(&ch, 0), 1) << c.value;
+        const auto bars = of(kPrimLine, seriesElementId(2, 0));
+            ASSERT_EQ(bars.size(), c.lines) << c.logarithmic << " " << c.error;
+        const int16_t bottom = toPlotUnits(ch.axis(kAxisY).placement[1]);
+        int16_t lowest = 32767;
+        for (const ScenePrimitive *b : bars)
+            for (const ScenePoint &p : b->points) lowest = std::min(lowest, p.y);
+        if (c.reachesBottom) {
+            EXPECT_LE(std::abs(lowest - bottom), 2);
+        } else {
+            EXPECT_GE(lowest, bottom - 1);  // the range takes the bars in
+        }
+        EXPECT_EQ(ch.xyVariant, 1);
+    }
+}
+
+TEST_F(XyScene, FillsBandsVectorsAndDepths) {
+    auto filledPolys = [&](int32_t element) {
+        size_t n = 0;
+        for (const ScenePrimitive *p : of(kPrimPoly, element)) n += p->mode == 1;
+        return n;
+    };
+    // Filled down to the value-0 level: one closed piece.
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 3, 2}}});
+    chart.pointsOnly = 1;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    EXPECT_EQ(filledPolys(seriesElementId(1, 0)), 1u);
+    EXPECT_EQ(chart.optionBitsA, 1);  // symbols come back after the fill
+
+    // A band between the last two of four Y columns, two curves beside it.
+    sceneReset();
+    enableSceneRecording();
+    ChartDef band;
+    initChartDef(&band);
+    initSeriesStyles(&band);
+    band.subkind = 10;
+    fill(band, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 2, 3}}, {kRoleY, {2, 2, 2}}, {kRoleY, {0, 1, 0}}, {kRoleY, {4, 5, 4}}});
+    ASSERT_EQ(drawXyChart(&band, 0), 1);
+    EXPECT_EQ(filledPolys(seriesElementId(3, 0)), 1u);
+    EXPECT_EQ(of(kPrimPoly, seriesElementId(1, 0)).size(), 1u);
+    EXPECT_EQ(of(kPrimPoly, seriesElementId(2, 0)).size(), 1u);
+
+    // A vector plot: one arrow per point.
+    sceneReset();
+    enableSceneRecording();
+    ChartDef vec;
+    initChartDef(&vec);
+    initSeriesStyles(&vec);
+    vec.kind = 6, vec.subkind = 7, vec.optionBitsA = 0, vec.xyVariant = 0;
+    fill(vec, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 2, 3}}, {kRoleZ, {1, 2, 1}}, {kRoleDev, {0, 90, 180}}});
+    ASSERT_EQ(drawXyChart(&vec, 0), 1);
+    const auto arrows = of(kPrimLine, seriesElementId(1, 0));
+    ASSERT_GE(arrows.size(), 3u);
+    EXPECT_EQ(arrows[0]->flags, 1);  // arrow heads
+    // The 90-degree vector points straight up from its base to its head.
+    EXPECT_EQ(arrows[1]->points[0].x, arrows[1]->points[1].x);
+    EXPECT_GT(arrows[1]->points[1].y, arrows[1]->points[0].y);
+
+    // A 3D-line chart: the leftmost series in front, each further one a step back.
+    sceneReset();
+    enableSceneRecording();
+    ChartDef deep;
+    initChartDef(&deep);
+    initSeriesStyles(&deep);
+    deep.kind = 8;
+    fill(deep, {{kRoleX, {1, 2}}, {kRoleY, {1, 2}}, {kRoleY, {2, 3}}, {kRoleY, {3, 1}}});
+    ASSERT_EQ(drawXyChart(&deep, 0), 1);
+    EXPECT_EQ(deep.widthOption, lineDepthStep(3));
+    for (int k = 1; k <= 3; ++k) {
+        const auto line = of(kPrimPoly, seriesElementId(k, 0));
+        ASSERT_EQ(line.size(), 1u) << k;
+        EXPECT_EQ(line[0]->points[0].z, toPlotUnits(-(k - 1) * 1.0)) << k;
+    }
+    EXPECT_EQ(lineDepthStep(12), 10.0 / 12);
+}
+
+TEST_F(XyScene, SmoothingAndAOneRowCategoryKeepADrawableCurve) {
+    fill(chart, {{kRoleY, {1, 5, 2, 4}}});
+    chart.curveCount = 5;  // more passes than four points can give
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const auto lines = of(kPrimPoly, seriesElementId(1, 0));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GE(lines[0]->pointCount(), 2);
+    EXPECT_EQ(of(kPrimMarker, seriesElementId(1, 0)).size(), 4u + 1u);  // at the raw data, and the legend's
+
+    sceneReset();
+    enableSceneRecording();
+    ChartDef one;
+    initChartDef(&one);
+    initSeriesStyles(&one);
+    fill(one, {{kRoleY, {kChartMissing, 3}}});
+    ASSERT_EQ(drawXyChart(&one, 0), 1);
+    EXPECT_EQ(chartCoordOverflow, 0);
+    for (const ScenePrimitive &p : chartScene.list)
+        for (const ScenePoint &q : p.points) EXPECT_LT(std::abs(q.x), kPlotLimit);
+    EXPECT_EQ(seriesStyleSlot(33, 1), 1);  // a 33rd series reuses the first style
 }
 
 // Worksheet columns drawn by the chart thread into a drawing window.

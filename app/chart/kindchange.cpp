@@ -1,0 +1,226 @@
+#include "app/chart/kindchange.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/chart/axisscale.h"
+#include "app/chart/chartdata.h"
+#include "app/chart/scenepass.h"
+#include "app/chart/scenewrite.h"
+#include "layer/core/vyrmem.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool isVector(int16_t kind, int16_t sub) { return kind == 6 && (sub == 7 || sub == 8); }
+bool isPolar(int16_t kind, int16_t sub) { return kind == 10 || (kind == 6 && sub == 10); }
+
+void setLight(ChartDef *chart, double x, double y, double z) {
+    chart->viewSettings[0] = x;
+    chart->viewSettings[1] = y;
+    chart->viewSettings[2] = z;
+    sceneView.lightX = x * 600.0;
+    sceneView.lightY = y * 600.0;
+    sceneView.lightZ = z * 600.0;
+}
+
+void setIntensity(ChartDef *chart, double v) {
+    chart->viewSettings[3] = v;
+    sceneView.intensity = v;
+}
+
+void setProjection(ChartDef *chart, int16_t mode) {
+    chart->projectionMode = mode;
+    sceneView.projection = mode;
+}
+
+void relayAxes(ChartDef *chart, std::initializer_list<int16_t> ids) {
+    for (int16_t id : ids) chart->axis(id).scaleMode = 0;
+}
+
+}  // namespace
+
+void axisUsageBits(int16_t kind, int16_t sub, uint8_t out[2]) {
+    uint8_t a = kUsageRescaleOnEntry, b = kUsageCartesian | kUsagePlainAxes;
+    switch (kind) {
+        case 1:
+            if (sub == 1 || sub == 8 || sub == 9) a |= kUsageSecondX;
+            else if (sub == 3) a |= kUsageLayoutGroup;
+            else if (sub == 4) a |= kUsageLayoutGroup | kUsageBox3d | kUsageOrderY | kUsageOrderX;
+            else if (sub == 6 || sub == 7) a |= kUsageBox3d | kUsageOrderX;
+            break;
+        case 2:
+            if (sub == 3) a |= kUsageLayoutGroup;
+            else if (sub == 5 || sub == 6 || sub == 8 || sub == 10) a |= kUsageBox3d;
+            else if (sub == 7) a |= kUsageLayoutGroup | kUsageOrderY | kUsageOrderX | kUsageBox3d;
+            a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
+            break;
+        case 3:
+            if (sub == 2 || sub == 3 || sub == 5) a |= kUsageBox3d;
+            else if (sub == 6) a |= kUsageBox3d | kUsageOrderX | kUsageOrderY;
+            if (!(a & kUsageBox3d)) a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
+            break;
+        case 4:
+            if (sub >= 1 && sub <= 8) a |= kUsageBox3d;
+            break;
+        case 5:
+            a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
+            break;
+        case 6:
+            if (sub == 1 || sub == 2) {
+                b &= static_cast<uint8_t>(~kUsageCartesian);
+                a = static_cast<uint8_t>((a | kUsageOrderX | kUsageSpecialFrame) & ~kUsageRescaleOnEntry);
+            } else if (sub >= 4 && sub <= 6) {
+                a = static_cast<uint8_t>((a | kUsageOrderY | kUsageOrderX | kUsageSpecialFrame) & ~kUsageRescaleOnEntry);
+            } else if (sub == 7 || sub == 8 || sub == 10) {
+                b &= static_cast<uint8_t>(~kUsagePlainAxes);
+            } else if (sub == 9) {
+                a |= kUsageOrderX;
+            }
+            break;
+        case 8:
+            a |= kUsageBox3d;
+            break;
+        case 9:
+            if (sub == 1 || sub == 2) a |= kUsageBox3d;
+            break;
+        case 10:
+            a &= static_cast<uint8_t>(~kUsageBox3d);
+            b &= static_cast<uint8_t>(~kUsagePlainAxes);
+            break;
+        default:
+            break;
+    }
+    out[0] = a;
+    out[1] = b;
+}
+
+void setViewAngles(ChartDef *chart, double a, double b, double c) {
+    const double v[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        chart->viewAngles[i] = static_cast<int16_t>(std::trunc(v[i]));
+        sceneView.angles[i] = vyrDegToRad(v[i]);
+    }
+}
+
+void setViewpoint(ChartDef *chart, double a, double b, double c) {
+    chart->viewpoint[0] = a;
+    chart->viewpoint[1] = b;
+    chart->viewpoint[2] = c;
+    sceneView.eyeX = a * 600.0;
+    sceneView.eyeY = b * 600.0;
+    sceneView.distance = c * 600.0;
+}
+
+int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayout) {
+    if (chart->data.columnCount == 0) return 0;
+    const int16_t k = chart->kind, s = chart->subkind, lk = chart->lastKind, ls = chart->lastSubkind;
+    const bool vecNow = isVector(k, s), vecLast = isVector(lk, ls);
+    const bool polarNow = isPolar(k, s), polarLast = isPolar(lk, ls);
+    *rescale = *relayout = chart->rescaleRequest;
+    sceneSetPolygonMode(0);
+    sceneSetPen(3, 1);
+    sceneSetFillMode(1);
+    sceneSetFilled(1);
+    uint8_t last[2], now[2];
+    axisUsageBits(lk, ls, last);
+    axisUsageBits(k, s, now);
+    if (!polarNow && !vecNow) chart->angleUnit = 0;
+    if (((last[1] ^ now[1]) & kUsagePlainAxes) || polarNow)
+        for (ChartAxis &a : chart->axes) a.polarWords[3] = polarNow ? 0 : chart->angleUnit;
+    if (lk == 0 && ls == 0) return 1;
+    if (vecNow != vecLast) {
+        chart->axis(kAxisZ).scaleMode = 0;
+        chart->axis(kAxisZ).polarWords[3] = 0;
+    }
+    const uint8_t diff0 = last[0] ^ now[0], diff1 = last[1] ^ now[1];
+    *rescale = (now[0] & kUsageRescaleOnEntry) && !(last[0] & kUsageRescaleOnEntry) ? 1 : 0;
+    if ((diff0 & kUsageSecondX) && countColumnsOfType(kRoleX2, chart) > 0) *rescale = 1;
+    *relayout = (diff0 & kUsageLayoutGroup) || chart->percentValues ? 1 : 0;
+    if ((diff0 & kUsageSpecialFrame) || (diff1 & kUsageCartesian)) relayAxes(chart, {kAxisX, kAxisX2, kAxisY, kAxisY2});
+    if (diff1 & kUsageCartesian)
+        for (ChartAxis &a : chart->axes) {
+            a.tickLength = 0.3;
+            a.placement[2] = 0.0;
+            for (ChartOffset &o : a.anchors) o = ChartOffset{};
+        }
+    if (!(k == 6 && s == 3)) chart->axis(kAxisY).valueLine = chart->axis(kAxisX).valueLine = kChartMissing;
+    if (now[0] & kUsageOrderX) orderAxisRange(&chart->axis(kAxisX));
+    if (now[0] & kUsageOrderY) orderAxisRange(&chart->axis(kAxisY));
+    if (now[0] & kUsageBox3d)
+        for (int16_t id : {kAxisX, kAxisX2, kAxisY, kAxisY2}) {
+            double &t = chart->axis(id).tickLength;
+            if (t < 0.0) t = std::fabs(t) / 2.0;
+        }
+    const bool wasBoxPlot = lk == 6 && ls == 6, isBoxPlot = k == 6 && s == 6;
+    if (wasBoxPlot && !isBoxPlot) chart->valueLabelStyle = 0;
+    if (!wasBoxPlot && isBoxPlot) chart->valueLabelStyle = 1;
+    if (polarNow != polarLast) {
+        chart->axis(kAxisX).scaleMode = 0;
+        *rescale = 1;
+    }
+    if (lk == 3 && k != 3) {
+        for (int16_t id : {kAxisX, kAxisY}) {
+            chart->axis(id).scaleMode = 0;
+            chart->axis(id).placement[2] = 0.0;
+        }
+        setProjection(chart, 1);
+        setViewpoint(chart, 10, 7, 20);
+        setViewAngles(chart, 0, 0, 0);
+        setLight(chart, 80, 50, 10);
+    }
+    const bool box3dLast = last[0] & kUsageBox3d, box3dNow = now[0] & kUsageBox3d;
+    if (!box3dLast && box3dNow) {
+        if (k == 3) {
+            relayAxes(chart, {kAxisX, kAxisY});
+        } else {
+            chart->axis(kAxisY).farSideCopy = 1;
+            chart->axis(kAxisY).wallBox = 1;
+            chart->axis(kAxisX).wallBox = 1;
+            if (chart->axis(kAxisY).scaleMode == kAxisY) {
+                setProjection(chart, 1);
+                setViewpoint(chart, 10, 7, 20);
+            }
+        }
+        if (lk == 9 || k == 9) chart->axis(kAxisZ).scaleMode = 0;
+    } else if (box3dLast && !box3dNow) {
+        if (k == 3) {
+            relayAxes(chart, {kAxisX, kAxisY});
+        } else {
+            chart->axis(kAxisY2).scaleMode = 0;
+            setProjection(chart, 1);
+            setViewpoint(chart, 0, 0, 50);
+        }
+    }
+    if (lk == 9 && k != 9) {
+        setIntensity(chart, 70.0);
+        if (!box3dLast) relayAxes(chart, {kAxisZ, kAxisY, kAxisX});
+    }
+    if (lk != 9 && k == 9) {
+        chart->surfaceSettings.words[1] = 1;
+        if (lk == 4 && box3dNow) setIntensity(chart, 0.0);
+        else relayAxes(chart, {kAxisZ, kAxisY, kAxisX});
+    }
+    if (lk == 7 && k == 7 && ls >= 4 && s <= 3) chart->optionBitsB = 1;
+    if (chart->rescaleRequest) *rescale = *relayout = 1;
+    return 1;
+}
+
+void columnSectionPoints(const ChartDef *chart, int16_t (*outer)[2], int16_t (*inner)[2], double width, double depth) {
+    const int16_t n = std::max<int16_t>(chart->polygonSides, 1);
+    const double a = width / 2.0, b = depth / 2.0, step = 2.0 * kPi / n;
+    const double r = std::clamp(chart->widthOption, 0.0, std::min(a, b));
+    const double grow = n <= 4 ? 1.414213562 : 1.0;
+    auto ring = [&](int16_t (*p)[2], double ra, double rb) {
+        for (int16_t i = 0; i < n; ++i) {
+            const double t = step / 2.0 + kPi / 2.0 + step * i;
+            p[i][0] = static_cast<int16_t>(vyrRound(ra * grow * std::cos(t) * 600.0 + a * 600.0));
+            p[i][1] = static_cast<int16_t>(vyrRound(rb * grow * std::sin(t) * 600.0 - b * 600.0));
+        }
+        p[n][0] = p[0][0];
+        p[n][1] = p[0][1];
+    };
+    ring(outer, a, b);
+    if (chart->columnShape == 2 && inner) ring(inner, a - r, b - r);
+}

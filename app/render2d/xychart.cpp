@@ -337,17 +337,34 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     sceneSetPolygonMode(0);
     addPickEntry(kElementChart, 0, 0, 0);
     const int16_t wall = is3d ? kWallBack : kWallPlain, threeD = is3d ? 1 : 0;
+    // An axis's part element (grid, wall, floor) is listed whenever it can
+    // hold anything, so that the next drawing finds and replaces it.
+    auto addAxisPicks = [&](const ChartAxis *axis, int16_t id) {
+        addPickEntry(id, 0, 4, kElementChart);
+        if (axis->gridLines || is3d || axis->valueLine < kChartMissing) addPickEntry(id, 1, 4, kElementChart);
+    };
+    int32_t floor = 0;
+    if (is3d) {
+        // The floor under the X axis, from the front to the back of the series.
+        const double t = ax.wallThickness > 0.0 ? ax.wallThickness : 0.2;
+        const double p = nYL > 0 ? ay.wallThickness : 0.0;
+        addAxisPicks(&ax, kAxisX);
+        sceneSetPickId(kElementPartBase + kAxisX, 0);
+        sceneSetPen(1, 1);
+        sceneSetFillPattern(255);
+        floor = sceneAddBoxD(x0 - p, y0 - t, 0.0, xl + p, t, depth);
+    }
     for (auto [axis, id, used] : {std::tuple{&ay, kAxisY, nYL > 0}, std::tuple{&ay2, kAxisY2, nYR > 0}}) {
         if (!used) continue;
-        addPickEntry(id, 0, 4, kElementChart);
-        if (axis->gridLines) addPickEntry(id, 1, 4, kElementChart);
+        addAxisPicks(axis, id);
         drawAxis(id == kAxisY2 && is3d ? kWallSide : wall, axis, id, chart, threeD);
     }
     for (auto [axis, id, used] : {std::tuple{&ax, kAxisX, nXL > 0 || nX == 0}, std::tuple{&ax2, kAxisX2, nXR > 0}}) {
         if (!used) continue;
-        addPickEntry(id, 0, 4, kElementChart);
-        if (axis->gridLines) addPickEntry(id, 1, 4, kElementChart);
+        if (!(is3d && id == kAxisX)) addAxisPicks(axis, id);
+        if (floor > 0 && id == kAxisX) sceneSetLinkId(floor);
         drawAxis(wall, axis, id, chart, threeD);
+        sceneSetLinkId(0);
     }
     if (nX == 0) ax.logarithmic = ax2.logarithmic = 0;
 

@@ -26,7 +26,9 @@
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
+#include "app/drawing/drawview.h"
 #include "platform/pf_form.h"
+#include "platform/pf_window.h"
 
 namespace {
 
@@ -335,6 +337,66 @@ TEST_F(XyWindow, TheChartBecomesGroupsOfAxesAndSeries) {
     EXPECT_GT(members, 20);
     if (const char *path = std::getenv("ZELK_XY_SCREENSHOT")) {
         EXPECT_TRUE(pfFormGrab(window_->frameWindow, path));
+    }
+}
+
+// On request (ZELK_XY_SHOTS names a folder), a screenshot of each chart
+// kind drawn by the chart thread in its window, for a look beside a peer's.
+TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
+    const char *dir = std::getenv("ZELK_XY_SHOTS");
+    if (!dir) GTEST_SKIP() << "ZELK_XY_SHOTS not set";
+    std::vector<double> t, a, b, lo, hi, e, len, ang;
+    for (int i = 0; i < 12; ++i) {
+        t.push_back(i * 0.5);
+        a.push_back(std::sin(i * 0.5) * 4 + 5);
+        b.push_back((i % 3) + 1);
+        lo.push_back(std::sin(i * 0.5) * 4 + 3);
+        hi.push_back(std::sin(i * 0.5) * 4 + 7);
+        e.push_back(0.3 + 0.1 * (i % 4));
+        len.push_back(0.5 + 0.1 * i);
+        ang.push_back(i * 30.0);
+    }
+    struct Shot {
+        const char *name;
+        int16_t kind, subkind, mode;
+        std::vector<std::pair<int16_t, std::vector<double>>> columns;
+    } shots[] = {
+        {"errorbars", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleDev, e}}},
+        {"scatter", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
+        {"line", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
+        {"step", 1, 8, 1, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
+        {"band", 1, 10, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, lo}, {kRoleY, hi}}},
+        {"vector", 6, 7, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleZ, len}, {kRoleDev, ang}}},
+        {"twoaxes", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleX2, len}, {kRoleY2, ang}}},
+        {"line3d", 8, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}, {kRoleY, lo}}},
+    };
+    // The series styles of a fresh installation, and a view that shows the chart large.
+    auto freshStyles = [](ChartDef *c) {
+        initSeriesStyles(c);
+        for (int k = 1; k <= kChartSeriesCount; ++k) {
+            const int16_t style[4] = {static_cast<int16_t>((k - 1) % 8 + 1), 20, 18, 1};
+            for (int w = 0; w < 4; ++w) c->seriesLineStyle[w][k] = style[w];
+        }
+    };
+    pfClientResize(window_->clientWindow, 1400, 1000);
+    setViewZoom(window_, kZoom100, 1);
+    for (const Shot &s : shots) {
+        ChartDef *c = doc_->chart;
+        releaseChartData(c, 0);
+        fill(*c, s.columns);
+        freshStyles(c);
+        c->data.columnNames[2] = "Signal";
+        c->kind = s.kind;
+        c->subkind = s.subkind;
+        c->optionBitsB = std::string(s.name) == "scatter" ? 0 : 1;
+        c->optionBitsA = 1;
+        c->dataReplaced = 1;
+        startChartThread(window_);
+        ASSERT_TRUE(waitIdle()) << s.name;
+        EXPECT_TRUE(drawwintest::boxes().empty()) << s.name;
+        pfInvalidate(window_->clientWindow, nullptr);
+        pfProcessEvents();
+        EXPECT_TRUE(pfFormGrab(window_->frameWindow, (std::string(dir) + "/" + s.name + ".png").c_str()));
     }
 }
 

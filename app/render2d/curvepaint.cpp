@@ -11,7 +11,6 @@
 #include "app/chart/scenewrite.h"
 #include "app/render2d/curves.h"
 #include "app/render2d/fitdraw.h"
-#include "app/worksheet/sort.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -261,7 +260,6 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
         markerSize = chart->seriesLineStyle[1][slot] / 100.0;
         sceneSetMarkerType(chart->seriesLineStyle[0][slot]);
     }
-    if (s->xColumn && xysw::sortByX(chart)) sortRowsByColumn(&d, s->xColumn, 1, d.rowCount, 1);
     const bool fitting = chart->nonlinearFit || xysw::regression(chart) > 0;
     const double lo = std::min(chart->fitFrom, chart->fitTo), hi = std::max(chart->fitFrom, chart->fitTo);
     const double axLo = std::min(X->minimum, X->maximum), axHi = std::max(X->minimum, X->maximum);

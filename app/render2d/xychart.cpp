@@ -431,6 +431,16 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         z += step;
     }
     if (is3d) sceneSetPolygonMode(0);
+    if (chart->kind == 1 && xysw::fill(chart)) {
+        // The fills cover the axis lines: they are drawn again on top.
+        auto axisLine = [&](int16_t id, const ChartAxis &a, double x1, double y1, double x2, double y2) {
+            sceneSetPickId(id, 0);
+            sceneSetPen(static_cast<int16_t>(std::max(1, a.lineStyleA.width / 6)), 1);
+            sceneAddLineD(x1, y1, 0.0, x2, y2, 0.0);
+        };
+        if (nYL > 0) axisLine(kAxisY, ay, x0, y0, x0, y0 + yl);
+        axisLine(kAxisX, ax, x0, y0, x0 + xl, y0);
+    }
     std::reverse(legend.begin(), legend.end());
     sceneSetFillMode(1);
     if (chart->kind == 1 || isVector) drawAxisBand(chart, 20);

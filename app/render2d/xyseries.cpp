@@ -258,6 +258,8 @@ int16_t fillToBaseline(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, 
         sceneSetFillMode(0);
         sendFilledPieces(poly, base, z);
         if (xysw::join(chart) && xysw::outline(chart)) {
+            // An outline takes its pen width only outside fill mode 0.
+            sceneSetFillMode(1);
             sceneSetFilled(0);
             sceneSetPen(1, 1);
             sceneSetLineType(2);
@@ -329,11 +331,14 @@ int16_t fillBetweenCurves(SeriesRecord *s, ChartDef *chart, const ChartAxis *X, 
         scenePolylinePoint(0, 0, z, 2);
         sceneSetFilled(0);
         sceneSetPen(3, 1);
-        sceneSetFillMode(xysw::outline(chart) ? 1 : 0);
-        sceneSetLineType(xysw::outline(chart) ? 2 : 0);
-        scenePolylinePoint(0, 0, z, 0);
-        for (size_t k = 0; k + 1 < poly.size(); k += 2) scenePolylinePoint(poly[k], poly[k + 1], z, 1);
-        scenePolylinePoint(0, 0, z, 2);
+        sceneSetFillMode(1);
+        if (xysw::outline(chart)) {
+            // Without the outline switch the outline's line type draws nothing.
+            sceneSetLineType(2);
+            scenePolylinePoint(0, 0, z, 0);
+            for (size_t k = 0; k + 1 < poly.size(); k += 2) scenePolylinePoint(poly[k], poly[k + 1], z, 1);
+            scenePolylinePoint(0, 0, z, 2);
+        }
         sceneSetLineType(0);
     } catch (const std::bad_alloc &) {
         chartOutOfMemory = 1;

@@ -11,7 +11,7 @@
 // The chart's renderer switches under the names the XY renderers use.
 namespace xysw {
 inline int16_t &symbols(ChartDef *c) { return c->optionBitsA; }  // bit 0 markers, 2 and up drop lines
-inline int16_t &joinBits(ChartDef *c) { return c->optionBitsB; }  // bit 0 join, bit 1 sort by X
+inline int16_t &joinBits(ChartDef *c) { return c->optionBitsB; }  // bit 0 join
 inline int16_t &spline(ChartDef *c) { return c->curveOption; }
 inline int16_t &fill(ChartDef *c) { return c->pointsOnly; }
 inline int16_t &errorBars(ChartDef *c) { return c->xyVariant; }
@@ -25,7 +25,6 @@ inline double &depthStep(ChartDef *c) { return c->widthOption; }
 inline double &capWidth(ChartDef *c) { return c->symbolSize; }
 inline double &maxVectorLength(ChartDef *c) { return c->lengthOption; }
 inline bool join(const ChartDef *c) { return (c->optionBitsB & 1) != 0; }
-inline bool sortByX(const ChartDef *c) { return (c->optionBitsB & 2) != 0; }
 }  // namespace xysw
 
 struct SeriesRecord {

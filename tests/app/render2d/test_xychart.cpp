@@ -224,6 +224,11 @@ TEST_F(XyScene, FillsBandsVectorsAndDepths) {
     ASSERT_EQ(drawXyChart(&chart, 0), 1);
     EXPECT_EQ(filledPolys(seriesElementId(1, 0)), 1u);
     EXPECT_EQ(chart.optionBitsA, 1);  // symbols come back after the fill
+    // The outline carries a pen width, not the code of an unoutlined fill
+    // (which the drawing would take as a width of 10001 for what follows).
+    for (const ScenePrimitive *p : of(kPrimPoly, seriesElementId(1, 0))) {
+        if (p->mode == 0) EXPECT_LT(p->value, 10000);
+    }
 
     // A band between the last two of four Y columns, two curves beside it.
     sceneReset();
@@ -367,6 +372,8 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
         {"step", 1, 8, 1, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
         {"band", 1, 10, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, lo}, {kRoleY, hi}}},
         {"vector", 6, 7, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleZ, len}, {kRoleDev, ang}}},
+        {"filled", 1, 2, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
+        {"filledsteps", 1, 9, 1, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
         {"twoaxes", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleX2, len}, {kRoleY2, ang}}},
         {"line3d", 8, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}, {kRoleY, lo}}},
     };

@@ -227,7 +227,9 @@ TEST_F(XyScene, FillsBandsVectorsAndDepths) {
     // The outline carries a pen width, not the code of an unoutlined fill
     // (which the drawing would take as a width of 10001 for what follows).
     for (const ScenePrimitive *p : of(kPrimPoly, seriesElementId(1, 0))) {
-        if (p->mode == 0) EXPECT_LT(p->value, 10000);
+        if (p->mode == 0) {
+            EXPECT_LT(p->value, 10000);
+        }
     }
 
     // A band between the last two of four Y columns, two curves beside it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "app/chart/axisscale.h"
@@ -12,6 +13,7 @@
 #include "app/render2d/curves.h"
 #include "app/render2d/fitdraw.h"
 #include "layer/core/vyralert.h"
+#include "layer/core/vyrnum.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -175,6 +177,25 @@ void drawSeriesSymbols(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, 
     }
 }
 
+// Value labels stand upright (900 tenths of a degree) when the widest is
+// wider than the room between the points.
+int16_t valueLabelAngle(const ChartDef *chart, const SeriesRecord &s, int32_t n, double room) {
+    double widest = 0.0;
+    for (int32_t i = 1; i <= n; ++i) {
+        char text[kChartNumberSize] = "";
+        if (chart->valueLabelStyle == 1) {
+            vyrRealToStr(text, sizeof text, s.y[static_cast<size_t>(i)], std::clamp<int16_t>(chart->valueDecimals, 0, 15),
+                         chart->labelFormat == 0 ? 1 : 0, chart->valueLabelMode);
+        } else if (static_cast<size_t>(i) < chart->data.rowLabels.size()) {
+            std::snprintf(text, sizeof text, "%s", chart->data.rowLabels[static_cast<size_t>(i)].c_str());
+        }
+        double w = 0.0, h = 0.0;
+        chartTextExtent(chart, text, &w, &h);
+        widest = std::max(widest, w);
+    }
+    return room > 0.0 && widest > room ? 900 : 0;
+}
+
 }  // namespace
 
 int32_t seriesStyleSlot(int32_t totalY, int32_t counter) {
@@ -298,6 +319,9 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
         }
     }
     if (n == 0) return 1;
+    const int16_t labelAngle = xysw::valueLabels(chart) > 0
+                                   ? valueLabelAngle(chart, *s, n, xysw::labelSpacing(chart) ? 0.0 : X->length / n)
+                                   : 0;
     if (pass == 1) return storeBandCurve(s, X, Y, n);
     if (pass == 2) return fillBetweenCurves(s, chart, X, Y, n, z);
     const int32_t k = s->totalY - s->counter + 1;
@@ -360,7 +384,7 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
             int16_t x, y;
             if (!mapSeriesPoint(&x, &y, *s, X, Y, i, false) || x < s->clip[0] || x > s->clip[1]) continue;
             drawValueLabel(x / 600.0, y / 600.0, zcm, Y->placement[1], Y->placement[1] + Y->length,
-                           s->y[static_cast<size_t>(i)], 0, 0, 0.0, i, labels.data(), chart);
+                           s->y[static_cast<size_t>(i)], labelAngle, 0, 0.0, i, labels.data(), chart);
         }
     }
     addPickEntry(element, 0, 3, kElementChart);

@@ -21,6 +21,7 @@
 #include "app/render2d/renderers2d.h"
 #include "app/render2d/curvepaint.h"
 #include "app/render2d/xychart.h"
+#include "app/render2d/xyseries.h"
 #include "app/chart/chart_standins.h"
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tabledoc.h"
@@ -299,6 +300,105 @@ TEST_F(XyScene, SmoothingAndAOneRowCategoryKeepADrawableCurve) {
     for (const ScenePrimitive &p : chartScene.list)
         for (const ScenePoint &q : p.points) EXPECT_LT(std::abs(q.x), kPlotLimit);
     EXPECT_EQ(seriesStyleSlot(33, 1), 1);  // a 33rd series reuses the first style
+}
+
+TEST_F(XyScene, SymbolsThinDropLinesLabelsAndFitRefusals) {
+    struct Case {
+        const char *what;
+        int16_t symbols, thinning, labels, order, spline;
+        std::vector<double> x;
+        size_t markers, drops, labelTexts, alerts;
+        bool joined;
+    } cases[] = {
+        {"every third point", 1, 2, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7}, 3, 0, 0, 0, true},
+        {"drop lines", 2, 0, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7}, 0, 7, 0, 0, true},
+        {"value labels", 0, 0, 1, 0, 0, {1, 2, 3, 4, 5, 6, 7}, 0, 0, 7, 0, true},
+        {"a fit without X spread", 0, 0, 0, 2, 0, {3, 3, 3, 3, 3, 3, 3}, 0, 0, 0, 1, true},
+        {"a spline over equal X values", 0, 0, 0, 0, 1, {1, 2, 2, 4, 5, 6, 7}, 0, 0, 0, 1, true},
+    };
+    for (const Case &c : cases) {
+        sceneReset();
+        enableSceneRecording();
+        drawwintest::boxes().clear();
+        ChartDef ch;
+        initChartDef(&ch);
+        initSeriesStyles(&ch);
+        fill(ch, {{kRoleX, c.x}, {kRoleY, {11, 12, 13, 14, 15, 16, 17}}});
+        ch.optionBitsA = c.symbols;
+        ch.xyCount = c.thinning;
+        ch.valueLabelStyle = c.labels;
+        ch.curveOrder = c.order;
+        ch.curveOption = c.spline;
+        ch.optionBitsB = c.spline ? 0 : 1;
+        ASSERT_EQ(drawXyChart(&ch, 0), 1) << c.what;
+        const int32_t e = seriesElementId(1, 0);
+        const int16_t right = toPlotUnits(ch.axis(kAxisX).placement[0] + ch.axis(kAxisX).length) + 1;
+        size_t markers = 0;  // within the frame, not the legend's
+        for (const ScenePrimitive *m : of(kPrimMarker, e)) markers += m->points[0].x <= right;
+        EXPECT_EQ(markers, c.markers) << c.what;
+        size_t drops = 0;
+        for (const ScenePrimitive *l : of(kPrimLine, e)) drops += l->points[0].x == l->points[1].x;
+        EXPECT_EQ(drops, c.drops) << c.what;
+        size_t labelTexts = 0;
+        for (const ScenePrimitive *t : of(kPrimText, e)) labelTexts += t->text.find('1') == 0;
+        EXPECT_EQ(labelTexts, c.labelTexts) << c.what;
+        EXPECT_EQ(drawwintest::boxes().size(), c.alerts) << c.what;
+        EXPECT_EQ(ch.curveOrder, 0) << c.what;  // a refused fit is switched off
+        EXPECT_EQ(of(kPrimPoly, e).size(), c.joined ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(XyMapping, PolarPointsAndFarCartesianOnes) {
+    ChartAxis angle, radius;
+    angle.placement[0] = 10, angle.placement[1] = 5;
+    radius.placement[1] = 5, radius.length = 4, radius.minimum = 0, radius.maximum = 8;
+    SeriesRecord s;
+    s.polar = true;
+    s.polarUnit = 1;
+    s.yScale = radius.length / (radius.maximum - radius.minimum);
+    int16_t x = 0, y = 0;
+    ASSERT_EQ(mapPolarPoint(&x, &y, 90, 8, s, &angle, &radius, false), 1);
+    EXPECT_EQ(x, toPlotUnits(10));
+    EXPECT_EQ(y, toPlotUnits(9));
+    s.polarZero = 900;  // the zero angle turned by 90 degrees, clockwise sense
+    s.polarSense = -1;
+    ASSERT_EQ(mapPolarPoint(&x, &y, 0, 4, s, &angle, &radius, false), 1);
+    EXPECT_EQ(x, toPlotUnits(10));
+    EXPECT_EQ(y, toPlotUnits(3));
+    EXPECT_EQ(mapPolarPoint(&x, &y, 0, 10, s, &angle, &radius, false), 0);  // beyond the rim
+    EXPECT_EQ(mapPolarPoint(&x, &y, 0, 10, s, &angle, &radius, true), 1);   // unless clamped
+    radius.logarithmic = 1, radius.logKind = 2, radius.minimum = 1, radius.maximum = 100;
+    s.yScale = radius.length / 2;
+    ASSERT_EQ(mapPolarPoint(&x, &y, 0, -3, s, &angle, &radius, false), 1);  // below 0: the centre
+    EXPECT_EQ(x, toPlotUnits(10));
+    EXPECT_EQ(y, toPlotUnits(5));
+
+    // A cartesian point far beyond the frame is pinned at the plot limit on its side.
+    ChartAxis X, Y;
+    X.length = Y.length = 5, X.maximum = Y.maximum = 1;
+    SeriesRecord c;
+    c.x = {0, 1e6, 0.5};
+    c.y = {0, 0.5, -1e6};
+    c.xScale = c.yScale = 5;
+    ASSERT_EQ(mapSeriesPoint(&x, &y, c, &X, &Y, 1, false), 1);
+    EXPECT_EQ(x, kPlotLimit);
+    ASSERT_EQ(mapSeriesPoint(&x, &y, c, &X, &Y, 2, false), 1);
+    EXPECT_EQ(y, -kPlotLimit);
+}
+
+TEST(XyFill, PolygonsAreClippedToTheBox) {
+    // A triangle reaching past the right edge loses its tip.
+    const std::vector<int16_t> tri = {0, 0, 200, 50, 0, 100};
+    std::vector<int16_t> out;
+    clipPolygonToBox(tri, &out, 0, 100, 100, 0);
+    ASSERT_EQ(out.size(), 8u);
+    for (size_t i = 0; i < out.size(); i += 2) {
+        EXPECT_LE(out[i], 100);
+        EXPECT_GE(out[i + 1], 0);
+        EXPECT_LE(out[i + 1], 100);
+    }
+    clipPolygonToBox({300, 300, 400, 300, 350, 400}, &out, 0, 100, 100, 0);
+    EXPECT_TRUE(out.empty());  // wholly outside
 }
 
 // Worksheet columns drawn by the chart thread into a drawing window.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/chart/axisscale.h"
+#include "app/chart/chartdata.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/charttext.h"
 #include "app/chart/plothelp.h"
@@ -395,6 +396,7 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
 void drawLegendLines(ChartDef *chart, const SeriesFrame &f, const std::vector<LegendEntry> &entries, double x,
                      double y) {
     if (entries.empty()) return;
+    if (countColumnsOfType(kRoleY2, chart) > 0) x += 2.0;  // room for the right Y axis
     sceneSetTextFont(chart, chart->legendTextStyle.font, chart->legendTextStyle.size, 0);
     double w0 = 0.0, h = 0.0;
     chartTextExtent(chart, "0", &w0, &h);

@@ -446,7 +446,7 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     if (chart->kind == 1 || isVector) drawAxisBand(chart, 20);
     sceneSetFillMode(1);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
-    const double legendX = x0 + xl + 1.0 + (nYR > 0 ? 1.5 : 0.0) + (is3d ? 2.0 : 0.0);
+    const double legendX = x0 + xl + 1.0 + (is3d ? 2.0 : 0.0);
     double legendY = y0 + yl / 2;
     if (nY == 1 && !xysw::fill(chart) &&
         ((xysw::regression(chart) >= 1 && xysw::regression(chart) <= kMaxRegressionDegree) || chart->nonlinearFit)) {

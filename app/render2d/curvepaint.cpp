@@ -310,10 +310,13 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
     if (fitting) {
         bool spread = false;
         for (int32_t i = 2; i <= n && !spread; ++i) spread = s->x[static_cast<size_t>(i)] != s->x[static_cast<size_t>(i - 1)];
-        const int16_t alert = !spread ? kAlertFitNoXSpread : n < 2 ? kAlertFitTooFewPoints : 0;
-        if (alert) {
-            vyrAlert(alert == kAlertFitNoXSpread ? kAlertFitNoXSpread : kAlertFitTooFewPoints, 1,
-                     static_cast<int>(alert == kAlertFitNoXSpread ? s->xColumn : column));
+        // One alert, the one that says what is missing: points, or their spread.
+        if (n < 2) {
+            vyrAlert(kAlertFitTooFewPoints, 1, static_cast<int>(column));
+        } else if (!spread) {
+            vyrAlert(kAlertFitNoXSpread, 1, static_cast<int>(s->xColumn));
+        }
+        if (n < 2 || !spread) {
             chart->nonlinearFit = 0;
             xysw::regression(chart) = 0;
             join = true;

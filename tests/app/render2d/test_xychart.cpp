@@ -309,12 +309,15 @@ TEST_F(XyScene, SymbolsThinDropLinesLabelsAndFitRefusals) {
         std::vector<double> x;
         size_t markers, drops, labelTexts, alerts;
         bool joined;
+        const char *alert = "";
     } cases[] = {
         {"every third point", 1, 2, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7}, 3, 0, 0, 0, true},
         {"drop lines", 2, 0, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7}, 0, 7, 0, 0, true},
         {"value labels", 0, 0, 1, 0, 0, {1, 2, 3, 4, 5, 6, 7}, 0, 0, 7, 0, true},
-        {"a fit without X spread", 0, 0, 0, 2, 0, {3, 3, 3, 3, 3, 3, 3}, 0, 0, 0, 1, true},
-        {"a spline over equal X values", 0, 0, 0, 0, 1, {1, 2, 2, 4, 5, 6, 7}, 0, 0, 0, 1, true},
+        {"a fit without X spread", 0, 0, 0, 2, 0, {3, 3, 3, 3, 3, 3, 3}, 0, 0, 0, 1, true, "do not differ"},
+        {"a fit of one point", 0, 0, 0, 2, 0, {3, kChartMissing, kChartMissing, kChartMissing, kChartMissing,
+                                                kChartMissing, kChartMissing}, 0, 0, 0, 1, false, "fewer than two"},
+        {"a spline over equal X values", 0, 0, 0, 0, 1, {1, 2, 2, 4, 5, 6, 7}, 0, 0, 0, 1, true, "straight lines"},
     };
     for (const Case &c : cases) {
         sceneReset();
@@ -342,7 +345,10 @@ TEST_F(XyScene, SymbolsThinDropLinesLabelsAndFitRefusals) {
         size_t labelTexts = 0;
         for (const ScenePrimitive *t : of(kPrimText, e)) labelTexts += t->text.find('1') == 0;
         EXPECT_EQ(labelTexts, c.labelTexts) << c.what;
-        EXPECT_EQ(drawwintest::boxes().size(), c.alerts) << c.what;
+        ASSERT_EQ(drawwintest::boxes().size(), c.alerts) << c.what;
+        if (c.alerts) {
+            EXPECT_NE(drawwintest::boxes()[0].find(c.alert), std::string::npos) << drawwintest::boxes()[0];
+        }
         EXPECT_EQ(ch.curveOrder, 0) << c.what;  // a refused fit is switched off
         EXPECT_EQ(of(kPrimPoly, e).size(), c.joined ? 1u : 0u) << c.what;
     }

@@ -172,6 +172,27 @@ TEST_F(XyScene, RightYAxisStandsAtTheEndOfTheXAxis) {
     EXPECT_GT(top, toPlotUnits(y.placement[1] + y.length / 2));
 }
 
+TEST_F(XyScene, TheRightSetTakesItsOwnXColumnAndErrorColumns) {
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 2, 3}}, {kRoleX2, {100, 200, 300}}, {kRoleY2, {5, 6, 7}},
+                 {kRoleDev2, {0.5, 0.5, 0.5}}});
+    chart.xyVariant = 1;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const ChartAxis &x = chart.axis(kAxisX), &x2 = chart.axis(kAxisX2), &y2 = chart.axis(kAxisY2);
+    EXPECT_LE(x.maximum, 10);
+    EXPECT_GE(x2.maximum, 300);
+    EXPECT_EQ(x2.placement[1], chart.axis(kAxisY).placement[1] + chart.axis(kAxisY).length);
+    EXPECT_FALSE(of(kPrimText, kAxisX2).empty());
+    const auto right = of(kPrimPoly, seriesElementId(2, 0));
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_NEAR(right[0]->points[0].x,
+                toPlotUnits(x2.placement[0] + (100 - x2.minimum) * x2.length / (x2.maximum - x2.minimum)), 1);
+    // Its error bars (slot 2 + 2 series), capped: a bar and a cap above and below each point.
+    EXPECT_EQ(of(kPrimLine, seriesElementId(4, 0)).size(), 12u);
+    EXPECT_GE(y2.maximum, 7.5);
+    EXPECT_TRUE(of(kPrimLine, seriesElementId(3, 0)).empty());  // the left set has none
+    EXPECT_EQ(chart.seriesLineColour[4].red + chart.seriesLineColour[4].green + chart.seriesLineColour[4].blue, 0);
+}
+
 TEST_F(XyScene, ErrorBarsWithCapsAndALogAxisLowerBarWithoutOne) {
     struct Case {
         int16_t logarithmic;

@@ -193,6 +193,21 @@ TEST_F(XyScene, TheRightSetTakesItsOwnXColumnAndErrorColumns) {
     EXPECT_EQ(chart.seriesLineColour[4].red + chart.seriesLineColour[4].green + chart.seriesLineColour[4].blue, 0);
 }
 
+TEST_F(XyScene, MoreRowsThanSixteenBitsCount) {
+    constexpr int32_t n = 40000;
+    std::vector<double> x, y;
+    for (int32_t i = 0; i < n; ++i) {
+        x.push_back(i);
+        y.push_back(i % 7);
+    }
+    fill(chart, {{kRoleX, x}, {kRoleY, y}});
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    int64_t points = 0;
+    for (const ScenePrimitive *p : of(kPrimPoly, seriesElementId(1, 0))) points += p->pointCount();
+    EXPECT_EQ(points, n);
+    EXPECT_EQ(chart.optionBitsA, 0);  // symbols are off for so many rows
+}
+
 TEST_F(XyScene, ErrorBarsWithCapsAndALogAxisLowerBarWithoutOne) {
     struct Case {
         int16_t logarithmic;

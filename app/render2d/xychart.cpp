@@ -118,8 +118,8 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         alertChartKindNotAvailable();
         return 0;
     }
-    if (chart->dataReplaced || chart->kind != chart->lastKind || chart->subkind != chart->lastSubkind)
-        rescaleX = rescaleY = 1;
+    // New data rescale every axis; a kind change only where the check says so.
+    if (chart->dataReplaced) rescaleX = rescaleY = 1;
     const bool isVector = chart->kind == 6 && (chart->subkind == 7 || chart->subkind == 8);
     const bool isBand = chart->kind == 1 && chart->subkind == 10;
     const bool is3d = chart->kind == 8;
@@ -455,5 +455,6 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         legendY = y0 + yl;
     }
     drawLegendLines(chart, frame, legend, legendX, legendY);
+    chart->rescaleRequest = 0;
     return 1;
 }

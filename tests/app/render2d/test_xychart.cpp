@@ -193,6 +193,32 @@ TEST_F(XyScene, TheRightSetTakesItsOwnXColumnAndErrorColumns) {
     EXPECT_EQ(chart.seriesLineColour[4].red + chart.seriesLineColour[4].green + chart.seriesLineColour[4].blue, 0);
 }
 
+TEST_F(XyScene, ALaterDrawingKeepsTheUsersRangeUntilTheDataChange) {
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 5, 2}}});
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    EXPECT_EQ(chart.rescaleRequest, 0);
+    chart.lastKind = chart.kind, chart.lastSubkind = chart.subkind;
+    struct Step {
+        int16_t subkind, mode, dataReplaced;
+        bool kept;
+    } steps[] = {
+        {1, 0, 0, true},   // drawn again
+        {8, 1, 0, true},   // steps instead of lines: the same axes
+        {1, 0, 1, false},  // new data
+    };
+    for (const Step &st : steps) {
+        chart.axis(kAxisY).minimum = -20;
+        chart.axis(kAxisY).maximum = 40;
+        chart.subkind = st.subkind;
+        chart.dataReplaced = st.dataReplaced;
+        sceneReset();
+        enableSceneRecording();
+        ASSERT_EQ(drawXyChart(&chart, st.mode), 1);
+        EXPECT_EQ(chart.axis(kAxisY).maximum == 40, st.kept) << st.subkind << " " << st.dataReplaced;
+        chart.lastKind = chart.kind, chart.lastSubkind = chart.subkind, chart.dataReplaced = 0;
+    }
+}
+
 TEST_F(XyScene, MoreRowsThanSixteenBitsCount) {
     constexpr int32_t n = 40000;
     std::vector<double> x, y;

@@ -350,7 +350,8 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
     setPen(chart, slot);
     SceneSink sink;
     const CurveFrame frame = curveFrameOf(chart, *s, X, Y);
-    if (!isVector && !xysw::fill(chart) && mode == 0 && join && !spline && !smoothed && penOf(chart, slot) > 0)
+    // The fits draw the spline and the smoothed curve; the joining lines stay the painter's.
+    if (!isVector && !xysw::fill(chart) && mode == 0 && join && !smoothed && penOf(chart, slot) > 0)
         drawDataPolyline(sink, frame, s->x.data(), s->y.data(), n, zcm);
     if (isVector) {
         if (penOf(chart, slot) < 1) sceneSetPen(1, 1);

@@ -416,6 +416,36 @@ TEST_F(XyScene, SymbolsThinDropLinesLabelsAndFitRefusals) {
     }
 }
 
+TEST_F(XyScene, ASplineBendsThroughSparsePointsAndJoinsDenseOnesStraight) {
+    struct Case {
+        int32_t points;
+        bool curve;
+    } cases[] = {{5, true}, {200, false}};  // 2.25 cm and 0.045 cm apart on a 9 cm axis
+    for (const Case &c : cases) {
+        sceneReset();
+        enableSceneRecording();
+        ChartDef ch;
+        initChartDef(&ch);
+        initSeriesStyles(&ch);
+        std::vector<double> x, y;
+        for (int32_t i = 0; i < c.points; ++i) {
+            x.push_back(i);
+            y.push_back(std::sin(i * 1.3));
+        }
+        fill(ch, {{kRoleX, x}, {kRoleY, y}});
+        ch.curveOption = 1;
+        ch.optionBitsB = 0;
+        ASSERT_EQ(drawXyChart(&ch, 0), 1) << c.points;
+        int32_t drawn = 0;
+        for (const ScenePrimitive *p : of(kPrimPoly, seriesElementId(1, 0))) drawn += p->pointCount();
+        if (c.curve) {
+            EXPECT_GT(drawn, 10 * c.points) << c.points;
+        } else {
+            EXPECT_EQ(drawn, c.points);
+        }
+    }
+}
+
 TEST(XyMapping, PolarPointsAndFarCartesianOnes) {
     ChartAxis angle, radius;
     angle.placement[0] = 10, angle.placement[1] = 5;

@@ -88,6 +88,18 @@ int16_t rowsToPercent(ChartDef *chart, std::vector<double> *factors, double fill
     return 1;
 }
 
+void divideYColumnsByRow(ChartDef *chart, const std::vector<double> &factors) {
+    ChartData &d = chart->data;
+    for (int32_t r = 1; r <= d.rowCount && static_cast<size_t>(r) < factors.size(); ++r) {
+        const double f = factors[static_cast<size_t>(r)];
+        if (!std::isfinite(f) || f == 0.0) continue;
+        for (int32_t c = 1; c <= d.columnCount; ++c) {
+            double &v = d.rows[static_cast<size_t>(r)][c];
+            if (d.role(c) == kRoleY && v < kChartMissing) v /= f;
+        }
+    }
+}
+
 int16_t columnsOfTypeList(const ChartDef *chart, int16_t role, int32_t count, ColumnList *list) {
     if (count <= 0) return 1;
     ColumnList l;

@@ -21,6 +21,9 @@ void stackedMinMax(int16_t role, const ChartDef *chart, double *minimum, double 
 // The Y values of every row as percentages of the row's total; factors gets
 // rowCount + 1 entries. 0 after the alert for a negative value.
 int16_t rowsToPercent(ChartDef *chart, std::vector<double> *factors, double fill);
+// Undoes rowsToPercent: each Y value of a row divided by the row's factor;
+// rows without a finite factor stay.
+void divideYColumnsByRow(ChartDef *chart, const std::vector<double> &factors);
 // The columns of a role in column order; 1, or 0 with chartOutOfMemory set.
 // Nothing changes for a count of 0 or less.
 int16_t columnsOfTypeList(const ChartDef *chart, int16_t role, int32_t count, ColumnList *list);

@@ -86,6 +86,11 @@ TEST_F(ColStats, StackedSumsAndPercentages) {
     EXPECT_EQ(p.data.at(3, 1), 2);  // an incomplete row stays
     EXPECT_EQ(f[3], M);
     EXPECT_EQ(p.data.at(1, 2), 9);  // X columns are not Y values
+    divideYColumnsByRow(&p, f);
+    EXPECT_DOUBLE_EQ(p.data.at(1, 1), 1);  // the percentages undone
+    EXPECT_DOUBLE_EQ(p.data.at(1, 3), 3);
+    EXPECT_EQ(p.data.at(2, 1), -1.0);  // a zero row keeps its fill value
+    EXPECT_EQ(p.data.at(3, 1), 2);
 
     ChartDef neg;
     initChartDef(&neg);

@@ -150,6 +150,21 @@ TEST_F(XyScene, RefusalsAreNotReportedAsSuccess) {
     initChartDef(&mismatch);
     fill(mismatch, {{kRoleX, {1, 2}}, {kRoleX, {1, 2}}, {kRoleY, {1, 2}}, {kRoleY, {1, 2}}, {kRoleY, {3, 4}}});
     EXPECT_EQ(drawXyChart(&mismatch, 0), 0);
+    // Vector plots: a negative length, or no length column at all.
+    for (bool negative : {true, false}) {
+        drawwintest::boxes().clear();
+        ChartDef vec;
+        initChartDef(&vec);
+        vec.kind = 6, vec.subkind = 7;
+        if (negative)
+            fill(vec, {{kRoleX, {1, 2}}, {kRoleY, {1, 2}}, {kRoleZ, {1, -2}}, {kRoleDev, {0, 90}}});
+        else
+            fill(vec, {{kRoleX, {1, 2}}, {kRoleY, {1, 2}}, {kRoleDev, {0, 90}}});
+        EXPECT_EQ(drawXyChart(&vec, 0), 0) << negative;
+        ASSERT_EQ(drawwintest::boxes().size(), 1u) << negative;
+        EXPECT_NE(drawwintest::boxes()[0].find(negative ? "Column 3" : "Z (length)"), std::string::npos)
+            << drawwintest::boxes()[0];
+    }
 }
 
 TEST_F(XyScene, RightYAxisStandsAtTheEndOfTheXAxis) {

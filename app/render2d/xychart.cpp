@@ -318,16 +318,18 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     ax2.placement[1] = y0 + yl;
     ax2.length = xl;
     ay2.length = yl;
-    ax.scaleExtra[0] = x0 + xl;
+    // Each axis's grid end: the far side of the frame across from it, along
+    // its start, and in 3D at the back.
+    ax.scaleExtra[0] = x0;
     ax.scaleExtra[1] = y0 + yl;
     ax.scaleExtra[2] = is3d ? depth : 0.0;
     ay.scaleExtra[0] = x0 + xl;
-    ay.scaleExtra[1] = y0 + yl;
+    ay.scaleExtra[1] = y0;
     ay.scaleExtra[2] = is3d ? depth : 0.0;
     ay2.scaleExtra[0] = x0;
-    ay2.scaleExtra[1] = y0 + yl;
+    ay2.scaleExtra[1] = y0;
     ay2.scaleExtra[2] = ay2.placement[2];
-    ax2.scaleExtra[0] = x0 + xl;
+    ax2.scaleExtra[0] = x0;
     ax2.scaleExtra[1] = y0;
     ax2.scaleExtra[2] = 0.0;
 
@@ -358,6 +360,8 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         if (!used) continue;
         addAxisPicks(axis, id);
         drawAxis(id == kAxisY2 && is3d ? kWallSide : wall, axis, id, chart, threeD);
+        // The mirrored copy of a 3D chart's Y axis stands on the back wall.
+        if (is3d && id == kAxisY && nYR == 0) drawAxisIfShown(kWallSide, axis, id, chart, threeD);
     }
     for (auto [axis, id, used] : {std::tuple{&ax, kAxisX, nXL > 0 || nX == 0}, std::tuple{&ax2, kAxisX2, nXR > 0}}) {
         if (!used) continue;

@@ -108,7 +108,7 @@ void drawStepSeries(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, con
                     int16_t z, int32_t slot) {
     const bool filled = xysw::fill(chart) != 0, outline = xysw::outline(chart) != 0;
     const int16_t base = static_cast<int16_t>(std::clamp<int32_t>(
-        toPlotUnits((0.0 - Y->minimum) * s.yScale + Y->placement[1]), s.clip[2], s.clip[3]));
+        plotUnitsNear((0.0 - Y->minimum) * s.yScale + Y->placement[1]), s.clip[2], s.clip[3]));
     std::vector<std::pair<int16_t, int16_t>> pts;
     for (int32_t i = 1; i <= n; ++i) {
         int16_t x, y;
@@ -238,7 +238,7 @@ void drawErrorBars(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, cons
     }
     if (upSlot) addPickEntry(seriesElementId(upSlot, 0), 0, 3, kElementChart);
     if (lowSlot && lowSlot != upSlot) addPickEntry(seriesElementId(lowSlot, 0), 0, 3, kElementChart);
-    auto endY = [&](double height) { return toPlotUnits(height * s.yScale + Y->placement[1]); };
+    auto endY = [&](double height) { return plotUnitsNear(height * s.yScale + Y->placement[1]); };
     int32_t countdown = 1;
     for (int32_t r = 1; r <= d.rowCount; ++r) {
         if (--countdown > 0) continue;

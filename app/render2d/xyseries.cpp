@@ -28,8 +28,7 @@ int16_t clampCoord(int32_t v, int16_t lo, int16_t hi) {
 
 // The level of the value 0 in plot units, within the box's y range.
 int16_t baseLevel(const SeriesRecord &s, const ChartAxis *Y) {
-    const double cm = std::clamp((0.0 - Y->minimum) * s.yScale + Y->placement[1], -kFarCm, kFarCm);
-    return clampCoord(toPlotUnits(cm), s.clip[2], s.clip[3]);
+    return clampCoord(plotUnitsNear((0.0 - Y->minimum) * s.yScale + Y->placement[1]), s.clip[2], s.clip[3]);
 }
 
 // Sends a closed polygon of (x, y) pairs as filled pieces of at most
@@ -140,6 +139,11 @@ int16_t prepareXySeries(ChartDef *chart, SeriesRecord *s, int16_t mode, bool isV
     if (xysw::regression(chart) > 0 && !chart->nonlinearFit)
         xysw::regression(chart) = static_cast<int16_t>(std::min<int32_t>({xysw::regression(chart), 26, d.rowCount - 1}));
     return 1;
+}
+
+int16_t plotUnitsNear(double cm) {
+    if (std::isnan(cm)) cm = 0.0;
+    return toPlotUnits(std::clamp(cm, -kFarCm, kFarCm));
 }
 
 double axisScaleOf(const ChartAxis *a) {

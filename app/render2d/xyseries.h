@@ -51,6 +51,9 @@ constexpr int32_t kFillPiecePoints = 1016;
 // 1 ready; 0 refused after its message, or with chartOutOfMemory set.
 int16_t prepareXySeries(ChartDef *chart, SeriesRecord *series, int16_t mode, bool isVector);
 
+// Plot units of a position limited to 50 cm around the page: far ends of
+// bars and levels stay representable and raise no overflow.
+int16_t plotUnitsNear(double centimetres);
 double mapXValue(double scale, double value, const ChartAxis *axis);
 double mapYValue(double scale, double value, const ChartAxis *axis);
 // The axis's scale: centimetres per data unit, per log unit on a log axis.

@@ -234,6 +234,24 @@ TEST_F(XyScene, ALaterDrawingKeepsTheUsersRangeUntilTheDataChange) {
     }
 }
 
+TEST_F(XyScene, FarLevelsAndLongBarsRaiseNoOverflow) {
+    // Steps far above the value 0, and an error bar a million times longer than the axis.
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1e6, 1e6 + 1, 1e6 + 0.5}}, {kRoleDev, {0.1, 1e12, 0.1}}});
+    chart.xyVariant = 1;
+    chart.axis(kAxisY).scaleMode = kAxisY;  // the user's range, far from the bars' ends
+    chart.axis(kAxisY).minimum = 1e6, chart.axis(kAxisY).maximum = 1e6 + 2;
+    chart.lastKind = 1, chart.lastSubkind = 8, chart.subkind = 8, chart.rescaleRequest = 0;
+    chart.axis(kAxisX).scaleMode = kAxisX;
+    chart.axis(kAxisX).minimum = 0, chart.axis(kAxisX).maximum = 4;
+    ASSERT_EQ(drawXyChart(&chart, 1), 1);
+    chart.pointsOnly = 1;  // filled steps stand on a level far below the frame
+    ASSERT_EQ(drawXyChart(&chart, 1), 1);
+    chart.pointsOnly = 0, chart.subkind = 1, chart.lastSubkind = 1;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    EXPECT_FALSE(of(kPrimLine, seriesElementId(2, 0)).empty());
+    EXPECT_EQ(chartCoordOverflow, 0);
+}
+
 TEST_F(XyScene, MoreRowsThanSixteenBitsCount) {
     constexpr int32_t n = 40000;
     std::vector<double> x, y;

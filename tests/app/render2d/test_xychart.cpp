@@ -252,6 +252,22 @@ TEST_F(XyScene, FarLevelsAndLongBarsRaiseNoOverflow) {
     EXPECT_EQ(chartCoordOverflow, 0);
 }
 
+TEST_F(XyScene, ACurveLeavingTheFrameEndsOnItsEdge) {
+    fill(chart, {{kRoleX, {0, 1, 2, 3}}, {kRoleY, {1, 1, 1, 3}}});
+    chart.axis(kAxisX).scaleMode = kAxisX, chart.axis(kAxisY).scaleMode = kAxisY;
+    chart.axis(kAxisX).minimum = 0, chart.axis(kAxisX).maximum = 4;
+    chart.axis(kAxisY).minimum = 0, chart.axis(kAxisY).maximum = 2;  // the last point lies above
+    chart.lastKind = 1, chart.lastSubkind = 1, chart.rescaleRequest = 0;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const auto lines = of(kPrimPoly, seriesElementId(1, 0));
+    ASSERT_EQ(lines.size(), 1u);
+    const ScenePoint end = lines[0]->points.back();
+    const ChartAxis &x = chart.axis(kAxisX), &y = chart.axis(kAxisY);
+    // Halfway from (2, 1) to (3, 3) the segment meets the top at y = 2.
+    EXPECT_NEAR(end.y, toPlotUnits(y.placement[1] + y.length), 2);
+    EXPECT_NEAR(end.x, toPlotUnits(x.placement[0] + 2.5 * x.length / 4), 2);
+}
+
 TEST_F(XyScene, MoreRowsThanSixteenBitsCount) {
     constexpr int32_t n = 40000;
     std::vector<double> x, y;

@@ -362,8 +362,14 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
     fits.x = X;
     fits.y = Y;
     for (int i = 0; i < 4; ++i) fits.clip[i] = s->clip[i] / static_cast<double>(kPlotUnitsPerCm);
-    if (!isVector && mode == 0 && !drawSeriesFits(chart, fits, s->x.data() + 1, s->y.data() + 1, n, column))
-        return 0;
+    if (!isVector && mode == 0) {
+        // A spline this series refused (equal X values) is not drawn by the fits either.
+        const int16_t splineSwitch = xysw::spline(chart);
+        if (!spline) xysw::spline(chart) = 0;
+        const int16_t drawn = drawSeriesFits(chart, fits, s->x.data() + 1, s->y.data() + 1, n, column);
+        xysw::spline(chart) = splineSwitch;
+        if (!drawn) return 0;
+    }
     sceneSetPickId(element, 0);
     setPen(chart, slot);
     sceneSetFillPattern(255);

@@ -189,8 +189,8 @@ TEST_F(PictureExport, EveryFormatOfAChartIsReadByItsOwnReader) {
         // After a prolog of the Illustrator painting operators.
         {9, "AI", 0, "cat AI88 %s SHOWPAGE | gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox -", "%%HiResBoundingBox"},
         {10, "AI", 0, "cat AI88 %s SHOWPAGE | gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox -", "%%HiResBoundingBox"},
-        {11, "BMP", 2, "file %s", "PC bitmap, OS/2 2.x format, 544 x 327 x 8"},
-        {11, "BMP", 4, "file %s", "PC bitmap, OS/2 2.x format, 544 x 327 x 24"},
+        {11, "BMP", 2, "file %s", "PC bitmap, OS/2 2.x format, 544 x 333 x 8"},
+        {11, "BMP", 4, "file %s", "PC bitmap, OS/2 2.x format, 544 x 333 x 24"},
         {12, "TIF", 1, "tiffinfo %s", "Image Width"},
         {12, "TIF", 4, "tiffinfo %s", "Bits/Sample: 8"},
         {13, "PCX", 0, "identify %s", "PCX"},

@@ -1,6 +1,6 @@
 #include "app/chart/chartkinds.h"
 
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartthread.h"

@@ -20,7 +20,7 @@
 #include "app/chart/chartscene.h"
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/palettefile.h"
 #include "app/drawing/graphic.h"

@@ -19,7 +19,7 @@
 #include "app/drawing/objlist.h"
 #include "app/render2d/renderers2d.h"
 #include "app/render2d/xychart.h"
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"

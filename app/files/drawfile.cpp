@@ -33,6 +33,7 @@
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrpath.h"
+#include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
@@ -48,6 +49,7 @@ constexpr int16_t kPreviewMaxWidth = 200, kPreviewMaxHeight = 140;
 constexpr int16_t kPreviewKind = 2;  // 8 bits per pixel
 constexpr int32_t kPreviewResolution = 72;
 constexpr int16_t kMaxPageSide = 32767;
+constexpr int32_t kSaveProgressMinimum = 200;
 
 struct OpenFile {
     VyrFile file{};
@@ -132,9 +134,10 @@ Step readPage(DrawingDoc *doc, const ChunkRead &in) {
     double grid = 0, grid2 = 0;
     if (!in.word(&paper) || !in.word(&option) || !in.word(&system) || !in.real(&grid) || !in.real(&grid2))
         return Step::failed;
-    doc->paperIndex = std::clamp<int16_t>(paper, 0, 2);
-    doc->marginIndex = std::clamp<int16_t>(option, 0, 2);
+    // Indices beyond the paper tables would be read past them.
     doc->paperSystem = system == 1 ? 1 : 0;
+    doc->paperIndex = std::clamp<int16_t>(paper, 0, static_cast<int16_t>(kPaperCount - 1 - 3 * doc->paperSystem));
+    doc->marginIndex = std::clamp<int16_t>(option, 0, 2);
     auto step = [](double v, double fallback) { return std::isfinite(v) && v > 0.0 && v < 1000.0 ? v : fallback; };
     doc->gridStep = step(grid, doc->paperSystem ? 1.0 : 0.5);
     doc->storedGridStep = step(grid2, doc->gridStep);
@@ -159,7 +162,7 @@ Step readPicture(DrawingDoc *doc, VyrFile *file, const char *path, int32_t end) 
 // ---- Writing.
 
 // The picture as the program's own GEM metafile: every object of the
-// drawing, on the page's usable area.
+// drawing, on the page's usable area. 1, 0 failed, -1 cancelled.
 int writePicture(DrawingDoc *doc, VyrFile *file) {
     VyrVgc *vgc = vyrVgcOpen(kVyrDevGem, 0, nullptr, 0);
     if (!vgc) return 0;
@@ -199,13 +202,21 @@ int writePicture(DrawingDoc *doc, VyrFile *file) {
         }
         VyrFontEntry symbol;
         if (vyrFontGet(vyrSymbolFontIndex(), &symbol) == 0) vyrVgcDefineFont(vgc, vyrSymbolFontIndex(), symbol.faceName);
-        for (int32_t i = 1; i <= n; ++i) {
+        // Large drawings show their progress and may be cancelled.
+        VyrProgress *progress =
+            n >= kSaveProgressMinimum ? vyrProgressOpen(doc->window, vyrGetString(kStrSavingDrawing), 0) : nullptr;
+        for (int32_t i = 1; i <= n && ok; ++i) {
+            if (progress && (i & 16) == 0 && !vyrProgressSet(progress, static_cast<int16_t>(100 * i / n), "")) {
+                ok = -1;
+                break;
+            }
             auto *o = static_cast<const GraphicObject *>(objListGet(list, i));
             if (o && !objListIsDeleted(o)) drawObject(vgc, o);
         }
+        vyrProgressClose(progress);
     }
-    ok = vyrGemClose(vgc) && ok;
-    ok = vyrVgcClose(vgc) && ok;
+    const int closed = vyrGemClose(vgc);
+    if (!vyrVgcClose(vgc) || !closed) ok = ok < 0 ? ok : 0;
     return ok;
 }
 
@@ -449,9 +460,14 @@ int writeDrawingFile(DrawingDoc *doc, VyrFile *file, const char *path) {
                vyrFileWriteDouble(file, doc->gridStep) && vyrFileWriteDouble(file, doc->storedGridStep) &&
                vyrFileWrite(file, reserved, kPageChunkReserved);
     });
-    chunk(kChunkPicture, [&] { return writePicture(doc, file) != 0; });
+    bool cancelled = false;
+    chunk(kChunkPicture, [&] {
+        const int r = writePicture(doc, file);
+        cancelled = r < 0;
+        return r > 0;
+    });
     if (doc->chart) chunk(kChunkChart, [&] { return writeChartDef(doc->chart, file) != 0; });
-    return ok ? 1 : 0;
+    return ok ? 1 : cancelled ? -1 : 0;
 }
 
 int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, int16_t styleSheet) {
@@ -469,8 +485,14 @@ int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, in
             vyrAlert(kAlertCannotOpenFile, 1, path);
             return 0;
         }
-        bool ok = writeDrawingFile(doc, &file, path) != 0;
+        const int written = writeDrawingFile(doc, &file, path);
+        bool ok = written > 0;
         ok = vyrFileClose(&file) && ok;
+        if (written < 0) {
+            // Cancelled: the old file stays as it was, and nothing is said.
+            vyrFileDelete(temp.c_str());
+            return 0;
+        }
         if (ok) {
             // The old file's permissions go to the new one.
             std::error_code ec;

@@ -46,5 +46,6 @@ int16_t filterKtlFile(const char *name, int16_t filterIndex);
 
 // A plain GEM file, and the chart record appended to it, into a new drawing.
 int readGemDrawingFile(DrawingDoc *doc, const char *path);
-// Writes the whole drawing file to an open file; 1, or 0 when anything failed.
+// Writes the whole drawing file to an open file; 1, 0 when anything failed,
+// -1 when the user cancelled writing the picture.
 int writeDrawingFile(DrawingDoc *doc, VyrFile *file, const char *path);

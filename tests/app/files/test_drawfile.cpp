@@ -21,9 +21,12 @@
 #include "app/files/drawfile.h"
 #include "app/files/drawfile_preview.h"
 #include "layer/core/vyrchunk.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrprogress.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrvgc.h"
+#include "platform/pf_form.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 #include "tests/app/files/drawfile_chunks.h"
 #include "tests/support/bytes.h"
@@ -288,6 +291,40 @@ TEST_F(DrawingFile, ASaveThatFailsKeepsWhatStoodThereAndLeavesNoTemporaryFile) {
     EXPECT_EQ(saveDrawingCmd(doc_, (dir() + "/no/such/folder.zgf").c_str(), 0, 0), 0);
     ASSERT_EQ(drawwintest::boxes().size(), 1u);
     EXPECT_NE(drawwintest::boxes()[0].find("cannot be opened"), std::string::npos);
+}
+
+void cancelProgress(void *) {
+    // The progress form is the only form while the picture is written.
+    if (vyrFormStackCount() == 0) {
+        pfTestPostCall(cancelProgress, nullptr);
+        return;
+    }
+    pfTestPostClick(vyrFormStackAt(0)->clientWindow, kProgressCancel);
+}
+
+TEST_F(DrawingFile, ACancelledSaveOfALargeDrawingKeepsTheOldFile) {
+    for (int16_t i = 0; i < 300; ++i) {
+        const VyrBox b{static_cast<int16_t>(-3000 + 10 * i), -100, static_cast<int16_t>(-2900 + 10 * i), 100};
+        ASSERT_EQ(createRectObject(window_, &b), 1);
+    }
+    finishGroupEdit(doc_);
+    const std::string p = dir() + "/large.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 1);
+    const std::string old = testpaths::readFile(p);
+    const VyrBox more{0, 0, 500, 500};
+    ASSERT_EQ(createRectObject(window_, &more), 1);
+    drawwintest::boxes().clear();
+    drawwintest::answers() = {1};  // yes, stop
+    pfTestPostCall(cancelProgress, nullptr);
+    EXPECT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 0);
+    EXPECT_EQ(vyrFormStackCount(), 0);
+    EXPECT_TRUE(testpaths::readFile(p) == old);
+    int entries = 0;
+    for (const auto &e : fs::directory_iterator(dir())) {
+        ++entries;
+        EXPECT_EQ(e.path().string(), p);
+    }
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(DrawingFile, AStyleSheetIsSavedWithoutRenamingTheDrawing) {

@@ -16,12 +16,14 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/pageformat.h"
 #include "app/files/drawfile.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/chartscene.h"
+#include "tests/app/chart/chartwin_fixture.h"
 #include "tests/app/files/drawfile_chunks.h"
 
 namespace {
 
-class DrawingMacro : public drawwintest::DrawingWindow {
+class DrawingMacro : public chartwintest::ChartWindow {
 protected:
     int run(const std::string &macro, std::string *err) {
         const std::string dir = testpaths::scratchDir();
@@ -90,6 +92,20 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
     // The X axis runs to the last line's 6, the axis titles are the columns'.
     EXPECT_NE(std::find(texts.begin(), texts.end(), "6"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Column 1"), texts.end());
+
+    // Without its worksheet, the chart is drawn again from its record alone.
+    installChartDrawingServices();
+    enableSceneRecording();
+    const int32_t before = live(chart);
+    startChartThread(chart->window);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(live(chart), before);
+    std::vector<std::string> redrawn;
+    for (int32_t i = 1; i <= live(chart); ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(chart->objects, i));
+        if (o->type == kObjText) redrawn.emplace_back(objectText(o));
+    }
+    EXPECT_EQ(redrawn, texts);
 
     DrawingDoc *again = open(dir + "/again.zgf");
     ASSERT_NE(again, nullptr);

@@ -59,6 +59,9 @@ inline void start(const char *extension) {
     initGraphicDefaults();
     desk() = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
     window() = createDrawingWindow(0);
+    // Without its library the program makes no window: every input would
+    // pass untried.
+    if (!window()) __builtin_trap();
     path() = temporaryName(extension);
     std::atexit([] {
         if (window()) {

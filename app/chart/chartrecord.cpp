@@ -28,6 +28,7 @@ constexpr int16_t kMaxSubdivisions = 99;
 constexpr int16_t kMaxDecimals = 15;
 constexpr int16_t kMinPolygonSides = 3, kMaxPolygonSides = 64;
 constexpr int16_t kMaxFontSize = 999;
+constexpr int32_t kMaxWord = 32767;
 
 // ---- Writing.
 
@@ -49,6 +50,9 @@ public:
         std::memcpy(field.data(), text.data(), std::min<size_t>(text.size(), static_cast<size_t>(width - 1)));
         ok_ = ok_ && vyrFileWrite(f_, field.data(), width);
     }
+    // A count the record's 16-bit fields cannot hold fails the record
+    // rather than writing one that reads back as something else.
+    void fail() { ok_ = false; }
     bool ok() const { return ok_; }
 
 private:
@@ -111,6 +115,7 @@ void writeBody(Out &o, const ChartDef &c, const FontTable &fonts) {
                      c.viewSettings[1], c.viewSettings[2], c.viewSettings[3]})
         o.d(v);
     const int32_t k = c.elementCount();
+    if (k > kMaxWord) o.fail();
     o.w(static_cast<int16_t>(k));
     auto place = [&](const ChartPlace &p) {
         o.d(p.x);
@@ -222,6 +227,7 @@ void writeData(Out &o, const ChartDef &c) {
         const ChartStrings &m = c.stringMatrix;
         const bool whole = m.cells.size() == (static_cast<size_t>(m.lines) + 1) * (static_cast<size_t>(m.columns) + 1);
         const int32_t lines = whole ? m.lines : 0, columns = whole ? m.columns : 0;
+        if (lines > kMaxWord || columns > kMaxWord || m.nameWidth > kMaxWord) return o.fail();
         o.w(static_cast<int16_t>(lines));
         o.w(static_cast<int16_t>(columns));
         o.w(static_cast<int16_t>(m.nameWidth));
@@ -238,6 +244,7 @@ void writeData(Out &o, const ChartDef &c) {
     const ChartData &d = c.data;
     const bool have = !d.empty();
     const int32_t lines = have ? d.rowCount : 0, columns = have ? d.columnCount : 0;
+    if (lines > kMaxWord || columns > kMaxWord || d.nameWidth > kMaxWord) return o.fail();
     o.w(static_cast<int16_t>(lines));
     o.w(static_cast<int16_t>(columns));
     o.w(static_cast<int16_t>(d.nameWidth));
@@ -249,13 +256,15 @@ void writeData(Out &o, const ChartDef &c) {
         o.fixed(i < static_cast<int32_t>(d.columnNames.size()) ? d.columnNames[static_cast<size_t>(i)] : "",
                 d.nameWidth);
     const ChartGrid &g = c.grid;
-    const bool grid = g.present() && g.rows > 0 && g.columns > 0;
+    const bool grid = g.present() && g.rows > 0 && g.columns > 0 &&
+                      g.values.size() == (static_cast<size_t>(g.rows) + 1) * (static_cast<size_t>(g.columns) + 1);
+    if (grid && (g.rows > kMaxWord || g.columns > kMaxWord)) return o.fail();
     o.w(static_cast<int16_t>(grid ? g.rows : 0));
     o.w(static_cast<int16_t>(grid ? g.columns : 0));
     if (!grid) return;
     for (double v : g.values) o.d(v);
     for (const auto &t : {g.x, g.y, g.extra}) {
-        const std::string text = t ? *t : std::string();
+        const std::string text = t ? t->substr(0, kMaxWord - 1) : std::string();
         o.w(static_cast<int16_t>(text.size() + 1));
         o.s(text.c_str());
     }

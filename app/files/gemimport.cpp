@@ -29,6 +29,7 @@ constexpr int16_t kImportGroup = -32001;
 constexpr double kMicronsPerUnit = 10000.0 / 600.0;
 constexpr int kColourCount = 256;
 constexpr int kFontNameMax = 31;
+constexpr int kConvertBuffer = 1024;
 
 constexpr VyrRgb kVdiPalette[16] = {
     {255, 255, 255}, {0, 0, 0},   {255, 0, 0},   {0, 255, 0},   {0, 0, 255},  {0, 255, 255},
@@ -381,8 +382,11 @@ private:
             if (!c) break;
             t.push_back(c);
         }
-        if (!ownText_) vyrTextToPm(t.data());
-        if (!createTextObject(window_, at.x, at.y, t.c_str()) && doc_->outOfMemory) throw Failed{kGemImportNoMemory};
+        // The conversion inserts marks: it works in a buffer of its own size.
+        char converted[kConvertBuffer] = {};
+        std::memcpy(converted, t.data(), t.size());
+        if (!ownText_) vyrTextToPm(converted);
+        if (!createTextObject(window_, at.x, at.y, converted) && doc_->outOfMemory) throw Failed{kGemImportNoMemory};
         doc_->currentGroupId = importGroup_;
     }
 

@@ -361,6 +361,17 @@ TEST_F(ChartRecord, DamagedOrHostileRecordsAreRefused) {
     }
 }
 
+TEST_F(ChartRecord, CountsTheRecordsWordsCannotHoldFailTheWriteInsteadOfWrappingAround) {
+    ChartDef c;
+    ASSERT_NO_FATAL_FAILURE(fill(c));
+    ASSERT_TRUE(c.data.allocate(40000, 1));
+    const std::string p = path("big.kcg");
+    VyrFile f{};
+    ASSERT_TRUE(vyrFileCreate(&f, p.c_str()));
+    EXPECT_EQ(writeChartDef(&c, &f), 0);
+    vyrFileClose(&f);
+}
+
 TEST_F(ChartRecord, ValuesThatWouldDerailTheRenderersAreBroughtIntoRange) {
     ChartDef c;
     ASSERT_NO_FATAL_FAILURE(fill(c));

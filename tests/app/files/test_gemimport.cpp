@@ -44,12 +44,12 @@ protected:
     // Imports the bytes with the page's centre given; the file is left at
     // the position the import stopped.
     int32_t import(const std::string &bytes, int16_t cx, int16_t cy, int16_t fit = 0, int32_t limit = -1,
-                   int32_t *stoppedAt = nullptr) {
+                   int32_t *stoppedAt = nullptr, int16_t ownText = 1) {
         const std::string p = testpaths::scratchDir() + "/pic.gem";
         testpaths::writeFile(p, bytes);
         VyrFile f{};
         EXPECT_TRUE(vyrFileOpen(&f, p.c_str(), 'r'));
-        const int32_t r = importGemMetafile(window_, &f, nullptr, cx, cy, fit, 1, limit);
+        const int32_t r = importGemMetafile(window_, &f, nullptr, cx, cy, fit, ownText, limit);
         if (stoppedAt) *stoppedAt = vyrFileTell(&f);
         vyrFileClose(&f);
         loadPageDefaults(doc_);
@@ -122,6 +122,18 @@ TEST_F(GemImport, TheProgramsOwnShapesComeBackAsOneObjectEach) {
     EXPECT_EQ(groupElementId(group), 15001);
     EXPECT_EQ(rect->groupId, groupOwnHandle(group)) << "the tagged rectangle is the group's member";
     EXPECT_EQ(text->groupId, 0);
+}
+
+TEST_F(GemImport, ForeignTextsAreConvertedWithTheirMarksAndKeptToTheTextLimit) {
+    std::vector<int16_t> subscripts(600, 1);  // each becomes a mark and a digit
+    Gem g = ownPicture();
+    g.rec(8, 0, {{5, 5}}, {'H', 2, 'O'}).rec(8, 0, {{0, 0}}, subscripts).end();
+    ASSERT_GT(import(g.b, kCx, kCy, 0, -1, nullptr, 0), 0);
+    const auto obj = objects();
+    ASSERT_EQ(obj.size(), 2u);
+    EXPECT_STREQ(objectText(obj[0]), "H_2O");
+    EXPECT_EQ(std::string(objectText(obj[1])).substr(0, 4), "_1_1");
+    EXPECT_LE(std::string(objectText(obj[1])).size(), 255u);
 }
 
 TEST_F(GemImport, AttributesOutsideTheirTablesAreIgnored) {

@@ -391,12 +391,9 @@ int readGemDrawingFile(DrawingDoc *doc, const char *path) {
             vyrAlert(kAlertCannotReadFile, 1, path);
             return 0;
         }
-    if (size > 30 && header[8] > 0 && header[9] > 0) {
-        // Tenths of a millimetre to page units, as the page format takes them.
-        const auto w = static_cast<int16_t>(std::min<int32_t>(kMaxPageSide, vyrRound(header[8] * 6.0)));
-        const auto h = static_cast<int16_t>(std::min<int32_t>(kMaxPageSide, vyrRound(header[9] * 6.0)));
-        setDocPageSize(doc, w, h, doc->unit);
-    }
+    // The page in tenths of a millimetre, as the page format takes it; a
+    // page it cannot hold keeps the drawing's own.
+    if (size > 30 && header[8] > 0 && header[9] > 0) setDocPageSize(doc, header[8], header[9], doc->unit);
     VyrRect area;
     pageInnerRect(doc, &area);
     if (!vyrFileSeek(&f.file, 0, 0)) {

@@ -229,7 +229,7 @@ TEST_F(DrawingFile, APageOfEqualSidesIsPortraitAndTheWindowStaysOnTheDesktop) {
 
 TEST_F(DrawingFile, APlainGemFileOpensAsOneGroupWithTheChartAppended) {
     Bytes g;
-    const int16_t header[15] = {-1, 15, 101, 0, 0, 0, 0, 0, 2970, 2100, 0, 0, 9999, 9999, 0};
+    const int16_t header[15] = {-1, 15, 101, 0, 0, 0, 0, 0, 2100, 2970, 0, 0, 9999, 9999, 0};
     for (int16_t w : header) g.le16(static_cast<uint16_t>(w));
     g.le16(6).le16(2).le16(0).le16(0).le16(0).le16(0).le16(5000).le16(5000);
     g.le16(8).le16(1).le16(2).le16(0).le16(10).le16(10).le16('O').le16('k');
@@ -257,6 +257,8 @@ TEST_F(DrawingFile, APlainGemFileOpensAsOneGroupWithTheChartAppended) {
         EXPECT_EQ(obj[2]->type, kObjGroup);
         EXPECT_EQ(obj[0]->groupId, groupOwnHandle(obj[2]));
         EXPECT_EQ(d->chart != nullptr, hasChart);
+        EXPECT_EQ(d->orientation, 1) << "the picture's portrait page";
+        EXPECT_GT(d->page.h, d->page.w);
         vyrWinDelete(w);
     }
     // A GEM file has no preview, even when it is a drawing file.

@@ -3,6 +3,7 @@
 // that fails leaves the old file and no temporary one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/drawing/selection.h"
 #include "app/files/drawfile.h"
 #include "app/files/drawfile_preview.h"
+#include "app/shell/filerequest.h"
 #include "layer/core/vyrchunk.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
@@ -327,6 +329,37 @@ TEST_F(DrawingFile, ACancelledSaveOfALargeDrawingKeepsTheOldFile) {
         EXPECT_EQ(e.path().string(), p);
     }
     EXPECT_EQ(entries, 1);
+}
+
+// The dialog Save As asks: it answers with the folder and name it is given.
+std::string g_answerDir, g_answerName;
+const char *g_askedTitle = nullptr;
+int answerDialog(FileRequest *request, char *directory, char *name) {
+    g_askedTitle = request->title;
+    if (g_answerName.empty()) return 0;
+    std::snprintf(directory, kFileDialogPathMax, "%s", g_answerDir.c_str());
+    std::snprintf(name, kFileDialogPathMax, "%s", g_answerName.c_str());
+    return 1;
+}
+
+TEST_F(DrawingFile, SaveAsAsksForTheNameAndGivesItTheDrawingsExtension) {
+    setDrawingFileDialog(answerDialog);
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    g_answerDir = dir();
+    g_answerName = "";
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 0), 0) << "cancelled";
+    EXPECT_NE(g_askedTitle, nullptr);
+    EXPECT_EQ(fs::directory_iterator(dir()), fs::directory_iterator());
+    g_answerName = "picture";
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 0), 1);
+    EXPECT_EQ(std::string(doc_->fileName), dir() + "/picture.ZGF");
+    EXPECT_TRUE(fs::exists(dir() + "/picture.ZGF"));
+    g_answerName = "template.zgf";
+    doc_->chart = allocChartDef();
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 1), 1);
+    EXPECT_TRUE(fs::exists(dir() + "/template.KTL")) << "a style sheet takes its own extension";
+    EXPECT_EQ(std::string(doc_->fileName), dir() + "/picture.ZGF");
+    setDrawingFileDialog(nullptr);
 }
 
 TEST_F(DrawingFile, AStyleSheetIsSavedWithoutRenamingTheDrawing) {

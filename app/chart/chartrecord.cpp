@@ -29,6 +29,7 @@ constexpr int16_t kMaxDecimals = 15;
 constexpr int16_t kMinPolygonSides = 3, kMaxPolygonSides = 64;
 constexpr int16_t kMaxFontSize = 999;
 constexpr int32_t kMaxWord = 32767;
+constexpr int16_t kMaxFitParameters = 7;
 
 // ---- Writing.
 
@@ -167,10 +168,14 @@ void writeBody(Out &o, const ChartDef &c, const FontTable &fonts) {
     formula[kChartFitFormulaSize - 1] = '\0';
     o.s(formula);
     if (fit) {
-        o.l(c.fitSettings->value32);
-        o.w(c.fitSettings->value16);
-        for (const auto &p : c.fitSettings->parameters)
-            for (double v : p) o.d(v);
+        const FitSettings &f = c.fitSettings->settings;
+        o.l(f.iterationLimit);
+        o.w(f.parameterCount);
+        for (int i = 0; i < 8; ++i) {
+            o.d(f.start[i]);
+            o.d(f.step[i]);
+            o.d(f.tolerance[i]);
+        }
     }
     o.w(c.filled);
     for (const ChartTextStyle &t : c.titleStyle) o.c(t.colour);
@@ -475,10 +480,14 @@ public:
         std::memcpy(c.fitFormula, formula.data(), formula.size());
         if (c.nonlinearFit != 0) {
             c.fitSettings = std::make_unique<FitRecord>();
-            c.fitSettings->value32 = in_.l();
-            c.fitSettings->value16 = in_.w();
-            for (auto &p : c.fitSettings->parameters)
-                for (double &v : p) v = in_.d();
+            FitSettings &f = c.fitSettings->settings;
+            f.iterationLimit = in_.l();
+            f.parameterCount = in_.w();
+            for (int i = 0; i < 8; ++i) {
+                f.start[i] = in_.d();
+                f.step[i] = in_.d();
+                f.tolerance[i] = in_.d();
+            }
         }
         c.filled = in_.w();
         const VyrRgb standard = chartDefaults().defaultColour;
@@ -643,6 +652,11 @@ public:
         size(c.tableSettings.tableFontSize);
         c.valueDecimals = std::clamp<int16_t>(c.valueDecimals, -1, kMaxDecimals);
         c.polygonSides = std::clamp<int16_t>(c.polygonSides, kMinPolygonSides, kMaxPolygonSides);
+        if (c.fitSettings) {
+            FitSettings &f = c.fitSettings->settings;
+            f.parameterCount = std::clamp<int16_t>(f.parameterCount, 0, kMaxFitParameters);
+            if (f.iterationLimit < 1) f.iterationLimit = FitSettings().iterationLimit;
+        }
         for (ChartAxis &a : c.axes) {
             size(a.labelFontSize);
             size(a.titleFontSize);

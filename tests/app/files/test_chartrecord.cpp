@@ -66,9 +66,10 @@ protected:
         c.nonlinearFit = 2;
         std::snprintf(c.fitFormula, sizeof c.fitFormula, "%s", "a*exp(b*x)");
         c.fitSettings = std::make_unique<FitRecord>();
-        c.fitSettings->value32 = 123456;
-        c.fitSettings->value16 = -7;
-        c.fitSettings->parameters[7][2] = 9.75;
+        c.fitSettings->settings.iterationLimit = 123456;
+        c.fitSettings->settings.parameterCount = 3;
+        c.fitSettings->settings.tolerance[7] = 9.75;
+        c.fitSettings->settings.start[1] = -0.5;
         ASSERT_TRUE(c.data.allocate(3, 2));
         c.data.nameWidth = 8;
         c.data.rows[0][1] = kRoleX;
@@ -109,8 +110,10 @@ TEST_F(ChartRecord, AWrittenRecordReadsBackToTheSameDefinition) {
     EXPECT_FALSE(back.axis(kAxisZ).titleText.has_value());
     EXPECT_EQ(back.axis(kAxisY).originValue, 0.5);
     ASSERT_TRUE(back.fitSettings);
-    EXPECT_EQ(back.fitSettings->value32, 123456);
-    EXPECT_EQ(back.fitSettings->parameters[7][2], 9.75);
+    EXPECT_EQ(back.fitSettings->settings.iterationLimit, 123456);
+    EXPECT_EQ(back.fitSettings->settings.parameterCount, 3);
+    EXPECT_EQ(back.fitSettings->settings.tolerance[7], 9.75);
+    EXPECT_EQ(back.fitSettings->settings.start[1], -0.5);
     EXPECT_STREQ(back.fitFormula, "a*exp(b*x)");
     ASSERT_EQ(back.data.rowCount, 3);
     EXPECT_TRUE(std::isinf(back.data.at(2, 2)));
@@ -386,6 +389,8 @@ TEST_F(ChartRecord, ValuesThatWouldDerailTheRenderersAreBroughtIntoRange) {
     y.labelFontSize = 0;
     c.axis(kAxisX).tickStep = std::nan("");
     c.axis(kAxisX2).subdivisions = 30000;
+    c.fitSettings->settings.parameterCount = 300;
+    c.fitSettings->settings.iterationLimit = -5;
     ChartDef back;
     ASSERT_EQ(read(write(c), &back), 1);
     EXPECT_GE(back.polygonSides, 3);
@@ -398,6 +403,9 @@ TEST_F(ChartRecord, ValuesThatWouldDerailTheRenderersAreBroughtIntoRange) {
     EXPECT_LE(back.axis(kAxisY).scaleCount, 15);
     EXPECT_EQ(back.axis(kAxisY).tickStep, 0.0);
     EXPECT_EQ(back.axis(kAxisX).tickStep, 0.0);
+    ASSERT_TRUE(back.fitSettings);
+    EXPECT_LE(back.fitSettings->settings.parameterCount, 7);
+    EXPECT_GT(back.fitSettings->settings.iterationLimit, 0);
     EXPECT_EQ(back.axis(kAxisX).minimum, c.axis(kAxisX).minimum) << "sound values are kept";
 }
 

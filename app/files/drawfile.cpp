@@ -26,6 +26,7 @@
 #include "app/drawing/objgeom.h"
 #include "app/drawing/pageformat.h"
 #include "app/files/drawfile_preview.h"
+#include "app/files/exportdrv.h"
 #include "app/files/gemimport.h"
 #include "app/shell/filerequest.h"
 #include "layer/core/vyralert.h"
@@ -33,13 +34,10 @@
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrpath.h"
-#include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrbitmap.h"
-#include "layer/graphics/vyrfont.h"
-#include "layer/graphics/vyrgem.h"
 #include "layer/graphics/vyrvgc.h"
 #include "resources/zelk_ids.h"
 
@@ -49,7 +47,6 @@ constexpr int16_t kPreviewMaxWidth = 200, kPreviewMaxHeight = 140;
 constexpr int16_t kPreviewKind = 2;  // 8 bits per pixel
 constexpr int32_t kPreviewResolution = 72;
 constexpr int16_t kMaxPageSide = 32767;
-constexpr int32_t kSaveProgressMinimum = 200;
 
 struct OpenFile {
     VyrFile file{};
@@ -161,67 +158,17 @@ Step readPicture(DrawingDoc *doc, VyrFile *file, const char *path, int32_t end) 
 
 // ---- Writing.
 
-// The picture as the program's own GEM metafile: every object of the
-// drawing, on the page's usable area. 1, 0 failed, -1 cancelled.
+// The picture as the program's own GEM metafile of every object on the
+// page's usable area, as the GEM export writes it: 1, 0 failed, -1 cancelled.
 int writePicture(DrawingDoc *doc, VyrFile *file) {
-    VyrVgc *vgc = vyrVgcOpen(kVyrDevGem, 0, nullptr, 0);
-    if (!vgc) return 0;
-    if (!vyrGemOpen(vgc, file, 0)) {
-        vyrVgcClose(vgc);
-        return 0;
-    }
-    vgc->metaMode = 0;
-    ObjectList *list = doc->objects;
-    const int32_t n = list ? objListCount(list, 1) : 0;
-    VyrBox extents{0, 0, 0, 0};
-    bool any = false;
-    for (int32_t i = 1; i <= n; ++i) {
-        auto *o = static_cast<const GraphicObject *>(objListGet(list, i));
-        if (!o || !(o->flags & kObjSelected)) continue;
-        const VyrBox b{o->bounds.x, o->bounds.y, static_cast<int16_t>(o->bounds.x + o->bounds.w),
-                       static_cast<int16_t>(o->bounds.y + o->bounds.h)};
-        extents = any ? VyrBox{std::min(extents.x1, b.x1), std::min(extents.y1, b.y1), std::max(extents.x2, b.x2),
-                               std::max(extents.y2, b.y2)}
-                      : b;
-        any = true;
-    }
     VyrRect area;
     pageInnerRect(doc, &area);
-    const int16_t pageSize[2] = {static_cast<int16_t>(vyrRound(area.w / 600.0 * 100.0)),
-                                 static_cast<int16_t>(vyrRound(area.h / 600.0 * 100.0))};
-    const VyrBox window{area.x, static_cast<int16_t>(area.y + area.h - 1), static_cast<int16_t>(area.x + area.w - 1),
-                        area.y};
-    int ok = vyrGemBegin(vgc, &extents, pageSize, &window);
-    if (ok) {
-        // Texts name their fonts by position in the list defined here.
-        for (int32_t i = 1; i <= n; ++i) {
-            auto *o = static_cast<const GraphicObject *>(objListGet(list, i));
-            VyrFontEntry entry;
-            if (o && !objListIsDeleted(o) && o->type == kObjText && vyrFontGet(textFont(o), &entry) == 0)
-                vyrVgcDefineFont(vgc, textFont(o), entry.faceName);
-        }
-        VyrFontEntry symbol;
-        if (vyrFontGet(vyrSymbolFontIndex(), &symbol) == 0) vyrVgcDefineFont(vgc, vyrSymbolFontIndex(), symbol.faceName);
-        // Large drawings show their progress and may be cancelled.
-        VyrProgress *progress =
-            n >= kSaveProgressMinimum ? vyrProgressOpen(doc->window, vyrGetString(kStrSavingDrawing), 0) : nullptr;
-        for (int32_t i = 1; i <= n && ok; ++i) {
-            if (progress && (i & 16) == 0 && !vyrProgressSet(progress, static_cast<int16_t>(100 * i / n), "")) {
-                ok = -1;
-                break;
-            }
-            auto *o = static_cast<const GraphicObject *>(objListGet(list, i));
-            if (o && !objListIsDeleted(o)) drawObject(vgc, o);
-        }
-        vyrProgressClose(progress);
-    }
-    const int closed = vyrGemClose(vgc);
-    if (!vyrVgcClose(vgc) || !closed) ok = ok < 0 ? ok : 0;
-    return ok;
+    return exportGemMetafile(doc, &area, file, 0, 0);
 }
 
 // The preview block: the drawing's objects (or its page when it has none)
-// reduced into at most 200 × 140 pels.
+// reduced into at most 200 × 140 pels, the limit the file dialog's preview
+// is made for (the export's preview writer can pass it by a line).
 int writePreview(DrawingDoc *doc, VyrFile *file, const char *path) {
     VyrRect box{0, 0, 0, 0};
     if (doc->objects) selectionBounds(doc->objects, &box, 0);

@@ -16,4 +16,3 @@ alert 0x16950005 kAlertGemTooManyPoints {
 
 string 0x16950070 kStrSaveDrawingTitle "Save the drawing"
 string 0x16950071 kStrSaveStyleSheetTitle "Save as style sheet"
-string 0x16950072 kStrSavingDrawing "Saving the drawing"

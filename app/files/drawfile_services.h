@@ -1,10 +1,10 @@
 #pragma once
 // What the drawing window calls of the drawing files, the drawing clipboard
 // and the picture import: the one header through which the drawing module
-// reaches this folder. Reading and saving are drawfile.cpp's; the rest are
-// stand-ins (drawfile_standins.cpp, and Print in drawfile_preview.cpp) that
-// keep their contract and fail where they have a result, so nothing counts
-// as done that was not.
+// reaches this folder. Reading and saving are drawfile.cpp's, export and
+// printing exportdlg.cpp's and exportdrv.cpp's; the rest are stand-ins
+// (drawfile_standins.cpp) that keep their contract and do nothing, so
+// nothing counts as done that was not.
 #include <cstdint>
 
 #include "layer/core/vyrfiletype.h"

@@ -89,23 +89,3 @@ int16_t plotSeriesColumn(ChartDef *chart, const SeriesFrame &f, int32_t xColumn,
     if (!drawSeriesFits(chart, f, xs.data(), ys.data(), static_cast<int32_t>(xs.size()), yColumn)) return 0;
     return chartOutOfMemory ? 0 : 1;
 }
-
-void drawLegendLines(ChartDef *chart, const SeriesFrame &f, const std::vector<LegendEntry> &entries, double x,
-                     double y) {
-    if (entries.empty()) return;
-    sceneSetTextFont(chart, chart->legendTextStyle.font, chart->legendTextStyle.size, 0);
-    double w0 = 0.0, h = 0.0;
-    chartTextExtent(chart, "0", &w0, &h);
-    const double pitch = 1.6 * h;
-    double top = y + pitch * (static_cast<double>(entries.size()) - 1) / 2;
-    for (const LegendEntry &e : entries) {
-        setSeriesPen(e.element);
-        if (f.join) sceneAddLineD(x, top, 0, x + 1.0, top, 0);
-        if (f.symbols) {
-            sceneSetMarkerType(static_cast<int16_t>((e.series - 1) % kMarkerKinds + 1));
-            sceneAddMarkerD(x + 0.5, top, 0, chart->symbolSize);
-        }
-        sceneAddTextD(chart, x + 1.3, top - h / 2, 0, e.name.c_str());
-        top -= pitch;
-    }
-}

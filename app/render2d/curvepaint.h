@@ -1,6 +1,6 @@
 #pragma once
 // The curve painter: one Y column as a series of points mapped onto the
-// work axes, joined by lines or steps, with symbols; and the legend lines.
+// work axes, joined by lines or steps, with symbols.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,17 +13,8 @@ struct SeriesFrame {
     bool join = true, symbols = true, steps = false;
 };
 
-struct LegendEntry {
-    int32_t element;
-    int32_t series;
-    std::string name;
-};
-
 // The axis position (cm) of a value, or false when it cannot be shown.
 bool mapToAxis(const ChartAxis *axis, double value, double origin, double *position);
 // xColumn 0 places the points at their row numbers. 0 when memory ran short.
 int16_t plotSeriesColumn(ChartDef *chart, const SeriesFrame &frame, int32_t xColumn, int32_t yColumn, int32_t series,
                          int32_t element);
-// One line per entry, downward from (x, y) centred on y.
-void drawLegendLines(ChartDef *chart, const SeriesFrame &frame, const std::vector<LegendEntry> &entries, double x,
-                     double y);

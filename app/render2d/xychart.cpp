@@ -7,6 +7,7 @@
 #include "app/chart/axisdraw.h"
 #include "app/chart/axisscale.h"
 #include "app/chart/chartscene.h"
+#include "app/chart/legend.h"
 #include "app/chart/charttext.h"
 #include "app/chart/plothelp.h"
 #include "app/chart/scenepass.h"
@@ -148,20 +149,17 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     frame.steps = mode == 1;
     frame.join = mode == 1 || chart->optionBitsB != 0;
     frame.symbols = mode != 1 && chart->optionBitsA != 0;
-    std::vector<LegendEntry> legend;
     for (int32_t i = nY; i >= 1; --i) {
         const int32_t yc = ys[static_cast<size_t>(i - 1)];
         const int32_t xc = pairedXColumn(xs.data(), nX, i, nY);
         const int32_t element = seriesElementId(i, 0);
         addPickEntry(element, 0, i, kElementChart);
         if (!plotSeriesColumn(chart, frame, xc, yc, i, element)) return 0;
-        legend.push_back({element, i, d.columnNames[static_cast<size_t>(yc)]});
     }
     if (nY == 1 && !chart->pointsOnly &&
         ((chart->curveOrder >= 1 && chart->curveOrder <= kMaxRegressionDegree) || chart->nonlinearFit))
         drawFitStatistics(&ax, &ay, chart, nY, 0);
-    std::reverse(legend.begin(), legend.end());
-    drawLegendLines(chart, frame, legend, ax.placement[0] + ax.length + 1.0, ay.placement[1] + ay.length / 2);
+    drawLegendLines(kRoleY, ax.placement[0] + ax.length + 1.0, ay.placement[1] + ay.length / 2, 0, chart, 0);
     sceneSetFillMode(1);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
     return 1;

@@ -25,6 +25,9 @@
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
 #include "platform/pf_form.h"
+#include "app/chart/kinddialogs.h"
+#include "layer/core/vyrform.h"
+#include "tests/support/form_script.h"
 
 namespace {
 
@@ -93,7 +96,8 @@ TEST_F(XyScene, TwoSeriesOverOneXColumn) {
         const auto lines = of(kPrimPoly, seriesElementId(k, 0));
         ASSERT_EQ(lines.size(), 1u) << k;
         EXPECT_EQ(lines[0]->pointCount(), 5);
-        EXPECT_EQ(of(kPrimMarker, seriesElementId(k, 0)).size(), 5u + 1u);  // and the legend's
+        EXPECT_EQ(of(kPrimMarker, seriesElementId(k, 0)).size(), 5u);
+        EXPECT_EQ(of(kPrimMarker, seriesElementId(k, 1)).size(), 1u);  // the legend entry's
     }
     // The first point of series 1 sits at (1, 2) on the axes.
     const ScenePoint p = of(kPrimPoly, seriesElementId(1, 0))[0]->points[0];
@@ -215,6 +219,8 @@ protected:
 };
 
 TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kLineOk); }}};
+    dialog.start();
     ASSERT_EQ(lineChartCmd(sheet_), 1);
     ASSERT_TRUE(waitIdle());
     const auto drawings = newDrawings();
@@ -239,6 +245,8 @@ TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
 }
 
 TEST_F(LineCommand, KindsWithoutARendererSaySoAndOpenNothing) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kBarOk); }}};
+    dialog.start();
     EXPECT_EQ(barChartCmd(sheet_), 0);
     ASSERT_EQ(drawwintest::boxes().size(), 1u);
     EXPECT_NE(drawwintest::boxes()[0].find("not available yet"), std::string::npos);

@@ -115,9 +115,9 @@ int32_t layoutLegend(const ChartDef *chart, const std::vector<std::string> &text
     double used = room + 1.0;
     for (;;) {
         // Nothing fits beside the plot: one column of every entry.
-        const double columns = room > 0.0 ? used / room : 0.0;
-        if (columns > 1.0 && columns < 1e9) {
-            rows = static_cast<int32_t>(std::min<double>((std::trunc(columns) - 1) * fit + rows, n));
+        const double columns = room > 0.0 ? std::trunc(used / room) : 0.0;
+        if (columns > 1.0) {
+            rows = static_cast<int32_t>(std::min<double>((columns - 1) * fit + rows, n));
         } else {
             rows = room > 0.0 ? rows + 1 : std::max(n, 1);
         }

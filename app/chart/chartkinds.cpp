@@ -104,7 +104,8 @@ void resetChartKindSettings() { g_settings = AllSettings(); }
 int16_t openChartDrawing(VyrWindow *window, VyrWindow **sheet, VyrWindow **chartWindow, const char *path) {
     *sheet = nullptr;
     *chartWindow = nullptr;
-    const bool fromSheet = tableDocOf(window) != nullptr;
+    // A drawing's record is no worksheet, whatever its window holds.
+    const bool fromSheet = window && window->classId == kTableWindowClass && tableDocOf(window) != nullptr;
     if (!fromSheet && !(path && *path)) {
         if (!drawingOf(window)) return 0;
         *chartWindow = window;

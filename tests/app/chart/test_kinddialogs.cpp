@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,6 +55,9 @@ TEST_F(KindDialogs, LineSubkindsAndThePercentBox) {
     int16_t subkind = 3, symbols = 0, percent = 1;
     bool percentShown = false, percentDisabledAfter = false, percentClearedAfter = false;
     const int16_t r = run({[&](VyrForm *f) {
+                               if (const char *path = std::getenv("ZELK_KINDDLG_SCREENSHOT")) {
+                                   EXPECT_TRUE(pfFormGrab(f->frameWindow, path));
+                               }
                                percentShown = vyrObjIsSelected(f, 24) && !disabled(f, 24);
                                click(f, 3);  // lines
                            },
@@ -115,7 +119,13 @@ TEST_F(KindDialogs, BarEnablingFollowsTheSubkindAndSidesAreBounded) {
         SCOPED_TRACE(c.subkind);
         int16_t subkind = 1, option = 1, percent = 0, sides = 4, shape = 1, columnOption = 0;
         bool percentOn = false, shapesOn = false, pyramidOn = false, acrossOn = false;
-        const int16_t r = run({[&](VyrForm *f) { click(f, c.radio); },
+        const int16_t r = run({[&](VyrForm *f) {
+                                   const char *path = std::getenv("ZELK_BARDLG_SCREENSHOT");
+                                   if (path && c.radio == 16) {
+                                       EXPECT_TRUE(pfFormGrab(f->frameWindow, path));
+                                   }
+                                   click(f, c.radio);
+                               },
                                [&](VyrForm *f) {
                                    percentOn = !disabled(f, 33);
                                    shapesOn = !disabled(f, 26) && !disabled(f, 30);
@@ -133,8 +143,12 @@ TEST_F(KindDialogs, BarEnablingFollowsTheSubkindAndSidesAreBounded) {
         EXPECT_EQ(shapesOn, c.shapesOn);
         EXPECT_EQ(pyramidOn, c.pyramidOn);
         EXPECT_EQ(acrossOn, c.acrossOn);
-        if (!c.acrossOn) EXPECT_EQ(option, 0) << "upright is forced";
-        if (!c.pyramidOn) EXPECT_NE(shape, 1) << "no pyramid where it cannot be drawn";
+        if (!c.acrossOn) {
+            EXPECT_EQ(option, 0) << "upright is forced";
+        }
+        if (!c.pyramidOn) {
+            EXPECT_NE(shape, 1) << "no pyramid where it cannot be drawn";
+        }
     }
 }
 

@@ -136,7 +136,9 @@ TEST_F(Legend, JoinedAndPairedVariants) {
         const int32_t last = 10021 + static_cast<int32_t>(c.texts.size());
         ASSERT_NE(pick(last), nullptr);
         EXPECT_EQ(pick(last)->subId, c.lastSubId);
-        if (c.lastSubId == 6) EXPECT_EQ(of(kPrimQuad, last).size(), 1u) << "the joined entry shows a box";
+        if (c.lastSubId == 6) {
+            EXPECT_EQ(of(kPrimQuad, last).size(), 1u) << "the joined entry shows a box";
+        }
     }
 }
 

@@ -156,10 +156,13 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         addPickEntry(element, 0, i, kElementChart);
         if (!plotSeriesColumn(chart, frame, xc, yc, i, element)) return 0;
     }
+    double legendY = ay.placement[1] + ay.length / 2;
     if (nY == 1 && !chart->pointsOnly &&
-        ((chart->curveOrder >= 1 && chart->curveOrder <= kMaxRegressionDegree) || chart->nonlinearFit))
+        ((chart->curveOrder >= 1 && chart->curveOrder <= kMaxRegressionDegree) || chart->nonlinearFit)) {
         drawFitStatistics(&ax, &ay, chart, nY, 0);
-    drawLegendLines(kRoleY, ax.placement[0] + ax.length + 1.0, ay.placement[1] + ay.length / 2, 0, chart, 0);
+        legendY = ay.placement[1] + ay.length;  // the legend stands over the statistics
+    }
+    drawLegendLines(kRoleY, ax.placement[0] + ax.length + 1.0, legendY, 0, chart, 0);
     sceneSetFillMode(1);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
     return 1;

@@ -16,6 +16,7 @@
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartkinds.h"
+#include "app/chart/kinddialogs.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
@@ -27,6 +28,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
@@ -34,6 +36,7 @@
 #include "platform/pf_print.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -143,6 +146,9 @@ protected:
         if (!sheet) return nullptr;
         std::vector<VyrWindow *> before;
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i) before.push_back(w);
+        // The line chart's dialog, answered with its settings as they stand.
+        testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kLineOk); }}};
+        dialog.start();
         if (lineChartCmd(sheet) != 1 || !waitIdle()) return nullptr;
         DrawingDoc *made = nullptr;
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)

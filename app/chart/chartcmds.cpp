@@ -1,6 +1,6 @@
 #include "app/chart/chartcmds.h"
 
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "app/chart/chartkinds.h"
 #include "app/chart/chartdata.h"
 #include "app/worksheet/tablecmd.h"

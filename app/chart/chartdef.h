@@ -334,7 +334,7 @@ struct ChartDefaults {
     VyrRgb defaultColour{0, 0, 0};
     struct Series {
         VyrRgb lineColour{};
-        int16_t lineStyle[4] = {5, 100, 1, 18};
+        int16_t lineStyle[4] = {5, 20, 1, 18};
         VyrRgb fillColour{};
         int16_t fillStyle = -1;
     } series[kChartSeriesCount];

@@ -4,7 +4,7 @@
 // the chart thread's messages, text measured off the GUI thread, the drawing
 // target that turns the scene into the drawing's objects, and the window
 // services the chart thread uses.
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartedit.h"
 #include "app/chart/chartkinds.h"

@@ -1,26 +1,111 @@
 #include "app/chart/chartkinds.h"
 
-#include "app/chart/chart_standins.h"
+#include <string>
+
+#include "app/chart/chartstyle.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartthread.h"
+#include "app/chart/griddata.h"
+#include "app/chart/kinddialogs.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/units.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
 #include "resources/zelk_ids.h"
 
-LineChartSettings &lineChartSettings() {
-    static LineChartSettings s;
-    return s;
+namespace {
+
+struct BarSettings {
+    int16_t subkind = 1, kindOption = 0, percentValues = 0, columnShape = 0, polygonSides = 4, columnOption = 0;
+};
+struct PieSettings {
+    int16_t subkind = 1, percentValues = 0;
+};
+struct TableSettings {
+    int16_t subkind = 4;
+    double tableScale = 0.35;
+    int16_t tableOption = 1, tableOption2 = 1, tableFrame = 2;
+};
+struct Line3dSettings {
+    int16_t subkind = 1, showSymbols = 1;
+};
+struct SurfaceSettings {
+    int16_t subkind = 4, fifthSwitch = 1, showSymbols = 1, surfaceOption = 0, pointChartMode = 0;
+    double symbolSize = 0.3;  // cm
+    int16_t filled = 1, optionBitsA = 1, optionBitsB = 1;
+};
+struct ProfileSettings {
+    int16_t subkind = 1, kindOption = 1, showSymbols = 1;
+};
+struct SpecialSettings {
+    int16_t subkind = 1, kindOption = 0;
+};
+struct PolarSettings {
+    int16_t subkind = 1, angleUnit = 1, startAngle = 0, direction = 1, showSymbols = 1;
+};
+struct IsoLineSettings {
+    int16_t subkind = 4, filled = 0;
+};
+
+struct AllSettings {
+    LineChartSettings line;
+    BarSettings bar;
+    PieSettings pie;
+    TableSettings table;
+    Line3dSettings line3d;
+    SurfaceSettings surface;
+    ProfileSettings profile;
+    SpecialSettings special;
+    PolarSettings polar;
+    IsoLineSettings isoLine;
+};
+AllSettings g_settings;
+
+ChartDef *chartOfDrawing(VyrWindow *window) {
+    DrawingDoc *doc = drawingOf(window);
+    return doc ? doc->chart : nullptr;
 }
+
+// The steps every kind command shares: default roles, the chart's own
+// values when it has the command's kind, the dialog, the renderer check, the
+// drawing, the values stored, the thread.
+template <class Take, class Ask, class Store>
+int kindCommand(VyrWindow *window, int16_t kind, const int16_t &subkind, Take take, Ask ask, Store store) {
+    if (refuseWhileChartBusy()) return 0;
+    assignDefaultColumnRoles(window, 0);
+    ChartDef *own = chartOfDrawing(window);
+    if (own && own->kind == kind) take(*own);
+    if (!ask(own)) return 0;
+    if (!rendererAvailable(kind, subkind)) {
+        alertChartKindNotAvailable();
+        return 0;
+    }
+    VyrWindow *sheet = nullptr, *chartWindow = nullptr;
+    if (!openChartDrawing(window, &sheet, &chartWindow, "")) return 0;
+    store(*chartOfDrawing(chartWindow));
+    return fillChartAndStart("", sheet, chartWindow, kind, subkind);
+}
+
+// The unit a length is shown in: the drawing's, else the settings'.
+int16_t lengthUnitOf(VyrWindow *window) {
+    const DrawingDoc *doc = drawingOf(window);
+    return doc ? doc->unit : drawingPreferences().unit;
+}
+
+}  // namespace
+
+LineChartSettings &lineChartSettings() { return g_settings.line; }
+void resetChartKindSettings() { g_settings = AllSettings(); }
 
 int16_t openChartDrawing(VyrWindow *window, VyrWindow **sheet, VyrWindow **chartWindow, const char *path) {
     *sheet = nullptr;
     *chartWindow = nullptr;
-    const bool fromSheet = tableDocOf(window) != nullptr;
+    // A drawing's record is no worksheet, whatever its window holds.
+    const bool fromSheet = window && window->classId == kTableWindowClass && tableDocOf(window) != nullptr;
     if (!fromSheet && !(path && *path)) {
         if (!drawingOf(window)) return 0;
         *chartWindow = window;
@@ -61,7 +146,7 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
         int ok;
         {
             VyrWaitPointer wait;
-            ok = buildDataMatrix(sheet, chart, 0);
+            ok = kind == 5 ? buildStringMatrix(sheet, chart) : buildDataMatrix(sheet, chart, 0);
         }
         if (!ok) return 0;
     } else {
@@ -72,28 +157,230 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
 }
 
 int lineChartCmd(VyrWindow *window) {
-    assignDefaultColumnRoles(window, 0);
-    LineChartSettings &s = lineChartSettings();
-    if (DrawingDoc *doc = drawingOf(window); doc && doc->chart && doc->chart->kind == 1) {
-        s.subkind = doc->chart->subkind;
-        s.showSymbols = doc->chart->showSymbols;
-        s.percentValues = doc->chart->percentValues;
-    }
-    VyrWindow *sheet = nullptr, *chartWindow = nullptr;
-    if (!openChartDrawing(window, &sheet, &chartWindow, "")) return 0;
-    ChartDef *chart = drawingOf(chartWindow)->chart;
-    chart->showSymbols = s.showSymbols;
-    chart->percentValues = s.percentValues;
-    return fillChartAndStart("", sheet, chartWindow, 1, s.subkind);
+    LineChartSettings &s = g_settings.line;
+    return kindCommand(
+        window, 1, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.showSymbols = c.showSymbols;
+            s.percentValues = c.percentValues;
+        },
+        [&s](const ChartDef *) { return lineDialog(&s.subkind, &s.showSymbols, &s.percentValues); },
+        [&s](ChartDef &c) {
+            c.showSymbols = s.showSymbols;
+            c.percentValues = s.percentValues;
+        });
 }
 
-// Kinds whose renderers come later answer before any window opens.
-int barChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int pieChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int tableChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int line3dChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int surfaceChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int profileChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int specialChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int polarChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
-int isoLineChartCmd(VyrWindow *) { return alertChartKindNotAvailable(), 0; }
+int barChartCmd(VyrWindow *window) {
+    BarSettings &s = g_settings.bar;
+    return kindCommand(
+        window, 2, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.kindOption = c.kindOption;
+            s.percentValues = c.percentValues;
+            s.columnShape = c.columnShape;
+            s.polygonSides = c.polygonSides;
+            s.columnOption = c.columnOption;
+        },
+        [&s](const ChartDef *) {
+            return barDialog(&s.subkind, &s.kindOption, &s.percentValues, &s.polygonSides, &s.columnShape,
+                             &s.columnOption);
+        },
+        [&s](ChartDef &c) {
+            c.kindOption = s.kindOption;
+            c.percentValues = s.percentValues;
+            c.columnShape = s.columnShape;
+            c.polygonSides = s.polygonSides;
+            c.columnOption = s.columnOption;
+        });
+}
+
+int pieChartCmd(VyrWindow *window) {
+    PieSettings &s = g_settings.pie;
+    return kindCommand(
+        window, 3, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.percentValues = c.percentValues;
+        },
+        [&s](const ChartDef *) { return pieDialog(&s.subkind, &s.percentValues); },
+        [&s](ChartDef &c) { c.percentValues = s.percentValues; });
+}
+
+int tableChartCmd(VyrWindow *window) {
+    TableSettings &s = g_settings.table;
+    return kindCommand(
+        window, 5, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.tableScale = c.tableSettings.tableScale;
+            s.tableOption = c.tableSettings.tableOption;
+            s.tableOption2 = c.tableSettings.tableOption2;
+            s.tableFrame = c.tableSettings.tableFrame;
+        },
+        [&s](const ChartDef *) {
+            int16_t index = static_cast<int16_t>(s.subkind >= 1 && s.subkind <= 4 ? s.subkind - 1 : 3);
+            int16_t frame = s.tableFrame == 2 ? 1 : 0;
+            double shown = s.tableScale + 1.0;
+            if (!tableDialog(&index, &s.tableOption, &s.tableOption2, &frame, &shown)) return 0;
+            s.subkind = static_cast<int16_t>(index + 1);
+            s.tableFrame = frame ? 2 : 3;
+            s.tableScale = shown - 1.0;
+            return 1;
+        },
+        [&s](ChartDef &c) {
+            ChartTableSettings &t = c.tableSettings;
+            t.tableScale = s.tableScale;
+            t.tableOption = s.tableOption;
+            t.tableOption2 = s.tableOption2;
+            t.tableFrame = s.tableFrame;
+            t.tableSplitA = s.subkind == 3 || s.subkind == 4;
+            t.tableSplitB = s.subkind == 2 || s.subkind == 4;
+        });
+}
+
+int line3dChartCmd(VyrWindow *window) {
+    Line3dSettings &s = g_settings.line3d;
+    return kindCommand(
+        window, 8, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.showSymbols = c.showSymbols;
+        },
+        [&s](const ChartDef *) { return line3dDialog(&s.subkind, &s.showSymbols); },
+        [&s](ChartDef &c) { c.showSymbols = s.showSymbols; });
+}
+
+int surfaceChartCmd(VyrWindow *window) {
+    SurfaceSettings &s = g_settings.surface;
+    std::string gridFile;
+    int16_t gridChosen = 0;
+    return kindCommand(
+        window, 4, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.fifthSwitch = c.displaySwitches[4];
+            s.showSymbols = c.showSymbols;
+            s.surfaceOption = c.surfaceOption;
+            s.pointChartMode = c.pointChartMode;
+            s.symbolSize = c.symbolSize;
+            s.filled = c.filled;
+            s.optionBitsA = c.optionBitsA;
+            s.optionBitsB = c.optionBitsB;
+        },
+        [&](const ChartDef *own) {
+            const int16_t unit = lengthUnitOf(window);
+            char name[kUnitNameMax];
+            unitName(unit, name);
+            SurfaceDialogValues v;
+            v.subkind = s.subkind;
+            v.fifthSwitch = s.fifthSwitch;
+            v.symbols = s.showSymbols;
+            v.pointMode = s.pointChartMode ? 0 : 1;
+            v.surfaceOption = s.surfaceOption;
+            v.symbolSize = cmToUnit(unit, s.symbolSize);
+            v.unitName = name;
+            v.filled = s.filled;
+            v.optionBitsA = s.optionBitsA;
+            v.optionBitsB = s.optionBitsB;
+            v.gridPresent = own && own->grid.present() ? 1 : 0;
+            if (!surfaceDialog(&v)) return 0;
+            s.subkind = v.subkind;
+            s.fifthSwitch = v.fifthSwitch;
+            s.showSymbols = v.symbols;
+            s.pointChartMode = v.pointMode ? 0 : 1;
+            s.surfaceOption = v.surfaceOption;
+            s.symbolSize = unitToCm(unit, v.symbolSize);
+            s.filled = v.filled;
+            s.optionBitsA = v.optionBitsA;
+            s.optionBitsB = v.optionBitsB;
+            gridChosen = v.gridChosen;
+            gridFile = v.gridFile;
+            return 1;
+        },
+        [&](ChartDef &c) {
+            c.displaySwitches[1] = s.subkind == 2 || s.subkind == 4;
+            c.displaySwitches[2] = s.subkind == 3 || s.subkind == 4;
+            c.displaySwitches[4] = s.fifthSwitch;
+            c.showSymbols = s.showSymbols;
+            c.surfaceOption = s.surfaceOption;
+            c.pointChartMode = s.pointChartMode;
+            c.symbolSize = s.symbolSize;
+            c.filled = s.filled;
+            c.optionBitsA = s.optionBitsA;
+            c.optionBitsB = s.optionBitsB;
+            if (gridChosen && c.grid.present()) writeGridDataFile(&c, gridFile.c_str());
+        });
+}
+
+int profileChartCmd(VyrWindow *window) {
+    ProfileSettings &s = g_settings.profile;
+    return kindCommand(
+        window, 7, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.kindOption = c.kindOption;
+            s.showSymbols = c.showSymbols;
+        },
+        [&s](const ChartDef *) { return profileDialog(&s.subkind, &s.showSymbols, &s.kindOption); },
+        [&s](ChartDef &c) {
+            c.kindOption = s.kindOption;
+            c.showSymbols = s.showSymbols;
+        });
+}
+
+int specialChartCmd(VyrWindow *window) {
+    SpecialSettings &s = g_settings.special;
+    return kindCommand(
+        window, 6, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.kindOption = c.kindOption;
+        },
+        [&s](const ChartDef *) { return specialDialog(&s.subkind, &s.kindOption); },
+        [&s](ChartDef &c) { c.kindOption = s.kindOption; });
+}
+
+int polarChartCmd(VyrWindow *window) {
+    PolarSettings &s = g_settings.polar;
+    return kindCommand(
+        window, 10, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.angleUnit = c.angleUnit;
+            s.startAngle = c.startAngle;
+            s.direction = c.direction;
+            s.showSymbols = c.showSymbols;
+        },
+        [&s](const ChartDef *) {
+            return polarDialog(&s.subkind, &s.angleUnit, &s.startAngle, &s.direction, &s.showSymbols);
+        },
+        [&s](ChartDef &c) {
+            c.angleUnit = s.angleUnit;
+            c.startAngle = s.startAngle;
+            c.direction = s.direction;
+            c.showSymbols = s.showSymbols;
+        });
+}
+
+int isoLineChartCmd(VyrWindow *window) {
+    IsoLineSettings &s = g_settings.isoLine;
+    std::string gridFile;
+    int16_t gridChosen = 0;
+    return kindCommand(
+        window, 9, s.subkind,
+        [&s](const ChartDef &c) {
+            s.subkind = c.subkind;
+            s.filled = c.filled;
+        },
+        [&](const ChartDef *own) {
+            const int16_t present = own && own->grid.present() ? 1 : 0;
+            return isoLineDialog(&s.subkind, &s.filled, present, &gridChosen, &gridFile);
+        },
+        [&](ChartDef &c) {
+            c.filled = s.filled;
+            if (gridChosen && c.grid.present()) writeGridDataFile(&c, gridFile.c_str());
+        });
+}

@@ -1,7 +1,8 @@
 #pragma once
-// The chart-kind commands of the worksheet and chart drawing menus: a chart
-// drawing from the worksheet's selection, or the chart redrawn in place with
-// a new kind, ending by starting the chart thread.
+// The chart-kind commands of the worksheet and chart drawing menus: the
+// kind's dialog, then a chart drawing from the worksheet's selection, or the
+// chart redrawn in place with a new kind, ending by starting the chart
+// thread. A kind whose renderer the program lacks answers one alert.
 #include <cstdint>
 
 struct VyrWindow;
@@ -18,6 +19,8 @@ struct LineChartSettings {
     int16_t subkind = 1, showSymbols = 1, percentValues = 0;
 };
 LineChartSettings &lineChartSettings();
+// Every command's settings back to their start values (tests).
+void resetChartKindSettings();
 
 // The chart-kind commands of the worksheet and chart drawing menus; each
 // answers 1 when its chart thread started.

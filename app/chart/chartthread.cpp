@@ -32,8 +32,12 @@ void refresh(VyrWindow *window) {
 
 void threadEntry(void *argument) { chartThread(static_cast<VyrWindow *>(argument)); }
 
+// Set while a command asks whether a kind can be drawn: nothing is called.
+thread_local bool g_probing = false;
+
 template <class F, class... A>
 int16_t call(F *f, A... a) {
+    if (g_probing) return f ? 1 : 0;
     // Kinds whose renderers are not in the program yet say so, here alone.
     if (!f) {
         alertChartKindNotAvailable();
@@ -98,6 +102,16 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
 }  // namespace
 
 void setChartWindowServices(const ChartWindowServices &services) { g_services = services; }
+int16_t rendererAvailable(int16_t kind, int16_t subkind) {
+    ChartDef probe;
+    probe.kind = kind;
+    probe.subkind = subkind;
+    g_probing = true;
+    const int16_t ok = dispatchRenderer(nullptr, &probe);
+    g_probing = false;
+    return ok;
+}
+
 void alertChartKindNotAvailable() { vyrAlert(kAlertChartKindNotAvailable, 0); }
 
 void setChartRenderers(const ChartRenderers &renderers) { g_renderers = renderers; }

@@ -65,6 +65,8 @@ const ChartRenderers &chartRenderers();
 
 // The one answer of a chart kind whose renderer is not in the program yet.
 void alertChartKindNotAvailable();
+// 1 when the program has the renderer of the kind and subkind.
+int16_t rendererAvailable(int16_t kind, int16_t subkind);
 
 // Sets the mode fields of the kind and subkind and calls its renderer;
 // 0 when it failed or none exists.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/chart/chartfpe.h"
+#include "app/chart/charttitles.h"
 #include "app/chart/plothelp.h"
 #include "app/chart/scenedraw.h"
 #include "layer/core/vyrmem.h"
@@ -14,8 +15,6 @@
 SceneView sceneView;
 
 namespace {
-ChartTitlesHook g_titlesHook = nullptr;
-
 constexpr int64_t kRotationLimit = 2147483636LL;
 
 int16_t clampPlot(double v) {
@@ -307,8 +306,6 @@ void drawPieSceneOrdered(ChartDef *chart, ChartDrawingTarget &target, BatchFree 
 }
 }  // namespace
 
-void setChartTitlesHook(ChartTitlesHook hook) { g_titlesHook = hook; }
-
 void setupSceneView(const ChartDef *chart) {
     SceneView v;
     v.eyeX = chart->viewpoint[0] * 600;
@@ -567,7 +564,7 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
             boxOf(p, box, countX);
         }
     }
-    if (g_titlesHook) g_titlesHook(chart, box);
+    drawChartTitles(chart, target, box);
 
     BatchFree batch(chartScene.count());
     if (chart->kind == 3 && (chart->subkind == 3 || chart->subkind == 6)) {

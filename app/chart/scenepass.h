@@ -30,10 +30,6 @@ extern SceneView sceneView;
 // plot units, projection mode, angles in radians, empty extents.
 void setupSceneView(const ChartDef *chart);
 
-// Places the chart titles within the plot-area box (x max, x min, y max, y min).
-using ChartTitlesHook = void (*)(ChartDef *chart, const int16_t box[4]);
-void setChartTitlesHook(ChartTitlesHook hook);
-
 void renderScene(ChartDef *chart, ChartDrawingTarget &target);
 int32_t fitScene(ChartDef *chart);
 void rotateScene(const ChartDef *chart, int32_t first, int32_t last);

@@ -1,5 +1,7 @@
 #include "app/files/drawfile_preview.h"
 
+#include "app/files/drawfile.h"
+
 #include <cstring>
 
 #include "layer/core/vyrarray.h"
@@ -11,41 +13,23 @@
 
 namespace {
 
-constexpr uint16_t kChunkPreview = 1;
 constexpr int32_t kPreviewHeaderSize = 16;
-
-int16_t isPreviewChunk(uint16_t id) { return id == kChunkPreview ? 1 : 0; }
-
-bool isGem(const char *path) {
-    char ext[kVyrPathMax];
-    vyrPathGetExt(path, ext);
-    return (ext[0] == 'G' || ext[0] == 'g') && (ext[1] == 'E' || ext[1] == 'e') && (ext[2] == 'M' || ext[2] == 'm') &&
-           ext[3] == '\0';
-}
 
 struct OpenFile {
     VyrFile file{};
-    ~OpenFile() { vyrFileClose(&file); }
+    ~OpenFile() {
+        if (file.open) vyrFileClose(&file);
+    }
 };
 
 }  // namespace
 
 int readDrawingPreview(const char *path, uint8_t **block, int32_t *size) {
     if (!path || !block || !size) return 0;
-    if (isGem(path)) return 0;
+    if (hasGemExtension(path)) return 0;
     OpenFile f;
-    if (!vyrFileOpen(&f.file, path, 'r')) {
-        vyrAlert(kAlertCannotOpenFile, 1, path);
-        return 0;
-    }
     VyrChunkFile chunks;
-    chunks.file = &f.file;
-    chunks.reading = 1;
-    chunks.filter = isPreviewChunk;
-    if (!vyrChunkMagic(&chunks, kDrawingFileMagic)) {
-        vyrAlert(kAlertNotADrawingFile, 1, path);
-        return 0;
-    }
+    if (!openDrawingChunks(path, &f.file, &chunks, isPreviewChunk)) return 0;
     uint16_t id = 0;
     // The first preview is the file's; a damaged chunk list simply ends.
     if (vyrChunkRead(&chunks, &id)) {
@@ -74,4 +58,3 @@ int readDrawingPreview(const char *path, uint8_t **block, int32_t *size) {
     return 1;
 }
 
-int saveDrawingCmd(DrawingDoc *, const char *, int16_t, int16_t) { return 0; }

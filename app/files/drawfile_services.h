@@ -1,9 +1,9 @@
 #pragma once
 // What the drawing window calls of the drawing files, the drawing clipboard
 // and the picture import: the one header through which the drawing module
-// reaches this folder. Most are stand-ins (drawfile_standins.cpp, and the
-// Save and Print commands in drawfile_preview.cpp) until the drawing-file
-// module arrives: each keeps its contract and fails where it has a result, so
+// reaches this folder. Reading and saving are drawfile.cpp's, export and
+// printing exportdlg.cpp's and exportdrv.cpp's; the rest are stand-ins
+// (drawfile_standins.cpp) that keep their contract and do nothing, so
 // nothing counts as done that was not.
 #include <cstdint>
 

@@ -3,10 +3,6 @@
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
-int readDrawingFile(DrawingDoc *, const char *path) {
-    vyrAlert(kAlertCannotReadFile, 1, path ? path : "");
-    return 0;
-}
 int importPicture(VyrWindow *, const char *, FileType, int16_t) { return 0; }
 void insertPictureCmd(DrawingDoc *) {}
 void pasteFromSystemClipboard(DrawingDoc *) {}

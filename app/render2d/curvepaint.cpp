@@ -402,27 +402,3 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
     if (chart->kind == 7) addPickEntry(element, 1, 3, kElementChart);
     return chartOutOfMemory ? 0 : 1;
 }
-
-void drawLegendLines(ChartDef *chart, const SeriesFrame &f, const std::vector<LegendEntry> &entries, double x,
-                     double y) {
-    if (entries.empty()) return;
-    if (countColumnsOfType(kRoleY2, chart) > 0) x += 2.0;  // room for the right Y axis
-    sceneSetTextFont(chart, chart->legendTextStyle.font, chart->legendTextStyle.size, 0);
-    double w0 = 0.0, h = 0.0;
-    chartTextExtent(chart, "0", &w0, &h);
-    const double pitch = 1.6 * h;
-    double top = y + pitch * (static_cast<double>(entries.size()) - 1) / 2;
-    for (const LegendEntry &e : entries) {
-        const int32_t slot = (e.series - 1) % kChartSeriesCount + 1;
-        sceneSetPickId(e.element, 0);
-        sceneSetPen(std::max<int16_t>(1, penOf(chart, slot)), 1);
-        sceneSetFilled(0);
-        if (f.join || f.steps) sceneAddLineD(x, top, 0, x + 1.0, top, 0);
-        if (f.symbols) {
-            sceneSetMarkerType(chart->seriesLineStyle[0][slot]);
-            sceneAddMarkerD(x + 0.5, top, 0, chart->seriesLineStyle[1][slot] / 100.0);
-        }
-        sceneAddTextD(chart, x + 1.3, top - h / 2, 0, e.name.c_str());
-        top -= pitch;
-    }
-}

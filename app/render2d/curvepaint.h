@@ -1,10 +1,8 @@
 #pragma once
 // The curve painter: one Y column of an XY-type chart as one series, with
 // its fill or steps, joining lines, vectors, fits, error bars, symbols and
-// value labels, in that order; and the legend lines.
+// value labels, in that order.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "app/chart/chartdef.h"
 #include "app/render2d/xyseries.h"
@@ -15,12 +13,6 @@ struct SeriesFrame {
     ChartAxis *x = nullptr, *y = nullptr;
     double clip[4] = {};
     bool join = true, symbols = true, steps = false;
-};
-
-struct LegendEntry {
-    int32_t element;
-    int32_t series;
-    std::string name;
 };
 
 // The style slot (1..32) of the series painted when the counter stands at
@@ -35,6 +27,3 @@ void drawErrorBars(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, cons
                    int16_t z);
 // A bar from (x, y) by dy within the box's y range, capped when its end lies inside.
 void addErrorBarWithCap(int16_t x, int16_t y, int16_t z, int16_t h, int32_t dy, const SeriesRecord &s);
-// One line per entry, downward from (x, y) centred on y.
-void drawLegendLines(ChartDef *chart, const SeriesFrame &frame, const std::vector<LegendEntry> &entries, double x,
-                     double y);

@@ -9,6 +9,7 @@
 #include "app/chart/axisscale.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartscene.h"
+#include "app/chart/legend.h"
 #include "app/chart/charttext.h"
 #include "app/chart/chartthread.h"
 #include "app/chart/colstats.h"
@@ -419,19 +420,12 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         }
         painted -= 2;
     }
-    SeriesFrame frame;
-    frame.steps = mode == 1;
-    frame.join = mode == 1 || xysw::join(chart);
-    frame.symbols = mode != 1 && xysw::symbols(chart) != 0 && !xysw::fill(chart);
-    std::vector<LegendEntry> legend;
     double z = depth + step;
     for (int32_t j = painted - 1; j >= 0; --j) {
         const int32_t c = yOrder[static_cast<size_t>(j)];
         ChartAxis *X, *Y;
         selectSeries(c, &X, &Y);
-        const int32_t k = cur.totalY - cur.counter + 1;
         if (!plotSeriesColumn(&cur, c, chart, X, Y, &az, mode, z, 0)) return 0;
-        legend.push_back({seriesElementId(k, 0), k, d.columnNames[static_cast<size_t>(c)]});
         z += step;
     }
     if (is3d) sceneSetPolygonMode(0);
@@ -445,7 +439,6 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         if (nYL > 0) axisLine(kAxisY, ay, x0, y0, x0, y0 + yl);
         axisLine(kAxisX, ax, x0, y0, x0 + xl, y0);
     }
-    std::reverse(legend.begin(), legend.end());
     sceneSetFillMode(1);
     if (chart->kind == 1 || isVector) drawAxisBand(chart, 20);
     sceneSetFillMode(1);
@@ -458,7 +451,11 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         drawFitStatistics(&ax, nYL ? &ay : &ay2, chart, nYL, nYR);
         legendY = y0 + yl;
     }
-    drawLegendLines(chart, frame, legend, legendX, legendY);
+    // Steps are lines in the legend.
+    if (mode == 1) chart->optionBitsB |= 1;
+    const int16_t errorMode = errL.symmetric + errR.symmetric > 0 ? 1 : errL.positive + errR.positive > 0 ? 2 : 0;
+    if (xysw::fill(chart)) drawLegendBoxes(kRoleY, legendX, legendY, depth, chart, errorMode);
+    else drawLegendLines(kRoleY, legendX, legendY, depth, chart, errorMode);
     chart->rescaleRequest = 0;
     return 1;
 }

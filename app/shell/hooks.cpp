@@ -2,6 +2,8 @@
 
 #include "app/chart/chartcmds.h"
 #include "app/chart/chartedit.h"
+#include "app/chart/chartstyle.h"
+#include "app/files/drawfile.h"
 #include "app/files/exportdlg.h"
 #include "app/drawing/palettefile.h"
 #include "app/drawing/textattr.h"
@@ -29,4 +31,7 @@ void installApplicationHooks() {
     setTableFontDialog(fontAndSizeDialog);
     // The colour dialog loads and saves palette files through the shell's file dialog.
     setPaletteFileDialog(fileDialog);
+    // Save As of a drawing and a chart from a style sheet ask the desk's file dialog.
+    setDrawingFileDialog(askDesktopFile);
+    bindStyleSheetDialog(askDesktopFile, commandDirectories.chartFromStyleSheet, kSettingDirMax);
 }

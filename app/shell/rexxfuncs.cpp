@@ -1,9 +1,14 @@
 #include "app/shell/rexxfuncs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "app/chart/chartdata.h"
+#include "app/chart/chartstyle.h"
+#include "app/chart/chartthread.h"
+#include "app/files/drawfile_services.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
@@ -16,6 +21,7 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
+#include "platform/pf_form.h"
 
 namespace {
 
@@ -110,14 +116,30 @@ int zmSaveTab(RexxFunctionCall *call) {
     return 1;
 }
 
-// Drawings cannot be saved until the drawing files exist: a macro that asks
-// is stopped rather than told of a save that never was.
-int zmSaveGraph(RexxFunctionCall *) { return 0; }
+// A macro runs on the GUI thread: a chart it started is still being drawn
+// until the thread's end is delivered, and a drawing saved before then would
+// lack it or be read while the thread writes it.
+void waitForChartThread() {
+    while (chartThreadBusy) {
+        pfFormPoll(nullptr);
+        if (chartThreadBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int zmSaveGraph(RexxFunctionCall *call) {
+    DrawingDoc *doc = drawingOf(call->window);
+    if (!doc || call->argumentCount != 1 || !*argument(call, 0)) return 0;
+    waitForChartThread();
+    // The save names and titles the drawing once its file is whole.
+    answer(call, saveDrawingCmd(doc, argument(call, 0), 0, 0) ? "1" : "0");
+    return 1;
+}
 
 // Printed without the dialog; the macro goes on whatever the printing did.
 int zmPrintGraph(RexxFunctionCall *call) {
     DrawingDoc *doc = call->window && call->window->classId == kDrawingWindowClass ? drawingOf(call->window) : nullptr;
     if (!doc) return 0;
+    waitForChartThread();
     printDrawingCmd(doc, 1);
     return 1;
 }
@@ -330,8 +352,15 @@ int zmSelect(RexxFunctionCall *call) {
 
 // ---- Charts and statistics.
 
-// The chart core makes no chart from a named style file yet: nothing is made.
-int zmUseStyleSheet(RexxFunctionCall *) { return 0; }
+int zmUseStyleSheet(RexxFunctionCall *call) {
+    if (!worksheet(call) || !*argument(call, 0)) return 0;
+    const int16_t toPage = call->argumentCount >= 2 && macroNumber(argument(call, 1)) > 0 ? 1 : 0;
+    VyrWindow *w = chartFromStyleSheet(call->window, argument(call, 0), toPage, 1);
+    DrawingDoc *doc = drawingOf(w);
+    if (!doc) return 0;
+    doc->openedByMacro = 1;
+    return answerWindow(call, w);
+}
 
 int scriptedTable(RexxFunctionCall *call, VyrWindow *(*command)(VyrWindow *)) {
     if (!worksheet(call)) return 0;

@@ -20,7 +20,7 @@
 #include "app/chart/chartscene.h"
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/palettefile.h"
 #include "app/drawing/graphic.h"
@@ -91,6 +91,14 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->returnToSelectTool = a.toolReturn;
 }
 
+// The first document, when the command line opened none.
+void ensureFirstDocument() {
+    if (vyrWinCount(1, -1, 1) != 0) return;
+    if (appSettings.startupDocument) openTableDocument("", 1);
+    else openDrawing("", 0, 1, 1);
+}
+}  // namespace
+
 // What new chart definitions take of the settings.
 void chartDefaultsFromSettings(ChartDefaults *out) {
     const AppSettings &a = appSettings;
@@ -111,21 +119,15 @@ void chartDefaultsFromSettings(ChartDefaults *out) {
         e.lineColour = rgb(st.lineColour);
         e.lineStyle[0] = st.markerSymbol;
         e.lineStyle[1] = st.markerSize;
-        e.lineStyle[2] = st.lineWidth;
-        e.lineStyle[3] = st.lineType;
+        // A chart's series keeps the line type before the width, the
+        // settings the other way round.
+        e.lineStyle[2] = st.lineType;
+        e.lineStyle[3] = st.lineWidth;
         e.fillColour = rgb(a.seriesFills[i].colour);
         e.fillStyle = a.seriesFills[i].pattern;
     }
     for (int n = 0; n < 3; ++n) out->titles[static_cast<size_t>(n)] = a.chartTitles[n].text;
 }
-
-// The first document, when the command line opened none.
-void ensureFirstDocument() {
-    if (vyrWinCount(1, -1, 1) != 0) return;
-    if (appSettings.startupDocument) openTableDocument("", 1);
-    else openDrawing("", 0, 1, 1);
-}
-}  // namespace
 
 void rememberStartDirectory() { vyrDirGet(g_startDirectory); }
 

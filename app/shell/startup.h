@@ -5,6 +5,7 @@
 
 struct VyrWindow;
 struct VyrVgc;
+struct ChartDefaults;
 
 constexpr int kStartDirectoryMax = 256;
 
@@ -14,6 +15,8 @@ int processCommandLine(int argc, char **argv);
 int16_t helpIdForCommand(int16_t commandId);
 int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2);
 VyrVgc *deskGraphicsContext();
+// The settings' chart values as every new chart definition takes them.
+void chartDefaultsFromSettings(ChartDefaults *out);
 
 // The whole run of the program; main returns what it returns.
 int zelkMain(int argc, char **argv);

@@ -112,7 +112,8 @@ TEST_F(FitScene, RegressionCurveFollowsThePolynomialAndTheBlockStandsBesideTheCh
     // Every line stands below the one before.
     int16_t previous = title->points[0].y;
     for (const ScenePrimitive &p : chartScene.list) {
-        if (p.kind != kPrimText || p.elementId != 22 + 10000 || &p == title) continue;
+        // The legend's entry of the series shares the element.
+        if (p.kind != kPrimText || p.elementId != 22 + 10000 || &p == title || p.text == "Y") continue;
         EXPECT_LT(p.points[0].y, previous) << p.text;
         previous = p.points[0].y;
     }

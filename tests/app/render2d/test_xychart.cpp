@@ -22,7 +22,7 @@
 #include "app/render2d/curvepaint.h"
 #include "app/render2d/xychart.h"
 #include "app/render2d/xyseries.h"
-#include "app/chart/chart_standins.h"
+#include "app/chart/chartstyle.h"
 #include "layer/core/vyrwin.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
@@ -30,6 +30,9 @@
 #include "app/drawing/drawview.h"
 #include "platform/pf_form.h"
 #include "platform/pf_window.h"
+#include "app/chart/kinddialogs.h"
+#include "layer/core/vyrform.h"
+#include "tests/support/form_script.h"
 
 namespace {
 
@@ -98,7 +101,8 @@ TEST_F(XyScene, TwoSeriesOverOneXColumn) {
         const auto lines = of(kPrimPoly, seriesElementId(k, 0));
         ASSERT_EQ(lines.size(), 1u) << k;
         EXPECT_EQ(lines[0]->pointCount(), 5);
-        EXPECT_EQ(of(kPrimMarker, seriesElementId(k, 0)).size(), 5u + 1u);  // and the legend's
+        EXPECT_EQ(of(kPrimMarker, seriesElementId(k, 0)).size(), 5u);
+        EXPECT_EQ(of(kPrimMarker, seriesElementId(k, 1)).size(), 1u);  // the legend entry's
     }
     // The first point of series 1 sits at (1, 2) on the axes.
     const ScenePoint p = of(kPrimPoly, seriesElementId(1, 0))[0]->points[0];
@@ -121,7 +125,8 @@ TEST_F(XyScene, AMissingValueJoinsItsNeighboursAndStepsAddCorners) {
     ASSERT_EQ(drawXyChart(&chart, 1), 1);
     // Three treads and three risers between the four points, in order.
     const auto steps = of(kPrimLine, seriesElementId(1, 0));
-    ASSERT_EQ(steps.size(), 6u + 1u);  // and the legend's
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(of(kPrimLine, seriesElementId(1, 1)).size(), 1u);  // the legend entry's
     EXPECT_EQ(steps[0]->points[0].y, steps[0]->points[1].y);  // a tread
     EXPECT_EQ(steps[1]->points[0].x, steps[1]->points[1].x);  // a riser where the tread ends
     EXPECT_EQ(std::max(steps[0]->points[0].x, steps[0]->points[1].x), steps[1]->points[0].x);
@@ -398,7 +403,8 @@ TEST_F(XyScene, SmoothingAndAOneRowCategoryKeepADrawableCurve) {
     const auto lines = of(kPrimPoly, seriesElementId(1, 0));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_GE(lines[0]->pointCount(), 2);
-    EXPECT_EQ(of(kPrimMarker, seriesElementId(1, 0)).size(), 4u + 1u);  // at the raw data, and the legend's
+    EXPECT_EQ(of(kPrimMarker, seriesElementId(1, 0)).size(), 4u);  // at the raw data
+    EXPECT_EQ(of(kPrimMarker, seriesElementId(1, 1)).size(), 1u);  // the legend entry's
 
     sceneReset();
     enableSceneRecording();
@@ -678,6 +684,8 @@ protected:
 };
 
 TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kLineOk); }}};
+    dialog.start();
     ASSERT_EQ(lineChartCmd(sheet_), 1);
     ASSERT_TRUE(waitIdle());
     const auto drawings = newDrawings();
@@ -702,6 +710,8 @@ TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
 }
 
 TEST_F(LineCommand, KindsWithoutARendererSaySoAndOpenNothing) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kBarOk); }}};
+    dialog.start();
     EXPECT_EQ(barChartCmd(sheet_), 0);
     ASSERT_EQ(drawwintest::boxes().size(), 1u);
     EXPECT_NE(drawwintest::boxes()[0].find("not available yet"), std::string::npos);

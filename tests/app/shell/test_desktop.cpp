@@ -122,7 +122,7 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
         int windows = 0;       // worksheet windows it opened
     } cases[] = {
         {"both: the drawing", {"REPORT.ZGF", "REPORT.ZTF"}, "REPORT",
-         "The file %s/REPORT.ZGF cannot be read.\nIt may be damaged or of another kind."},
+         "The file %s/REPORT.ZGF is not a drawing file."},
         {"the bare file, imported", {"PLAIN"}, "PLAIN.", "", 1},
         {"an existing file of no known kind, imported", {"DATA.XYZ"}, "DATA.XYZ", "", 1},
         {"the worksheet", {"REPORT.ZTF"}, "REPORT", "The file %s/REPORT.ZTF is not a worksheet file."},

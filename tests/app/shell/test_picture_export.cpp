@@ -16,6 +16,7 @@
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartkinds.h"
+#include "app/chart/kinddialogs.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
@@ -27,6 +28,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
@@ -34,6 +36,7 @@
 #include "platform/pf_print.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -143,6 +146,9 @@ protected:
         if (!sheet) return nullptr;
         std::vector<VyrWindow *> before;
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i) before.push_back(w);
+        // The line chart's dialog, answered with its settings as they stand.
+        testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kLineOk); }}};
+        dialog.start();
         if (lineChartCmd(sheet) != 1 || !waitIdle()) return nullptr;
         DrawingDoc *made = nullptr;
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
@@ -189,8 +195,8 @@ TEST_F(PictureExport, EveryFormatOfAChartIsReadByItsOwnReader) {
         // After a prolog of the Illustrator painting operators.
         {9, "AI", 0, "cat AI88 %s SHOWPAGE | gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox -", "%%HiResBoundingBox"},
         {10, "AI", 0, "cat AI88 %s SHOWPAGE | gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox -", "%%HiResBoundingBox"},
-        {11, "BMP", 2, "file %s", "PC bitmap, OS/2 2.x format, 544 x 333 x 8"},
-        {11, "BMP", 4, "file %s", "PC bitmap, OS/2 2.x format, 544 x 333 x 24"},
+        {11, "BMP", 2, "file %s", "PC bitmap, OS/2 2.x format, 544 x 327 x 8"},
+        {11, "BMP", 4, "file %s", "PC bitmap, OS/2 2.x format, 544 x 327 x 24"},
         {12, "TIF", 1, "tiffinfo %s", "Image Width"},
         {12, "TIF", 4, "tiffinfo %s", "Bits/Sample: 8"},
         {13, "PCX", 0, "identify %s", "PCX"},

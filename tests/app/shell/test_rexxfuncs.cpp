@@ -135,6 +135,8 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
     const std::string unreadable = testpaths::scratchDir() + "/unreadable.zgf";
     testpaths::writeFile(unreadable, "no drawing");
     const std::string openUnreadable = "say ZM_OPENGRAPH('" + unreadable + "')";
+    const std::string saved = testpaths::scratchDir() + "/saved.zgf";
+    const std::string saveDrawing = "g = ZM_OPENGRAPH()\nsay ZM_SAVEGRAPH(g, '" + saved + "')";
     const std::vector<Case> cases = {
         {"a new worksheet has empty cells", 2, 2, {},
          "n = ZM_OPENTAB()\nsay ZM_READCELL(n, 1, 1)'|'\nsay (n > 0) (n <> w)",
@@ -252,11 +254,13 @@ TEST_F(Macro, FunctionsAnswerAndRefuseAsTheirArgumentsDecide) {
         {"a worksheet function refuses a drawing's window", 2, 2, {},
          "g = ZM_OPENGRAPH()\nsay ZM_READCELL(g, 1, 1)", {}, "ZM_READCELL", nullptr},
         {"saving without a name fails", 2, 2, {}, "say ZM_SAVETAB(w, '')", {}, "ZM_SAVETAB", nullptr},
-        {"a drawing cannot be saved yet", 2, 2, {}, "g = ZM_OPENGRAPH()\nsay ZM_SAVEGRAPH(g, 'x.zgf')", {},
+        {"a drawing is saved under the name given", 2, 2, {}, saveDrawing.c_str(), {"1"}, nullptr,
+         [&](VyrWindow *, TableDoc *) { EXPECT_GT(testpaths::readFile(saved).size(), 4u); }},
+        {"saving a drawing without a name fails", 2, 2, {}, "g = ZM_OPENGRAPH()\nsay ZM_SAVEGRAPH(g, '')", {},
          "ZM_SAVEGRAPH", nullptr},
         {"a drawing file that cannot be read fails", 2, 2, {}, openUnreadable.c_str(), {}, "ZM_OPENGRAPH", nullptr},
-        {"no chart is made from a style file yet", 10, 4, nineLines(), "say ZM_USESTYLESHEET(w, 'a.ktl', 1)", {},
-         "ZM_USESTYLESHEET", nullptr},
+        {"no chart is made from a style file that does not exist", 10, 4, nineLines(),
+         "say ZM_USESTYLESHEET(w, 'a.ktl', 1)", {}, "ZM_USESTYLESHEET", nullptr},
         {"a function without a text answers 0", 2, 2, {}, "say ZM_SETCOLTYP(w, 'YL', 1) ZM_SETTITLES(w, 'a')",
          {"0 0"}, nullptr, nullptr},
     };

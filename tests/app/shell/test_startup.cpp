@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/chart/chartdef.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/shell/config.h"
+#include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrwin.h"
@@ -254,4 +257,21 @@ TEST(Startup, TheDeskAnswersOneToEventsItDoesNotHandle) {
     const int32_t events[] = {evButton, evKey, evSize, evQueryClose, evTimer, evSettingsChanged, 99};
     for (int32_t event : events)
         EXPECT_EQ(deskCallback(nullptr, event, 0, 0), 1) << event;
+}
+
+// The settings keep a series' width before its type; a chart reads the type
+// as word 3 and the width as word 4, so a swapped copy drew no line at all.
+TEST(ChartDefaultsFromSettings, SeriesLinesKeepTheirWidthAndType) {
+    const AppSettings saved = appSettings;
+    appSettings.seriesStyles[2] = SeriesStyle{7, 30, 24, 3, {10, 20, 30}};
+    setChartDefaultsSource(chartDefaultsFromSettings);
+    auto chart = std::make_unique<ChartDef>();
+    initChartDef(chart.get());
+    initSeriesStyles(chart.get());
+    EXPECT_EQ(chart->seriesLineStyle[0][3], 7);
+    EXPECT_EQ(chart->seriesLineStyle[1][3], 30);
+    EXPECT_EQ(chart->seriesLineStyle[2][3], 3) << "line type";
+    EXPECT_EQ(chart->seriesLineStyle[3][3], 24) << "line width";
+    setChartDefaultsSource(nullptr);
+    appSettings = saved;
 }

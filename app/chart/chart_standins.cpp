@@ -1,3 +1,0 @@
-#include "app/chart/chart_standins.h"
-
-int chartFromStyleSheetCmd(VyrWindow *) { return 0; }

@@ -1,0 +1,378 @@
+// Drawing files and style sheets: saved and opened again unchanged, files
+// made for the case read chunk by chunk within their lengths, and saving
+// that fails leaves the old file and no temporary one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartrecord.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/groups.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/objcreate.h"
+#include "app/drawing/pageformat.h"
+#include "app/drawing/selection.h"
+#include "app/files/drawfile.h"
+#include "app/files/drawfile_preview.h"
+#include "app/shell/filerequest.h"
+#include "layer/core/vyrchunk.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrmem.h"
+#include "layer/core/vyrprogress.h"
+#include "layer/core/vyrwingeom.h"
+#include "layer/graphics/vyrvgc.h"
+#include "platform/pf_form.h"
+#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/app/files/drawfile_chunks.h"
+#include "tests/support/bytes.h"
+
+namespace {
+
+using testsupport::Bytes;
+namespace fs = std::filesystem;
+
+using drawfiletest::chunksOf;
+
+class DrawingFile : public drawwintest::DrawingWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DrawingWindow::SetUp());
+        dir_ = testpaths::scratchDir();
+    }
+    const std::string &dir() const { return dir_; }
+    std::string dir_;
+    std::vector<const GraphicObject *> objectsOf(DrawingDoc *d) {
+        std::vector<const GraphicObject *> out;
+        const int32_t n = objListCount(d->objects, 1);
+        for (int32_t i = 1; i <= n; ++i) out.push_back(static_cast<const GraphicObject *>(objListGet(d->objects, i)));
+        return out;
+    }
+    void drawSomething() {
+        doc_->attrs.fill.interior = 1;
+        doc_->attrs.fill.rgb = VyrRgb4{200, 30, 40, 0};
+        doc_->attrs.outlineMode = 1;
+        doc_->attrs.lineWidth = 21;
+        const VyrBox a{-2000, -1500, -500, 300};
+        ASSERT_EQ(createRectObject(window_, &a), 1);
+        doc_->attrs.fill.interior = 0;
+        const VyrBox b{400, 400, 1600, 1200};
+        ASSERT_EQ(createRoundRectObject(window_, &b), 1);
+        ASSERT_EQ(createArcObject(window_, 0, 0, 900, 600, 0, 2700), 1);
+        const VyrPoint zig[] = {{-3000, 2000}, {-2500, 2500}, {-2000, 2000}, {-1500, 2600}};
+        ASSERT_EQ(createPolylineObject(window_, zig, 8), 1);
+        ASSERT_NE(createTextObject(window_, 100, -2000, "Zelk 1^2"), nullptr);
+        selectAll(doc_);
+        ASSERT_EQ(groupSelection(doc_), 1);
+        deselectAll(doc_);
+        createLineObjectTo(window_, -100, -100, kLineOpMoveTo);
+        ASSERT_EQ(createLineObjectTo(window_, 3000, 2000, kLineOpLineTo), 1);
+        loadPageDefaults(doc_);
+        finishGroupEdit(doc_);
+    }
+    // A new drawing window opened on the file, as Open opens one.
+    DrawingDoc *reopen(const std::string &path) {
+        VyrWindow *w = openDrawing(path.c_str(), 0, 1, 1);
+        return w ? drawingOf(w) : nullptr;
+    }
+    std::string drawingBytes(std::vector<std::pair<uint16_t, std::string>> chunks) {
+        Bytes b;
+        b.be32(kDrawingFileMagic);
+        for (auto &[id, payload] : chunks) b.chunk(id, payload);
+        return b.s;
+    }
+    static std::string page(int32_t w, int32_t h) {
+        return Bytes().le32(static_cast<uint32_t>(w)).le32(static_cast<uint32_t>(h)).le16(0).le16(0).le16(0)
+            .leDouble(0.5).leDouble(0.25).raw(std::string(30, '\0')).s;
+    }
+};
+
+TEST_F(DrawingFile, SaveOpenSaveGivesTheSameBytes) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    ASSERT_TRUE(doc_->chart->data.allocate(2, 1));
+    doc_->chart->data.rows[1][1] = 4.0;
+    const char text[] = "about the cultures";
+    ASSERT_TRUE(vyrArrayResize(&doc_->description, sizeof text));
+    std::memcpy(doc_->description.data, text, sizeof text);
+    const std::string first = dir() + "/first.zgf", second = dir() + "/second.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, first.c_str(), 0, 0), 1);
+    EXPECT_STREQ(doc_->fileName, first.c_str());
+    EXPECT_EQ(doc_->hasFileName, 1);
+    EXPECT_EQ(doc_->modified, 0);
+
+    DrawingDoc *back = reopen(first);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(objectsOf(back).size(), objectsOf(doc_).size());
+    ASSERT_NE(back->chart, nullptr);
+    EXPECT_EQ(back->chart->data.at(1, 1), 4.0);
+    EXPECT_EQ(back->page.w, doc_->page.w);
+    EXPECT_STREQ(static_cast<const char *>(back->description.data), text);
+    ASSERT_EQ(saveDrawingCmd(back, second.c_str(), 0, 0), 1);
+    const std::string a = testpaths::readFile(first), b = testpaths::readFile(second);
+    const auto ca = chunksOf(a), cb = chunksOf(b);
+    ASSERT_EQ(ca.size(), 6u);
+    ASSERT_EQ(cb.size(), ca.size());
+    for (size_t i = 0; i < ca.size(); ++i) {
+        EXPECT_EQ(ca[i].id, cb[i].id);
+        // The window chunk holds where each window stands on the screen.
+        if (ca[i].id != kChunkWindow) {
+            EXPECT_TRUE(ca[i].payload == cb[i].payload) << "chunk " << ca[i].id;
+        }
+    }
+    // No temporary file stays beside the saved ones.
+    for (const auto &e : fs::directory_iterator(dir()))
+        EXPECT_EQ(e.path().extension(), ".zgf") << e.path();
+}
+
+TEST_F(DrawingFile, TheSavedPreviewIsWhatTheFileDialogShows) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    const std::string p = dir() + "/preview.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 1);
+    uint8_t *block = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(readDrawingPreview(p.c_str(), &block, &size), 1);
+    ASSERT_NE(block, nullptr);
+    const int16_t bytesPerLine = vyrBitmapWord(block, 5), lines = vyrBitmapWord(block, 6);
+    EXPECT_LE(bytesPerLine, 224) << "at most 200 pels, lines of whole 32-pel units";
+    EXPECT_LE(lines, 140);
+    EXPECT_GT(lines, 0);
+    vyrFree(block);
+}
+
+TEST_F(DrawingFile, FilesMadeForTheCaseReadChunkByChunk) {
+    const std::string gemEnd = Bytes().le16(0xFFFF).s;
+    std::string picture;
+    {
+        Bytes g;
+        const int16_t header[15] = {-1, 15, 101, 2, 0, 0, 0, 0, 1800, 1200, -5400, 3599, 5399, -3600, 0};
+        for (int16_t w : header) g.le16(static_cast<uint16_t>(w));
+        g.le16(6).le16(2).le16(0).le16(0).le16(0).le16(0).le16(100).le16(100);
+        picture = g.s;
+    }
+    ChartDef chart;
+    initChartDef(&chart);
+    std::string record;
+    {
+        const std::string p = dir() + "/rec";
+        VyrFile f{};
+        ASSERT_TRUE(vyrFileCreate(&f, p.c_str()));
+        ASSERT_EQ(writeChartDef(&chart, &f), 1);
+        vyrFileClose(&f);
+        record = testpaths::readFile(p);
+    }
+    const std::string description = Bytes().le32(4).raw("abc").u8(0).s;
+    const struct {
+        const char *what;
+        std::string bytes;
+        int result;
+        size_t objects;
+        bool chart;
+        const char *alert;  // a word of the alert, or none
+    } cases[] = {
+        {"the magic alone", drawingBytes({}), 1, 0, false, nullptr},
+        {"unknown chunks are skipped", drawingBytes({{9, "xyz"}, {1, "junk"}, {4, page(9000, 6000)}}), 1, 0, false,
+         nullptr},
+        {"a picture and a chart", drawingBytes({{4, page(12000, 9000)}, {5, picture + gemEnd}, {6, record}}), 1, 1, true,
+         nullptr},
+        {"a cut chunk header ends the reading", drawingBytes({{3, description}}) + std::string("\x00\x04", 2), 1, 0, false, nullptr},
+        {"a description longer than its chunk", drawingBytes({{3, Bytes().le32(400).raw("ab").s}}), 0, 0, false,
+         "cannot be read"},
+        {"a page field cut short", drawingBytes({{4, Bytes().le32(9000).s}}), 0, 0, false, "cannot be read"},
+        {"a picture without its end record stops at its chunk",
+         drawingBytes({{4, page(12000, 9000)}, {5, picture}, {6, picture + gemEnd}}), 0, 1, false, "cannot be read"},
+        {"a damaged chart record leaves a plain drawing",
+         drawingBytes({{4, page(12000, 9000)}, {5, picture + gemEnd}, {6, record.substr(0, 300)}}), 1, 1, false,
+         "chart settings"},
+        {"another magic", Bytes().be32(0x21157008).s, 0, 0, false, "not a drawing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = dir() + "/case.zgf";
+        testpaths::writeFile(p, c.bytes);
+        drawwintest::boxes().clear();
+        VyrWindow *w = createDrawingWindow(0);
+        ASSERT_NE(w, nullptr);
+        DrawingDoc *d = drawingOf(w);
+        pageFormatDefaults(d);
+        EXPECT_EQ(readDrawingFile(d, p.c_str()), c.result);
+        EXPECT_EQ(objectsOf(d).size(), c.objects);
+        EXPECT_EQ(d->chart != nullptr, c.chart);
+        if (c.alert) {
+            ASSERT_EQ(drawwintest::boxes().size(), 1u);
+            EXPECT_NE(drawwintest::boxes()[0].find(c.alert), std::string::npos) << drawwintest::boxes()[0];
+        } else {
+            EXPECT_TRUE(drawwintest::boxes().empty()) << drawwintest::boxes()[0];
+        }
+        vyrWinDelete(w);
+    }
+}
+
+TEST_F(DrawingFile, APageOfEqualSidesIsPortraitAndTheWindowStaysOnTheDesktop) {
+    const std::string p = dir() + "/square.zgf";
+    testpaths::writeFile(p, drawingBytes({{2, Bytes().be16(static_cast<uint16_t>(-50)).be16(10).be16(30000).be16(200).s},
+                                          {4, page(9000, 9000)}}));
+    ASSERT_EQ(readDrawingFile(doc_, p.c_str()), 1);
+    EXPECT_EQ(doc_->orientation, 1);
+    EXPECT_EQ(doc_->page.w, 9000);
+    EXPECT_EQ(doc_->page.x, -4500);
+    int16_t dw = 0, dh = 0;
+    vyrWinGetSize(vyrWinDesk(), &dw, &dh);
+    EXPECT_GE(window_->clientArea.x, 0);
+    EXPECT_LE(window_->clientArea.x + window_->clientArea.w, dw);
+}
+
+TEST_F(DrawingFile, APlainGemFileOpensAsOneGroupWithTheChartAppended) {
+    Bytes g;
+    const int16_t header[15] = {-1, 15, 101, 0, 0, 0, 0, 0, 2100, 2970, 0, 0, 9999, 9999, 0};
+    for (int16_t w : header) g.le16(static_cast<uint16_t>(w));
+    g.le16(6).le16(2).le16(0).le16(0).le16(0).le16(0).le16(5000).le16(5000);
+    g.le16(8).le16(1).le16(2).le16(0).le16(10).le16(10).le16('O').le16('k');
+    g.le16(0xFFFF);
+    ChartDef chart;
+    initChartDef(&chart);
+    chart.kind = 1;
+    const std::string rec = dir() + "/rec";
+    VyrFile f{};
+    ASSERT_TRUE(vyrFileCreate(&f, rec.c_str()));
+    ASSERT_EQ(writeChartDef(&chart, &f), 1);
+    vyrFileClose(&f);
+    const std::string withChart = g.s + "KCGx" + testpaths::readFile(rec);
+    const std::string p = dir() + "/plain.gem", q = dir() + "/short.gem";
+    testpaths::writeFile(p, withChart);
+    testpaths::writeFile(q, g.s + "KCG");
+    for (const auto &[path, hasChart] : {std::pair{p, true}, std::pair{q, false}}) {
+        SCOPED_TRACE(path);
+        VyrWindow *w = createDrawingWindow(0);
+        DrawingDoc *d = drawingOf(w);
+        pageFormatDefaults(d);
+        ASSERT_EQ(readDrawingFile(d, path.c_str()), 1);
+        const auto obj = objectsOf(d);
+        ASSERT_EQ(obj.size(), 3u);
+        EXPECT_EQ(obj[2]->type, kObjGroup);
+        EXPECT_EQ(obj[0]->groupId, groupOwnHandle(obj[2]));
+        EXPECT_EQ(d->chart != nullptr, hasChart);
+        EXPECT_EQ(d->orientation, 1) << "the picture's portrait page";
+        EXPECT_GT(d->page.h, d->page.w);
+        vyrWinDelete(w);
+    }
+    // A GEM file has no preview, even when it is a drawing file.
+    uint8_t *block = nullptr;
+    int32_t size = 0;
+    testpaths::writeFile(q, drawingBytes({{1, Bytes().le32(20).raw(std::string(20, '\0')).s}}));
+    EXPECT_EQ(readDrawingPreview(q.c_str(), &block, &size), 0);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST_F(DrawingFile, ASaveThatFailsKeepsWhatStoodThereAndLeavesNoTemporaryFile) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    // The target is a folder with a file in it: the drawing is written, but
+    // it cannot take the folder's place.
+    const std::string target = dir() + "/taken.zgf";
+    fs::create_directory(target);
+    testpaths::writeFile(target + "/inside", "kept");
+    drawwintest::boxes().clear();
+    EXPECT_EQ(saveDrawingCmd(doc_, target.c_str(), 0, 0), 0);
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("cannot be written"), std::string::npos);
+    EXPECT_EQ(testpaths::readFile(target + "/inside"), "kept");
+    EXPECT_EQ(doc_->hasFileName, 0) << "the drawing did not take the name";
+    int entries = 0;
+    for (const auto &e : fs::directory_iterator(dir())) {
+        ++entries;
+        EXPECT_EQ(e.path().string(), target);
+    }
+    EXPECT_EQ(entries, 1);
+    // A folder that does not exist: nothing can be created.
+    drawwintest::boxes().clear();
+    EXPECT_EQ(saveDrawingCmd(doc_, (dir() + "/no/such/folder.zgf").c_str(), 0, 0), 0);
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("cannot be opened"), std::string::npos);
+}
+
+void cancelProgress(void *) {
+    // The progress form is the only form while the picture is written.
+    if (vyrFormStackCount() == 0) {
+        pfTestPostCall(cancelProgress, nullptr);
+        return;
+    }
+    pfTestPostClick(vyrFormStackAt(0)->clientWindow, kProgressCancel);
+}
+
+TEST_F(DrawingFile, ACancelledSaveOfALargeDrawingKeepsTheOldFile) {
+    for (int16_t i = 0; i < 300; ++i) {
+        const VyrBox b{static_cast<int16_t>(-3000 + 10 * i), -100, static_cast<int16_t>(-2900 + 10 * i), 100};
+        ASSERT_EQ(createRectObject(window_, &b), 1);
+    }
+    finishGroupEdit(doc_);
+    const std::string p = dir() + "/large.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 1);
+    const std::string old = testpaths::readFile(p);
+    const VyrBox more{0, 0, 500, 500};
+    ASSERT_EQ(createRectObject(window_, &more), 1);
+    drawwintest::boxes().clear();
+    drawwintest::answers() = {1};  // yes, stop
+    pfTestPostCall(cancelProgress, nullptr);
+    EXPECT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 0);
+    EXPECT_EQ(vyrFormStackCount(), 0);
+    EXPECT_TRUE(testpaths::readFile(p) == old);
+    int entries = 0;
+    for (const auto &e : fs::directory_iterator(dir())) {
+        ++entries;
+        EXPECT_EQ(e.path().string(), p);
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+// The dialog Save As asks: it answers with the folder and name it is given.
+std::string g_answerDir, g_answerName;
+const char *g_askedTitle = nullptr;
+int answerDialog(FileRequest *request, char *directory, char *name) {
+    g_askedTitle = request->title;
+    if (g_answerName.empty()) return 0;
+    std::snprintf(directory, kFileDialogPathMax, "%s", g_answerDir.c_str());
+    std::snprintf(name, kFileDialogPathMax, "%s", g_answerName.c_str());
+    return 1;
+}
+
+TEST_F(DrawingFile, SaveAsAsksForTheNameAndGivesItTheDrawingsExtension) {
+    setDrawingFileDialog(answerDialog);
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    g_answerDir = dir();
+    g_answerName = "";
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 0), 0) << "cancelled";
+    EXPECT_NE(g_askedTitle, nullptr);
+    EXPECT_EQ(fs::directory_iterator(dir()), fs::directory_iterator());
+    g_answerName = "picture";
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 0), 1);
+    EXPECT_EQ(std::string(doc_->fileName), dir() + "/picture.ZGF");
+    EXPECT_TRUE(fs::exists(dir() + "/picture.ZGF"));
+    g_answerName = "template.zgf";
+    doc_->chart = allocChartDef();
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 1), 1);
+    EXPECT_TRUE(fs::exists(dir() + "/template.KTL")) << "a style sheet takes its own extension";
+    EXPECT_EQ(std::string(doc_->fileName), dir() + "/picture.ZGF");
+    setDrawingFileDialog(nullptr);
+}
+
+TEST_F(DrawingFile, AStyleSheetIsSavedWithoutRenamingTheDrawing) {
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    const std::string p = dir() + "/template.ktl";
+    ASSERT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 1), 1);
+    EXPECT_EQ(doc_->hasFileName, 0);
+    const auto chunks = chunksOf(testpaths::readFile(p));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.back().id, kChunkChart);
+    EXPECT_EQ(filterKtlFile(p.c_str(), 0), 1);
+    EXPECT_EQ(filterZgfFile(p.c_str(), 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The real program on a macro: a chart made from worksheet data with a style
+// sheet, saved, opened again and saved again; the test reads both files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/pageformat.h"
+#include "app/files/drawfile.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/chartscene.h"
+#include "tests/app/chart/chartwin_fixture.h"
+#include "tests/app/files/drawfile_chunks.h"
+
+namespace {
+
+class DrawingMacro : public chartwintest::ChartWindow {
+protected:
+    int run(const std::string &macro, std::string *err) {
+        const std::string dir = testpaths::scratchDir();
+        testpaths::writeFile(dir + "/run.zcd", macro);
+        const std::string cmd = "cd / && XDG_CONFIG_HOME='" + dir + "/config' ZELK_MESSAGES=stderr " +
+                                "QT_QPA_PLATFORM=offscreen timeout -k 5 120 '" + testpaths::binDir() + "/zelk' '" +
+                                dir + "/run.zcd' 2>'" + dir + "/err.txt'";
+        const int rc = std::system(cmd.c_str());
+        *err = testpaths::readFile(dir + "/err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    // The drawing read into a fresh window, as the program opens one.
+    DrawingDoc *open(const std::string &path) {
+        VyrWindow *w = createDrawingWindow(0);
+        DrawingDoc *d = drawingOf(w);
+        pageFormatDefaults(d);
+        return readDrawingFile(d, path.c_str()) ? d : nullptr;
+    }
+    static int32_t live(DrawingDoc *d) { return objListCount(d->objects, 1); }
+};
+
+TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
+    const std::string dir = testpaths::scratchDir();
+    // The style sheet: a line chart drawing with settings of its own.
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    doc_->chart->symbolSize = 0.75;
+    doc_->chart->axis(kAxisY).tickLength = 0.35;
+    ASSERT_EQ(saveDrawingCmd(doc_, (dir + "/style.ktl").c_str(), 0, 1), 1);
+
+    std::string err;
+    const int status = run("/* */\n"
+                           "w = ZM_OPENTAB()\n"
+                           "call ZM_SETTITLES w, 'Squares', 'of one to six'\n"
+                           "do l = 1 to 6\n"
+                           "  call ZM_WRITECELL w, l, 1, l\n"
+                           "  call ZM_WRITECELL w, l, 2, l * l\n"
+                           "end\n"
+                           "call ZM_SELECT w, 1, 6, 1, 2\n"
+                           "call ZM_SETCOLTYP w, 'XL', 1\n"
+                           "call ZM_SETCOLTYP w, 'YL', 2\n"
+                           "c = ZM_USESTYLESHEET(w, '" + dir + "/style.ktl', 0)\n"
+                           "if ZM_SAVEGRAPH(c, '" + dir + "/chart.zgf') <> 1 then exit 2\n"
+                           "g = ZM_OPENGRAPH('" + dir + "/chart.zgf')\n"
+                           "if ZM_SAVEGRAPH(g, '" + dir + "/again.zgf') <> 1 then exit 3\n"
+                           "call ZM_ENDPROG\n",
+                           &err);
+    ASSERT_EQ(status, 0) << err;
+
+    DrawingDoc *chart = open(dir + "/chart.zgf");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_GT(live(chart), 10) << "the chart's axes, curve and texts";
+    ASSERT_NE(chart->chart, nullptr);
+    const ChartDef &c = *chart->chart;
+    EXPECT_EQ(c.kind, 1);
+    EXPECT_EQ(c.symbolSize, 0.75) << "the style sheet's settings are kept";
+    EXPECT_EQ(c.axis(kAxisY).tickLength, 0.35);
+    EXPECT_EQ(c.titles[0].value_or(""), "Squares") << "the titles are the worksheet's";
+    ASSERT_EQ(c.data.rowCount, 6) << "the data are the worksheet's";
+    EXPECT_TRUE(c.data.at(6, 1) == 36.0 || c.data.at(6, 2) == 36.0);
+    std::vector<std::string> texts;
+    for (int32_t i = 1; i <= live(chart); ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(chart->objects, i));
+        if (o->type == kObjText) texts.emplace_back(objectText(o));
+    }
+    // The X axis runs to the last line's 6, the axis titles are the columns'.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "6"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Column 1"), texts.end());
+
+    // Without its worksheet, the chart is drawn again from its record alone.
+    installChartDrawingServices();
+    enableSceneRecording();
+    const int32_t before = live(chart);
+    startChartThread(chart->window);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(live(chart), before);
+    std::vector<std::string> redrawn;
+    for (int32_t i = 1; i <= live(chart); ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(chart->objects, i));
+        if (o->type == kObjText) redrawn.emplace_back(objectText(o));
+    }
+    EXPECT_EQ(redrawn, texts);
+
+    DrawingDoc *again = open(dir + "/again.zgf");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(live(again), live(chart));
+    ASSERT_NE(again->chart, nullptr);
+    EXPECT_EQ(again->chart->data.values, c.data.values);
+    // Opened and saved again, the picture and the record are the same bytes.
+    const auto a = drawfiletest::chunksOf(testpaths::readFile(dir + "/chart.zgf"));
+    const auto b = drawfiletest::chunksOf(testpaths::readFile(dir + "/again.zgf"));
+    ASSERT_EQ(a.size(), 6u);
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != kChunkWindow) {
+            EXPECT_TRUE(a[i].payload == b[i].payload) << "chunk " << a[i].id;
+        }
+}
+
+}  // namespace

@@ -518,6 +518,7 @@ TEST(KindRenderers, OnlyKindsWithARendererAreOffered) {
     EXPECT_EQ(rendererAvailable(1, 3), 0);
     EXPECT_EQ(rendererAvailable(2, 1), 0);
     EXPECT_EQ(rendererAvailable(1, 99), 0);
+    EXPECT_EQ(rendererAvailable(10, 1), 0) << "polar charts: the XY driver has no polar frame";
     setChartRenderers({});
 }
 

@@ -7,6 +7,10 @@
 // to a 256-colour bitmap at the same resolution. gs_over_ours above 1 means
 // ours is faster; gs_empty_page_ms is Ghostscript's time on an empty page,
 // its start and end, which its figure includes and ours (in process) does not.
+// A third benchmark exports a chart of 10 series x 32,000 points to
+// PostScript beside gnuplot's postscript terminal plotting the same numbers
+// from a text file (gnuplot_over_ours above 1 means ours is faster; gnuplot
+// parses its data in that time, ours was charted before).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -43,6 +48,10 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kRows = 25000;
 constexpr int32_t kSeries = 4;
+constexpr int32_t kWideRows = 32000;
+constexpr int32_t kWideSeries = 10;
+
+double waveValue(int32_t c, double x) { return std::sin(x * (0.5 + 0.3 * c)) * (c + 1) + c * 3; }
 
 int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 void endSession();
@@ -51,6 +60,7 @@ struct Session {
     VyrWindow *desk = nullptr;
     VyrVgc *reference = nullptr;
     DrawingDoc *chart = nullptr;
+    DrawingDoc *wide = nullptr;  // made when first asked for
     fs::path dir;
     Session() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -68,11 +78,12 @@ struct Session {
         installRenderers2d();
         dir = fs::temp_directory_path() / ("zelk-bench-export-" + std::to_string(getpid()));
         fs::create_directories(dir);
-        chart = makeChart();
+        chart = makeChart(kRows, kSeries);
         std::atexit(endSession);
     }
-    // Time and four waves: the line chart command's drawing.
-    DrawingDoc *makeChart() {
+    // Time and waves: the line chart command's drawing.
+    DrawingDoc *makeChart(int32_t rows, int32_t series) {
+        const int32_t kRows = rows, kSeries = series;
         VyrWindow *sheet = newTableDocument(0x20, kRows, kSeries + 1);
         if (!sheet) return nullptr;
         TableDoc *t = tableDocOf(sheet);
@@ -82,7 +93,7 @@ struct Session {
             std::snprintf(text, sizeof text, "%.2f", x);
             setCell(sheet, l, 1, text, 0);
             for (int32_t c = 2; c <= kSeries + 1; ++c) {
-                std::snprintf(text, sizeof text, "%.4f", std::sin(x * (0.5 + 0.3 * c)) * (c + 1) + c * 3);
+                std::snprintf(text, sizeof text, "%.4f", waveValue(c, x));
                 setCell(sheet, l, c, text, 0);
             }
         }
@@ -92,7 +103,7 @@ struct Session {
         if (lineChartCmd(sheet) != 1) return nullptr;
         DrawingDoc *made = nullptr;
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
-            if (DrawingDoc *d = drawingOf(w)) made = d;
+            if (DrawingDoc *d = drawingOf(w); d && d != chart) made = d;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (made && (chartThreadBusy || objListCount(made->objects, 0) == 0) &&
                std::chrono::steady_clock::now() < end) {
@@ -201,7 +212,65 @@ void BM_ExportChartToBitmap(benchmark::State &state) {
         "gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -r150 -sDEVICE=bmp256 -sOutputFile='" + out + "'", eps);
 }
 
+void BM_ExportTenSeriesToPostScriptBesideGnuplot(benchmark::State &state) {
+    Session &s = session();
+    if (!s.wide) s.wide = s.makeChart(kWideRows, kWideSeries);
+    if (!s.wide) {
+        state.SkipWithError("the line chart was not made");
+        return;
+    }
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) {
+        state.SkipWithError("gnuplot is needed");
+        return;
+    }
+    const fs::path data = s.dir / "wide.dat", script = s.dir / "wide.gp";
+    {
+        std::ofstream f(data);
+        char text[32];
+        for (int32_t l = 1; l <= kWideRows; ++l) {
+            const double x = l * 0.01;
+            std::snprintf(text, sizeof text, "%.2f", x);
+            f << text;
+            for (int32_t c = 2; c <= kWideSeries + 1; ++c) {
+                std::snprintf(text, sizeof text, " %.4f", waveValue(c, x));
+                f << text;
+            }
+            f << '\n';
+        }
+    }
+    std::ofstream(script) << "set terminal postscript color\n"
+                          << "set output '" << (s.dir / "gnuplot.ps").string() << "'\n"
+                          << "plot for [i=2:" << kWideSeries + 1 << "] '" << data.string()
+                          << "' using 1:i with lines title 'C'.i\n";
+    const std::string base = (s.dir / "wide").string();
+    double mine = 0, theirs = 0;
+    for (auto _ : state) {
+        std::error_code ec;
+        fs::remove(base + ".PS", ec);  // a file there would be asked about
+        const auto start = std::chrono::steady_clock::now();
+        if (exportPsCmd(s.wide, base.c_str(), kStrExportRowPs, 0) != 1) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        const double t = secondsOf("gnuplot '" + script.string() + "'");
+        state.ResumeTiming();
+        if (t < 0) {
+            state.SkipWithError("gnuplot failed");
+            return;
+        }
+        theirs += t;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = mine * 1e3 / n;
+    state.counters["gnuplot_ms"] = theirs * 1e3 / n;
+    state.counters["gnuplot_over_ours"] = theirs / mine;
+    state.counters["objects"] = objListCount(s.wide->objects, 0);
+}
+
 BENCHMARK(BM_ExportChartToEps)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportTenSeriesToPostScriptBesideGnuplot)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportChartToBitmap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -156,6 +156,11 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
     return 1;
 }
 
+int startChartThreadCmd(VyrWindow *window) {
+    startChartThread(window);
+    return 1;
+}
+
 int lineChartCmd(VyrWindow *window) {
     LineChartSettings &s = g_settings.line;
     return kindCommand(

@@ -24,6 +24,8 @@ void resetChartKindSettings();
 
 // The chart-kind commands of the worksheet and chart drawing menus; each
 // answers 1 when its chart thread started.
+// Redraw of the chart drawing's chart (menu and the property dialogs); 1.
+int startChartThreadCmd(VyrWindow *window);
 int lineChartCmd(VyrWindow *window);
 int barChartCmd(VyrWindow *window);
 int pieChartCmd(VyrWindow *window);

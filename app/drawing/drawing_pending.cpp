@@ -22,5 +22,4 @@ void splitSelection(DrawingDoc *) {}
 void drawingInfoDialog(DrawingDoc *) {}
 int16_t printDialog(VyrVgc *, int16_t *, int16_t *, int16_t *) { return 0; }
 
-int startChartThreadCmd(VyrWindow *) { return 0; }
 int view3dDialog(VyrWindow *) { return 0; }

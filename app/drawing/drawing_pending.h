@@ -34,7 +34,6 @@ void drawingInfoDialog(DrawingDoc *doc);
 int16_t printDialog(VyrVgc *printer, int16_t *printerIndex, int16_t *scale, int16_t *copies);
 
 // The chart core's commands and dialogs of a drawing window.
-int startChartThreadCmd(VyrWindow *window);
 int view3dDialog(VyrWindow *window);
 
 // The shell's macro run, reached through the worksheet's hook (app/worksheet/tablecmd.h,

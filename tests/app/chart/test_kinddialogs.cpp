@@ -20,6 +20,7 @@
 #include "app/chart/kinddialogs.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
+#include "app/drawing/selection.h"
 #include "app/render2d/renderers2d.h"
 #include "app/worksheet/tablecmd.h"
 #include "app/worksheet/tablefile.h"
@@ -470,6 +471,25 @@ TEST_F(KindCommands, TheLineMenuCommandDrawsAChartWithTitlesAndLegend) {
         settle();
         EXPECT_TRUE(pfFormGrab(drawings[0]->frameWindow, path));
     }
+}
+
+// The chart drawing's Redraw command draws the chart again from its record,
+// without its worksheet.
+TEST_F(KindCommands, RedrawDrawsTheChartAgainFromItsRecord) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
+    dialog.start();
+    ASSERT_EQ(lineChartCmd(sheet_), 1);
+    ASSERT_TRUE(waitIdle());
+    VyrWindow *chartWindow = newDrawings().at(0);
+    DrawingDoc *doc = drawingOf(chartWindow);
+    const int32_t drawn = objListCount(doc->objects, 0);
+    ASSERT_GT(drawn, 0);
+    clearDrawing(doc, 0);
+    ASSERT_EQ(objListCount(doc->objects, 0), 0);
+    vyrWinSendEvent(chartWindow, evCommand, 121, 0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(objListCount(doc->objects, 0), drawn);
+    EXPECT_TRUE(drawwintest::boxes().empty());
 }
 
 TEST_F(KindCommands, CancelChangesNothingAndAKindWithoutRendererSaysSo) {

@@ -38,7 +38,7 @@ void resetChartEditDialogs();
 // Element ids and pick kinds as the chart groups carry them; 0 without a
 // chart definition or after a cancelled attribute dialog, else 1.
 int16_t editChartObject(VyrWindow *window, int16_t elementId, int16_t action);
-// The specification form (or kind command) of the chart's kind and subkind.
+// The settings form (or kind command) of the chart's kind and subkind.
 int chartSpecDialog(VyrWindow *window);
 // The series a pick id names, 1..32, or 0 for an id naming none.
 int16_t seriesOfElement(int16_t elementId);
@@ -60,7 +60,7 @@ int16_t axisDialog(VyrWindow *window, int16_t axisId);
 // The notebook page the axis dialog shows first, the one left last time.
 extern int16_t axisDialogPage;
 
-// The specification forms; 1 when confirmed.
+// The per-kind chart settings forms; 1 when confirmed.
 int16_t barSpecForm(VyrWindow *window);
 int16_t xySpecForm(VyrWindow *window);
 int16_t lineVariantSpecForm(VyrWindow *window);

@@ -1,4 +1,4 @@
-// The chart's specification forms, trees 0 to 8 of "RSCSPEC".
+// The chart's per-kind settings forms, trees 0 to 8 of "RSCSPEC".
 #include <cmath>
 #include <new>
 #include <string>

@@ -1,4 +1,4 @@
-# The chart property dialogs: specification forms, axis notebook, lettering.
+# The chart property dialogs: per-kind settings forms, axis notebook, lettering.
 
 string 0x0EA1002F kStrAxisWord "axis"
 string 0x0EA1005A kStrScaleLinear "Linear"

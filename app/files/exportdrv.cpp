@@ -161,9 +161,27 @@ void closeExportProgress(VyrProgress *progress) {
     if (progress) vyrProgressClose(progress);
 }
 
-void objectListBounds(ObjectList *objects, VyrRect *out, int16_t selectedOnly) {
+namespace {
+// The union of rectangles in 32 bits, so that sums past 16 bits do not wrap.
+struct Span {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool any = false;
+    void add(const VyrRect &r) {
+        if (!any) {
+            x1 = r.x, y1 = r.y, x2 = int32_t{r.x} + r.w, y2 = int32_t{r.y} + r.h;
+            any = true;
+            return;
+        }
+        x1 = std::min<int32_t>(x1, r.x);
+        y1 = std::min<int32_t>(y1, r.y);
+        x2 = std::max<int32_t>(x2, int32_t{r.x} + r.w);
+        y2 = std::max<int32_t>(y2, int32_t{r.y} + r.h);
+    }
+};
+}  // namespace
+
+void objectListBounds(ObjectList *objects, VyrRect *out, int16_t selectedOnly) {
+    Span span;
     const int32_t n = objListCount(objects, 1);
     for (int32_t i = 1; i <= n; ++i) {
         const GraphicObject *o = objectAt(objects, i);
@@ -171,17 +189,10 @@ void objectListBounds(ObjectList *objects, VyrRect *out, int16_t selectedOnly) {
         VyrRect r{};
         objectVisibleBounds(o, &r);
         if (r.w <= 0 || r.h <= 0) continue;
-        if (!any) {
-            x1 = r.x, y1 = r.y, x2 = int32_t{r.x} + r.w, y2 = int32_t{r.y} + r.h;
-            any = true;
-        } else {
-            x1 = std::min<int32_t>(x1, r.x);
-            y1 = std::min<int32_t>(y1, r.y);
-            x2 = std::max<int32_t>(x2, int32_t{r.x} + r.w);
-            y2 = std::max<int32_t>(y2, int32_t{r.y} + r.h);
-        }
+        span.add(r);
     }
-    *out = any ? VyrRect{clamp16(x1), clamp16(y1), clamp16(x2 - x1), clamp16(y2 - y1)} : VyrRect{0, 0, 0, 0};
+    *out = span.any ? VyrRect{clamp16(span.x1), clamp16(span.y1), clamp16(span.x2 - span.x1), clamp16(span.y2 - span.y1)}
+                    : VyrRect{0, 0, 0, 0};
 }
 
 void keepVgcTransform(VyrVgc *vgc) {
@@ -194,24 +205,15 @@ void keepVgcTransform(VyrVgc *vgc) {
 }
 
 int writeGemHeader(VyrVgc *vgc, ObjectList *objects, const VyrRect *area) {
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool any = false;
+    Span span;
     const int32_t n = objListCount(objects, 1);
     for (int32_t i = 1; i <= n; ++i) {
         const GraphicObject *o = objectAt(objects, i);
         if (!o || !(o->flags & kObjSelected)) continue;
         const VyrRect &r = o->bounds;
-        if (!any) {
-            x1 = r.x, y1 = r.y, x2 = int32_t{r.x} + r.w, y2 = int32_t{r.y} + r.h;
-            any = true;
-        } else {
-            x1 = std::min<int32_t>(x1, r.x);
-            y1 = std::min<int32_t>(y1, r.y);
-            x2 = std::max<int32_t>(x2, int32_t{r.x} + r.w);
-            y2 = std::max<int32_t>(y2, int32_t{r.y} + r.h);
-        }
+        span.add(r);
     }
-    const VyrBox extents{clamp16(x1), clamp16(y1), clamp16(x2), clamp16(y2)};
+    const VyrBox extents{clamp16(span.x1), clamp16(span.y1), clamp16(span.x2), clamp16(span.y2)};
     const int16_t pageSize[2] = {clamp16(std::lround(unitsToWorld(area->w) * 100)),
                                  clamp16(std::lround(unitsToWorld(area->h) * 100))};
     const VyrBox window{area->x, clamp16(int32_t{area->y} + area->h - 1), clamp16(int32_t{area->x} + area->w - 1),

@@ -7,6 +7,7 @@
 
 #include "app/chart/axisdraw.h"
 #include "app/chart/axisscale.h"
+#include "app/chart/catlabels.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartscene.h"
 #include "app/chart/legend.h"
@@ -93,6 +94,22 @@ struct DriverCleanup {
         if (mode == 1) xysw::joinBits(chart) |= 1;
         if (errorsWereOn) xysw::errorBars(chart) = 1;
         if (mode == 0 && fillOn && symbolsWereOn) xysw::symbols(chart) = 1;
+    }
+};
+
+// The category axis's drawing length and half-category widening are its
+// own for one drawing: the stored axis keeps whole categories and its length.
+struct CategoryAxisRestore {
+    ChartAxis *axis;
+    double margin;
+    bool active;
+    ~CategoryAxisRestore() {
+        if (!active) return;
+        axis->length -= margin;
+        axis->placement[0] += margin / 2;
+        const double half = axis->maximum >= axis->minimum ? 0.5 : -0.5;
+        axis->minimum += half;
+        axis->maximum -= half;
     }
 };
 
@@ -202,10 +219,18 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         rescaleX = 1;
     }
     if (nX == 0) {
-        // A category axis of row numbers with half a row of room on each side.
+        // A category axis of row numbers with half a row of room on each
+        // side; a range the user set keeps its whole categories.
         ax.logarithmic = 0;
-        ax.minimum = 0.5;
-        ax.maximum = d.rowCount + 0.5;
+        if (rescaleX) {
+            ax.minimum = 0.5;
+            ax.maximum = d.rowCount + 0.5;
+        } else {
+            const double lo = std::trunc(ax.minimum), hi = std::trunc(ax.maximum);
+            const double half = lo >= hi ? -0.5 : 0.5;
+            ax.minimum = lo - half;
+            ax.maximum = hi + half;
+        }
         ax.tickStep = 1;
         ax.scaled = 0;
         ax.originValue = 1;
@@ -224,6 +249,15 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
                 ax.maximum = std::max(ax.maximum, ax2.maximum);
             }
         }
+    }
+    CategoryAxisRestore categoryAxis{&ax, 0.0, nX == 0};
+    if (nX == 0) {
+        // One category more for the drawing, so that the first and last rows
+        // stand half a category inside the frame's ends.
+        const double slots = std::fabs(ax.maximum - ax.minimum) - 1.0;
+        categoryAxis.margin = slots > 1e-9 ? ax.length / slots : 0.0;
+        ax.length += categoryAxis.margin;
+        ax.placement[0] -= categoryAxis.margin / 2;
     }
     // The X range of all data, which fits are drawn over.
     if (rescaleX || chart->kind != chart->lastKind || chart->subkind != chart->lastSubkind) {
@@ -368,7 +402,17 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         if (!used) continue;
         if (!(is3d && id == kAxisX)) addAxisPicks(axis, id);
         if (floor > 0 && id == kAxisX) sceneSetLinkId(floor);
-        drawAxis(wall, axis, id, chart, threeD);
+        if (id == kAxisX && nX == 0 && !is3d) {
+            // A plain line with the row labels as categories along it.
+            sceneSetPickId(kAxisX, 0);
+            sceneSetPen(static_cast<int16_t>(ax.lineStyleA.width / 6), ax.lineStyleA.type);
+            sceneAddLineD(ay.placement[0], y0, 0.0, x0 + xl, y0, 0.0);
+            const double span = std::fabs(ax.maximum - ax.minimum);
+            const double u = span > 1e-300 ? xl / span : 0.0;
+            drawCategoryLabels(x0 - u, xl + u, y0, chart, nullptr, 1, 0, x0, x0 + xl, x0 + xl);
+        } else {
+            drawAxis(wall, axis, id, chart, threeD);
+        }
         sceneSetLinkId(0);
     }
     if (nX == 0) ax.logarithmic = ax2.logarithmic = 0;

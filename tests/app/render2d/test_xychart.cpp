@@ -132,14 +132,43 @@ TEST_F(XyScene, AMissingValueJoinsItsNeighboursAndStepsAddCorners) {
     EXPECT_EQ(std::max(steps[0]->points[0].x, steps[0]->points[1].x), steps[1]->points[0].x);
 }
 
-TEST_F(XyScene, RowNumbersWithoutXColumns) {
-    fill(chart, {{kRoleY, {3, 1, 2}}});
+TEST_F(XyScene, RowsWithoutXColumnsAreCategoriesNamedByTheirLineTitles) {
+    fill(chart, {{kRoleY, {3, 1, 2, 5}}});
+    chart.data.rowLabels = {"", "a", "b", "c", "d"};
     ASSERT_EQ(drawXyChart(&chart, 0), 1);
     const ChartAxis &x = chart.axes[kAxisX - 1];
-    EXPECT_EQ(x.minimum, 0.5);
-    EXPECT_EQ(x.maximum, 3.5);
-    EXPECT_EQ(x.tickCount(), 3);
-    EXPECT_TRUE(hasText("1") && hasText("2") && hasText("3"));
+    const double origin = x.placement[0], length = x.length;
+    // The stored axis keeps whole categories and its own length.
+    EXPECT_EQ(x.minimum, 1.0);
+    EXPECT_EQ(x.maximum, 4.0);
+    // The first and last rows stand at the axis's ends, the frame half a
+    // category beyond them: ticks between the categories and at the ends.
+    const auto curve = of(kPrimPoly, seriesElementId(1, 0));
+    ASSERT_EQ(curve.size(), 1u);
+    ASSERT_EQ(curve[0]->pointCount(), 4);
+    EXPECT_NEAR(curve[0]->points[0].x, toPlotUnits(origin), 1);
+    EXPECT_NEAR(curve[0]->points[3].x, toPlotUnits(origin + length), 1);
+    // (Tick positions count from the start of the unnamed slot before the first.)
+    ASSERT_EQ(x.tickCount(), 5);
+    const double u = length / 3;
+    for (int p = 0; p < 5; ++p) EXPECT_NEAR(x.tickPositions[p], (p + 1) * u, 1e-9) << p;
+    std::vector<std::string> names;
+    for (const ScenePrimitive *t : of(kPrimText, kAxisX)) names.push_back(t->text);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    // A range the user narrowed keeps its categories on the next drawing.
+    chart.axes[kAxisX - 1].minimum = 2;
+    chart.axes[kAxisX - 1].maximum = 3;
+    chart.dataReplaced = 0;
+    sceneReset();
+    enableSceneRecording();
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    EXPECT_EQ(x.minimum, 2.0);
+    EXPECT_EQ(x.maximum, 3.0);
+    EXPECT_EQ(x.length, length);
+    names.clear();
+    for (const ScenePrimitive *t : of(kPrimText, kAxisX)) names.push_back(t->text);
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "c"}));
 }
 
 TEST_F(XyScene, RefusalsAreNotReportedAsSuccess) {

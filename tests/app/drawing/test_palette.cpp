@@ -7,6 +7,7 @@
 #include "app/chart/chartdrawing.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/palette.h"
+#include "layer/core/vyraccess.h"
 #include "platform/pf_form.h"
 #include "tests/app/drawing/mouse_fixture.h"
 
@@ -23,7 +24,7 @@ protected:
         setDrawingPreferencesSource(nullptr);
         MouseDriven::TearDown();
     }
-    int pressed(int16_t tool) { return pfCtlCheck(doc_->toolForm->clientWindow, tool); }
+    int pressed(int16_t tool) { return vyrObjIsSelected(doc_->toolForm, tool) ? 1 : 0; }
     // A point given in centimetres from the page's left and bottom edges, as charts place things.
     VyrPoint at(double x, double y) {
         int16_t px = 0, py = 0;

@@ -327,8 +327,10 @@ int vyrBmpWriteFile(VyrFile *file, const char *fileName, const VyrBmpImage &imag
     out.word(static_cast<uint16_t>(image.bitsPerPixel));
     out.dword(0);  // compression
     out.dword(0);  // image size
-    out.dword(static_cast<uint32_t>(image.resolution));
-    out.dword(static_cast<uint32_t>(image.resolution));
+    // Units 0 (below) count pels per metre; the picture's own are per inch.
+    const auto perMetre = static_cast<uint32_t>((int64_t{image.resolution} * 5000 + 63) / 127);
+    out.dword(perMetre);
+    out.dword(perMetre);
     out.zeros(32);
     out.bytes(image.palette.data(), static_cast<int32_t>(paletteBytes));
     out.bytes(image.bits.data(), static_cast<int32_t>(image.bits.size()));
@@ -375,8 +377,8 @@ int vyrBmpWritePcx(VyrFile *file, const char *fileName, const VyrBmpImage &image
     out.word(0);  // top
     out.word(static_cast<uint16_t>(image.width - 1));
     out.word(static_cast<uint16_t>(image.height - 1));
-    out.word(static_cast<uint16_t>(image.width));  // in the resolution fields
-    out.word(static_cast<uint16_t>(image.height));
+    out.word(static_cast<uint16_t>(image.resolution));  // dots per inch
+    out.word(static_cast<uint16_t>(image.resolution));
     for (int entry = 0; entry < 16; ++entry) {
         if (image.bitsPerPixel == 1 && entry < 2) {
             const uint8_t *p = image.palette.data() + 4 * entry;

@@ -141,6 +141,11 @@ void startSegment(VyrMetDc &dc) {
     dc.colourValid = dc.lineValid = dc.charValid = 0;
     putShort(dc, kSetPatternSymbol, kPatternSolid);
     putShort(dc, kSetLineJoin, kJoinRound);
+    // An empty area. A reader that takes its pen to be black already never
+    // passes a first black on and draws those lines in no colour at all
+    // (LibreOffice does); the end of an area makes it set its pen afresh.
+    putShort(dc, kBeginArea, 0);
+    putShort(dc, kEndArea, 0);
 }
 
 // Before a slot's orders: false when nothing more can be recorded.

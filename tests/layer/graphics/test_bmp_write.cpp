@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -33,6 +36,16 @@ uint32_t pattern(int16_t bits, int32_t x, int32_t top) {
 
 VyrBmpImage patterned(int32_t width, int32_t height, int16_t bits) {
     return makeImage(width, height, bits, [bits](int32_t x, int32_t top) { return pattern(bits, x, top); });
+}
+
+// The resolution ImageMagick reads from a file, in whole dots per inch.
+std::string densityInInches(const std::string &file) {
+    const std::string said = runOutput("/usr/bin/identify -units PixelsPerInch -format '[%x %y]' '" + file + "'",
+                                       std::filesystem::path(file).parent_path().string());
+    double x = 0, y = 0;
+    const size_t at = said.find('[');
+    if (at == std::string::npos || std::sscanf(said.c_str() + at, "[%lf %lf]", &x, &y) != 2) return said;
+    return std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y));
 }
 
 }  // namespace
@@ -196,8 +209,9 @@ TEST_F(BmpFiles, BitmapFileHeaderPaletteAndLines) {
         EXPECT_EQ(le16(b, 28), static_cast<uint32_t>(bits));
         EXPECT_EQ(le32(b, 30), 0u);
         EXPECT_EQ(le32(b, 34), 0u);
-        EXPECT_EQ(le32(b, 38), 96u);
-        EXPECT_EQ(le32(b, 42), 96u);
+        // 96 dots per inch in the pels per metre of units 0.
+        EXPECT_EQ(le32(b, 38), 3780u);
+        EXPECT_EQ(le32(b, 42), 3780u);
         EXPECT_EQ(b.substr(46, 32), std::string(32, '\0'));
         EXPECT_EQ(b.substr(78, paletteBytes), std::string(image.palette.begin(), image.palette.end()));
         EXPECT_EQ(b.substr(78 + paletteBytes), std::string(image.bits.begin(), image.bits.end()));
@@ -239,6 +253,18 @@ TEST_F(BmpFiles, OutsideReaderSeesWhatWasStored) {
         if (bits != 24) {
             EXPECT_GE(shownAs.size(), 2u);
         }
+        EXPECT_EQ(densityInInches(path("m.bmp")), "96 96");
+        // A reader that takes the palette as the format has it shows every
+        // stored colour.
+        const std::string png = path("pixbuf.png");
+        std::remove(png.c_str());
+        ASSERT_EQ(run("/usr/bin/gdk-pixbuf-thumbnailer -s 96 '" + path("m.bmp") + "' '" + png + "'"), 0)
+            << "libgdk-pixbuf2.0-bin (scripts/install-deps)";
+        const Decoded shown = decodeWithMagick(png, dir_);
+        ASSERT_EQ(shown.width, 96);
+        ASSERT_EQ(shown.height, 7);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 96; ++x) ASSERT_EQ(shown.at(x, y), colourAt(image, x, y)) << x << "," << y;
     }
 }
 
@@ -329,8 +355,8 @@ TEST_F(BmpFiles, PcxHeaderLinesAndPalette) {
         EXPECT_EQ(le16(b, 6), 0u);
         EXPECT_EQ(le16(b, 8), 63u);
         EXPECT_EQ(le16(b, 10), 5u);
-        EXPECT_EQ(le16(b, 12), 64u);
-        EXPECT_EQ(le16(b, 14), 6u);
+        EXPECT_EQ(le16(b, 12), 96u) << "dots per inch";
+        EXPECT_EQ(le16(b, 14), 96u);
         const std::string map = bits == 1 ? std::string("\0\0\0\xFF\xFF\xFF", 6) + std::string(42, '\0')
                                           : std::string(48, '\0');
         EXPECT_EQ(b.substr(16, 48), map);
@@ -387,6 +413,7 @@ TEST_F(BmpFiles, OutsideReaderSeesThePcxPicture) {
         writeWith(path("m.pcx"), [&](VyrFile *f) { return vyrBmpWritePcx(f, "m.pcx", image); }, &result);
         ASSERT_EQ(result, 1);
         EXPECT_EQ(run("/usr/bin/identify '" + path("m.pcx") + "'"), 0);
+        EXPECT_EQ(densityInInches(path("m.pcx")), "96 96");
         std::string said;
         const Decoded d = decodeWithMagick(path("m.pcx"), dir_, &said);
         EXPECT_EQ(said, "");

@@ -25,6 +25,7 @@
 #include "platform/pf_gfx.h"
 #include "platform/pf_system.h"
 #include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 #include "tests/layer/graphics/test_vector_support.h"
 
 namespace {
@@ -258,7 +259,11 @@ private:
         case 0x68:
             closeStroke();
             if (inArea_) fault("area in an area");
-            area_ = withColour("area");
+            // Its colour is wanted once it holds a figure: an empty area draws nothing.
+            areaColoured_ = colourSet_;
+            area_ = Shape{};
+            area_.kind = "area";
+            area_.colour = colour_;
             inArea_ = true;
             break;
         case 0x7F:
@@ -355,8 +360,10 @@ private:
         }
         case 0x60:  // a long order of no data
             if (!d.empty() || !inArea_) return fault("end of no area");
-            p_.shapes.push_back(area_);
             inArea_ = false;
+            if (area_.path.empty()) break;
+            if (!areaColoured_) fault("area before its colour");
+            p_.shapes.push_back(area_);
             break;
         case 0xD0:
             closeStroke();
@@ -395,7 +402,7 @@ private:
     int lineType_ = 0, lineEnd_ = 0, lineWidth_ = -1;
     std::string face_;
     int cellHeight_ = 0, cellFraction_ = 0, angleX_ = 0, angleY_ = 0;
-    bool inArea_ = false, inPath_ = false, stroke_ = false, stroked_ = false;
+    bool inArea_ = false, inPath_ = false, stroke_ = false, stroked_ = false, areaColoured_ = false;
     Shape area_, current_;
     std::string path_;
     VyrPoint cp_{0, 0};
@@ -816,7 +823,15 @@ TEST_F(MetDevice, AnOutsideReaderShowsThePicture) {
     ASSERT_TRUE(std::ifstream("/usr/bin/soffice").good()) << "libreoffice-draw-nogui (scripts/install-deps)";
     withFonts();
     VyrVgc *v = open(2880, 1440);  // 2 by 1 inches
-    // Enough lines first that what follows is in later segments.
+    // Black lines before any other colour, thin and wide: a reader that
+    // starts with black lines of its own must still be told to draw them.
+    v->line = vyrLineSolid;
+    const VyrPoint across[] = {{100, 700}, {2800, 700}};
+    vyrVgcPolyline(v, 2, across);
+    v->line.width = 40;
+    const VyrPoint down[] = {{1600, 100}, {1600, 1400}};
+    vyrVgcPolyline(v, 2, down);
+    // Enough lines that what follows is in later segments.
     v->line = vyrLineSolid;
     v->line.rgb = rgb4(0x808080);
     std::vector<VyrPoint> zigzag(1000);
@@ -841,16 +856,29 @@ TEST_F(MetDevice, AnOutsideReaderShowsThePicture) {
     v->text = vyrTextDefault;
     v->text.font = fontNamed("Helvetica");
     v->text.size = 20;
+    v->text.rgb = rgb4(0x0000C0);
     vyrVgcText(v, 200, 800, "OS2MET");
     const std::string file = path("outside.met");
     ASSERT_EQ(vyrMetClose(v, file.c_str(), 0), 1);
     ASSERT_GT(read(testpaths::readFile(file)).segments, 1);
 
     const std::string profile = "file://" + dir_ + "/office-profile";
-    const std::string command = "cd '" + dir_ + "' && HOME='" + dir_ +
-                                "' timeout 120 /usr/bin/soffice -env:UserInstallation=" + profile +
-                                " --headless --convert-to svg --outdir '" + dir_ + "' '" + file + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto convert = [&](const char *format) {
+        const std::string command = "cd '" + dir_ + "' && HOME='" + dir_ +
+                                    "' timeout 120 /usr/bin/soffice -env:UserInstallation=" + profile +
+                                    " --headless --convert-to " + format + " --outdir '" + dir_ + "' '" + file +
+                                    "' >/dev/null 2>&1";
+        return std::system(command.c_str());
+    };
+    // Its picture, as a page is shown: the black lines are there.
+    ASSERT_EQ(convert("png"), 0);
+    const bmptest::Decoded shown = bmptest::decodeWithMagick(path("outside.png"), dir_);
+    ASSERT_GT(shown.width, 0);
+    int black = 0;
+    for (const uint32_t c : shown.rgb) black += (c >> 16 & 0xFF) < 64 && (c >> 8 & 0xFF) < 64 && (c & 0xFF) < 64;
+    // Near 2.8 inches of a thin line and 1.4 of a wide one at 96 dots per inch.
+    EXPECT_GT(black, 250);
+    ASSERT_EQ(convert("svg"), 0);
     const std::string svg = testpaths::readFile(path("outside.svg"));
     const size_t graphic = svg.find("class=\"Graphic\"");
     ASSERT_NE(graphic, std::string::npos) << "no picture in\n" << svg.substr(0, 2000);

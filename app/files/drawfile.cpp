@@ -420,6 +420,9 @@ int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, in
     std::snprintf(path, sizeof path, "%s", fileName ? fileName : "");
     if (askForName && !askSaveName(doc, path, styleSheet)) return 0;
     if (!path[0]) return 0;
+    // Only a name the user just chose is asked about: Save and a macro's
+    // save mean the file they name.
+    if (askForName && vyrFileExists(path) && vyrAlert(kAlertReplaceFile, 0, path) == 0) return 0;
     std::string temp;
     {
         Busy busy;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -359,6 +360,41 @@ TEST_F(DrawingFile, SaveAsAsksForTheNameAndGivesItTheDrawingsExtension) {
     EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 1), 1);
     EXPECT_TRUE(fs::exists(dir() + "/template.KTL")) << "a style sheet takes its own extension";
     EXPECT_EQ(std::string(doc_->fileName), dir() + "/picture.ZGF");
+    setDrawingFileDialog(nullptr);
+}
+
+TEST_F(DrawingFile, SaveAsAsksBeforeReplacingAFileAndSaveNeverDoes) {
+    setDrawingFileDialog(answerDialog);
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    const std::string taken = dir() + "/taken.ZGF";
+    g_answerDir = dir();
+    g_answerName = "taken";
+    struct Case {
+        const char *what;
+        int16_t askName;  // 1: Save As; 0: Save or a macro's save
+        std::deque<int> answers;
+        int result;
+        bool replaced;
+        size_t boxes;
+    } cases[] = {
+        {"Save As kept when the user does not replace it", 1, {0}, 0, false, 1},
+        {"Save As replaced when the user says so", 1, {1}, 1, true, 1},
+        {"a save under a name given asks nothing", 0, {}, 1, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testpaths::writeFile(taken, "the user's drawing");
+        std::snprintf(doc_->fileName, sizeof doc_->fileName, "%s", (dir() + "/mine.ZGF").c_str());
+        drawwintest::boxes().clear();
+        drawwintest::answers() = c.answers;
+        EXPECT_EQ(saveDrawingCmd(doc_, c.askName ? "" : taken.c_str(), c.askName, 0), c.result);
+        EXPECT_EQ(drawwintest::boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_NE(drawwintest::boxes().front().find(taken), std::string::npos) << drawwintest::boxes().front();
+        }
+        EXPECT_EQ(testpaths::readFile(taken) != "the user's drawing", c.replaced);
+        EXPECT_EQ(std::string(doc_->fileName), c.replaced ? taken : dir() + "/mine.ZGF");
+    }
     setDrawingFileDialog(nullptr);
 }
 

@@ -133,6 +133,34 @@ TEST_F(DrawingFile, SaveOpenSaveGivesTheSameBytes) {
         EXPECT_EQ(e.path().extension(), ".zgf") << e.path();
 }
 
+TEST_F(DrawingFile, ObjectsStayWhereTheyWereOnEveryPaper) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    for (int16_t paper = 0; paper < kPaperCount; ++paper)
+        for (int16_t orientation : {0, 1}) {
+            SCOPED_TRACE("paper " + std::to_string(paper) + " orientation " + std::to_string(orientation));
+            applyPageFormat(doc_, paper, paper >= 3 ? 2 : 0, orientation);  // inch papers in inches
+            const std::string file = dir() + "/paper.zgf", copy = dir() + "/copy.zgf";
+            ASSERT_EQ(saveDrawingCmd(doc_, file.c_str(), 0, 0), 1);
+            // Opened under another name: the drawing's own is the open window's.
+            fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+            DrawingDoc *back = reopen(copy);
+            ASSERT_NE(back, nullptr);
+            ASSERT_NE(back, doc_);
+            EXPECT_EQ(back->page.w, doc_->page.w);
+            EXPECT_EQ(back->page.h, doc_->page.h);
+            const auto was = objectsOf(doc_), is = objectsOf(back);
+            ASSERT_EQ(is.size(), was.size());
+            for (size_t i = 0; i < was.size(); ++i) {
+                EXPECT_EQ(is[i]->bounds.x, was[i]->bounds.x) << i;
+                EXPECT_EQ(is[i]->bounds.y, was[i]->bounds.y) << i;
+                EXPECT_EQ(is[i]->bounds.w, was[i]->bounds.w) << i;
+                EXPECT_EQ(is[i]->bounds.h, was[i]->bounds.h) << i;
+            }
+            back->modified = 0;
+            vyrWinDelete(back->window);
+        }
+}
+
 TEST_F(DrawingFile, TheSavedPreviewIsWhatTheFileDialogShows) {
     ASSERT_NO_FATAL_FAILURE(drawSomething());
     const std::string p = dir() + "/preview.zgf";

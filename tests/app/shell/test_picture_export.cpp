@@ -35,6 +35,7 @@
 #include "platform/pf_form.h"
 #include "platform/pf_print.h"
 #include "platform/pf_window.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 #include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
@@ -235,6 +236,40 @@ TEST_F(PictureExport, EveryFormatOfAChartIsReadByItsOwnReader) {
         const Result r = shell(command);
         EXPECT_EQ(r.status, 0) << command << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << command << "\n" << r.out;
+    }
+    // Drawn by those programs, the series keep their red and blue.
+    const struct {
+        const char *file;
+        const char *render;  // makes "%s.png" of the file
+    } drawn[] = {
+        {"chart3d0.WMF", "wmf2gd -t png -o %s.png %s"},
+        {"chart5d0.PS", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r100 -sOutputFile=%s.png %s"},
+        {"chart6d0.EPS", "gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=png16m -r100 -sOutputFile=%s.png %s"},
+        // The driver's pens: 6 the reds, 8 the blues.
+        {"chart8d0.PLT", "hp2xx -q -m png -c 11111234 -f %s.png %s"},
+        {"chart11d2.BMP", "gdk-pixbuf-thumbnailer -s 544 %s %s.png"},
+        {"chart11d4.BMP", "gdk-pixbuf-thumbnailer -s 544 %s %s.png"},
+        {"chart12d1.TIF", "/usr/bin/convert %s %s.png"},
+        {"chart12d4.TIF", "/usr/bin/convert %s %s.png"},
+        {"chart13d2.PCX", "/usr/bin/convert %s %s.png"},
+    };
+    for (const auto &d : drawn) {
+        SCOPED_TRACE(d.file);
+        const std::string file = dir_ + "/" + d.file;
+        std::string command = d.render;
+        for (size_t at; (at = command.find("%s")) != std::string::npos;) command.replace(at, 2, "'" + file + "'");
+        const Result r = shell(command);
+        ASSERT_EQ(r.status, 0) << command << "\n" << r.out;
+        const bmptest::Decoded picture = bmptest::decodeWithMagick(file + ".png", dir_);
+        ASSERT_GT(picture.width, 0) << command;
+        int red = 0, blue = 0;
+        for (const uint32_t c : picture.rgb) {
+            const uint32_t R = c >> 16 & 0xFF, G = c >> 8 & 0xFF, B = c & 0xFF;
+            red += R > 200 && G < 60 && B < 60;
+            blue += B > 200 && R < 60 && G < 60;
+        }
+        EXPECT_GT(red, 50) << command;
+        EXPECT_GT(blue, 50) << command;
     }
     if (std::getenv("ZELK_KEEP_EXPORTS")) {
         pfFormGrab(doc->window->frameWindow, (dir_ + "/screen.png").c_str());

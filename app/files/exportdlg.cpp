@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/objgeom.h"
 #include "app/files/drawfile_services.h"
 #include "app/files/exportdrv.h"
 #include "layer/core/vyralert.h"
@@ -298,7 +299,10 @@ int exportRowCmd(DrawingDoc *doc, int16_t row, const char *path, int16_t embedFo
 
 int exportGemCmd(DrawingDoc *doc, const char *fileName, int16_t flavour) {
     return intoOpenFile(fileName, "GEM", [&](VyrFile *file, const char *path) {
-        const VyrRect area = doc->page;
+        // The usable area, as a drawing file's picture has it: a GEM file
+        // opened as a drawing takes its paper from that size.
+        VyrRect area;
+        pageInnerRect(doc, &area);
         const int r = exportGemMetafile(doc, &area, file, flavour, 0);
         if (r == 0) vyrAlert(kAlertCannotWriteFile, 1, path);
         return r;

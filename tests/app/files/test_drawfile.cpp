@@ -7,7 +7,9 @@
 #include <deque>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/chart/chartdef.h"
@@ -21,6 +23,7 @@
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
 #include "app/files/drawfile.h"
+#include "app/files/exportdlg.h"
 #include "app/files/drawfile_preview.h"
 #include "app/shell/filerequest.h"
 #include "layer/core/vyrchunk.h"
@@ -158,6 +161,38 @@ TEST_F(DrawingFile, ObjectsStayWhereTheyWereOnEveryPaper) {
             }
             back->modified = 0;
             vyrWinDelete(back->window);
+        }
+}
+
+TEST_F(DrawingFile, AGemExportOpensOnTheDrawingsPaperWithItsShapesInPlace) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    // The places of the shapes: plain GEM has no groups, converts text and
+    // draws some shapes as polylines.
+    auto places = [](const std::vector<const GraphicObject *> &objects) {
+        std::set<std::tuple<int, int, int, int>> out;
+        for (const GraphicObject *o : objects)
+            if (o->type != kObjText && o->type != kObjGroup)
+                out.insert({o->bounds.x, o->bounds.y, o->bounds.w, o->bounds.h});
+        return out;
+    };
+    const auto drawn = places(objectsOf(doc_));
+    for (int16_t paper = 0; paper < kPaperCount; ++paper)
+        for (int16_t orientation : {0, 1}) {
+            SCOPED_TRACE("paper " + std::to_string(paper) + " orientation " + std::to_string(orientation));
+            applyPageFormat(doc_, paper, 0, orientation);
+            const std::string gem = dir() + "/plain" + std::to_string(2 * paper + orientation);
+            ASSERT_EQ(exportRowCmd(doc_, 1, gem.c_str(), 0), 1);
+            VyrWindow *w = createDrawingWindow(0);
+            DrawingDoc *d = drawingOf(w);
+            pageFormatDefaults(d);
+            ASSERT_EQ(readDrawingFile(d, (gem + ".GEM").c_str()), 1);
+            EXPECT_EQ(d->page.w, doc_->page.w);
+            EXPECT_EQ(d->page.h, doc_->page.h);
+            const auto opened = places(objectsOf(d));
+            for (const auto &p : drawn)
+                EXPECT_TRUE(opened.count(p)) << std::get<0>(p) << " " << std::get<1>(p) << " " << std::get<2>(p);
+            d->modified = 0;
+            vyrWinDelete(w);
         }
 }
 

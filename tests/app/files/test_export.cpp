@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/drawing/objcreate.h"
+#include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/files/exportdlg.h"
 #include "app/files/exportdrv.h"
@@ -125,7 +126,11 @@ TEST_F(Export, TheGemHeaderBoundsTheSelectionAndEveryObjectGetsItsVdiColour) {
     EXPECT_EQ(word(5), r.y);
     EXPECT_EQ(word(6), r.x + r.w);
     EXPECT_EQ(word(7), r.y + r.h);
-    EXPECT_EQ(word(8), doc_->page.w / 6);
+    // The page's usable area, as a drawing file's picture has it.
+    VyrRect usable;
+    pageInnerRect(doc_, &usable);
+    EXPECT_EQ(word(8), usable.w / 6);
+    EXPECT_EQ(word(9), usable.h / 6);
     // Both rectangles, selected or not, carry the index of their colour.
     EXPECT_EQ(object(1)->lineColourIndex, 2);
     EXPECT_EQ(object(1)->fillColourIndex, 2);

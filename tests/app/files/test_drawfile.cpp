@@ -158,6 +158,13 @@ TEST_F(DrawingFile, ObjectsStayWhereTheyWereOnEveryPaper) {
                 EXPECT_EQ(is[i]->bounds.y, was[i]->bounds.y) << i;
                 EXPECT_EQ(is[i]->bounds.w, was[i]->bounds.w) << i;
                 EXPECT_EQ(is[i]->bounds.h, was[i]->bounds.h) << i;
+                // A group's place is its members'.
+                if (was[i]->type == kObjGroup) continue;
+                EXPECT_EQ(is[i]->anchorX, was[i]->anchorX) << i;
+                EXPECT_EQ(is[i]->anchorY, was[i]->anchorY) << i;
+                EXPECT_EQ(is[i]->value1, was[i]->value1) << i;
+                EXPECT_EQ(is[i]->value2, was[i]->value2) << i;
+                EXPECT_EQ(is[i]->lineWidth, was[i]->lineWidth) << i;
             }
             back->modified = 0;
             vyrWinDelete(back->window);

@@ -57,13 +57,15 @@ CurveFrame curveFrameOf(const ChartDef *chart, const SeriesRecord &s, const Char
     return f;
 }
 
+// A series' third style word is its line type, the fourth its width in
+// sixths of a pen unit, as the legend reads them.
 int16_t penOf(const ChartDef *chart, int32_t slot) {
-    const int16_t w = chart->seriesLineStyle[2][slot];
+    const int16_t w = chart->seriesLineStyle[3][slot];
     return w > 0 ? static_cast<int16_t>(std::max(1, w / 6)) : 0;
 }
 
 void setPen(const ChartDef *chart, int32_t slot) {
-    sceneSetPen(penOf(chart, slot), chart->seriesLineStyle[3][slot] > 0 ? chart->seriesLineStyle[3][slot] : 1);
+    sceneSetPen(penOf(chart, slot), chart->seriesLineStyle[2][slot] > 0 ? chart->seriesLineStyle[2][slot] : 1);
 }
 
 void addClampedPlainLine(int32_t x1, int32_t y1, int16_t z1, int32_t x2, int32_t y2, int16_t z2,

@@ -16,6 +16,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/pageformat.h"
 #include "app/files/drawfile.h"
+#include "app/render2d/xychart.h"
 #include "app/chart/chartthread.h"
 #include "app/chart/chartscene.h"
 #include "tests/app/chart/chartwin_fixture.h"
@@ -116,6 +117,35 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
     const auto a = drawfiletest::chunksOf(testpaths::readFile(dir + "/chart.zgf"));
     const auto b = drawfiletest::chunksOf(testpaths::readFile(dir + "/again.zgf"));
     ASSERT_EQ(a.size(), 6u);
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != kChunkWindow) {
+            EXPECT_TRUE(a[i].payload == b[i].payload) << "chunk " << a[i].id;
+        }
+}
+
+TEST_F(DrawingMacro, AFreshChartIsSavedOpenedAndSavedAgainAsTheSameBytes) {
+    installRenderer(drawXyChart);
+    sheet_ = newTableDocument(0x20, 2, 2);
+    ASSERT_NE(sheet_, nullptr);
+    TableDoc *t = tableDocOf(sheet_);
+    for (int32_t c = 1; c <= 3; ++c) {
+        setCell(sheet_, 0, c, c == 1 ? "Time" : c == 2 ? "Rain" : "Snow", 0);
+        for (int32_t l = 1; l <= 12; ++l) setCell(sheet_, l, c, std::to_string(l * c % 7).c_str(), 0);
+        setColumnRoleFields(t, c, 1, c == 1 ? kRoleX : kRoleY, 0);
+    }
+    setTableSelection(sheet_, 1, 1, 12, 3, -1, 1, 1, 1);
+    ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
+    doc_->chart->ownerWindow = window_;
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    const std::string dir = testpaths::scratchDir();
+    ASSERT_EQ(saveDrawingCmd(doc_, (dir + "/first.zgf").c_str(), 0, 1), 1);
+    DrawingDoc *back = open(dir + "/first.zgf");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(saveDrawingCmd(back, (dir + "/second.zgf").c_str(), 0, 1), 1);
+    const auto a = drawfiletest::chunksOf(testpaths::readFile(dir + "/first.zgf"));
+    const auto b = drawfiletest::chunksOf(testpaths::readFile(dir + "/second.zgf"));
     ASSERT_EQ(b.size(), a.size());
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].id != kChunkWindow) {

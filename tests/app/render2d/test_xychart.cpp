@@ -114,6 +114,20 @@ TEST_F(XyScene, TwoSeriesOverOneXColumn) {
     EXPECT_FALSE(of(kPrimText, kAxisY).empty());
 }
 
+TEST_F(XyScene, ACurveTakesItsSeriesLineTypeAndWidthAsTheLegendDoes) {
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {2, 4, 3}}});
+    chart.seriesLineStyle[2][1] = 3;   // line type
+    chart.seriesLineStyle[3][1] = 24;  // width, sixths of a pen unit
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const auto curve = of(kPrimPoly, seriesElementId(1, 0));
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(curve[0]->value, 4);
+    EXPECT_EQ(curve[0]->style, 3);
+    const auto swatch = of(kPrimLine, seriesElementId(1, 1));
+    ASSERT_EQ(swatch.size(), 1u);
+    EXPECT_EQ(swatch[0]->style, curve[0]->style);
+}
+
 TEST_F(XyScene, AMissingValueJoinsItsNeighboursAndStepsAddCorners) {
     fill(chart, {{kRoleX, {1, 2, 3, 4, 5}}, {kRoleY, {2, 4, kChartMissing, 7, 5}}});
     ASSERT_EQ(drawXyChart(&chart, 0), 1);

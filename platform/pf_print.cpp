@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -18,6 +19,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,7 +103,7 @@ struct PfPrintJob {
     PfGfx *space = nullptr;
     QString file;       // the user's file; empty for a queue
     QString queueName;  // the queue's system name, for a queue
-    std::unique_ptr<QTemporaryFile> spoolFile;  // a queue's page on its way to the spooler
+    std::unique_ptr<QTemporaryFile> spoolFile;  // the page on its way to the spooler or the file
     int dpi = 0;
     int width = 0, height = 0;
     int copies = 1;
@@ -172,7 +174,7 @@ void pfPrintForgetSettings() { g_kept.clear(); }
 
 void pfPrintSetSettingsHook(PfPrintSettingsHook hook) { g_settingsHook = hook; }
 
-PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile, int copies) {
+PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile, int copies, int wideDrawing) {
     const bool toFile = !pdfFile.empty();
     if (!toFile && !isSystemQueue(queue)) return nullptr;
     std::unique_ptr<QPrinter> printer = printerFor(queue);
@@ -186,7 +188,9 @@ PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile
         job->queueName = qName(queue->systemName);
     }
     // The page is written as PDF in either case, set up as the queue has it now.
-    const QPageLayout layout = printer->pageLayout();
+    QPageLayout layout = printer->pageLayout();
+    if (toFile && wideDrawing >= 0 && !(queue && keptLayout(*queue)))
+        layout.setOrientation(wideDrawing ? QPageLayout::Landscape : QPageLayout::Portrait);
     const QPrinter::ColorMode colour = printer->colorMode();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setPageLayout(layout);
@@ -227,11 +231,16 @@ int pfPrintJobStart(PfPrintJob *job, const std::string &documentName) {
         job->printer->setOutputFileName(spool->fileName());
         job->spoolFile = std::move(spool);
     } else {
-        // Nothing reaches the file before the end, so that an abort leaves
-        // none; whether it can be written is known now.
-        QFile f(job->file);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        job->printer->setOutputFileName(job->file);
+        // The page is written beside the file and takes its name only once
+        // whole: a failed or aborted job leaves the old file as it was and
+        // nothing half written. Whether the file can be written is known now.
+        const QFileInfo target(job->file);
+        if (target.exists() && (!target.isFile() || !target.isWritable())) return 0;
+        auto part = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.zelk-print-XXXXXX.pdf"));
+        if (!part->open()) return 0;
+        part->close();
+        job->printer->setOutputFileName(part->fileName());
+        job->spoolFile = std::move(part);
     }
     job->printer->setDocName(qName(documentName));
     job->started = true;
@@ -274,24 +283,31 @@ bool spool(PfPrintJob *job) {
     }
     return cupsPrintFile(queue.constData(), file.constData(), title.constData(), n, options) > 0;
 }
+
+// The written page takes the user's file name, replacing the old file.
+bool moveIntoPlace(PfPrintJob *job) {
+    QTemporaryFile *part = job->spoolFile.get();
+    if (!part) return false;
+    const QFileInfo target(job->file);
+    const QFileDevice::Permissions kept =
+        target.exists() ? QFile::permissions(job->file)
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(part->fileName(), kept);
+    const QByteArray from = QFile::encodeName(part->fileName()), to = QFile::encodeName(job->file);
+    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    part->setAutoRemove(false);
+    return true;
+}
 }  // namespace
 
 int pfPrintJobEnd(PfPrintJob *job, bool abort) {
     if (!job || !job->started || job->ended) return 0;
     job->ended = true;
-    if (abort) {
-        if (!job->file.isEmpty()) QFile::remove(job->file);
-        job->spoolFile.reset();
-        return 1;
-    }
-    bool ok = writePages(job);
-    if (job->file.isEmpty()) {
-        ok = ok && spool(job);
-        job->spoolFile.reset();
-    } else if (!ok) {
-        QFile::remove(job->file);
-    }
-    return ok ? 1 : 0;
+    bool ok = !abort && writePages(job);
+    if (ok) ok = job->file.isEmpty() ? spool(job) : moveIntoPlace(job);
+    // A page not printed is removed with its temporary file.
+    job->spoolFile.reset();
+    return abort || ok ? 1 : 0;
 }
 
 void pfPrintJobClose(PfPrintJob *job) {

@@ -56,7 +56,10 @@ void pfPrintSetSettingsHook(PfPrintSettingsHook hook);
 // A job on a queue (pdfFile empty) or into a PDF file (then queue may be
 // null, or the queue whose settings the page takes). Null when the page
 // cannot be had, or the queue is not one the system can print on.
-PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile, int copies);
+// A file's page is turned to wideDrawing (1 landscape, 0 portrait; -1 as
+// the queue has it) unless settings are kept for its queue: a file has no
+// paper to feed, and the page then shows the drawing upright.
+PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile, int copies, int wideDrawing = -1);
 int pfPrintJobWidth(const PfPrintJob *job);   // printable area, pels
 int pfPrintJobHeight(const PfPrintJob *job);
 int pfPrintJobResolution(const PfPrintJob *job);  // dots per inch, both directions
@@ -67,9 +70,10 @@ PfGfx *pfPrintJobSpace(PfPrintJob *job);
 // cannot take it.
 int pfPrintJobStart(PfPrintJob *job, const std::string &documentName);
 // Ends the document: the page goes to the queue or the file; 1, or 0 when
-// the queue refused the job or the file could not be written (that file is
-// removed). Aborted, nothing is printed and the file is removed: 1. A job
-// ends once; ending one that never started gives 0.
+// the queue refused the job or the file could not be written. A file is
+// replaced only by a whole page: a failure or an abort (which gives 1)
+// leaves the old file as it was and nothing half written. A job ends once;
+// ending one that never started gives 0.
 int pfPrintJobEnd(PfPrintJob *job, bool abort);
 // Releases the job; one that was started and not ended prints nothing.
 void pfPrintJobClose(PfPrintJob *job);  // accepts null

@@ -19,7 +19,5 @@ void convertSelectionToPaths(DrawingDoc *) {}
 void joinSelection(DrawingDoc *) {}
 void combineSelection(DrawingDoc *) {}
 void splitSelection(DrawingDoc *) {}
-void drawingInfoDialog(DrawingDoc *) {}
-int16_t printDialog(VyrVgc *, int16_t *, int16_t *, int16_t *) { return 0; }
 
 int view3dDialog(VyrWindow *) { return 0; }

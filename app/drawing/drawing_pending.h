@@ -11,7 +11,6 @@
 struct VyrWindow;
 struct DrawingDoc;
 struct ChartDef;
-struct VyrVgc;
 
 // Arrange, geometry and attribute commands.
 void gridDialog(VyrWindow *window);
@@ -28,10 +27,6 @@ void convertSelectionToPaths(DrawingDoc *doc);
 void joinSelection(DrawingDoc *doc);
 void combineSelection(DrawingDoc *doc);
 void splitSelection(DrawingDoc *doc);
-void drawingInfoDialog(DrawingDoc *doc);
-// The print dialog on a printer context: 1 when the user confirmed the
-// printer, the scale and the copies.
-int16_t printDialog(VyrVgc *printer, int16_t *printerIndex, int16_t *scale, int16_t *copies);
 
 // The chart core's commands and dialogs of a drawing window.
 int view3dDialog(VyrWindow *window);

@@ -21,6 +21,7 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/pathtools.h"
+#include "app/drawing/printdlg.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/textattr.h"
 #include "app/files/drawfile_services.h"

@@ -14,7 +14,8 @@ struct VyrWindow;
 struct DrawingDoc;
 
 int saveDrawingCmd(DrawingDoc *drawing, const char *fileName, int16_t askForName, int16_t styleSheet);
-int printDrawingCmd(DrawingDoc *drawing, int16_t withoutDialog);
+// pdfFile, when given, is where the page goes instead of a printer.
+int printDrawingCmd(DrawingDoc *drawing, int16_t withoutDialog, const char *pdfFile = nullptr);
 // Reads a drawing file (or a GEM picture) into the document; 1 read, 0 after its alert.
 int readDrawingFile(DrawingDoc *doc, const char *path);
 int importPicture(VyrWindow *window, const char *path, FileType type, int16_t flags);

@@ -7,12 +7,14 @@
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
+#include "app/drawing/printdlg.h"
 #include "app/files/drawfile_services.h"
 #include "layer/core/vyralert.h"
+#include "layer/core/vyrarray.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrpath.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrai.h"
@@ -493,7 +495,12 @@ int exportHpgl(DrawingDoc *doc, const char *fileName) {
     return result;
 }
 
-int printDrawing(DrawingDoc *doc, int16_t withoutDialog) {
+std::string defaultPrintFile(const DrawingDoc *doc) {
+    if (!doc || !doc->hasFileName || !doc->fileName[0]) return {};
+    return vyrPathSetExt(std::string(doc->fileName), "pdf");
+}
+
+int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
     if (!doc) return 0;
     Context c(kVyrDevPrinter);
     if (!c.vgc) return 0;
@@ -501,6 +508,11 @@ int printDrawing(DrawingDoc *doc, int16_t withoutDialog) {
     c.vgc->worldOffsetX = static_cast<int16_t>(doc->page.w / 2);
     c.vgc->worldOffsetY = static_cast<int16_t>(doc->page.h / 2);
     if (!vyrPrnOpen(c.vgc)) return 0;
+    // The dialog proposes the file beside the drawing; a run without it
+    // takes that file when there is no printer to print on.
+    const VyrArray *queues = vyrPrnQueueList(c.vgc);
+    if (pdfFile && pdfFile[0]) vyrPrnSetFile(c.vgc, pdfFile);
+    else if (!withoutDialog || !queues || queues->count == 0) vyrPrnSetFile(c.vgc, defaultPrintFile(doc).c_str());
     int16_t scale = 100, copies = 1, printer = 0;
     if (!withoutDialog) {
         if (!printDialog(c.vgc, &printer, &scale, &copies)) return 1;
@@ -515,4 +527,6 @@ int printDrawing(DrawingDoc *doc, int16_t withoutDialog) {
     return result;
 }
 
-int printDrawingCmd(DrawingDoc *doc, int16_t withoutDialog) { return printDrawing(doc, withoutDialog); }
+int printDrawingCmd(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
+    return printDrawing(doc, withoutDialog, pdfFile);
+}

@@ -5,6 +5,7 @@
 // drawing files and printing. Results: 1 written, -1 cancelled in the
 // progress form, 0 failed (the device has reported, or the driver has).
 #include <cstdint>
+#include <string>
 
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrrect.h"
@@ -60,6 +61,10 @@ int exportIllustrator(DrawingDoc *doc, const char *fileName, int16_t flavour, co
 int exportHpgl(DrawingDoc *doc, const char *fileName);
 
 // Prints the drawing on one page; withoutDialog prints one copy at 100 % on
-// the chosen (else the default) printer. 1 printed or the dialog was
-// cancelled, -1 cancelled while printing, 0 failed.
-int printDrawing(DrawingDoc *doc, int16_t withoutDialog);
+// the chosen (else the default) printer. The page goes to pdfFile when one
+// is given; without it and without a printer, a drawing printed without
+// the dialog goes to its own name with the extension PDF. 1 printed or the
+// dialog was cancelled, -1 cancelled while printing, 0 failed.
+int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile = nullptr);
+// The PDF file beside the drawing's own file; empty for an untitled drawing.
+std::string defaultPrintFile(const DrawingDoc *doc);

@@ -6,6 +6,7 @@
 #include "app/files/drawfile.h"
 #include "app/files/exportdlg.h"
 #include "app/drawing/palettefile.h"
+#include "app/drawing/printdlg.h"
 #include "app/drawing/textattr.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
@@ -34,4 +35,6 @@ void installApplicationHooks() {
     // Save As of a drawing and a chart from a style sheet ask the desk's file dialog.
     setDrawingFileDialog(askDesktopFile);
     bindStyleSheetDialog(askDesktopFile, commandDirectories.chartFromStyleSheet, kSettingDirMax);
+    // The print dialog's PDF file is named through the desk's file dialog.
+    setPrintFileDialog(askDesktopFile);
 }

@@ -136,11 +136,12 @@ int zmSaveGraph(RexxFunctionCall *call) {
 }
 
 // Printed without the dialog; the macro goes on whatever the printing did.
+// A second argument names a PDF file to print into instead of the printer.
 int zmPrintGraph(RexxFunctionCall *call) {
     DrawingDoc *doc = call->window && call->window->classId == kDrawingWindowClass ? drawingOf(call->window) : nullptr;
     if (!doc) return 0;
     waitForChartThread();
-    printDrawingCmd(doc, 1);
+    printDrawingCmd(doc, 1, argument(call, 0));
     return 1;
 }
 
@@ -400,7 +401,7 @@ constexpr RexxFunctionEntry kFunctions[] = {
     {W | T, 3, 3, "ZM_USESTYLESHEET", zmUseStyleSheet},
     {W | T, 1, 1, "ZM_STATISTICS", zmStatistics},
     {W | T, 1, 1, "ZM_HISTOGRAM", zmHistogram},
-    {W, 1, 1, "ZM_PRINTGRAPH", zmPrintGraph},
+    {W, 1, 2, "ZM_PRINTGRAPH", zmPrintGraph},
 };
 
 }  // namespace

@@ -207,6 +207,11 @@ int vyrPrnSetFile(VyrVgc *vgc, const char *fileName) {
     return vyrStrSet(&s->fileName, fileName && fileName[0] ? fileName : nullptr);
 }
 
+const char *vyrPrnFile(VyrVgc *vgc) {
+    VyrPrinterState *s = recordOf(vgc);
+    return s ? s->fileName : nullptr;
+}
+
 int vyrPrnStartJob(VyrVgc *vgc, const VyrRect *, int16_t scale, int16_t copies) {
     VyrPrinterState *s = recordOf(vgc);
     if (!s || s->device) return 0;
@@ -218,7 +223,8 @@ int vyrPrnStartJob(VyrVgc *vgc, const VyrRect *, int16_t scale, int16_t copies) 
     }
     PfPrintQueue queue;
     if (index >= 0) queue = toPlatform(s->queues[index]);
-    s->device = pfPrintJobOpen(index >= 0 ? &queue : nullptr, orEmpty(s->fileName), copies);
+    s->device = pfPrintJobOpen(index >= 0 ? &queue : nullptr, orEmpty(s->fileName), copies,
+                               vgc->worldOffsetX > vgc->worldOffsetY ? 1 : 0);
     if (!s->device || !pfPrintJobStart(s->device, kDocumentName)) {
         releaseAll(vgc, s);
         return 0;

@@ -66,6 +66,8 @@ int vyrPrnJobProperties(VyrVgc *vgc, int32_t n);
 // Names the PDF file the page is written to in place of the queue (null:
 // the queue again). 1, or 0 without a record or memory.
 int vyrPrnSetFile(VyrVgc *vgc, const char *fileName);
+// The PDF file named for the page, null when none (or no record).
+const char *vyrPrnFile(VyrVgc *vgc);
 
 // Opens the device for the selected queue (or the file), starts the
 // document "Print Job" and sets up the scaling for scale percent. 1, or 0

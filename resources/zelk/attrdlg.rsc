@@ -187,7 +187,7 @@ string 0x1695000F "Value %:"
 string 0x16950012 kStrSavePalette "Save palette"
 string 0x16950013 kStrLoadPalette "Load palette"
 string 0x1695001A kStrPaletteFiles "Palettes (*.pal)"
-string 0x16950033 kStrFontShownInstead "The text's font is not installed: it is shown in %s."
+string 0x16950090 kStrFontShownInstead "The text's font is not installed: it is shown in %s."
 
 alert 0x15370016 kAlertNoFontList {
   icon 3

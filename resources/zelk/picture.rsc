@@ -2,10 +2,19 @@
 # rows, the colour depths and the progress titles.
 
 block RSCOPT {
-  # Tree 0 is kept for the drawing information dialog.
+  # Tree 0, the drawing information dialog: 2 the counts, 3 the limit,
+  # 5 the description, 6 OK, 9 how locked objects are shown.
   tree 0 {
-    box at 0 0 size 20 4 {
-      string "Drawing" ext title at 0 0 size 0 0 id 1
+    box at 0 0 size 56 20 {
+      string "Drawing information" ext title at 0 0 size 0 0 id 1
+      string "" at 2 2 size 52 1 id 2
+      string "" at 2 4 size 52 1 id 3
+      string "[Description:" at 2 6 size 30 1 id 4
+      text "" ext multiline flags editable at 2 7 size 52 6 id 5
+      button "OK" flags selectable|exit|default at 20 18 size 10 1 id 6
+      button "Cancel" flags selectable|exit at 32 18 size 10 1 id 7
+      button "Help" flags selectable|help at 44 18 size 10 1 id 8
+      button "Show [locked objects as they are" ext check flags selectable at 2 15 size 40 1 id 9
     }
   }
   tree 1 {

@@ -1,9 +1,12 @@
 // The real program on a macro: a chart made from worksheet data with a style
-// sheet, saved, opened again and saved again; the test reads both files.
+// sheet, saved, opened again, saved again and printed into PDF files; the
+// test reads the drawings and renders the pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "app/render2d/xychart.h"
 #include "app/chart/chartthread.h"
 #include "app/chart/chartscene.h"
+#include "platform/pf_print.h"
 #include "tests/app/chart/chartwin_fixture.h"
 #include "tests/app/files/drawfile_chunks.h"
 
@@ -44,6 +48,20 @@ protected:
         return readDrawingFile(d, path.c_str()) ? d : nullptr;
     }
     static int32_t live(DrawingDoc *d) { return objListCount(d->objects, 1); }
+    static std::string shellOutput(const std::string &command) {
+        std::string out;
+        FILE *p = popen((command + " 2>&1").c_str(), "r");
+        if (!p) return out;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+        return out;
+    }
+    // The page in grey at 50 dots per inch, as the bytes of its PGM file.
+    static std::string rendered(const std::string &pdf, const std::string &base) {
+        if (std::system(("pdftoppm -gray -r 50 -singlefile '" + pdf + "' '" + base + "'").c_str()) != 0) return {};
+        return testpaths::readFile(base + ".pgm");
+    }
 };
 
 TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
@@ -55,6 +73,9 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
     doc_->chart->axis(kAxisY).tickLength = 0.35;
     ASSERT_EQ(saveDrawingCmd(doc_, (dir + "/style.ktl").c_str(), 0, 1), 1);
 
+    // Without a printer the drawing prints beside its file unless told where.
+    const bool noPrinter = pfPrintQueues().empty();
+    const std::string printBeside = noPrinter ? "call ZM_PRINTGRAPH g\n" : "";
     std::string err;
     const int status = run("/* */\n"
                            "w = ZM_OPENTAB()\n"
@@ -70,6 +91,8 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
                            "if ZM_SAVEGRAPH(c, '" + dir + "/chart.zgf') <> 1 then exit 2\n"
                            "g = ZM_OPENGRAPH('" + dir + "/chart.zgf')\n"
                            "if ZM_SAVEGRAPH(g, '" + dir + "/again.zgf') <> 1 then exit 3\n"
+                           "call ZM_PRINTGRAPH g, '" + dir + "/printed.pdf'\n" +
+                           printBeside +
                            "call ZM_ENDPROG\n",
                            &err);
     ASSERT_EQ(status, 0) << err;
@@ -122,6 +145,27 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
         if (a[i].id != kChunkWindow) {
             EXPECT_TRUE(a[i].payload == b[i].payload) << "chunk " << a[i].id;
         }
+
+    // The page printed: one page with the chart on it, and the same page
+    // beside the drawing when no file was named.
+    ASSERT_TRUE(std::filesystem::exists(dir + "/printed.pdf")) << err;
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string info = shellOutput("pdfinfo '" + dir + "/printed.pdf'");
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 1) << info;
+    const std::string printed = rendered(dir + "/printed.pdf", dir + "/printed");
+    ASSERT_FALSE(printed.empty());
+    // The chart's lines and texts: a share of the page neither white nor empty.
+    size_t inked = 0;
+    for (unsigned char c : printed) inked += c < 128;
+    EXPECT_GT(inked, printed.size() / 1000) << "the chart is on the page";
+    EXPECT_LT(inked, printed.size() / 4);
+    // Saved as again.zgf last, the drawing prints beside that name.
+    if (noPrinter) {
+        ASSERT_TRUE(std::filesystem::exists(dir + "/again.pdf")) << err;
+        EXPECT_TRUE(rendered(dir + "/again.pdf", dir + "/beside") == printed);
+    }
 }
 
 TEST_F(DrawingMacro, AFreshChartIsSavedOpenedAndSavedAgainAsTheSameBytes) {

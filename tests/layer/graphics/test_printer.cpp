@@ -435,6 +435,21 @@ TEST_F(Printer, TheDrawingTurnsWhenItsShapeDiffersFromThePaper) {
     }
 }
 
+TEST_F(Printer, AFilesPageTakesTheDrawingsShapeWhenNoSettingsAreKept) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        VyrVgc *v = open();
+        ASSERT_NE(v, nullptr);
+        v->worldOffsetX = wide ? 8910 : 6300;
+        v->worldOffsetY = wide ? 6300 : 8910;
+        ASSERT_EQ(vyrPrnSetFile(v, path(wide ? "wide.pdf" : "tall.pdf").c_str()), 1);
+        ASSERT_EQ(vyrPrnStartJob(v, nullptr, 100, 1), 1);
+        EXPECT_EQ(v->deviceWidth > v->deviceHeight, wide);
+        EXPECT_EQ(v->landscape, 0) << "drawn upright";
+        EXPECT_EQ(vyrPrnEndJob(v, 1), 1);
+    }
+}
+
 TEST_F(Printer, RoundedCornersKeepTheirSizeOnPaper) {
     VyrVgc *v = startPdf(path("round.pdf"));
     ASSERT_NE(v, nullptr);
@@ -502,6 +517,36 @@ TEST_F(Printer, EndingReportsAPageThatCouldNotBeWritten) {
     EXPECT_EQ(vyrPrnEndJob(v, 0), 0);
     EXPECT_EQ(v->driverState, nullptr);
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(Printer, AnOldFileIsReplacedOnlyByAWholePage) {
+    struct Case {
+        const char *what;
+        bool abort, replaced;
+    } cases[] = {
+        {"printed", false, true},
+        {"aborted", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = path(c.what);
+        std::filesystem::create_directory(folder);
+        const std::string pdf = folder + "/old.pdf";
+        testpaths::writeFile(pdf, "the user's page");
+        VyrVgc *v = startPdf(pdf);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(testpaths::readFile(pdf), "the user's page") << "untouched while the job runs";
+        redBox(v, 600, 600);
+        EXPECT_EQ(vyrPrnEndJob(v, c.abort ? 1 : 0), 1);
+        const std::string now = testpaths::readFile(pdf);
+        EXPECT_EQ(now.rfind("%PDF", 0) == 0, c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(now, "the user's page");
+        }
+        std::vector<std::string> left;
+        for (const auto &e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"old.pdf"}) << "no temporary file is left";
+    }
 }
 
 TEST_F(Printer, AnAbortedJobLeavesNoFile) {

@@ -80,7 +80,7 @@ protected:
         pfPrintSetSettingsHook(acceptSettings);
     }
     void TearDown() override {
-        if (vgc_) vyrVgcClose(vgc_);
+        closePrinter();
         pfPrintSetSettingsHook(nullptr);
         pfPrintForgetSettings();
         pfPrintSetStandInQueues(nullptr, "");
@@ -97,6 +97,14 @@ protected:
         setQueues({{"alpha", "alpha", "Alpha", "drv"}, {"beta", "beta", "Beta", "drv"},
                    {"gamma", "gamma", "Gamma", "drv"}},
                   defaultQueue);
+    }
+    // A context whose dialog was confirmed still holds the printer's record
+    // until a job ends it; the print command would start one.
+    void closePrinter() {
+        if (!vgc_) return;
+        vyrVgcSetParam(vgc_, 2, 0);
+        vyrVgcClose(vgc_);
+        vgc_ = nullptr;
     }
     VyrVgc *openPrinter() {
         vgc_ = vyrVgcOpen(kVyrDevPrinter, 0, nullptr, 0);
@@ -161,8 +169,7 @@ TEST_F(Printing, ScaleAndCopiesAreTakenWithinTheirLimits) {
         EXPECT_EQ(a.result, 1);
         EXPECT_EQ(a.scale, c.wantScale);
         EXPECT_EQ(a.copies, c.wantCopies);
-        vyrVgcClose(vgc_);
-        vgc_ = nullptr;
+        closePrinter();
     }
 }
 
@@ -188,7 +195,7 @@ TEST_F(Printing, ThePrinterLastConfirmedIsPreselectedElseTheDefaultElseTheFirst)
     Answer a = dialog({fill(nullptr, nullptr)});
     EXPECT_EQ(a.index, 1);
     EXPECT_STREQ(rememberedPrinterName(), "Beta");
-    vyrVgcClose(vgc_);
+    closePrinter();
 
     // The person chooses Gamma; it is remembered and preselected next time.
     a = dialog({[](VyrForm *f) {
@@ -197,16 +204,16 @@ TEST_F(Printing, ThePrinterLastConfirmedIsPreselectedElseTheDefaultElseTheFirst)
     }});
     EXPECT_EQ(a.index, 2);
     EXPECT_STREQ(rememberedPrinterName(), "Gamma");
-    vyrVgcClose(vgc_);
+    closePrinter();
     a = dialog({fill(nullptr, nullptr)});
     EXPECT_EQ(a.index, 2);
-    vyrVgcClose(vgc_);
+    closePrinter();
 
     // Gamma is gone: the default again; without a default, the first.
     setQueues({{"alpha", "alpha", "Alpha", "drv"}, {"beta", "beta", "Beta", "drv"}}, "beta");
     a = dialog({fill(nullptr, nullptr)});
     EXPECT_EQ(a.index, 1);
-    vyrVgcClose(vgc_);
+    closePrinter();
     forgetRememberedPrinter();
     setQueues({{"alpha", "alpha", "Alpha", "drv"}, {"beta", "beta", "Beta", "drv"}}, "nowhere");
     a = dialog({fill(nullptr, nullptr)});

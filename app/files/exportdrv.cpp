@@ -515,7 +515,11 @@ int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
     else if (!withoutDialog || !queues || queues->count == 0) vyrPrnSetFile(c.vgc, defaultPrintFile(doc).c_str());
     int16_t scale = 100, copies = 1, printer = 0;
     if (!withoutDialog) {
-        if (!printDialog(c.vgc, &printer, &scale, &copies)) return 1;
+        if (!printDialog(c.vgc, &printer, &scale, &copies)) {
+            // A dialog that could not open leaves the printer's record too.
+            vyrVgcSetParam(c.vgc, 2, 0);
+            return 1;
+        }
         vyrVgcSetParam(c.vgc, 1, printer);
     }
     Progress progress(doc, vyrGetString(kStrPrintProgress), 0);

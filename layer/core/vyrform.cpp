@@ -155,11 +155,10 @@ bool buildControl(VyrForm *f, int16_t n, int left, int top) {
             s.kind = PfControlKind::Edit;
             s.text = specText(o);
             s.textLimit = o.spec.edit ? o.spec.edit->size : 0;
-            // The field's margin lies outside its box.
+            // The field's margin lies outside its box on the left and right;
+            // its height is the row's.
             s.box.x -= 2;
-            s.box.y -= 2;
             s.box.w += 4;
-            s.box.h += 4;
             break;
         case kObjTypeButton:
             markMnemonic(o.spec.text);
@@ -168,6 +167,11 @@ bool buildControl(VyrForm *f, int16_t n, int left, int top) {
                 if (o.flags & kObjFlagDefault) s.kind = PfControlKind::TriStateBox;
                 else if (o.flags & kObjFlagRadio) s.kind = PfControlKind::Radio;
                 else s.kind = PfControlKind::CheckBox;
+                // The box starts half a row above its row and is a row and a half
+                // high; the control takes the one row at its middle, in line
+                // with the texts and fields of its row and clear of its neighbours.
+                s.box.y += (s.box.h - F) / 2;
+                s.box.h = F;
             } else {
                 s.kind = PfControlKind::PushButton;
                 s.defaultButton = (o.flags & kObjFlagDefault) != 0;
@@ -354,10 +358,12 @@ int16_t vyrFormParentOf(const VyrForm *form, int16_t n) {
     return -1;
 }
 
-int16_t vyrFormBorder(const VyrForm *form) { return form && !form->parentWindow ? 7 : 0; }
+// The window manager draws the title bar and border around the client, not in
+// it: of the root box only the tree's title row, row 0, stays off the client.
+int16_t vyrFormBorder(const VyrForm *) { return 0; }
 
 int16_t vyrFormTitleHeight(const VyrForm *form) {
-    return form && !form->parentWindow ? static_cast<int16_t>(vyrSysMetric(2) * 22 / 16) : 0;
+    return form && !form->parentWindow ? vyrSysMetric(2) : 0;
 }
 
 int vyrFormObjectOffset(const VyrForm *form, int16_t n, int *x, int *y) {

@@ -372,7 +372,7 @@ block RSCFORM {
       ftext "" valid "XXXXXXXXXX" flags editable at 36 6 size 12 1 id 7
       string "" at 49 5 size 6 1 id 8
       string "[Unit:" at 2 12 size 20 1 id 9
-      ibox ext dropdown at 2 13 size 22 1 id 10
+      ibox ext dropdown at 2 13+2 size 22 1 id 10
       string "Height:" at 26 6 size 9 1 id 11
       button "P[ortrait" ext check flags selectable|radio|touchexit at 26 9 size 18 1 id 12
       button "[Landscape" ext check flags selectable|radio|touchexit at 26 11 size 18 1 id 13

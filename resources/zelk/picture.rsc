@@ -27,7 +27,7 @@ block RSCOPT {
       button "Help" flags selectable|help at 48 16 size 10 1 id 6
       string "Bitmaps" at 40 2 size 18 1 id 7
       string "[Colours:" at 40 4 size 18 1 id 8
-      ibox ext dropdown at 40 5 size 18 1 id 9
+      ibox ext dropdown at 40 5+2 size 18 1 id 9
       ibox ext spin at 40 8 size 10 1 id 10
       string "[Dots per inch:" at 40 7 size 18 1 id 11
       button "[Embed the fonts" ext check flags selectable at 40 11 size 18 1 id 12

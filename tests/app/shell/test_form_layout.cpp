@@ -126,11 +126,6 @@ std::vector<Fault> layoutFaults(const std::string &library, const std::string &b
     // Built with frame edges; an embedded page measures its whole root box.
     PfRect area{0, 0, form.tree[0].w - 2 * border, form.tree[0].h - title - 2 * border};
     int dx = 0, dy = 0;
-    // The layer raises texts, fields and check boxes by up to half a row to
-    // centre them on their row and gives buttons and check boxes one and a
-    // half rows: the first row below the title bar reaches under it by that
-    // much, and neighbours one row apart share that much.
-    const int slack = vyrSysMetric(2) / 2;
     if (isEmbedded(library, block, n)) {
         area = PfRect{0, 0, form.tree[0].w, form.tree[0].h};
         dx = border;
@@ -151,18 +146,14 @@ std::vector<Fault> layoutFaults(const std::string &library, const std::string &b
         r.y += dy;
         shown.push_back({i, r, pfCtlKind(form.clientWindow, i) == PfControlKind::GroupBox});
     }
-    const PfRect allowed{area.x, area.y - slack, area.w, area.h + slack};
     for (const auto &s : shown)
-        if (!contains(allowed, s.rect))
+        if (!contains(area, s.rect))
             faults.push_back({{s.id}, "lies outside its form " + rectText(s.rect) + " in " + rectText(area)});
     for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b) {
             const Shown &p = shown[a], &q = shown[b];
             if (!overlap(p.rect, q.rect)) continue;
             if ((p.group && contains(p.rect, q.rect)) || (q.group && contains(q.rect, p.rect))) continue;
-            const int shared = std::min(p.rect.y + p.rect.h, q.rect.y + q.rect.h) - std::max(p.rect.y, q.rect.y);
-            const int apart = std::abs((2 * p.rect.y + p.rect.h) - (2 * q.rect.y + q.rect.h)) / 2;
-            if (shared <= slack && apart >= slack) continue;
             faults.push_back({{p.id, q.id}, "overlap " + rectText(p.rect) + " " + rectText(q.rect)});
         }
     vyrFormFree(&form);
@@ -237,11 +228,11 @@ TEST_F(FormLayout, TheCheckFindsEachKindOfFaultAndPassesSoundForms) {
         }
         EXPECT_EQ(found, c.faults) << "tree " << c.tree << "\n" << rows;
     }
-    // The embedded page measured as a window of its own loses its top row and
-    // its right edge to the frame.
+    // The embedded page measured as a window of its own loses its top row to
+    // the title.
     std::vector<std::vector<int>> asOwnWindow;
     for (const auto &f : layoutFaults("ZELK.LIB", "LAYOUT", 2)) asOwnWindow.push_back(f.objects);
-    EXPECT_EQ(asOwnWindow, (std::vector<std::vector<int>>{{1}, {2}}));
+    EXPECT_EQ(asOwnWindow, (std::vector<std::vector<int>>{{1}}));
 }
 
 TEST_F(FormLayout, EveryFormOfTheProgramFits) {

@@ -15,9 +15,10 @@ block LAYOUT {
       string "[Name:" at 2 2 size 8 1 id 2
       ftext "" valid "XXXXXXXXXXXXXXXXXXXX" flags editable at 11 2 size 20 1 id 3
       string "[Kind:" at 2 4 size 8 1 id 4
-      # The list it drops covers the rows below; only the field counts.
+      # The list it drops covers the rows below; only the field counts, which
+      # is taller than a row.
       ibox ext dropdown at 11 4 size 20 1 id 5
-      button "[Bold" ext check flags selectable at 11 5 size 20 1 id 6
+      button "[Bold" ext check flags selectable at 11 5+4 size 20 1 id 6
       # A group box holds its members on purpose.
       string "Options" ext group at 2 7 size 30 4 id 7
       button "[Red" ext check flags selectable|radio at 3 8 size 12 1 id 8
@@ -48,7 +49,7 @@ block LAYOUT {
   }
   tree 2 {
     box at 0 0 size 30 7 {
-      string "Row 0 is in view" at 0 0 size 30 1 id 1
+      string "Row 0 is in view" at 0 0+4 size 30 1 id 1
       button "Last" flags selectable at 20 5 size 10 1 id 2
     }
   }

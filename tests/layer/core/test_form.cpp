@@ -152,33 +152,34 @@ TEST_F(FormTest, EveryObjectTypeGetsItsControl) {
     EXPECT_EQ(pfCtlCheck(client(), kRed), 0);
 }
 
-// Positions in pixels: cells of 8 x 16, less the border (7) and the title (22).
+// Positions in pixels: cells of 8 x 16, less the title row (16); the window
+// manager's title bar and border lie outside the client.
 TEST_F(FormTest, GeometryFollowsTheBoxes) {
     load();
-    // Centred on the screen; the client is the root less the frame.
+    // Centred on the screen; the client is the root less its title row.
     PfRect screen = pfScreenRect();
     EXPECT_EQ(form.tree[0].w, 480);
     EXPECT_EQ(form.tree[0].h, 384);
     EXPECT_EQ(form.tree[0].x, (screen.w - 480) / 2);
     EXPECT_EQ(form.tree[0].y, (screen.h - 384) / 2);
-    EXPECT_EQ(pfClientWidth(client()), 480 - 14);
-    EXPECT_EQ(pfClientHeight(client()), 384 - 22 - 14);
+    EXPECT_EQ(pfClientWidth(client()), 480);
+    EXPECT_EQ(pfClientHeight(client()), 384 - 16);
 
     struct Box {
         int16_t n;
         PfRect rect;
     } boxes[] = {
-        {kName, {16 - 7, 48 - 4 - 29, 64, 16}},             // strings rise by 4
-        {kEdit, {90 - 7 - 2, 48 - 4 - 29 - 2, 156 + 4, 20}},  // x + 2, w - 4, h 16, and the margin around
-        {kBold, {24 - 7, 96 - 8 - 29, 88, 24}},             // check boxes rise by 8, 24 high
-        {kRed, {120 + 0 - 7, 96 - 8 - 29, 80, 24}},         // inside the invisible box at (15, 6)
-        {kGroup, {16 - 7, 80 - 29 - 4, 208, 96}},           // its bottom rises by 4
-        {kSpin, {368 - 7, 112 - 4 - 29, 64, 24}},
-        {kDrop, {368 - 7 - 1, 80 - 6 - 29, 96 + 1, 22}},    // only the field: the list drops below it
-        {kPainted, {296 - 7, 256 - 29, 64 + 5, 18}},        // h + 1 half-cell, w + 5
-        {kDots, {376 - 7 - 1, 256 - 29, 16 + 2, 18}},
-        {kSmall, {96 - 7, 352 - 4 - 29 + 2, 64, 22}},       // small buttons lose 2 from the top
-        {kOk, {384 - 7, 352 - 8 - 29, 80, 24}},
+        {kName, {16, 48 - 4 - 16, 64, 16}},               // strings rise by 4
+        {kEdit, {90 - 2, 48 - 4 - 16, 156 + 4, 16}},      // x + 2, w - 4, one row high, the margin at the sides
+        {kBold, {24, 96 - 8 - 16 + 4, 88, 16}},           // check boxes: the row at the middle of their box
+        {kRed, {120 + 0, 96 - 8 - 16 + 4, 80, 16}},       // inside the invisible box at (15, 6)
+        {kGroup, {16, 80 - 16 - 4, 208, 96}},             // its bottom rises by 4
+        {kSpin, {368, 112 - 4 - 16, 64, 24}},
+        {kDrop, {368 - 1, 80 - 6 - 16, 96 + 1, 22}},      // only the field: the list drops below it
+        {kPainted, {296, 256 - 16, 64 + 5, 18}},          // h + 1 half-cell, w + 5
+        {kDots, {376 - 1, 256 - 16, 16 + 2, 18}},
+        {kSmall, {96, 352 - 4 - 16 + 2, 64, 22}},         // small buttons lose 2 from the top
+        {kOk, {384, 352 - 8 - 16, 80, 24}},               // an exit button stays a push button
     };
     for (const Box &b : boxes) {
         PfRect r = pfCtlRect(client(), b.n);
@@ -189,8 +190,8 @@ TEST_F(FormTest, GeometryFollowsTheBoxes) {
     }
     int16_t x = 0, y = 0;
     vyrObjClientPos(&form, kOk, &x, &y);
-    EXPECT_EQ(x, 384 - 7);
-    EXPECT_EQ(y, 384 - (352 - 8) - 24 - 7);  // bottom-up
+    EXPECT_EQ(x, 384);
+    EXPECT_EQ(y, 384 - (352 - 8) - 24);  // bottom-up
 }
 
 TEST_F(FormTest, TextsAndNumbersThroughTheAccessors) {

@@ -64,7 +64,8 @@ int16_t vyrTreeNext(const VyrObject *tree, int16_t i);
 int16_t vyrFormParentOf(const VyrForm *form, int16_t n);
 // 1 when n names an object of the form's tree.
 int vyrFormHasObject(const VyrForm *form, int16_t n);
-// The form's edges around its client: the border and the title bar, 0 for an embedded form.
+// What of the root box lies beside and above the client: the border (none:
+// the window manager frames the client) and the title row; 0 for an embedded form.
 int16_t vyrFormBorder(const VyrForm *form);
 int16_t vyrFormTitleHeight(const VyrForm *form);
 // Top-left corner of object n relative to the root, summed over its ancestors.

@@ -322,7 +322,7 @@ block RSCSPEC {
 
 block RSCAXIS {
   # Tree 0 the frame with notebook 2 and OK 3; trees 1-3 the pages: scale,
-  # lines and ticks, text. A page shows its third row at the top.
+  # lines and ticks, text. A page shows its second row at the top.
   tree 0 {
     box at 0 0 size 73 23 {
       string "" ext title at 0 0 size 0 0 id 1

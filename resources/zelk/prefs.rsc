@@ -3,7 +3,7 @@
 block RSCLOGO {
   # 2 and 3 carry the logo's two images and are never shown; 4 paints the
   # logo; 5 the version; 6 a text of the library; 10-13 are set empty. The
-  # first two rows lie under the title bar.
+  # first row stands for the title bar.
   tree 0 {
     box at 0 0 size 48 14 {
       string "About Zelk" ext title at 0 0 size 0 0 id 1
@@ -78,10 +78,10 @@ block RSCLOGO {
 
 block RSCPREF {
   # Tree 0 the notebook (2) with OK (3); trees 1-9 the pages. Only the
-  # object numbers are fixed. A page shows its third row at the top.
+  # object numbers are fixed. A page shows its second row at the top.
   tree 0 {
     # A notebook's box reaches 10 half-cells above and 4 to the left of its
-    # place, and the form's title bar and border cover the first rows: it
+    # place, and the form's title row lies off its client: it
     # starts at (2, 3+2) to show whole. Its tabs stand at its right, beside
     # pages 58 cells wide.
     box at 0 0 size 73 23 {

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QWindow>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <climits>
@@ -337,6 +339,29 @@ protected:
     }
 };
 
+// A group box whose title stands on its frame's top line: the row of members
+// below the title then has room inside the frame.
+class PfGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        // Styles draw their own group frame below a title's whole height: an
+        // etched line is drawn here instead.
+        qDrawShadeRect(&p, rect().adjusted(0, fm.height() / 2, 0, 0), palette(), true, 1, 0);
+        if (title().isEmpty()) return;
+        QString shown = title();
+        shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QRect text(8, 0, fm.horizontalAdvance(shown) + 8, fm.height());
+        p.fillRect(text, palette().color(QPalette::Window));
+        style()->drawItemText(&p, text.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                              palette(), isEnabled(), title(), QPalette::WindowText);
+    }
+};
+
 class PfNotebook : public QTabWidget {
 public:
     explicit PfNotebook(QWidget *parent) : QTabWidget(parent) {
@@ -415,7 +440,7 @@ bool pfFormAddControl(PfWindow *client, const PfControlSpec &s) {
         break;
     }
     case PfControlKind::GroupBox: {
-        auto *g = new QGroupBox(toMnemonic(s.text.c_str()), c);
+        auto *g = new PfGroupBox(toMnemonic(s.text.c_str()), c);
         g->setFocusPolicy(Qt::NoFocus);
         w = g;
         break;

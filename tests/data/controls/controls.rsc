@@ -106,4 +106,12 @@ block TESTCTL {
       string "Status" at 2 1 size 10 1 id 1
     }
   }
+  # A group box holding a check box in the row below its title.
+  tree 7 {
+    box at 0 0 size 30 7 {
+      string "Group" ext title at 0 0 size 0 0 id 1
+      string "Options" ext group at 2 2 size 26 4 id 2
+      button "[Bold" ext check flags selectable at 3 3 size 11 1 id 3
+    }
+  }
 }

@@ -431,6 +431,27 @@ TEST_F(Controls, PaintedPushButtonsAndInfoBarsAreRaisedFrames) {
     vyrFormClose(&form);
 }
 
+// A group box's frame runs through its title, not below it: the members in
+// the row under the title lie clear inside the frame.
+TEST_F(Controls, GroupBoxFramesRunThroughTheirTitles) {
+    ASSERT_EQ(vyrFormLoad(&form, "TESTCTL", 7, nullptr), 1);
+    ASSERT_EQ(vyrFormOpen(&form), 1);
+    ControlShot g;
+    ASSERT_TRUE(grabControl(form, 2, g));
+    const PfRect member = pfCtlRect(client(), 3);
+    ASSERT_GT(member.y, g.box.y);
+    // Down the middle, away from the title: the first pixel that is not the
+    // background is the frame's top line.
+    const int x = g.box.w / 2, memberTop = member.y - g.box.y;
+    int line = -1;
+    for (int y = 1; y < memberTop && line < 0; ++y)
+        if (g.at(x, y) != g.at(x, 0)) line = y;
+    ASSERT_GE(line, 0) << "no frame line above the member";
+    EXPECT_LE(line, 8) << "the line lies below the middle of the title";
+    EXPECT_LE(line + 4, memberTop) << "the member touches the line";
+    vyrFormClose(&form);
+}
+
 // The round image (16 x 5 pixels, its top row "..######..") centred in its
 // button, the bottom line at (h - 5) / 2 from below. A selected framed button is
 // drawn white on dark grey, one pixel right and down; a disabled one

@@ -28,11 +28,23 @@
 #include <climits>
 
 #include "platform/pf_text_qt.h"
+#include "platform/pf_thread.h"
 
 namespace {
 int g_argc = 1;
 char g_arg0[] = "zelk";
 char *g_argv[] = {g_arg0, nullptr};
+// Every event, also one that a filter sees first, is received as a hand-off:
+// another thread may have made it.
+class PfApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        pfHandOffReceive();
+        return QApplication::notify(receiver, event);
+    }
+};
+
 std::unique_ptr<QApplication> g_app;
 PfMessageBoxHook g_boxHook = nullptr;
 std::atomic<bool> g_ending{false};
@@ -52,7 +64,7 @@ bool pfGuiStart(const char *applicationName) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         g_noDisplay = true;
     }
-    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    g_app = std::make_unique<PfApplication>(g_argc, g_argv);
     if (applicationName) QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Qt adopts the user's locale; files must always see "1.5".

@@ -7,10 +7,31 @@
 
 #include <atomic>
 #include <climits>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
 
 namespace {
 std::atomic<int> g_refuse{0};
+std::atomic<unsigned> g_handOff{0};
+
+// The calls waiting for the GUI thread, oldest first: the queued call itself
+// carries nothing, so what it runs is only ever read under this lock.
+std::mutex g_callsLock;
+std::list<std::pair<PfThreadFunc, void *>> g_calls;
+
+void runOldestCall() {
+    std::pair<PfThreadFunc, void *> call{nullptr, nullptr};
+    {
+        std::lock_guard<std::mutex> lock(g_callsLock);
+        if (g_calls.empty()) return;
+        call = g_calls.front();
+        g_calls.pop_front();
+    }
+    call.first(call.second);
+}
 
 struct Start {
     PfThreadFunc fn;
@@ -29,6 +50,9 @@ bool pfThreadStart(PfThreadFunc fn, void *argument, size_t stackBytes) {
     for (int n = g_refuse.load(); n > 0;)
         if (g_refuse.compare_exchange_weak(n, n - 1)) return false;
     if (stackBytes < static_cast<size_t>(PTHREAD_STACK_MIN)) stackBytes = PTHREAD_STACK_MIN;
+#if defined(__SANITIZE_THREAD__)
+    stackBytes *= 4;  // the thread checker's instrumented frames are several times larger
+#endif
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     bool ok = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
@@ -49,5 +73,19 @@ void pfThreadRefuseStarts(int count) { g_refuse = count > 0 ? count : 0; }
 bool pfPostToGuiThread(PfThreadFunc fn, void *argument) {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || !fn) return false;
-    return QMetaObject::invokeMethod(app, [fn, argument] { fn(argument); }, Qt::QueuedConnection);
+    std::list<std::pair<PfThreadFunc, void *>>::iterator mine;
+    try {
+        std::lock_guard<std::mutex> lock(g_callsLock);
+        mine = g_calls.emplace(g_calls.end(), fn, argument);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    pfHandOffPublish();
+    if (QMetaObject::invokeMethod(app, [] { runOldestCall(); }, Qt::QueuedConnection)) return true;
+    std::lock_guard<std::mutex> lock(g_callsLock);
+    g_calls.erase(mine);
+    return false;
 }
+
+void pfHandOffPublish() { g_handOff.fetch_add(1, std::memory_order_release); }
+void pfHandOffReceive() { (void)g_handOff.load(std::memory_order_acquire); }

@@ -15,3 +15,10 @@ void pfThreadRefuseStarts(int count);
 // Queues fn(argument) for the GUI thread's event loop; safe on any thread.
 // false when there is no GUI session to run it.
 bool pfPostToGuiThread(PfThreadFunc fn, void *argument);
+
+// Data handed to the GUI thread through the window system's queue is
+// published before the post and received before the GUI thread reads it.
+// The queue's own lock already orders them, but it is hidden from the
+// thread checker; this pair states the same order where it can see it.
+void pfHandOffPublish();
+void pfHandOffReceive();

@@ -32,6 +32,7 @@
 #include <unordered_map>
 
 #include "platform/pf_text_qt.h"
+#include "platform/pf_thread.h"
 #include "platform/pf_window_qt.h"
 
 namespace {
@@ -53,7 +54,10 @@ public:
         : QEvent(kPostedType), code(c), p1(a), p2(b), done(d), context(ctx) {
         if (done) ++g_awaited;
     }
-    ~PostedEvent() override { finish(0); }
+    ~PostedEvent() override {
+        pfHandOffReceive();  // dropped undelivered, perhaps on the way out
+        finish(0);
+    }
     PostedEvent(const PostedEvent &) = delete;
     PostedEvent &operator=(const PostedEvent &) = delete;
     void finish(intptr_t answer) {
@@ -808,6 +812,7 @@ bool pfPost(PfWindow *w, int code, intptr_t p1, intptr_t p2) {
     if (!w || !w->widget || !QCoreApplication::instance()) return false;
     auto *e = new (std::nothrow) PostedEvent(code, p1, p2, nullptr, nullptr);
     if (!e) return false;
+    pfHandOffPublish();
     QCoreApplication::postEvent(w->widget, e);
     return true;
 }
@@ -819,6 +824,7 @@ bool pfPostToOwner(const void *owner, int code, intptr_t p1, intptr_t p2, PfRepl
     if (it == g_owners.end() || !it->second->widget || !QCoreApplication::instance()) return false;
     auto *e = new (std::nothrow) PostedEvent(code, p1, p2, done, context);
     if (!e) return false;
+    pfHandOffPublish();
     QCoreApplication::postEvent(it->second->widget, e);
     return true;
 }

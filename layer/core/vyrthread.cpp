@@ -23,9 +23,19 @@ thread_local uint64_t t_id = 0;
 thread_local void *t_data = nullptr;
 thread_local std::atomic<int> *t_abort = nullptr;
 
-// The abort flags of the threads started here, by id, while they run.
-std::mutex g_runningLock;
-std::unordered_map<uint64_t, std::atomic<int> *> g_running;
+// The abort flags of the threads started here, by id, while they run. A
+// thread may still be ending when the process exits, so the table is never
+// destroyed.
+struct Running {
+    std::mutex lock;
+    std::unordered_map<uint64_t, std::atomic<int> *> flags;
+};
+union RunningTable {
+    Running table;
+    RunningTable() : table() {}
+    ~RunningTable() {}
+};
+RunningTable g_running;
 
 struct Start {
     VyrThreadFunc func;
@@ -37,14 +47,14 @@ void run(void *p) {
     std::atomic<int> abort{0};
     uint64_t id = vyrThreadId();
     {
-        std::lock_guard<std::mutex> lock(g_runningLock);
-        g_running[id] = &abort;
+        std::lock_guard<std::mutex> lock(g_running.table.lock);
+        g_running.table.flags[id] = &abort;
     }
     t_abort = &abort;
     start->func(start->argument);
     t_abort = nullptr;
-    std::lock_guard<std::mutex> lock(g_runningLock);
-    g_running.erase(id);
+    std::lock_guard<std::mutex> lock(g_running.table.lock);
+    g_running.table.flags.erase(id);
 }
 }  // namespace
 
@@ -74,9 +84,9 @@ int vyrThreadStart(VyrThreadFunc func, int32_t stackSize, void *argument) {
 }
 
 int vyrThreadKill(uint64_t threadId) {
-    std::lock_guard<std::mutex> lock(g_runningLock);
-    auto it = g_running.find(threadId);
-    if (it == g_running.end()) return 1;
+    std::lock_guard<std::mutex> lock(g_running.table.lock);
+    auto it = g_running.table.flags.find(threadId);
+    if (it == g_running.table.flags.end()) return 1;
     it->second->store(1);
     return 0;
 }

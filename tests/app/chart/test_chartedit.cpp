@@ -530,6 +530,9 @@ TEST_F(AxisDialog, OkStoresTheScaleAndDrawsTheChartWithIt) {
         },
         3);
     EXPECT_EQ(r, 1);
+    // The chart thread owns the definition until it is done.
+    ASSERT_TRUE(chartThreadBusy);
+    ASSERT_TRUE(waitIdle());
     const ChartAxis &x = chart_->axis(kAxisX);
     EXPECT_DOUBLE_EQ(x.length, 12.0);
     EXPECT_DOUBLE_EQ(chart_->axis(kAxisX2).length, 12.0);  // its partner keeps one length
@@ -537,8 +540,6 @@ TEST_F(AxisDialog, OkStoresTheScaleAndDrawsTheChartWithIt) {
     EXPECT_DOUBLE_EQ(x.maximum, 10.0);
     EXPECT_DOUBLE_EQ(x.tickStep, 2.0);
     EXPECT_EQ(x.scaled, 0);
-    ASSERT_TRUE(chartThreadBusy);
-    ASSERT_TRUE(waitIdle());
     axisGroup = group(kAxisX);
     ASSERT_NE(axisGroup, nullptr);
     EXPECT_GT(axisGroup->bounds.w, widthBefore + 1000) << "the chart is drawn with the longer axis";

@@ -30,6 +30,14 @@ alert 0x0ABC0002 {
   default 2
 }
 
+# No conversions: the alerts raised without arguments.
+alert 0x0ABC0005 {
+  icon 1
+  text "Nothing to format."
+  buttons "OK|Cancel"
+  default 1
+}
+
 # Without its final "@".
 string 0x0ABC0003 "3@A broken definition@OK@0"
 # Without any "@".

@@ -88,8 +88,9 @@ TEST_F(AlertForm, DefinitionsAreFormattedWithTheirArguments) {
     EXPECT_EQ(shownBoxes()[1].text, "Save the changes to plot.zgf?\n3 lines changed.");
     EXPECT_EQ(shownBoxes()[1].buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
     EXPECT_EQ(shownBoxes()[1].defaultButton, 2);
-    EXPECT_EQ(vyrAlertIdArrow(0x0ABC0001), 1);
-    EXPECT_EQ(vyrAlertBeep(0x0ABC0001), 1);
+    // Raised without arguments, so a definition without conversions.
+    EXPECT_EQ(vyrAlertIdArrow(0x0ABC0005), 1);
+    EXPECT_EQ(vyrAlertBeep(0x0ABC0005), 1);
 }
 
 TEST_F(AlertForm, MalformedDefinitionsChooseNoButton) {

@@ -213,6 +213,12 @@ int16_t storeText(TextEditor &e, bool repaint) {
             vyrRectUnion(&box, &e.object->bounds);
             deleteObject(doc, e.object);
             e.object = nullptr;
+        } else if (e.text == objectText(e.object)) {
+            // Looking at a text changes nothing: no question about saving on closing.
+            textAttributesToVgc(doc->screenVgc, e.object);
+            doc->lastCreated = e.object;
+            made = 1;
+            vyrRectUnion(&box, &e.object->bounds);
         } else {
             const auto length = static_cast<int32_t>(e.text.size());
             const int32_t payload = length % 2 ? length + 1 : length + 2;

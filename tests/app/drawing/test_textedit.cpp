@@ -107,6 +107,31 @@ TEST_F(TextEditing, AnEditedTextEmptiedIsDeletedAndTheDefaultsComeBack) {
     EXPECT_EQ(doc_->attrs.textSize, defaultSize);
 }
 
+TEST_F(TextEditing, ClosingOnAnEditedTextAsksToSaveOnlyWhenItsTextChanged) {
+    struct Case {
+        const char *keys;  // typed at the end; '<' is Backspace
+        bool modified;
+    };
+    for (const Case &c : {Case{"", false}, Case{"d<", false}, Case{"d", true}, Case{"<", true}}) {
+        SCOPED_TRACE(c.keys);
+        createTextObject(window_, 0, 0, "abc");
+        GraphicObject *o = doc_->lastCreated;
+        deselectAll(doc_);
+        doc_->modified = 0;
+        doubleClick(device(o->anchorX + 10, o->anchorY - 10));
+        ASSERT_TRUE(textEditorOpen(window_));
+        key(kEnd);
+        for (const char *k = c.keys; *k; ++k) *k == '<' ? key(kBackspace) : type(std::string(1, *k));
+        testsupport::clearBoxes();
+        answers().push_back(2);  // cancel, should the question come
+        EXPECT_EQ(vyrWinSendEvent(window_, evQueryClose, 0, 0), c.modified ? 0 : 1);
+        EXPECT_FALSE(textEditorOpen(window_));
+        EXPECT_EQ(doc_->modified, c.modified ? 1 : 0);
+        EXPECT_EQ(boxes().empty(), !c.modified);
+        answers().clear();
+    }
+}
+
 TEST_F(TextEditing, TheEditorKeepsAtMost255Characters) {
     startAt(-9000, 0);
     type(std::string(300, 'w'));

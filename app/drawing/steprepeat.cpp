@@ -9,6 +9,7 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/fillcolour.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objgeom.h"
@@ -57,7 +58,12 @@ void drawSwatch(VyrVgc *vgc, VyrObject *object, int16_t x, int16_t y, void *data
 }
 
 int16_t dialogCallback(VyrForm *form, int16_t object) {
-    if (object == kAboutPoint || object == kSwatch) {
+    if (object == kSwatch) {
+        auto *d = reinterpret_cast<Dialog *>(form);
+        if (colorDialog(&d->spec.colour)) vyrObjRedraw(form, kSwatch);
+        return -1;
+    }
+    if (object == kAboutPoint) {
         enableCentre(form);
         return -1;
     }

@@ -21,8 +21,10 @@ using namespace drawwintest;
 namespace {
 enum : int16_t {
     kStepRepeat = 58, kCount = 4, kOffsetX = 6, kOffsetY = 8, kAngle = 13, kFinalScale = 24, kScaleLines = 26,
-    kColourBlend = 30, kColourAdd = 31, kApplyFill = 36, kOk = 37, kCancel = 38,
+    kColourBlend = 30, kColourAdd = 31, kSwatch = 33, kApplyFill = 36, kOk = 37, kCancel = 38,
 };
+// Of the colour dialog.
+constexpr int16_t kColRed = 6, kColOk = 15, kColCancel = 16;
 
 class StepRepeat : public MouseDriven {
 protected:
@@ -106,6 +108,56 @@ TEST_F(StepRepeat, ColoursStepPerCopy) {
             EXPECT_EQ(all[k]->fillRgb.green, 0) << c.what;
             EXPECT_EQ(all[k]->lineRgb.green, 10) << c.what;
         }
+    }
+}
+
+// A press on the swatch opens the colour dialog on the kept colour; only its OK
+// changes the colour. Every step ends a form, so a dialog that does not open
+// fails the script instead of waiting.
+TEST_F(StepRepeat, TheSwatchOpensTheColourDialogOnTheKeptColour) {
+    selectObject(doc_, rect(0, 0, 600, 600), 1);
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        stepRepeatSettings() = StepRepeatSpec();
+        stepRepeatSettings().colour = {0, 0, 255};
+        VyrForm *stepForm = nullptr;
+        std::string opened;
+        int waits = 0;
+        testsupport::FormScript script;
+        // The colour dialog may still be closing when this step comes first.
+        std::function<void(VyrForm *)> finish = [&](VyrForm *f) {
+            if (f != stepForm && ++waits < 100) {
+                script.steps.push_back(finish);
+                return;
+            }
+            EXPECT_EQ(f, stepForm);
+            pfTestPostClick(f->clientWindow, f == stepForm ? int16_t{kOk} : kColCancel);
+        };
+        script.steps = {[&](VyrForm *f) {
+                            stepForm = f;
+                            pfTestPostClick(f->clientWindow, kSwatch);
+                        },
+                        [&](VyrForm *f) {
+                            if (f == stepForm) {  // nothing opened: end the dialog here
+                                pfTestPostClick(f->clientWindow, kCancel);
+                                return;
+                            }
+                            opened = f->blockName;
+                            char blue[8];
+                            vyrObjGetText(f, kColRed + 2, blue, sizeof blue);
+                            EXPECT_STREQ(blue, "100") << "the kept colour is shown";
+                            pfCtlSetText(f->clientWindow, kColRed, "100");
+                            pfTestPostClick(f->clientWindow, confirm ? kColOk : kColCancel);
+                        },
+                        finish};
+        script.start();
+        command(kStepRepeat);
+        EXPECT_TRUE(script.done());
+        settle();
+        EXPECT_EQ(opened, "RSCCOL");
+        const VyrRgb c = stepRepeatSettings().colour;
+        EXPECT_EQ(c.red, confirm ? 255 : 0);
+        EXPECT_EQ(c.blue, 255);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/app/chart/chartwin_fixture.h"
+#include "app/chart/charttext.h"
 #include "app/chart/plothelp.h"
 #include "app/chart/scenepass.h"
 #include "app/chart/scenewrite.h"
@@ -118,6 +119,46 @@ TEST_F(FitScene, RegressionCurveFollowsThePolynomialAndTheBlockStandsBesideTheCh
         previous = p.points[0].y;
     }
     EXPECT_EQ(lastSeriesRegression().s2, 0.0);
+}
+
+// The series' legend entry stands at the top of the Y axis, the block below it
+// beside the plot; moved, they go together, as they are one element.
+TEST_F(FitScene, TheLegendEntryStandsAboveTheBlockBesideThePlot) {
+    const struct Case {
+        const char *what;
+        bool moved;
+        int16_t angleUnit;  // left from the chart's time as a polar chart
+    } cases[] = {{"laid out", false, 0}, {"moved", true, 0}, {"once polar", false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chart.elementEntries.clear();
+        if (c.moved) chart.elementEntries = {{2.0, 6.0, 1}};
+        chart.angleUnit = c.angleUnit;
+        fill(chart, {1, 2, 3, 4, 5}, {1, 4, 9, 16, 25});
+        chart.curveOrder = 2;
+        sceneReset();
+        ASSERT_EQ(drawXyChart(&chart, 0), 1);
+        const ScenePrimitive *title = text("Polynomial regression (N = 5)");
+        const ScenePrimitive *entry = nullptr;  // the axis title says "Y" too
+        for (const ScenePrimitive &p : chartScene.list) {
+            if (p.kind == kPrimText && p.elementId == 22 + 10000 && p.text == "Y") entry = &p;
+        }
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(entry, nullptr);
+        int16_t w = 0, h = 0;
+        chartTextExtentUnits(&chart, "Polynomial regression (N = 5)", &w, &h);
+        EXPECT_GE(entry->points[0].y - title->points[0].y, h) << "the block's first line is clear of the entry";
+        for (const ScenePrimitive &p : chartScene.list) {
+            if (p.kind == kPrimText && p.elementId == 22 + 10000 && &p != entry) {
+                EXPECT_LE(p.points[0].y, title->points[0].y) << p.text;
+            }
+        }
+        const ChartAxis &ax = chart.axes[kAxisX - 1], &ay = chart.axes[kAxisY - 1];
+        if (!c.moved) {
+            EXPECT_EQ(title->points[0].x, toPlotUnits(ax.placement[0] + ax.length + 1.0))
+                << ax.length << " " << ay.length << " " << ay.placement[0];
+        }
+    }
 }
 
 TEST_F(FitScene, AMovedBlockKeepsItsPlace) {

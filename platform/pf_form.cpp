@@ -35,6 +35,7 @@
 
 #include "platform/pf_form_qt.h"
 #include "platform/pf_text_qt.h"
+#include "platform/pf_thread.h"
 
 namespace {
 
@@ -1085,10 +1086,7 @@ PfRect pfTestListEntryRect(PfWindow *client, int id, int index) {
     return PfRect{at.x(), at.y(), r.width(), r.height()};
 }
 
-void pfTestPostCall(void (*fn)(void *), void *argument) {
-    if (!qApp || !fn) return;
-    QMetaObject::invokeMethod(qApp, [fn, argument] { fn(argument); }, Qt::QueuedConnection);
-}
+void pfTestPostCall(void (*fn)(void *), void *argument) { pfPostToGuiThread(fn, argument); }
 
 bool pfFormGrab(PfWindow *frame, const char *path) {
     frame = pfFrameOf(frame);

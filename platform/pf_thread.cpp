@@ -7,31 +7,16 @@
 
 #include <atomic>
 #include <climits>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <new>
-#include <utility>
 
 namespace {
 std::atomic<int> g_refuse{0};
 std::atomic<unsigned> g_handOff{0};
 
-// The calls waiting for the GUI thread, oldest first: the queued call itself
-// carries nothing, so what it runs is only ever read under this lock.
-std::mutex g_callsLock;
-std::list<std::pair<PfThreadFunc, void *>> g_calls;
-
-void runOldestCall() {
-    std::pair<PfThreadFunc, void *> call{nullptr, nullptr};
-    {
-        std::lock_guard<std::mutex> lock(g_callsLock);
-        if (g_calls.empty()) return;
-        call = g_calls.front();
-        g_calls.pop_front();
-    }
-    call.first(call.second);
-}
+// Held by a poster while Qt makes the queued call and by the call before it
+// reads what it carries, so that what the poster wrote is seen to come first.
+std::mutex g_postLock;
 
 struct Start {
     PfThreadFunc fn;
@@ -73,18 +58,15 @@ void pfThreadRefuseStarts(int count) { g_refuse = count > 0 ? count : 0; }
 bool pfPostToGuiThread(PfThreadFunc fn, void *argument) {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || !fn) return false;
-    std::list<std::pair<PfThreadFunc, void *>>::iterator mine;
-    try {
-        std::lock_guard<std::mutex> lock(g_callsLock);
-        mine = g_calls.emplace(g_calls.end(), fn, argument);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
+    std::lock_guard<std::mutex> lock(g_postLock);
     pfHandOffPublish();
-    if (QMetaObject::invokeMethod(app, [] { runOldestCall(); }, Qt::QueuedConnection)) return true;
-    std::lock_guard<std::mutex> lock(g_callsLock);
-    g_calls.erase(mine);
-    return false;
+    return QMetaObject::invokeMethod(
+        app,
+        [fn, argument] {
+            { std::lock_guard<std::mutex> posted(g_postLock); }
+            fn(argument);
+        },
+        Qt::QueuedConnection);
 }
 
 void pfHandOffPublish() { g_handOff.fetch_add(1, std::memory_order_release); }

@@ -29,9 +29,11 @@ struct Seen {
     std::atomic<bool> checked{false};
 };
 
-// On the program's own thread: what the worksheet holds, then Exit.
+// On the program's own thread, which alone may look at its windows: once
+// the worksheet is up, what it holds, then Exit.
 void checkAndExit(void *argument) {
     auto *seen = static_cast<Seen *>(argument);
+    if (seen->checked || !vyrWinDesk() || vyrWinCount(1, kTableWindowClass, 1) == 0) return;
     if (VyrWindow *w = findTableByFileName(seen->path.c_str())) {
         seen->found = true;
         seen->titled = tableDocOf(w)->titled;
@@ -54,10 +56,8 @@ TEST(StartupFile, AWorksheetNamedOnTheCommandLineIsOpened) {
     std::thread user([&] {
         for (int i = 0; i < 1000 && !done; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (vyrWinDesk() && vyrWinCount(1, kTableWindowClass, 1) > 0) {
-                pfTestPostCall(checkAndExit, &seen);
-                return;
-            }
+            if (seen.checked) return;
+            pfTestPostCall(checkAndExit, &seen);
         }
         if (!done) pfPostQuit();
     });

@@ -65,21 +65,26 @@ TEST(HelpIds, EveryCommandAndMacroFunctionHasAPanel) {
 namespace {
 using testsupport::titledBoxTexts;
 
+// On the program's own thread, which alone may look at its windows: once a
+// document window is up, Exit to the desk, as a user would.
+void exitOnceADocumentIsUp(void *argument) {
+    auto *saw = static_cast<std::atomic<bool> *>(argument);
+    if (*saw || !(vyrWinActive() || (vyrWinDesk() && vyrWinCount(1, -1, 1) > 0))) return;
+    *saw = true;
+    vyrWinSendEvent(vyrWinDesk(), evCommand, 41, 0);
+}
+
 // Runs the program's whole life in this process and ends it the way a user
 // does: Exit, sent to the desk once a document window is active.
 int runProgramAndExit(std::vector<std::string> args, bool *sawDocument) {
     std::atomic<bool> done{false};
     std::atomic<bool> saw{false};
     std::thread user([&] {
-        for (int i = 0; i < 1000 && !done; ++i) {
+        for (int i = 0; i < 1000 && !done && !saw; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (vyrWinActive() || (vyrWinDesk() && vyrWinCount(1, -1, 1) > 0)) {
-                saw = true;
-                break;
-            }
+            pfTestPostCall(exitOnceADocumentIsUp, &saw);
         }
-        if (!done && vyrWinDesk()) vyrWinSendEvent(vyrWinDesk(), evCommand, 41, 0);
-        else if (!done) pfPostQuit();
+        if (!done && !saw) pfPostQuit();
     });
     std::vector<char *> argv;
     for (auto &a : args) argv.push_back(a.data());
@@ -151,16 +156,22 @@ void inspectAndExit(void *argument) {
     vyrWinSendEvent(vyrWinDesk(), evCommand, 41, 0);
 }
 
+void noteTheDesk(void *argument) {
+    if (vyrWinDesk()) static_cast<std::atomic<bool> *>(argument)->store(true);
+}
+
 // The whole run of the program with its configuration in a folder of its own.
 Seen runProgram(std::vector<std::string> args, const std::string &configHome) {
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     Inspection in;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, desk{false};
     std::thread user([&] {
         // Once the desk exists the program's queue does too; the call waits
-        // there until the message loop runs.
-        for (int i = 0; i < 1000 && !done && !vyrWinDesk(); ++i)
+        // there until the message loop runs. Only the program's thread looks.
+        for (int i = 0; i < 1000 && !done && !desk; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pfTestPostCall(noteTheDesk, &desk);
+        }
         if (!done) pfTestPostCall(inspectAndExit, &in);
         for (int i = 0; i < 1000 && !done && !in.looked; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

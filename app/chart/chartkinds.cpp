@@ -90,6 +90,14 @@ int kindCommand(VyrWindow *window, int16_t kind, const int16_t &subkind, Take ta
     return fillChartAndStart("", sheet, chartWindow, kind, subkind);
 }
 
+// The XY driver draws markers by bit 0 of the renderer switches, which the
+// XY settings form shows too; the line dialogs' Symbols box is that bit.
+int16_t symbolsOf(const ChartDef &c) { return (c.optionBitsA & 1) ? 1 : 0; }
+void setSymbols(ChartDef &c, int16_t on) {
+    c.showSymbols = on;
+    c.optionBitsA = static_cast<int16_t>((c.optionBitsA & ~1) | (on ? 1 : 0));
+}
+
 // The unit a length is shown in: the drawing's, else the settings'.
 int16_t lengthUnitOf(VyrWindow *window) {
     const DrawingDoc *doc = drawingOf(window);
@@ -167,12 +175,12 @@ int lineChartCmd(VyrWindow *window) {
         window, 1, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
-            s.showSymbols = c.showSymbols;
+            s.showSymbols = symbolsOf(c);
             s.percentValues = c.percentValues;
         },
         [&s](const ChartDef *) { return lineDialog(&s.subkind, &s.showSymbols, &s.percentValues); },
         [&s](ChartDef &c) {
-            c.showSymbols = s.showSymbols;
+            setSymbols(c, s.showSymbols);
             c.percentValues = s.percentValues;
         });
 }
@@ -252,10 +260,10 @@ int line3dChartCmd(VyrWindow *window) {
         window, 8, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
-            s.showSymbols = c.showSymbols;
+            s.showSymbols = symbolsOf(c);
         },
         [&s](const ChartDef *) { return line3dDialog(&s.subkind, &s.showSymbols); },
-        [&s](ChartDef &c) { c.showSymbols = s.showSymbols; });
+        [&s](ChartDef &c) { setSymbols(c, s.showSymbols); });
 }
 
 int surfaceChartCmd(VyrWindow *window) {

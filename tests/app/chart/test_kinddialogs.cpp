@@ -435,6 +435,7 @@ TEST_F(KindCommands, TheLineMenuCommandDrawsAChartWithTitlesAndLegend) {
     EXPECT_EQ(doc->chart->kind, 1);
     EXPECT_EQ(doc->chart->subkind, 1);
     EXPECT_EQ(doc->chart->showSymbols, 0);
+    EXPECT_EQ(doc->chart->optionBitsA & 1, 0) << "the XY driver's marker switch";
     std::set<int16_t> groups;
     std::map<int16_t, std::string> groupTexts;  // the text each chart group holds
     std::map<int16_t, int16_t> handleToElement;
@@ -466,6 +467,10 @@ TEST_F(KindCommands, TheLineMenuCommandDrawsAChartWithTitlesAndLegend) {
     EXPECT_EQ(groupTexts[10022], "Inflow");
     EXPECT_EQ(groupTexts[10023], "Outflow");
     EXPECT_TRUE(drawwintest::boxes().empty());
+    for (int32_t i = 1; i <= count; ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+        EXPECT_FALSE(o && !objListIsDeleted(o) && o->type == kObjMarker) << "symbols were switched off";
+    }
     if (const char *path = std::getenv("ZELK_LEGEND_SCREENSHOT")) {
         vyrWinRedraw(drawings[0], nullptr);
         settle();

@@ -743,6 +743,25 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
     EXPECT_EQ(saveDialog().name, "chosen.ztf");
     EXPECT_STREQ(doc->name, other.c_str());
     EXPECT_EQ(testpaths::readFile(other), testpaths::readFile(chosen));
+
+    // Another file of the chosen name stays unless the user says to replace it.
+    const std::string kept = path("kept.ztf");
+    testpaths::writeFile(kept, "someone else's");
+    saveDialog().answerName = kept;
+    boxes().clear();
+    testsupport::boxAnswer() = 0;
+    EXPECT_EQ(saveTableAs(w), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find(kept), std::string::npos);
+    EXPECT_EQ(testpaths::readFile(kept), "someone else's");
+    EXPECT_STREQ(doc->name, other.c_str());
+    boxes().clear();
+    testsupport::boxAnswer() = 1;
+    ASSERT_EQ(saveTableAs(w), 1);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(testpaths::readFile(kept), testpaths::readFile(other));
+    EXPECT_STREQ(doc->name, kept.c_str());
+    testsupport::boxAnswer() = -1;
 }
 
 }  // namespace

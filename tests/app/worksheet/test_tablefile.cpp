@@ -2,6 +2,7 @@
 // legacy KGE worksheets, saving over an old file, and opening worksheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/shell/filedlg.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
+#include "app/worksheet/tablesettings.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
@@ -858,4 +860,79 @@ TEST_F(TableFiles, LargeColumnsAreSavedWholeAndAFullDiskWithinOneKeepsTheOldFile
     EXPECT_EQ(saveTable(w, file.c_str()), 0);
     EXPECT_TRUE(shown("cannot be written"));
     EXPECT_EQ(testpaths::readFile(file), old);
+}
+
+namespace {
+
+// FNV-1a of every chunk but those measured by this machine's fonts (the
+// columns' edges, the font, the window's rectangle), headers included.
+uint64_t unmeasuredChunksHash(const std::string &b, int *cellChunks, size_t *hashed) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    *cellChunks = 0;
+    *hashed = 0;
+    for (size_t at = 4; at + 6 <= b.size();) {
+        const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(b[i])); };
+        const uint32_t id = byte(at) << 8 | byte(at + 1);
+        const uint32_t length = byte(at + 2) << 24 | byte(at + 3) << 16 | byte(at + 4) << 8 | byte(at + 5);
+        const size_t end = std::min(b.size(), at + 6 + length);
+        *cellChunks += id == 4;
+        if (id != 3 && id != 8 && id != 9) {
+            for (size_t i = at; i < end; ++i) h = (h ^ byte(i)) * 0x100000001b3ull;
+            *hashed += end - at;
+        }
+        at = end;
+    }
+    return h;
+}
+
+}  // namespace
+
+// A worksheet with every kind of cell, columns far beyond any writer's
+// buffer and texts freed and stored again, gives the bytes it gave when it
+// was first written (hash taken then).
+TEST_F(TableFiles, EveryKindOfCellIsWrittenAsItAlwaysWas) {
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    TableDoc *doc = tableDocOf(w);
+    constexpr int32_t kLines = 140001;
+    ASSERT_EQ(resizeTableView(w, kLines, 7), 1);
+    const int16_t savedTitles = autoTitlesSetting;
+    autoTitlesSetting = 1;
+    const std::string longest(60, 'W');
+    const char *kinds[] = {"", "0", "-412.037146", "\xE9t\xE9 \xB5m", "two words", "1e-300", "\t"};
+    uint32_t seed = 12345;
+    for (int32_t l = 1; l < kLines; ++l) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t r = seed >> 8;
+        std::string number = std::to_string(static_cast<int64_t>(r % 2000000) - 1000000);
+        number.insert(number.size() > 3 ? number.size() - 3 : 0, ".");
+        ASSERT_EQ(setCell(w, l, 1, number.c_str(), 0), 1);
+        ASSERT_EQ(setCell(w, l, 2, kinds[r % 7], 0), 1);
+        if (l % 997 == 0) {
+            ASSERT_EQ(setDocCell(doc, l, 4, std::to_string(l).c_str()), 1);
+        }
+        ASSERT_EQ(setDocCell(doc, l, 5, (longest.substr(0, 1 + r % 60) + "x").c_str()), 1);
+        if (l % 3 == 0) {
+            ASSERT_EQ(setDocCell(doc, l, 6, "shorter"), 1);
+        }
+    }
+    // Texts replaced by others of another size and removed again.
+    for (int32_t l = 1; l < kLines; l += 5) ASSERT_EQ(setDocCell(doc, l, 5, l % 2 ? "" : "5"), 1);
+    for (int32_t l = 2; l < kLines; l += 7) ASSERT_EQ(setDocCell(doc, l, 1, (longest + "cut").c_str()), 1);
+    ASSERT_EQ(setDocCell(doc, 7, 0, "\x01\xFF"), 1);
+    autoTitlesSetting = savedTitles;
+    doc->lineFlags[3] = 0;
+    std::strcpy(doc->titles[1], "Second");
+    std::strcpy(doc->columns[2].formula, "c1+1");
+    doc->columns[2].precision = 3;
+
+    const std::string file = path("kinds.ztf");
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+    const std::string bytes = testpaths::readFile(file);
+    int cellChunks = 0;
+    size_t hashed = 0;
+    const uint64_t hash = unmeasuredChunksHash(bytes, &cellChunks, &hashed);
+    EXPECT_EQ(cellChunks, 7);
+    EXPECT_EQ(hashed, size_t{9332256});
+    EXPECT_EQ(hash, uint64_t{0x43222d1335a95586});
 }

@@ -122,6 +122,43 @@ bool pfRemoveDir(const char *path) { return path && *path && rmdir(path) == 0; }
 
 bool pfRemoveFile(const char *path) { return path && *path && unlink(path) == 0; }
 
+int64_t pfFileReadAt(std::FILE *stream, int64_t offset, void *buffer, size_t count) {
+    if (!stream || offset < 0) return -1;
+    const int fd = fileno(stream);
+    auto *to = static_cast<char *>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = pread(fd, to + done, count - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool pfFileWriteAt(std::FILE *stream, int64_t offset, const void *bytes, size_t count) {
+    if (!stream || offset < 0) return false;
+    const int fd = fileno(stream);
+    const auto *from = static_cast<const char *>(bytes);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = pwrite(fd, from + done, count - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void pfFileStartWriteback(std::FILE *stream, int64_t offset, int64_t count) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (stream && offset >= 0 && count > 0) sync_file_range(fileno(stream), offset, count, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)stream, (void)offset, (void)count;
+#endif
+}
+
 bool pfFreeBytes(const char *path, uint64_t *bytes) {
     struct statvfs vfs;
     if (!path || statvfs(path, &vfs) != 0) return false;

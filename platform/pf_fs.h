@@ -3,6 +3,7 @@
 // searches, the current directory, directories, free space, the list of
 // file-system roots and whole-file copy.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,16 @@ bool pfMakeDir(const char *path);
 bool pfRemoveDir(const char *path);
 // Removes a file (not a folder).
 bool pfRemoveFile(const char *path);
+
+// Transfers at a place in an open stream's file that leave the stream's
+// position and buffer alone, so that threads may share the file on disjoint
+// ranges. Reading gives the bytes read, fewer only at the end of the file,
+// or -1 on an error; writing fails unless every byte was written.
+int64_t pfFileReadAt(std::FILE *stream, int64_t offset, void *buffer, size_t count);
+bool pfFileWriteAt(std::FILE *stream, int64_t offset, const void *bytes, size_t count);
+// Starts the range's written pages on their way to the disk without waiting
+// for them; a hint, where the system has none nothing happens.
+void pfFileStartWriteback(std::FILE *stream, int64_t offset, int64_t count);
 
 // Bytes available to the user on the file system that holds path.
 bool pfFreeBytes(const char *path, uint64_t *bytes);

@@ -1,14 +1,17 @@
 #include "app/worksheet/tablefile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,6 +110,14 @@ public:
     void u32(uint32_t v);
     bool ok() const { return ok_; }
     bool finish();
+    // Where the file stands with the buffer written out; the stream is
+    // flushed, so that others may write beside it.
+    int64_t flushedPosition();
+    // Goes on at `end` after bytes written beside the writer up to there;
+    // `written` false when they failed.
+    void resumeAt(int64_t end, bool written);
+    VyrFile *file() const { return file_; }
+    int64_t failAfter() const { return failAfter_; }
 
 private:
     static constexpr size_t kBlock = size_t{1} << 18;
@@ -123,6 +134,9 @@ private:
 };
 
 void alertPath(StringId id, const char *path) { vyrAlert(id, 1, path); }
+
+// Threads that lay out or store the columns of a large file side by side.
+int32_t fileThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 struct OpenFile {
     VyrFile file{};
@@ -423,6 +437,153 @@ uint16_t storedRightEdge(int32_t rightEdge, int16_t lineHeight) {
     return static_cast<uint16_t>(std::min<int64_t>(units, UINT16_MAX));
 }
 
+// The cells chunks are laid out and written side by side, a range of lines
+// of a column a task: the texts are counted first, so that every range
+// knows its place in the file, and each goes out through a small buffer
+// that stays in the cache.
+class CellWriter {
+public:
+    CellWriter(ChunkWriter &out, const TableDoc *doc) : out_(out), doc_(doc) {}
+
+    void write() {
+        const int64_t base = out_.flushedPosition();
+        if (!out_.ok()) return;
+        const int32_t columns = doc_->columnCount;
+        perColumn_ = std::max<int32_t>(1, (doc_->lineCount + kLines - 1) / kLines);
+        const int64_t ranges = int64_t{columns} * perColumn_;
+        if (ranges > INT32_MAX) return out_.resumeAt(base, false);
+        bytes_.assign(static_cast<size_t>(ranges), 0);
+        at_.assign(static_cast<size_t>(ranges), 0);
+        payload_.assign(static_cast<size_t>(columns), 0);
+        const int32_t threads = fileThreads();
+        vyrRunTasks(static_cast<int32_t>(ranges), count, this, threads);
+        int64_t end = base;
+        for (int32_t c = 0; c < columns; ++c) {
+            int64_t payload = 4;
+            end += kHeader;
+            for (int32_t k = 0; k < perColumn_; ++k) {
+                const size_t r = static_cast<size_t>(c) * static_cast<size_t>(perColumn_) + static_cast<size_t>(k);
+                at_[r] = end;
+                end += bytes_[r];
+                payload += bytes_[r];
+            }
+            // Chunk lengths and places are 32-bit: a larger worksheet does not fit a file.
+            if (payload > INT32_MAX || end > INT32_MAX) return out_.resumeAt(base, false);
+            payload_[static_cast<size_t>(c)] = static_cast<uint32_t>(payload);
+        }
+        vyrRunTasks(static_cast<int32_t>(ranges), lay, this, threads);
+        out_.resumeAt(end, !failed_.load());
+    }
+
+private:
+    static constexpr int32_t kLines = 1 << 16;
+    static constexpr int64_t kBuffer = int64_t{1} << 19;
+    static constexpr int32_t kHeader = 10;  // chunk id, length, column index
+
+    struct Range {
+        int32_t column, first, last;
+    };
+    Range range(int32_t r) const {
+        const int32_t k = r % perColumn_;
+        return {r / perColumn_, k * kLines, std::min(doc_->lineCount, (k + 1) * kLines)};
+    }
+
+    static void count(void *writer, int32_t r) {
+        auto *self = static_cast<CellWriter *>(writer);
+        const Range g = self->range(r);
+        const TableCellColumn &store = self->doc_->cells[g.column];
+        int64_t n = 0;
+        // An empty cell is an empty text.
+        for (int32_t l = g.first; l < g.last; ++l)
+            n += store.handles[l] ? static_cast<int64_t>(std::strlen(cellHandleText(store, store.handles[l]))) + 1 : 1;
+        self->bytes_[static_cast<size_t>(r)] = n;
+    }
+
+    // Writes at the place, or as much of it as fits before a failure the tests ask for.
+    bool put(int64_t at, const char *data, int64_t n) {
+        // The system writes a file one writer at a time: the others wait here
+        // asleep, not spinning on its lock.
+        std::lock_guard<std::mutex> one(writing_);
+        const int64_t failAfter = out_.failAfter();
+        if (failAfter >= 0 && at + n > failAfter) {
+            if (failAfter > at) vyrFileWriteAt(out_.file(), at, data, static_cast<int32_t>(failAfter - at));
+            return false;
+        }
+        return vyrFileWriteAt(out_.file(), at, data, static_cast<int32_t>(n)) != 0;
+    }
+
+    static void lay(void *writer, int32_t r) {
+        auto *self = static_cast<CellWriter *>(writer);
+        const Range g = self->range(r);
+        const auto index = static_cast<size_t>(r);
+        const bool first = g.first == 0;
+        const int64_t start = self->at_[index] - (first ? kHeader : 0);
+        const int64_t size = self->bytes_[index] + (first ? kHeader : 0);
+        const auto room = static_cast<size_t>(std::min(kBuffer, size));
+        const std::unique_ptr<char, void (*)(void *)> buffer(static_cast<char *>(vyrMalloc(static_cast<int32_t>(room))),
+                                                             vyrFree);
+        if (!buffer || self->failed_.load(std::memory_order_relaxed)) {
+            self->failed_ = true;
+            return;
+        }
+        char *b = buffer.get();
+        size_t used = 0;
+        int64_t at = start;
+        if (first) {
+            const uint32_t payload = self->payload_[static_cast<size_t>(g.column)];
+            const auto column = static_cast<uint32_t>(g.column);
+            const uint8_t header[kHeader] = {0, kChunkCells, static_cast<uint8_t>(payload >> 24),
+                                             static_cast<uint8_t>(payload >> 16), static_cast<uint8_t>(payload >> 8),
+                                             static_cast<uint8_t>(payload), static_cast<uint8_t>(column),
+                                             static_cast<uint8_t>(column >> 8), static_cast<uint8_t>(column >> 16),
+                                             static_cast<uint8_t>(column >> 24)};
+            std::memcpy(b, header, kHeader);
+            used = kHeader;
+        }
+        const TableCellColumn &store = self->doc_->cells[g.column];
+        for (int32_t l = g.first; l < g.last; ++l) {
+            const char *text = store.handles[l] ? cellHandleText(store, store.handles[l]) : "";
+            const size_t n = std::strlen(text) + 1;
+            if (used + n > room) {
+                if (!self->put(at, b, static_cast<int64_t>(used))) {
+                    self->failed_ = true;
+                    return;
+                }
+                at += static_cast<int64_t>(used);
+                used = 0;
+                // The counted size was passed: the texts changed under the writer.
+                if (n > room) {
+                    self->failed_ = true;
+                    return;
+                }
+            }
+            std::memcpy(b + used, text, n);
+            used += n;
+        }
+        if (at + static_cast<int64_t>(used) != start + size || !self->put(at, b, static_cast<int64_t>(used))) {
+            self->failed_ = true;
+            return;
+        }
+        // On a file system that writes a replaced file out before the rename
+        // over it, the rename then finds the pages on their way.
+        vyrFileStartWriteback(self->out_.file(), start, size);
+    }
+
+    ChunkWriter &out_;
+    const TableDoc *doc_;
+    int32_t perColumn_ = 1;
+    std::vector<int64_t> bytes_;  // by range: its texts with their terminators
+    std::vector<int64_t> at_;     // by range: where its first text goes
+    std::vector<uint32_t> payload_;  // by column: its chunk's length
+    std::atomic<bool> failed_{false};
+    std::mutex writing_;
+};
+
+void writeCells(ChunkWriter &out, const TableDoc *doc) {
+    if (!out.ok()) return;
+    CellWriter(out, doc).write();
+}
+
 bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
     out.magic(kWorksheetFileMagic);
 
@@ -446,37 +607,7 @@ bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
     }
     out.end();
 
-    // The columns' texts are laid out a few at a time on several threads,
-    // then written in their order.
-    constexpr int32_t kColumnsAtOnce = 4;
-    struct Layout {
-        const TableDoc *doc;
-        int32_t first;
-        std::vector<char> texts[kColumnsAtOnce];
-    } layout{doc, 0, {}};
-    for (int32_t c0 = 0; c0 < doc->columnCount && out.ok(); c0 += kColumnsAtOnce) {
-        layout.first = c0;
-        const int32_t n = std::min(kColumnsAtOnce, doc->columnCount - c0);
-        vyrRunTasks(n, [](void *argument, int32_t i) {
-            auto *l = static_cast<Layout *>(argument);
-            std::vector<char> &texts = l->texts[i];
-            texts.clear();
-            // Room for numbers of about ten digits: fewer copies as the texts grow.
-            texts.reserve(static_cast<size_t>(l->doc->lineCount) * 12);
-            const TableCellColumn &store = l->doc->cells[l->first + i];
-            for (int32_t line = 0; line < l->doc->lineCount; ++line) {
-                // An empty cell is an empty text.
-                const char *text = store.handles[line] ? cellHandleText(store, store.handles[line]) : "";
-                texts.insert(texts.end(), text, text + std::strlen(text) + 1);
-            }
-        }, &layout);
-        for (int32_t i = 0; i < n && out.ok(); ++i) {
-            out.begin(kChunkCells);
-            out.u32(static_cast<uint32_t>(c0 + i));
-            out.bytes(layout.texts[i].data(), layout.texts[i].size());
-            out.end();
-        }
-    }
+    writeCells(out, doc);
 
     out.begin(kChunkTitles);
     for (const auto &t : doc->titles) out.text(t);
@@ -678,6 +809,20 @@ void ChunkWriter::end() {
 bool ChunkWriter::finish() {
     flush();
     return ok_;
+}
+
+int64_t ChunkWriter::flushedPosition() {
+    flush();
+    // A seek to where the stream stands writes out its own buffer.
+    if (ok_) ok_ = written_ <= INT32_MAX && vyrFileSeek(file_, 0, static_cast<int32_t>(written_)) != 0;
+    return written_;
+}
+
+void ChunkWriter::resumeAt(int64_t end, bool written) {
+    if (!ok_) return;
+    ok_ = written && end <= INT32_MAX && vyrFileSeek(file_, 0, static_cast<int32_t>(end)) != 0;
+    if (!written) file_->error = kVyrFileWriteFailed;
+    written_ = end;
 }
 
 void ChunkWriter::bytes(const void *data, size_t count) {

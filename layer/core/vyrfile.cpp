@@ -131,6 +131,20 @@ int vyrFileRead(VyrFile *file, void *buffer, int32_t count) {
     return succeed(file);
 }
 
+int32_t vyrFileReadAt(VyrFile *file, int64_t offset, void *buffer, int32_t count) {
+    if (!isOpen(file) || count < 0 || (count > 0 && !buffer)) return -1;
+    return static_cast<int32_t>(pfFileReadAt(file->stream, offset, buffer, static_cast<size_t>(count)));
+}
+
+int vyrFileWriteAt(VyrFile *file, int64_t offset, const void *bytes, int32_t count) {
+    if (!isOpen(file) || count < 0 || (count > 0 && !bytes)) return 0;
+    return pfFileWriteAt(file->stream, offset, bytes, static_cast<size_t>(count)) ? 1 : 0;
+}
+
+void vyrFileStartWriteback(VyrFile *file, int64_t offset, int64_t count) {
+    if (isOpen(file)) pfFileStartWriteback(file->stream, offset, count);
+}
+
 int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count) {
     unsigned char block[4096];
     while (count > 0) {

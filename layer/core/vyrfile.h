@@ -40,6 +40,14 @@ int32_t vyrFileTell(VyrFile *file);
 // Raw transfer. A read of 0 bytes fails; a write of 0 bytes succeeds.
 int vyrFileWrite(VyrFile *file, const void *bytes, int32_t count);
 int vyrFileRead(VyrFile *file, void *buffer, int32_t count);
+// Transfers at a place in the file beside the stream's position and buffer,
+// so that threads may share the file on disjoint ranges; they leave `error`
+// alone. Reading gives the bytes read, fewer only at the end of the file, or
+// -1; writing gives 1 when every byte was written.
+int32_t vyrFileReadAt(VyrFile *file, int64_t offset, void *buffer, int32_t count);
+int vyrFileWriteAt(VyrFile *file, int64_t offset, const void *bytes, int32_t count);
+// Starts the written range on its way to the disk without waiting for it.
+void vyrFileStartWriteback(VyrFile *file, int64_t offset, int64_t count);
 // Copies count bytes from the source's position to the target's position.
 int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count);
 

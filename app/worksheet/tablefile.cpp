@@ -136,7 +136,7 @@ private:
 void alertPath(StringId id, const char *path) { vyrAlert(id, 1, path); }
 
 // Threads that lay out or store the columns of a large file side by side.
-int32_t fileThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+int32_t fileThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 12u)); }
 
 struct OpenFile {
     VyrFile file{};
@@ -170,9 +170,9 @@ bool storeCellText(VyrWindow *window, TableDoc *doc, int32_t line, int32_t colum
 enum class Fault { None, Read, Order, Reported };
 
 struct ZtfReader {
-    VyrWindow *window;
-    TableDoc *doc;
-    int64_t fileSize;
+    VyrWindow *window = nullptr;
+    TableDoc *doc = nullptr;
+    int64_t fileSize = 0;
     bool haveCounts = false;
     bool haveRect = false;
     VyrRect rect{0, 0, 0, 0};
@@ -218,102 +218,150 @@ struct ZtfReader {
         return Fault::None;
     }
 
-    // The cells chunks are read whole and stored a few columns at a time,
-    // each column by one thread: a column's store is its own.
+    // The cells chunks are noted as their headers are read and stored
+    // together, each column by one thread (a column's store is its own),
+    // which reads its texts through a small buffer of its own.
     struct ColumnTexts {
         int32_t column = 0;
-        // The payload and kTextPad zero bytes; kept from batch to batch, so
-        // that its pages are touched once.
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0, capacity = 0;
+        int64_t offset = 0, length = 0;  // the texts' place in the file
         int32_t widest = -1;      // the widest advance written, -1 for none
         int32_t widestText = -1;  // the same without the empty texts
         bool complete = true, stored = true;
     };
-    static constexpr size_t kTextPad = 8;
-    static constexpr size_t kBatchColumns = 8;
-    static constexpr size_t kBatchBytes = size_t{64} << 20;
-    std::vector<ColumnTexts> batch;  // the first batchCount are in use
-    size_t batchCount = 0, batchBytes = 0;
+    static constexpr size_t kTextPad = 16;
+    static constexpr int64_t kPieceBytes = int64_t{1} << 18;
+    // Columns noted at most before they are stored: a file of many small
+    // chunks keeps few notes at a time.
+    static constexpr size_t kBatchColumns = 4096;
+    std::vector<ColumnTexts> batch;
+    VyrFile *file = nullptr;
     std::vector<int32_t> widest;  // by column: as readTableFileMeasured gives
     std::vector<char> seen;       // by column: 1 once its texts were read
 
-    Fault cells() {
+    Fault cells(int64_t payload, int64_t length) {
         uint32_t index = 0;
         if (!in.u32(&index)) return Fault::Read;
         auto column = static_cast<int32_t>(index);
         if (column < 0 || column >= doc->columnCount) return Fault::Read;
         // A column twice in one batch would be stored by two threads.
-        for (size_t i = 0; i < batchCount; ++i)
-            if (batch[i].column == column) {
+        for (const ColumnTexts &t : batch)
+            if (t.column == column) {
                 if (Fault f = storeBatch(); f != Fault::None) return f;
                 break;
             }
-        if (batchCount == batch.size()) batch.emplace_back();
-        ColumnTexts &texts = batch[batchCount];
-        const auto length = static_cast<size_t>(in.left());  // bounded by the file's size
-        if (texts.capacity < length + kTextPad) {
-            texts.bytes = std::make_unique_for_overwrite<char[]>(length + kTextPad);
-            texts.capacity = length + kTextPad;
-        }
-        texts.column = column;
-        texts.size = length + kTextPad;
-        texts.widest = texts.widestText = -1;
-        texts.complete = texts.stored = true;
-        if (length > 0 && !in.bytes(texts.bytes.get(), static_cast<int64_t>(length))) return Fault::Read;
-        std::memset(texts.bytes.get() + length, 0, kTextPad);
-        ++batchCount;
-        batchBytes += texts.size;
-        if (batchCount >= kBatchColumns || batchBytes >= kBatchBytes) return storeBatch();
+        ColumnTexts &t = batch.emplace_back();
+        t.column = column;
+        t.offset = payload + 4;
+        t.length = length - 4;
+        if (batch.size() >= kBatchColumns) return storeBatch();
         return Fault::None;
     }
 
+    // Advances as cellTextAdvance gives them, a short text without a branch
+    // on its length: its first 16 bytes are read whole (the texts lie in a
+    // buffer padded for that), those past its end counting nothing.
+    struct TextWidths {
+        const TableDoc *doc;
+        int32_t width[256];
+        explicit TextWidths(const TableDoc *d) : doc(d) {
+            for (int c = 0; c < 256; ++c) width[c] = d->charMetrics[c][0];
+            width[0] = 0;  // no text holds a zero
+        }
+        int32_t advance(const char *text, int32_t len) const {
+            if (std::endian::native != std::endian::little || len > 16) return cellTextAdvance(doc, text, len);
+            const auto keep = [](int32_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; };
+            uint64_t a, b;
+            std::memcpy(&a, text, 8);
+            std::memcpy(&b, text + 8, 8);
+            a &= keep(len);
+            b &= keep(std::max(len - 8, 0));
+            unsigned char c[16];
+            std::memcpy(c, &a, 8);
+            std::memcpy(c + 8, &b, 8);
+            const int32_t *w = width;
+            return ((w[c[0]] + w[c[1]]) + (w[c[2]] + w[c[3]])) + ((w[c[4]] + w[c[5]]) + (w[c[6]] + w[c[7]])) +
+                   ((w[c[8]] + w[c[9]]) + (w[c[10]] + w[c[11]])) + ((w[c[12]] + w[c[13]]) + (w[c[14]] + w[c[15]]));
+        }
+    };
+
+    // One column's texts, a piece of the file at a time. A text cut by the
+    // end of a piece is carried (its kept part) to just before the next.
     static void storeColumn(void *reader, int32_t task) {
         auto *self = static_cast<ZtfReader *>(reader);
         ColumnTexts &t = self->batch[static_cast<size_t>(task)];
         const TableDoc *d = self->doc;
         TableCellColumn &store = d->cells[t.column];
-        const char *p = t.bytes.get();
-        const size_t size = t.size - kTextPad;
-        size_t pos = 0;
-        for (int32_t l = 0; l < d->lineCount; ++l) {
-            // The padding's zeros end the search within the bytes.
-            size_t end = pos;
-            for (;; end += 8) {
-                uint64_t w;
-                std::memcpy(&w, p + end, 8);
-                const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
-                if (zeros) {
-                    end += static_cast<size_t>(std::countr_zero(zeros) >> 3);
-                    break;
-                }
-            }
-            if (end >= size) {
+        if (d->lineCount == 0) return;
+        constexpr size_t kCarry = kCellTextMax;
+        const auto piece = static_cast<size_t>(std::min(t.length, kPieceBytes));
+        const std::unique_ptr<char, void (*)(void *)> room(
+            static_cast<char *>(vyrMalloc(static_cast<int32_t>(kCarry + piece + kTextPad))), vyrFree);
+        if (!room) {
+            t.stored = false;
+            return;
+        }
+        char *const data = room.get() + kCarry;
+        const TextWidths widths(d);
+        int64_t at = t.offset, left = t.length;
+        size_t held = 0;  // kept characters of a text cut by the last piece, just before data
+        int32_t line = 0;
+        while (line < d->lineCount) {
+            if (left <= 0) {
                 t.complete = false;
                 return;
             }
-            // What exceeds a cell is dropped; an empty text meeting an empty cell changes nothing.
-            const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
-            if (len > 0 || store.handles[l]) {
-                if (!cellStoreText(store, &store.handles[l], p + pos, len)) {
-                    t.stored = false;
-                    return;
-                }
-                const int32_t advance = cellTextAdvance(d, p + pos, len);
-                t.widest = std::max(t.widest, advance);
-                if (len > 0) t.widestText = std::max(t.widestText, advance);
+            const auto n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(piece)));
+            if (vyrFileReadAt(self->file, at, data, static_cast<int32_t>(n)) != static_cast<int32_t>(n)) {
+                t.complete = false;
+                return;
             }
-            pos = end + 1;
+            at += static_cast<int64_t>(n);
+            left -= static_cast<int64_t>(n);
+            // The padding's zeros end every search within the piece.
+            std::memset(data + n, 0, kTextPad);
+            const char *p = data - held;
+            size_t pos = 0;  // from p
+            const size_t size = held + n;
+            while (line < d->lineCount) {
+                size_t end = pos;
+                for (;; end += 8) {
+                    uint64_t w;
+                    std::memcpy(&w, p + end, 8);
+                    const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+                    if (zeros) {
+                        end += static_cast<size_t>(std::countr_zero(zeros) >> 3);
+                        break;
+                    }
+                }
+                if (end >= size) break;
+                // What exceeds a cell is dropped; an empty text meeting an empty cell changes nothing.
+                const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
+                if (len > 0 || store.handles[line]) {
+                    if (!cellStoreText(store, &store.handles[line], p + pos, len)) {
+                        t.stored = false;
+                        return;
+                    }
+                    const int32_t advance = widths.advance(p + pos, len);
+                    t.widest = std::max(t.widest, advance);
+                    if (len > 0) t.widestText = std::max(t.widestText, advance);
+                }
+                ++line;
+                pos = end + 1;
+            }
+            if (line == d->lineCount) break;
+            // The unfinished text's kept part moves to just before the next piece.
+            const size_t kept = std::min(size - pos, kCarry);
+            std::memmove(data - kept, p + pos, kept);
+            held = kept;
         }
     }
 
     // Stores the batch; the columns then widen as the texts written one by one would have widened them.
     Fault storeBatch() {
-        if (batchCount == 0) return Fault::None;
-        vyrRunTasks(static_cast<int32_t>(batchCount), storeColumn, this);
+        if (batch.empty()) return Fault::None;
+        vyrRunTasks(static_cast<int32_t>(batch.size()), storeColumn, this, fileThreads());
         Fault fault = Fault::None;
-        for (size_t i = 0; i < batchCount; ++i) {
-            const ColumnTexts &t = batch[i];
+        for (const ColumnTexts &t : batch) {
             if (t.widest >= 0 && doc->measure) fitColumnToAdvance(window, t.column, t.widest, 0);
             // A column read twice is measured again by whoever needs its widest text.
             if (std::exchange(seen[static_cast<size_t>(t.column)], 1)) widest[static_cast<size_t>(t.column)] = -2;
@@ -326,7 +374,7 @@ struct ZtfReader {
                 fault = Fault::Read;
             }
         }
-        batchCount = batchBytes = 0;
+        batch.clear();
         return fault;
     }
 
@@ -392,7 +440,7 @@ struct ZtfReader {
         return Fault::None;
     }
 
-    Fault chunk(uint16_t id) {
+    Fault chunk(uint16_t id, int64_t payload, int64_t length) {
         // Columns read so far are stored before anything else changes the table.
         if (id != kChunkCells)
             if (Fault f = storeBatch(); f != Fault::None) return f;
@@ -400,7 +448,7 @@ struct ZtfReader {
         case kChunkCounts: return counts();
         case kChunkLineFlags: return haveCounts ? lineFlags() : Fault::Order;
         case kChunkColumns: return haveCounts ? columns() : Fault::Order;
-        case kChunkCells: return haveCounts ? cells() : Fault::Order;
+        case kChunkCells: return haveCounts ? cells(payload, length) : Fault::Order;
         case kChunkTitles: return titles();
         case kChunkFormulas: return haveCounts ? formulas() : Fault::Order;
         case kChunkDescription: return description();
@@ -918,7 +966,10 @@ int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32
     }
 
     AutoTitlesOff autoTitlesOff;
-    ZtfReader reader{window, doc, 0, false, false, VyrRect{0, 0, 0, 0}, {}, {}, 0, 0, {}, {}};
+    ZtfReader reader;
+    reader.window = window;
+    reader.doc = doc;
+    reader.file = &f.file;
     int64_t nextHeader = 4;
     Fault fault = Fault::None;
     uint16_t id = 0;
@@ -930,8 +981,9 @@ int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32
         }
         reader.fileSize = chunks.fileSize;
         nextHeader = chunks.chunkEnd;
-        reader.in.reset(&f.file, int64_t{chunks.chunkEnd} - chunks.chunkStart);
-        fault = reader.chunk(id);
+        const int64_t length = int64_t{chunks.chunkEnd} - chunks.chunkStart;
+        reader.in.reset(&f.file, length);
+        fault = reader.chunk(id, chunks.chunkStart, length);
     }
     if (fault == Fault::None) fault = reader.storeBatch();
     vyrFileClose(&f.file);

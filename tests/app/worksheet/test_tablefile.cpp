@@ -936,3 +936,38 @@ TEST_F(TableFiles, EveryKindOfCellIsWrittenAsItAlwaysWas) {
     EXPECT_EQ(hashed, size_t{9332256});
     EXPECT_EQ(hash, uint64_t{0x43222d1335a95586});
 }
+
+// Texts of every length lie across the reader's pieces of the file, one far
+// longer than a piece among them: each cell keeps its first 60 characters,
+// and a column whose last text ends without its terminator is refused.
+TEST_F(TableFiles, TextsAcrossThePiecesOfALargeColumnReadAsTheyStand) {
+    std::vector<std::string> texts;
+    uint32_t seed = 99;
+    size_t bytes = 0;
+    while (bytes < 1500000) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t length = texts.size() == 5000 ? 700000 : (seed >> 8) % 131;
+        texts.emplace_back(length, static_cast<char>('a' + texts.size() % 26));
+        bytes += length + 1;
+    }
+    const auto lines = static_cast<uint32_t>(texts.size());
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "the last terminator missing");
+        boxes().clear();
+        Bytes cells = column(1, texts);
+        if (!whole) cells.s.pop_back();
+        const std::string file = write("pieces.ztf", magic().chunk(1, counts(lines, 2)).chunk(4, cells).s);
+        VyrWindow *w = sheet();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(readTableFile(w, file.c_str()), whole ? 1 : 0);
+        if (!whole) {
+            EXPECT_TRUE(shown("cannot be read"));
+            continue;
+        }
+        EXPECT_TRUE(boxes().empty()) << boxes().front().text;
+        for (uint32_t l = 0; l < lines; ++l) {
+            const std::string &t = texts[l];
+            ASSERT_EQ(getCell(w, static_cast<int32_t>(l), 1), t.substr(0, 60)) << "line " << l << " of " << t.size();
+        }
+    }
+}

@@ -971,3 +971,38 @@ TEST_F(TableFiles, TextsAcrossThePiecesOfALargeColumnReadAsTheyStand) {
         }
     }
 }
+
+// The widest text of each column read is measured exactly as the worksheet
+// measures a text, whatever its length and whatever follows it in the file.
+TEST_F(TableFiles, ReadingGivesEachColumnsWidestAdvanceAsTheWorksheetMeasuresIt) {
+    const char alphabet[] = "iW1.\xE9 -m";
+    uint32_t seed = 7;
+    constexpr int32_t kLines = 60, kColumns = 6;
+    std::vector<std::vector<std::string>> texts(kColumns);
+    for (int32_t c = 0; c < kColumns; ++c)
+        for (int32_t l = 0; l < kLines; ++l) {
+            seed = seed * 1103515245u + 12345u;
+            // Column c holds texts of up to 4 * c + 3 characters, some empty.
+            std::string t((seed >> 8) % static_cast<uint32_t>(4 * c + 4), ' ');
+            for (char &ch : t) {
+                seed = seed * 1103515245u + 12345u;
+                ch = alphabet[(seed >> 12) % (sizeof alphabet - 1)];
+            }
+            texts[static_cast<size_t>(c)].push_back(t);
+        }
+    Bytes file = magic();
+    file.chunk(1, counts(kLines, kColumns));
+    for (int32_t c = 0; c < kColumns; ++c) file.chunk(4, column(static_cast<uint32_t>(c), texts[static_cast<size_t>(c)]));
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    std::vector<int32_t> widest;
+    ASSERT_EQ(readTableFileMeasured(w, write("measured.ztf", file.s).c_str(), &widest), 1);
+    ASSERT_EQ(widest.size(), size_t{kColumns});
+    const TableDoc *doc = tableDocOf(w);
+    for (int32_t c = 0; c < kColumns; ++c) {
+        int32_t expected = -1;
+        for (const std::string &t : texts[static_cast<size_t>(c)])
+            if (!t.empty()) expected = std::max(expected, cellTextAdvance(doc, t.c_str(), static_cast<int32_t>(t.size())));
+        EXPECT_EQ(widest[static_cast<size_t>(c)], expected) << "column " << c;
+    }
+}

@@ -19,6 +19,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/core/vyrwork.h"
@@ -710,14 +711,38 @@ std::string temporaryBeside(const fs::path &target) {
     return {};
 }
 
+// A replaced file's pages are given back when its last handle closes, which
+// for a large file takes a while: a handle kept over the rename is closed on
+// a helper thread instead of the one the user waits for.
+constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
+
+void closeAside(const VyrFile &old) {
+    auto *held = static_cast<VyrFile *>(vyrMalloc(sizeof(VyrFile)));
+    const auto close = [](void *file) {
+        vyrFileClose(static_cast<VyrFile *>(file));
+        vyrFree(file);
+    };
+    if (held) *held = old;
+    if (!held || !vyrThreadStart(close, 0, held)) {
+        VyrFile f = old;
+        vyrFileClose(&f);
+        vyrFree(held);
+    }
+}
+
 // Replaces the target by the complete temporary file, keeping the old
 // file's permissions.
 bool replaceTarget(const std::string &temp, const fs::path &target) {
     std::error_code ec;
     fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
+    const bool exists = !ec && fs::exists(old);
+    if (exists) fs::permissions(temp, old.permissions(), ec);
+    VyrFile held{};
+    const bool holding = exists && fs::is_regular_file(old) && fs::file_size(target, ec) >= kReleaseAsideBytes && !ec &&
+                         vyrFileOpen(&held, target.c_str(), 'r');
     ec.clear();
     fs::rename(temp, target, ec);
+    if (holding) closeAside(held);
     return !ec;
 }
 

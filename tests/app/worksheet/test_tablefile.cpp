@@ -889,7 +889,7 @@ uint64_t unmeasuredChunksHash(const std::string &b, int *cellChunks, size_t *has
 
 // A worksheet with every kind of cell, columns far beyond any writer's
 // buffer and texts freed and stored again, gives the bytes it gave when it
-// was first written (hash taken then).
+// was first written (hash taken then), also when saved over its old file.
 TEST_F(TableFiles, EveryKindOfCellIsWrittenAsItAlwaysWas) {
     VyrWindow *w = sheet();
     ASSERT_NE(w, nullptr);
@@ -935,6 +935,13 @@ TEST_F(TableFiles, EveryKindOfCellIsWrittenAsItAlwaysWas) {
     EXPECT_EQ(cellChunks, 7);
     EXPECT_EQ(hashed, size_t{9332256});
     EXPECT_EQ(hash, uint64_t{0x43222d1335a95586});
+
+    // Saved over its own large file, the worksheet gives the same bytes and the old file is gone.
+    ASSERT_EQ(saveTable(w, file.c_str()), 1);
+    EXPECT_EQ(testpaths::readFile(file), bytes);
+    int files = 0;
+    for (const auto &e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
 }
 
 // Texts of every length lie across the reader's pieces of the file, one far

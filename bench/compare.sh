@@ -42,11 +42,16 @@ macro stats "w = ZM_OPENTAB('$csv')" "s = ZM_STATISTICS(w)" "call ZM_CLOSEWINDOW
 macro save "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
 macro open "w = ZM_OPENTAB('$ztf')" "call ZM_CLOSEWINDOW w"
 
-have_pandas=0
-if command -v python3 >/dev/null && python3 -c 'import pandas' 2>/dev/null; then
-  have_pandas=1
-  python3 -c "import pandas as p; p.read_csv('$csv', header=None).to_pickle('$work/table.pkl')"
-fi
+# The system's python where the first on the path has no pandas (Debian's
+# python3-pandas goes with /usr/bin/python3).
+have_pandas=0 python=python3
+for candidate in python3 /usr/bin/python3; do
+  if command -v "$candidate" >/dev/null && "$candidate" -c 'import pandas' 2>/dev/null; then
+    have_pandas=1 python=$candidate
+    "$python" -c "import pandas as p; p.read_csv('$csv', header=None).to_pickle('$work/table.pkl')"
+    break
+  fi
+done
 
 # One timed run: wall seconds and peak resident kilobytes appended to the case's lists.
 declare -A seconds peaks
@@ -86,8 +91,8 @@ for ((i = 1; i <= runs; i++)); do
   run open "$zelk" "$work/open.zcd"
   run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
   if [ $have_pandas = 1 ]; then
-    run pandas_start python3 -c "import pandas"
-    run pandas_pickle python3 -c "import pandas; pandas.read_pickle('$work/table.pkl')"
+    run pandas_start "$python" -c "import pandas"
+    run pandas_pickle "$python" -c "import pandas; pandas.read_pickle('$work/table.pkl')"
   fi
 done
 
@@ -120,6 +125,8 @@ r=$(ratio "$import_work" "$save_work")
 echo "ZTF save (beyond import)    $save_work ms   import work $import_work ms   import/save $r (target >= 3: $(verdict "$r" ">=" 3))"
 r=$(ratio "$import_work" "$open_work")
 echo "ZTF open (beyond empty)     $open_work ms   import work $import_work ms   import/open $r (target >= 3: $(verdict "$r" ">=" 3))"
+third=$(( $(ms awk_sum) / 3 ))
+echo "ZTF save and open vs awk    save $save_work ms, open $open_work ms   a third of awk's $(ms awk_sum) ms: $third ms (targets <= $third: save $(verdict "$save_work" "<=" "$third"), open $(verdict "$open_work" "<=" "$third"))"
 if [ $have_pandas = 1 ]; then
   r=$(ratio "$open" "$(ms pandas_pickle)")
   echo "ZTF open, whole process     $open ms   pandas read_pickle $(ms pandas_pickle) ms (python with pandas alone $(ms pandas_start) ms)   zelk/pandas $r (target < 1: $(verdict "$r" "<=" 0.999))"

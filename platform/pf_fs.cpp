@@ -15,6 +15,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/pf_thread.h"
+
 namespace {
 
 PfFileStatus statusOf(const struct stat &st) {
@@ -157,6 +159,16 @@ void pfFileStartWriteback(std::FILE *stream, int64_t offset, int64_t count) {
 #else
     (void)stream, (void)offset, (void)count;
 #endif
+}
+
+int pfFileHold(const char *path) { return path && *path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1; }
+
+void pfFileReleaseAside(int handle) {
+    if (handle < 0) return;
+    // A bare descriptor: closing it touches nothing of the C library, also
+    // while the process ends.
+    const auto release = [](void *fd) { close(static_cast<int>(reinterpret_cast<intptr_t>(fd))); };
+    if (!pfThreadStart(release, reinterpret_cast<void *>(static_cast<intptr_t>(handle)), 256 * 1024)) close(handle);
 }
 
 bool pfFreeBytes(const char *path, uint64_t *bytes) {

@@ -74,6 +74,14 @@ bool pfFileWriteAt(std::FILE *stream, int64_t offset, const void *bytes, size_t 
 // for them; a hint, where the system has none nothing happens.
 void pfFileStartWriteback(std::FILE *stream, int64_t offset, int64_t count);
 
+// A read handle that keeps a file's content after its name is removed or
+// replaced: its pages are given back when the handle closes. -1 when the
+// file cannot be opened.
+int pfFileHold(const char *path);
+// Closes a handle of pfFileHold on a helper thread, as a large file's pages
+// take a while to give back; at once where no thread starts.
+void pfFileReleaseAside(int handle);
+
 // Bytes available to the user on the file system that holds path.
 bool pfFreeBytes(const char *path, uint64_t *bytes);
 

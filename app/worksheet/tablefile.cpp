@@ -19,7 +19,6 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
-#include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/core/vyrwork.h"
@@ -712,23 +711,9 @@ std::string temporaryBeside(const fs::path &target) {
 }
 
 // A replaced file's pages are given back when its last handle closes, which
-// for a large file takes a while: a handle kept over the rename is closed on
-// a helper thread instead of the one the user waits for.
+// for a large file takes a while: a handle kept over the rename lets them go
+// on a helper thread instead of the one the user waits for.
 constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
-
-void closeAside(const VyrFile &old) {
-    auto *held = static_cast<VyrFile *>(vyrMalloc(sizeof(VyrFile)));
-    const auto close = [](void *file) {
-        vyrFileClose(static_cast<VyrFile *>(file));
-        vyrFree(file);
-    };
-    if (held) *held = old;
-    if (!held || !vyrThreadStart(close, 0, held)) {
-        VyrFile f = old;
-        vyrFileClose(&f);
-        vyrFree(held);
-    }
-}
 
 // Replaces the target by the complete temporary file, keeping the old
 // file's permissions.
@@ -737,12 +722,11 @@ bool replaceTarget(const std::string &temp, const fs::path &target) {
     fs::file_status old = fs::status(target, ec);
     const bool exists = !ec && fs::exists(old);
     if (exists) fs::permissions(temp, old.permissions(), ec);
-    VyrFile held{};
-    const bool holding = exists && fs::is_regular_file(old) && fs::file_size(target, ec) >= kReleaseAsideBytes && !ec &&
-                         vyrFileOpen(&held, target.c_str(), 'r');
+    const bool large = exists && fs::is_regular_file(old) && fs::file_size(target, ec) >= kReleaseAsideBytes && !ec;
+    const int held = large ? vyrFileHold(target.c_str()) : -1;
     ec.clear();
     fs::rename(temp, target, ec);
-    if (holding) closeAside(held);
+    vyrFileReleaseAside(held);
     return !ec;
 }
 

@@ -145,6 +145,10 @@ void vyrFileStartWriteback(VyrFile *file, int64_t offset, int64_t count) {
     if (isOpen(file)) pfFileStartWriteback(file->stream, offset, count);
 }
 
+int vyrFileHold(const char *path) { return pfFileHold(path); }
+
+void vyrFileReleaseAside(int handle) { pfFileReleaseAside(handle); }
+
 int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count) {
     unsigned char block[4096];
     while (count > 0) {

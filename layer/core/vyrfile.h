@@ -48,6 +48,11 @@ int32_t vyrFileReadAt(VyrFile *file, int64_t offset, void *buffer, int32_t count
 int vyrFileWriteAt(VyrFile *file, int64_t offset, const void *bytes, int32_t count);
 // Starts the written range on its way to the disk without waiting for it.
 void vyrFileStartWriteback(VyrFile *file, int64_t offset, int64_t count);
+// A handle that keeps a file's content after its name is replaced (its
+// pages are given back when it closes), -1 when the file cannot be opened;
+// vyrFileReleaseAside closes it on a helper thread, at once where none starts.
+int vyrFileHold(const char *path);
+void vyrFileReleaseAside(int handle);
 // Copies count bytes from the source's position to the target's position.
 int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count);
 

@@ -376,34 +376,47 @@ void storeFields(void *argument, int32_t task) {
     auto *t = static_cast<Together *>(argument);
     Together::Column &out = t->columns[static_cast<size_t>(task)];
     TableDoc *doc = t->run->doc;
-    TableCellColumn &store = doc->cells[out.column];
+    // The column's store and what is noted go on in locals, written back at
+    // the end: the records of the columns stored side by side share cache lines.
+    TableCellColumn store = doc->cells[out.column];
+    int32_t widest = -1, firstText = -1;
+    bool stored = true;
     // Column 0 takes its field first, then the line's title where it stayed empty.
     const bool fields = task < t->fieldColumns, titles = out.column == 0 && t->lineWord;
     const auto j = static_cast<uint32_t>(task);
     char title[kCellTextMax + 1];
-    auto put = [&](int32_t line, const char *text, uint32_t len) {
-        if ((len > 0 || store.handles[line]) &&
-            !cellStoreText(store, &store.handles[line], text, static_cast<int32_t>(len))) {
-            out.stored = false;
-            return false;
-        }
-        // An empty field is measured too, as writing it one by one would.
-        out.widest = std::max(out.widest, len ? cellTextAdvance(doc, text, static_cast<int32_t>(len)) : 0);
-        if (len > 0 && out.firstText < 0) out.firstText = line;
-        return true;
-    };
-    for (const LineRun &r : t->runs)
-        for (size_t i = r.first; i < r.end; ++i) {
+    const size_t firstLine = t->runs.front().first;
+    for (const LineRun &r : t->runs) {
+        for (size_t i = r.first; stored && i < r.end; ++i) {
             const size_t k = i - r.first;
-            const int32_t line = t->line + static_cast<int32_t>(i - t->runs.front().first);
+            const int32_t line = t->line + static_cast<int32_t>(i - firstLine);
+            uint32_t &handle = store.handles[line];
             if (fields && r.begins[k] + j < r.begins[k + 1]) {
                 const FieldText &f = r.fields[r.begins[k] + j];
-                if (!put(line, f.text, f.len)) return;
+                const auto len = static_cast<int32_t>(f.len);
+                if ((len > 0 || handle) && !cellStoreText(store, &handle, f.text, len)) {
+                    stored = false;
+                    break;
+                }
+                // An empty field is measured too, as writing it one by one would.
+                widest = std::max(widest, len ? cellTextAdvance(doc, f.text, len) : 0);
+                if (len > 0 && firstText < 0) firstText = line;
             }
-            if (titles && r.hasText[k] && !store.handles[line] &&
-                !put(line, title, static_cast<uint32_t>(automaticTitle(t->lineWord, line, title))))
-                return;
+            if (titles && r.hasText[k] && !handle) {
+                // Kept as a title handle, measured as its text.
+                if (!cellStoreTitle(store, &handle, t->lineWord, line)) {
+                    stored = false;
+                    break;
+                }
+                widest = std::max(widest, cellTextAdvance(doc, title, automaticTitle(t->lineWord, line, title)));
+            }
         }
+        if (!stored) break;
+    }
+    doc->cells[out.column] = store;
+    out.widest = widest;
+    out.firstText = firstText;
+    out.stored = stored;
 }
 
 }  // namespace

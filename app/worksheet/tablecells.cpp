@@ -1,7 +1,11 @@
 #include "app/worksheet/tablecells.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <charconv>
 #include <cstring>
+#include <new>
 
 #include "layer/core/vyrmem.h"
 
@@ -12,6 +16,19 @@ constexpr int kClassShift = 28;
 constexpr uint32_t kIndexMask = (uint32_t{1} << kClassShift) - 1;
 static_assert(kCellSlotClasses <= (1 << (32 - kClassShift)), "the class must fit the handle's top bits");
 static_assert((kFirstChunkSlots << (kChunkCount - 1)) <= kIndexMask, "every slot index must fit the handle");
+
+// Title handles: the mark, then the line number. Slot handles never reach
+// the mark: their largest index lies far below bit 27.
+constexpr uint32_t kTitleMark = 0xF8000000u;
+constexpr int kTitleNumberBits = 20;
+constexpr int32_t kTitlesPerPage = 4096;
+constexpr int kTitlePages = (1 << kTitleNumberBits) / kTitlesPerPage;
+constexpr int32_t kTextMax = 60;
+static_assert(((uint32_t{kCellSlotClasses - 1} << kClassShift) | (kFirstChunkSlots << (kChunkCount - 1))) < kTitleMark,
+              "a slot handle must never look like a title");
+static_assert((int64_t{1} << kTitleNumberBits) <= int64_t{~kTitleMark} + 1, "the number must fit below the mark");
+
+bool isTitle(uint32_t handle) { return (handle & kTitleMark) == kTitleMark; }
 
 constexpr int32_t kSlotStep = 4;
 int32_t slotBytes(int cls) { return kSlotStep * (cls + 1); }
@@ -59,10 +76,21 @@ struct SlotClass {
 };
 }  // namespace
 
+// The texts of a column's automatic titles, a page of them at a time as
+// they are read; pages are published once and never move, so a text read
+// stays valid, also for threads reading the column side by side.
+struct TitlePages {
+    char word[kTextMax + 1];
+    int32_t wordLength;
+    int32_t stride;  // bytes a title in a page
+    std::atomic<char *> pages[kTitlePages];
+};
+
 // A class's record is made when the column first holds a text of its size,
 // so a column of short numbers pays for one or two classes, not all.
 struct TableCellPool {
     SlotClass *classes[kCellSlotClasses];
+    TitlePages *titles;  // null until the column first holds an automatic title
 };
 
 namespace {
@@ -126,13 +154,81 @@ int32_t tableCapacityFor(int32_t count) {
     return cap > INT32_MAX ? INT32_MAX : static_cast<int32_t>(cap);
 }
 
+int32_t cellTitleText(const char *word, int32_t number, char *title) {
+    // Without printf: an import writes one a line.
+    char text[kTextMax + 16];
+    size_t n = word ? strnlen(word, kTextMax) : 0;
+    if (n) std::memcpy(text, word, n);
+    text[n++] = ' ';
+    n = static_cast<size_t>(std::to_chars(text + n, text + sizeof text - 1, number).ptr - text);
+    n = std::min<size_t>(n, kTextMax);
+    std::memcpy(title, text, n);
+    title[n] = '\0';
+    return static_cast<int32_t>(n);
+}
+
+namespace {
+const char *titleText(const TableCellColumn &column, uint32_t handle) {
+    TitlePages *t = column.pool ? column.pool->titles : nullptr;
+    const auto number = static_cast<int32_t>(handle & ~kTitleMark);
+    if (!t) return "";
+    std::atomic<char *> &slot = t->pages[number / kTitlesPerPage];
+    char *page = slot.load(std::memory_order_acquire);
+    if (!page) {
+        const int32_t first = number / kTitlesPerPage * kTitlesPerPage;
+        page = static_cast<char *>(vyrMalloc(kTitlesPerPage * t->stride));
+        if (!page) {
+            // Out of memory the text is still right, if not kept for long.
+            thread_local char spare[kTextMax + 1];
+            cellTitleText(t->word, number, spare);
+            return spare;
+        }
+        for (int32_t i = 0; i < kTitlesPerPage; ++i) cellTitleText(t->word, first + i, page + i * t->stride);
+        char *none = nullptr;
+        if (!slot.compare_exchange_strong(none, page, std::memory_order_acq_rel)) {
+            vyrFree(page);
+            page = none;
+        }
+    }
+    return page + (number % kTitlesPerPage) * t->stride;
+}
+}  // namespace
+
+int cellStoreTitle(TableCellColumn &column, uint32_t *handle, const char *word, int32_t number) {
+    const int32_t wordLength = word ? static_cast<int32_t>(strnlen(word, kTextMax)) : 0;
+    if (number >= 0 && number < (int32_t{1} << kTitleNumberBits)) {
+        if (!column.pool) column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
+        if (column.pool && !column.pool->titles) {
+            if (void *room = vyrMalloc(sizeof(TitlePages))) {
+                auto *t = new (room) TitlePages{};
+                if (wordLength) std::memcpy(t->word, word, static_cast<size_t>(wordLength));
+                t->wordLength = wordLength;
+                // The longest number below the bound has seven digits.
+                t->stride = std::min(wordLength + 1 + 7, kTextMax) + 1;
+                column.pool->titles = t;
+            }
+        }
+        if (!column.pool || !column.pool->titles) return 0;
+        const TitlePages *t = column.pool->titles;
+        if (t->wordLength == wordLength && (!wordLength || std::memcmp(t->word, word, static_cast<size_t>(wordLength)) == 0)) {
+            cellFreeHandle(column, *handle);
+            *handle = kTitleMark | static_cast<uint32_t>(number);
+            return 1;
+        }
+    }
+    // Another word than the column's titles use, or a number beyond them: stored as text.
+    char text[kTextMax + 1];
+    return cellStoreText(column, handle, text, cellTitleText(word, number, text));
+}
+
 const char *cellHandleText(const TableCellColumn &column, uint32_t handle) {
+    if (isTitle(handle)) return titleText(column, handle);
     if (!handle || !column.pool) return "";
     return slotAddress(column.pool, static_cast<int>(handle >> kClassShift), (handle & kIndexMask) - 1);
 }
 
 void cellFreeHandle(TableCellColumn &column, uint32_t handle) {
-    if (!handle || !column.pool) return;
+    if (!handle || !column.pool || isTitle(handle)) return;
     releaseSlot(column.pool, static_cast<int>(handle >> kClassShift), (handle & kIndexMask) - 1);
 }
 
@@ -168,7 +264,7 @@ int storeGeneral(TableCellColumn &column, uint32_t *handle, const char *text, in
         return 1;
     }
     int cls = classFor(len);
-    if (old && static_cast<int>(old >> kClassShift) == cls) {
+    if (old && !isTitle(old) && static_cast<int>(old >> kClassShift) == cls) {
         // Same class: rewrite in place (the text may overlap its own slot).
         char *slot = slotAddress(column.pool, cls, (old & kIndexMask) - 1);
         std::memmove(slot, text, static_cast<size_t>(len));
@@ -195,6 +291,11 @@ void cellColumnFree(TableCellColumn &column) {
             if (!c) continue;
             for (char *chunk : c->chunks) vyrFree(chunk);
             vyrFree(c);
+        }
+        if (TitlePages *t = column.pool->titles) {
+            for (auto &page : t->pages) vyrFree(page.load());
+            t->~TitlePages();
+            vyrFree(t);
         }
         vyrFree(column.pool);
     }

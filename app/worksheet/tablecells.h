@@ -11,6 +11,11 @@
 // of ten or eleven characters. Empty columns own no pool at all, and a pool
 // holds only the classes its texts use. Moving lines or columns moves handles,
 // never texts.
+//
+// A handle may also stand for an automatic line title, "word n": its text is
+// made when first read, in pages of the column that never move, instead of
+// a stored copy a line. The number travels with the handle, so a title moved
+// to another line keeps its text, as a stored one would.
 #include <cstdint>
 
 struct TableCellPool;
@@ -33,5 +38,10 @@ const char *cellHandleText(const TableCellColumn &column, uint32_t handle);
 // An empty text frees the slot and gives handle 0 (always succeeds).
 int cellStoreText(TableCellColumn &column, uint32_t *handle, const char *text, int32_t len);
 void cellFreeHandle(TableCellColumn &column, uint32_t handle);
+// "word number" cut to 60 characters into title (room for 61); gives its length.
+int32_t cellTitleText(const char *word, int32_t number, char *title);
+// Puts the automatic title "word number" in place of the old handle's text;
+// 0 with the old text kept when memory runs out.
+int cellStoreTitle(TableCellColumn &column, uint32_t *handle, const char *word, int32_t number);
 // Frees the handles array and the pool.
 void cellColumnFree(TableCellColumn &column);

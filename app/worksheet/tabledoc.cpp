@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -137,6 +136,24 @@ void measureCell(VyrWindow *window, TableDoc *doc, int32_t column, const char *t
     fitColumnToAdvance(window, column, cellTextAdvance(doc, text, len), redraw);
 }
 
+// A line's title is kept as a title handle, its text made when read; it is
+// measured as the stored text was.
+int writeLineTitle(VyrWindow *window, int32_t line, int16_t redraw) {
+    TableDoc *doc = tableDocOf(window);
+    const char *word = vyrGetString(kStrLineTitleWord);
+    TableCellColumn &store = doc->cells[0];
+    if (!cellStoreTitle(store, &store.handles[line], word, line)) {
+        outOfMemory();
+        return 0;
+    }
+    if (doc->measure) {
+        char title[kCellTextMax + 1];
+        measureCell(window, doc, 0, title, automaticTitle(word, line, title), redraw);
+    }
+    if (redraw) redrawTableCell(window, line, 0);
+    return 1;
+}
+
 bool inRange(int32_t v, int32_t a, int32_t b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
 int32_t spanCount(int32_t a, int32_t b) {
@@ -145,19 +162,7 @@ int32_t spanCount(int32_t a, int32_t b) {
 }
 }  // namespace
 
-int32_t automaticTitle(const char *word, int32_t number, char *title) {
-    // "word number", cut to a cell without an alert; written once a line
-    // of an import, so without printf.
-    char text[kCellTextMax + 16];
-    size_t n = word ? strnlen(word, kCellTextMax) : 0;
-    if (n) std::memcpy(text, word, n);
-    text[n++] = ' ';
-    n = static_cast<size_t>(std::to_chars(text + n, text + sizeof text - 1, number).ptr - text);
-    n = std::min<size_t>(n, kCellTextMax);
-    std::memcpy(title, text, n);
-    title[n] = '\0';
-    return static_cast<int32_t>(n);
-}
+int32_t automaticTitle(const char *word, int32_t number, char *title) { return cellTitleText(word, number, title); }
 
 int32_t cellTextAdvance(const TableDoc *doc, const char *text, int32_t len) {
     // Two sums side by side: each cell of an import is measured. At most 60
@@ -410,7 +415,7 @@ int writeAutomaticTitles(VyrWindow *window, int32_t line, int32_t column, int16_
     TableDoc *doc = tableDocOf(window);
     if (!autoTitlesSetting || line < 1 || column < 1) return 1;
     // Handles, not texts: an import asks this for every cell.
-    if (!doc->cells[0].handles[line] && !writeTitle(window, line, 0, kStrLineTitleWord, line, redraw)) return 0;
+    if (!doc->cells[0].handles[line] && !writeLineTitle(window, line, redraw)) return 0;
     if (!doc->cells[column].handles[0] && !writeTitle(window, 0, column, kStrColumnTitleWord, column, redraw))
         return 0;
     return 1;

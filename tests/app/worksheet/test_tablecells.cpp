@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/worksheet/tablecells.h"
@@ -85,6 +86,67 @@ TEST_F(CellStore, SlotsGivenBackAreTakenAgainWithoutTouchingOthers) {
     expectAll();
 }
 
+TEST_F(CellStore, AutomaticTitlesReadAsTheirTextsAndGiveWayToTexts) {
+    const std::string longWord(58, 'w');
+    struct Case {
+        int32_t line;
+        const char *word;
+        std::string text;
+    } cases[] = {
+        {0, "Line", "Line 0"},
+        {7, "Line", "Line 7"},
+        {4095, "Line", "Line 4095"},
+        {4096, "Line", "Line 4096"},
+        {kLines - 1, "Line", "Line " + std::to_string(kLines - 1)},
+        // Another word than the column's first is stored as text.
+        {11, "Zeile", "Zeile 11"},
+        {12, "", " 12"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(cellStoreTitle(column_, &column_.handles[c.line], c.word, c.line), 1) << c.text;
+        texts_[static_cast<size_t>(c.line)] = c.text;
+    }
+    expectAll();
+
+    // A long word is cut with its number to sixty characters, in a column of its own.
+    TableCellColumn other{};
+    uint32_t handles[3] = {};
+    other.handles = handles;
+    ASSERT_EQ(cellStoreTitle(other, &handles[0], longWord.c_str(), 123), 1);
+    EXPECT_EQ(std::string(cellHandleText(other, handles[0])), (longWord + " 123").substr(0, 60));
+    ASSERT_EQ(cellStoreTitle(other, &handles[1], longWord.c_str(), 2000000), 1);  // beyond any line
+    EXPECT_EQ(std::string(cellHandleText(other, handles[1])), (longWord + " 2000000").substr(0, 60));
+    other.handles = nullptr;
+    cellColumnFree(other);
+
+    // Texts replace titles and titles texts, of every slot size.
+    ASSERT_EQ(put(7, "1.5"), 1);
+    ASSERT_EQ(put(4095, std::string(60, 'x')), 1);
+    ASSERT_EQ(put(4096, ""), 1);
+    EXPECT_EQ(column_.handles[4096], 0u);
+    ASSERT_EQ(put(20, std::string(61 - 1, 'y')), 1);
+    ASSERT_EQ(cellStoreTitle(column_, &column_.handles[20], "Line", 20), 1);
+    texts_[20] = "Line 20";
+    expectAll();
+}
+
+TEST_F(CellStore, TitleTextsStayPutAndThreadsReadingThemAgree) {
+    for (int32_t l = 0; l < kLines; ++l) ASSERT_EQ(cellStoreTitle(column_, &column_.handles[l], "Line", l), 1);
+    std::vector<const char *> seen[4];
+    std::vector<std::thread> readers;
+    for (auto &s : seen)
+        readers.emplace_back([this, &s] {
+            for (int32_t l = 0; l < kLines; ++l) s.push_back(cellHandleText(column_, column_.handles[l]));
+        });
+    for (auto &t : readers) t.join();
+    for (int32_t l = 0; l < kLines; ++l) {
+        const auto i = static_cast<size_t>(l);
+        ASSERT_EQ(std::string(seen[0][i]), "Line " + std::to_string(l));
+        for (const auto &s : seen) ASSERT_EQ(s[i], seen[0][i]) << "line " << l;
+        ASSERT_EQ(cellHandleText(column_, column_.handles[l]), seen[0][i]);
+    }
+}
+
 struct FailCase {
     const char *what;
     int32_t filled;       // lines of ten characters stored before
@@ -115,5 +177,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CellStoreOutOfMemory,
                                            FailCase{"the record of a new size", 0, "ab"},
                                            FailCase{"the next chunk of a size", 8, ""},
                                            FailCase{"a larger chunk beside an older text", 64, "ab"}));
+
+TEST_F(CellStore, ATitleThatFindsNoMemoryKeepsTheOldText) {
+    ASSERT_EQ(put(3, "kept"), 1);
+    vyrMemFailNext();
+    EXPECT_EQ(cellStoreTitle(column_, &column_.handles[3], "Line", 3), 0);
+    expectAll();
+}
 
 }  // namespace

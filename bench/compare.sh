@@ -8,7 +8,9 @@
 #
 # The table is 999,999 lines by 10 columns of numbers such as "-412.037146"
 # (about 114 MB): a worksheet holds at most 1,000,000 lines with its title
-# line. Needs awk, datamash and GNU time; pandas is used where installed.
+# line. Statistics go through the chart data, which takes at most 32,000
+# lines, so they are timed on the table's first 32,000 lines (about 3.6 MB).
+# Needs awk, datamash and GNU time; pandas is used where installed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +33,8 @@ echo "Generating $csv ..."
 awk 'BEGIN { srand(7); for (i = 1; i < 1000000; i++) { s = sprintf("%.6f", rand() * 2000 - 1000)
        for (c = 1; c < 10; c++) s = s sprintf(",%.6f", rand() * 2000 - 1000); print s } }' > "$csv"
 megabytes=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1e6 }')
+small=$work/small.csv
+head -n 32000 "$csv" > "$small"
 
 macro() {  # name, body lines
   local name=$1; shift
@@ -38,7 +42,7 @@ macro() {  # name, body lines
 }
 macro empty "call ZM_ENDPROG"
 macro import "w = ZM_OPENTAB('$csv')" "call ZM_CLOSEWINDOW w"
-macro stats "w = ZM_OPENTAB('$csv')" "s = ZM_STATISTICS(w)" "call ZM_CLOSEWINDOW s" "call ZM_CLOSEWINDOW w"
+macro stats "w = ZM_OPENTAB('$small')" "s = ZM_STATISTICS(w)" "call ZM_CLOSEWINDOW s" "call ZM_CLOSEWINDOW w"
 macro save "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
 macro open "w = ZM_OPENTAB('$ztf')" "call ZM_CLOSEWINDOW w"
 
@@ -71,22 +75,14 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { pr
 
 # A first save makes the worksheet file the open case reads.
 "$zelk" "$work/save.zcd" >/dev/null 2>&1
-# Statistics go through the chart data, which takes at most 32,000 lines: on
-# a table that it refuses the case is reported, not timed.
-have_stats=1
-if ! "$zelk" "$work/stats.zcd" >/dev/null 2>"$work/err" || grep -q "REXX\|macro function" "$work/err"; then
-  have_stats=0
-  stats_refusal=$(grep -v "REXX\|macro function\|plugin" "$work/err" | head -1)
-fi
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((i = 1; i <= runs; i++)); do
   echo "Run $i of $runs ..."
   run empty "$zelk" "$work/empty.zcd"
   run awk_sum awk -F, '{ s += $2 } END { print s }' "$csv"
   run import "$zelk" "$work/import.zcd"
-  if [ $have_stats = 1 ]; then
-    run datamash datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < "$csv"
-    run stats "$zelk" "$work/stats.zcd"
-  fi
+  run datamash datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < "$small"
+  run stats "$zelk" "$work/stats.zcd"
   run save "$zelk" "$work/save.zcd"
   run open "$zelk" "$work/open.zcd"
   run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
@@ -110,17 +106,14 @@ import_work=$((import - empty)) save_work=$((save - import)) open_work=$((open -
 limit=$(awk -v f="$megabytes" -v e="$(mb empty)" 'BEGIN { printf "%.0f", 1.5 * f + e }')
 
 echo
+echo "Machine load (1, 5, 15 minutes) $load_before before the runs, $(cut -d' ' -f1-3 /proc/loadavg) after, on $(nproc) processors"
 echo "Medians of $runs runs, file of $megabytes MB (work = time beyond the empty program's $empty ms)"
 r=$(ratio "$import" "$(ms awk_sum)")
 echo "import (ZM_OPENTAB)         $import ms   awk -F, '{s+=\$2}' $(ms awk_sum) ms   zelk/awk $r (target < 1: $(verdict "$r" "<=" 0.999))"
 echo "import peak memory          $(mb import) MB   1.5 x file + empty program $limit MB ($(verdict "$(mb import)" "<=" "$limit"))"
-if [ $have_stats = 1 ]; then
-  stats=$(ms stats)
-  r=$(ratio "$stats" "$(ms datamash)")
-  echo "import + statistics         $stats ms   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
-else
-  echo "import + statistics         not timed: the program refuses statistics of this table (\"$stats_refusal\")"
-fi
+stats=$(ms stats)
+r=$(ratio "$stats" "$(ms datamash)")
+echo "import + statistics, 32,000 lines   $stats ms   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
 r=$(ratio "$import_work" "$save_work")
 echo "ZTF save (beyond import)    $save_work ms   import work $import_work ms   import/save $r (target >= 3: $(verdict "$r" ">=" 3))"
 r=$(ratio "$import_work" "$open_work")

@@ -17,6 +17,7 @@
 #include <QSizeF>
 #include <QTemporaryFile>
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -265,6 +266,17 @@ bool writePages(PfPrintJob *job) {
     return ok && job->printer->printerState() != QPrinter::Error;
 }
 
+// The spooler's library is loaded when the first job is spooled: linked in,
+// it and the score of libraries it needs would be loaded at every start.
+using PrintFileFunc = int (*)(const char *, const char *, const char *, int, cups_option_t *);
+PrintFileFunc printFileFunc() {
+    static const PrintFileFunc func = [] {
+        void *library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<PrintFileFunc>(dlsym(library, "cupsPrintFile")) : nullptr;
+    }();
+    return func;
+}
+
 // The spooler's answer: a job number, or 0 when it refused the job.
 bool spool(PfPrintJob *job) {
     if (!job->spoolFile) return false;
@@ -281,7 +293,8 @@ bool spool(PfPrintJob *job) {
         if (values[i].isEmpty()) continue;
         options[n++] = cups_option_t{names[i].data(), values[i].data()};
     }
-    return cupsPrintFile(queue.constData(), file.constData(), title.constData(), n, options) > 0;
+    const PrintFileFunc printFile = printFileFunc();
+    return printFile && printFile(queue.constData(), file.constData(), title.constData(), n, options) > 0;
 }
 
 // The written page takes the user's file name, replacing the old file.

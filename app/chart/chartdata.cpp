@@ -35,12 +35,16 @@ Extent selectionExtent(const TableDoc *doc, bool needData) {
         if (e.firstColumn < 0) e.firstColumn = c;
         e.lastColumn = c;
         e.maxDataSet = std::max(e.maxDataSet, doc->columns[c].dataSet);
-        // Line 0 holds the column titles, never data.
-        for (int32_t l = 1; l < doc->lineCount; ++l) {
-            if (!flaggedLineSelected(doc, l) || !docCellNonBlank(doc, l, c)) continue;
-            if (e.firstLine < 0 || l < e.firstLine) e.firstLine = l;
-            if (l > e.lastLine) e.lastLine = l;
-        }
+        // Line 0 holds the column titles, never data. Only the first and the
+        // last line of data count, so each is sought from its own end.
+        auto holds = [&](int32_t l) { return flaggedLineSelected(doc, l) && docCellNonBlank(doc, l, c); };
+        int32_t first = 1;
+        while (first < doc->lineCount && !holds(first)) ++first;
+        if (first >= doc->lineCount) continue;
+        int32_t last = doc->lineCount - 1;
+        while (last > first && !holds(last)) --last;
+        if (e.firstLine < 0 || first < e.firstLine) e.firstLine = first;
+        if (last > e.lastLine) e.lastLine = last;
     }
     return e;
 }

@@ -302,8 +302,10 @@ bool ImportLineSink::togetherPossible() const {
 
 namespace {
 
+// A field by its place from the first line's start: half the size of a
+// pointer and a length, and a block's fields are many.
 struct FieldText {
-    const char *text;
+    uint32_t offset;
     uint32_t len;  // cut at a zero byte
 };
 
@@ -321,9 +323,10 @@ struct LineRun {
 struct Together {
     ImportRun *run;
     const std::vector<std::string_view> *lines;
+    const char *base;  // where the first line starts
     int16_t separator;
     int32_t line, column0, fieldColumns;
-    std::vector<LineRun> runs;
+    std::vector<LineRun> &runs;
     const char *lineWord;
     // By task: the column written (the titles' task writes column 0), its
     // widest advance (-1: nothing written), its first line with a text, and
@@ -357,7 +360,7 @@ void findFields(void *argument, int32_t task) {
             const size_t len = importscan::findZero(field.data(), field.size());
             const bool rightOfTitles = column++ >= 1;
             text = text || (len > 0 && rightOfTitles);
-            r.fields.push_back(FieldText{field.data(), static_cast<uint32_t>(len)});
+            r.fields.push_back(FieldText{static_cast<uint32_t>(field.data() - t->base), static_cast<uint32_t>(len)});
         }
         if (!cursor.unquoted.empty()) {
             // Its views live with the cursor.
@@ -385,6 +388,13 @@ void storeFields(void *argument, int32_t task) {
     const bool fields = task < t->fieldColumns, titles = out.column == 0 && t->lineWord;
     const auto j = static_cast<uint32_t>(task);
     char title[kCellTextMax + 1];
+    // A title's advance is its word's and blank's and its digits', unless it
+    // may be cut (-1).
+    int32_t titleAdvance = -1, digitAdvance[10] = {};
+    if (titles && std::strlen(t->lineWord) + 1 + 7 <= static_cast<size_t>(kCellTextMax)) {
+        titleAdvance = cellTextAdvance(doc, title, automaticTitle(t->lineWord, 0, title)) - doc->charMetrics['0'][0];
+        for (int d = 0; d < 10; ++d) digitAdvance[d] = doc->charMetrics['0' + d][0];
+    }
     const size_t firstLine = t->runs.front().first;
     for (const LineRun &r : t->runs) {
         for (size_t i = r.first; stored && i < r.end; ++i) {
@@ -393,13 +403,14 @@ void storeFields(void *argument, int32_t task) {
             uint32_t &handle = store.handles[line];
             if (fields && r.begins[k] + j < r.begins[k + 1]) {
                 const FieldText &f = r.fields[r.begins[k] + j];
+                const char *text = t->base + f.offset;
                 const auto len = static_cast<int32_t>(f.len);
-                if ((len > 0 || handle) && !cellStoreText(store, &handle, f.text, len)) {
+                if ((len > 0 || handle) && !cellStoreText(store, &handle, text, len)) {
                     stored = false;
                     break;
                 }
                 // An empty field is measured too, as writing it one by one would.
-                widest = std::max(widest, len ? cellTextAdvance(doc, f.text, len) : 0);
+                widest = std::max(widest, len ? cellTextAdvance(doc, text, len) : 0);
                 if (len > 0 && firstText < 0) firstText = line;
             }
             if (titles && r.hasText[k] && !handle) {
@@ -408,7 +419,14 @@ void storeFields(void *argument, int32_t task) {
                     stored = false;
                     break;
                 }
-                widest = std::max(widest, cellTextAdvance(doc, title, automaticTitle(t->lineWord, line, title)));
+                int32_t advance = titleAdvance;
+                if (advance >= 0) {
+                    for (int32_t n = line; n > 0; n /= 10) advance += digitAdvance[n % 10];
+                    if (line == 0) advance += digitAdvance[0];
+                } else {
+                    advance = cellTextAdvance(doc, title, automaticTitle(t->lineWord, line, title));
+                }
+                widest = std::max(widest, advance);
             }
         }
         if (!stored) break;
@@ -421,22 +439,29 @@ void storeFields(void *argument, int32_t task) {
 
 }  // namespace
 
+struct ImportLineSink::Scratch {
+    std::vector<LineRun> runs;
+};
+
 int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines, size_t first, int16_t separator) {
     const size_t count = lines.size() - first;
     if (count == 0) return 1;
     // The table's last line stops an import line by line, with its alert.
     if (int64_t{line_} + static_cast<int64_t>(count) >= kTableMaxLines) return -1;
-    Together t;
-    t.run = &run_;
-    t.lines = &lines;
-    t.separator = separator;
-    t.line = line_;
-    t.column0 = column0_;
+    if (!scratch_) scratch_ = std::make_shared<Scratch>();
+    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs, nullptr, {}};
     const size_t runCount = std::min<size_t>(32, (count + 255) / 256);
     t.runs.resize(runCount);
     for (size_t k = 0; k < runCount; ++k) {
-        t.runs[k].first = first + count * k / runCount;
-        t.runs[k].end = first + count * (k + 1) / runCount;
+        LineRun &r = t.runs[k];
+        r.first = first + count * k / runCount;
+        r.end = first + count * (k + 1) / runCount;
+        r.fields.clear();
+        r.begins.clear();
+        r.hasText.clear();
+        r.plain = true;
+        r.widestLine = 0;
+        r.lastLineWithFields = -1;
     }
     vyrRunTasks(static_cast<int32_t>(runCount), findFields, &t);
     int32_t widest = 0, lastWithFields = -1;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -191,4 +192,8 @@ private:
     int64_t dataLines_ = 0;
     int32_t groupColumns_ = 0;
     ImportExtremes extremes_;
+    // What addLinesTogether found in the last block, kept for the next one
+    // so that its buffers are neither allocated nor touched for the first time again.
+    struct Scratch;
+    std::shared_ptr<Scratch> scratch_;
 };

@@ -14,8 +14,9 @@ enum class Mode { Value, Strict, Test };
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The double nearest to the decimal digits integer[0, ni) fraction[0, nf)
-// times 10^exponent, rounded as strtod rounds in the C locale.
-double decimalValue(const char *integer, size_t ni, const char *fraction, size_t nf, int exponent) {
+// times 10^exponent, rounded as strtod rounds in the C locale. `summed` is
+// their value as the reader summed them, right when there are at most 19.
+double decimalValue(const char *integer, size_t ni, const char *fraction, size_t nf, int exponent, uint64_t summed) {
     // Both the digits and the power of ten are exact doubles in the quick
     // case, so the one multiplication or division rounds correctly.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -23,9 +24,7 @@ double decimalValue(const char *integer, size_t ni, const char *fraction, size_t
     constexpr uint64_t kExact = uint64_t{1} << 53;
     if (ni + nf <= 19) {
         // The common text: all its digits fit 64 bits, leading zeros and all.
-        uint64_t m = 0;
-        for (size_t i = 0; i < ni; ++i) m = m * 10 + static_cast<unsigned>(integer[i] - '0');
-        for (size_t i = 0; i < nf; ++i) m = m * 10 + static_cast<unsigned>(fraction[i] - '0');
+        const uint64_t m = summed;
         if (m == 0) return 0.0;
         const long scale = static_cast<long>(exponent) - static_cast<long>(nf);
         if (m <= kExact && scale >= -22 && scale <= 22) {
@@ -112,9 +111,12 @@ int parse(const char *s, double *out, Mode mode) {
     const char *integer = nullptr, *fraction = nullptr;
     size_t ni = 0, nf = 0;
     int exponent = 0;
+    // The digits' value, summed as they are read (it wraps beyond 19 digits,
+    // where it is not used).
+    uint64_t digits = 0;
     auto result = [&](int r) {
         if (out) {
-            const double value = integer || fraction ? decimalValue(integer, ni, fraction, nf, exponent) : 0.0;
+            const double value = integer || fraction ? decimalValue(integer, ni, fraction, nf, exponent, digits) : 0.0;
             *out = negative ? -value : value;
         }
         return r;
@@ -132,7 +134,7 @@ int parse(const char *s, double *out, Mode mode) {
     if (isDigit(*s)) {
         if (mode == Mode::Test) return 1;
         integer = s;
-        while (isDigit(*s)) ++s;
+        for (; isDigit(*s); ++s) digits = digits * 10 + static_cast<unsigned>(*s - '0');
         ni = static_cast<size_t>(s - integer);
     }
     if (*s == '.' || *s == ',') {
@@ -141,7 +143,7 @@ int parse(const char *s, double *out, Mode mode) {
         if (isDigit(*s)) {
             if (mode == Mode::Test) return 1;
             fraction = s;
-            while (isDigit(*s)) ++s;
+            for (; isDigit(*s); ++s) digits = digits * 10 + static_cast<unsigned>(*s - '0');
             nf = static_cast<size_t>(s - fraction);
         }
     } else if (!integer) {

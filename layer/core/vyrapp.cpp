@@ -15,6 +15,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrwork.h"
 
 namespace {
 char g_name[21];
@@ -117,6 +118,7 @@ void vyrAppCloseRequest() {
 int vyrAppStartHook() { return 1; }
 
 void vyrAppExit() {
+    vyrWorkStop();
     vyrFontListFree();
     vyrFormTerm();
     vyrClipTerm();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "layer/core/vyrthread.h"
@@ -18,6 +19,8 @@ struct Shared {
     std::mutex lock;
     std::condition_variable finished;
     int32_t helpers = 0;  // helpers still running
+    // Pooled helpers: seats left for them, and those at work (under the pool's lock).
+    int32_t seats = 0, working = 0;
 
     void work() {
         for (int32_t i; (i = next.fetch_add(1)) < tasks;) func(argument, i);
@@ -32,16 +35,48 @@ void helper(void *argument) {
     if (--shared->helpers == 0) shared->finished.notify_all();
 }
 
-}  // namespace
+// Helpers kept waiting between calls: an import shares out two calls a
+// block, and starting threads for each cost more than the smaller calls'
+// work. One caller uses them at a time; a call made while they are taken
+// (from a task, or from another thread) starts helpers of its own.
+constexpr int32_t kPoolMax = 15;
+struct Pool {
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::atomic<bool> taken{false};
+    Shared *job = nullptr;
+    uint64_t generation = 0;
+    int32_t helpers = 0;  // started and not ended
+    bool stopping = false;
+};
 
-void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads) {
-    if (tasks <= 0 || !func) return;
-    if (threads <= 0) threads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    threads = std::min(threads, tasks);
-    Shared shared;
-    shared.func = func;
-    shared.argument = argument;
-    shared.tasks = tasks;
+// Never destroyed: helpers may still wait on it while the program ends.
+Pool &pool() {
+    alignas(Pool) static unsigned char room[sizeof(Pool)];
+    static Pool *const p = ::new (room) Pool();
+    return *p;
+}
+
+void pooledHelper(void *) {
+    Pool &p = pool();
+    std::unique_lock<std::mutex> guard(p.lock);
+    uint64_t seen = 0;
+    for (;;) {
+        p.wake.wait(guard, [&] { return p.stopping || (p.job && p.generation != seen && p.job->seats > 0); });
+        if (p.stopping) break;
+        Shared *s = p.job;
+        seen = p.generation;
+        --s->seats;
+        ++s->working;
+        guard.unlock();
+        s->work();
+        guard.lock();
+        if (--s->working == 0) p.done.notify_all();
+    }
+    if (--p.helpers == 0) p.done.notify_all();
+}
+
+void runStarted(Shared &shared, int32_t threads) {
     for (int32_t t = 1; t < threads; ++t) {
         {
             std::lock_guard<std::mutex> guard(shared.lock);
@@ -56,4 +91,60 @@ void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t thread
     shared.work();
     std::unique_lock<std::mutex> guard(shared.lock);
     shared.finished.wait(guard, [&] { return shared.helpers == 0; });
+}
+
+void runPooled(Pool &p, Shared &shared, int32_t threads) {
+    {
+        std::lock_guard<std::mutex> guard(p.lock);
+        const int32_t wanted = std::min(threads - 1, kPoolMax);
+        while (p.helpers < wanted && vyrThreadStart(pooledHelper, 0, nullptr)) ++p.helpers;
+        shared.seats = wanted;
+        p.job = &shared;
+        ++p.generation;
+    }
+    p.wake.notify_all();
+    shared.work();
+    // No helper joins once the job is withdrawn; those at work finish their task.
+    std::unique_lock<std::mutex> guard(p.lock);
+    p.job = nullptr;
+    p.done.wait(guard, [&] { return shared.working == 0; });
+}
+
+}  // namespace
+
+void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads) {
+    if (tasks <= 0 || !func) return;
+    if (threads <= 0) threads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    threads = std::min(threads, tasks);
+    Shared shared;
+    shared.func = func;
+    shared.argument = argument;
+    shared.tasks = tasks;
+    if (threads <= 1) {
+        shared.work();
+        return;
+    }
+    Pool &p = pool();
+    bool expected = false;
+    if (!p.taken.compare_exchange_strong(expected, true)) {
+        runStarted(shared, threads);
+        return;
+    }
+    runPooled(p, shared, threads);
+    p.taken.store(false);
+}
+
+void vyrWorkStop() {
+    Pool &p = pool();
+    bool expected = false;
+    // A call under way keeps its helpers.
+    if (!p.taken.compare_exchange_strong(expected, true)) return;
+    {
+        std::unique_lock<std::mutex> guard(p.lock);
+        p.stopping = true;
+        p.wake.notify_all();
+        p.done.wait(guard, [&] { return p.helpers == 0; });
+        p.stopping = false;
+    }
+    p.taken.store(false);
 }

@@ -10,3 +10,6 @@ using VyrTaskFunc = void (*)(void *argument, int32_t task);
 // at most four). Tasks must touch disjoint data; they may not reach windows.
 // When helpers cannot be started the caller runs every task itself.
 void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads = 0);
+// Ends the helpers that wait between calls (later calls start them again),
+// so that none is left when the program ends; a call under way keeps them.
+void vyrWorkStop();

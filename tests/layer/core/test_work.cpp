@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "layer/core/vyrthread.h"
@@ -30,6 +31,8 @@ TEST(Work, EveryTaskRunsOnceWhateverTheNumberOfThreads) {
     for (const Case c : {Case{0, 4, 0}, Case{1, 4, 0}, Case{3, 8, 0}, Case{1000, 4, 0}, Case{1000, 1, 0},
                          Case{200, 0, 0}, Case{50, 4, 3}}) {
         SCOPED_TRACE(testing::Message() << c.tasks << " tasks on " << c.threads << " threads");
+        // Refused starts are tried with no helper left waiting from an earlier call.
+        if (c.refusedStarts) vyrWorkStop();
         pfThreadRefuseStarts(c.refusedStarts);
         Runs runs(c.tasks);
         vyrRunTasks(c.tasks, tally, &runs, c.threads);
@@ -39,6 +42,38 @@ TEST(Work, EveryTaskRunsOnceWhateverTheNumberOfThreads) {
             EXPECT_EQ(runs.onOtherThreads.load(), 0);
         }
     }
+}
+
+struct Nested {
+    Runs inner{64};
+    std::atomic<int> outer{0};
+};
+
+void runInner(void *argument, int32_t) {
+    auto *n = static_cast<Nested *>(argument);
+    n->outer.fetch_add(1);
+    // Each outer task runs a call of its own while the outer call holds the helpers.
+    Runs runs(16);
+    vyrRunTasks(16, tally, &runs, 3);
+    for (auto &c : runs.count)
+        if (c.load() == 1) n->inner.count[0].fetch_add(1);
+}
+
+TEST(Work, CallsFromTasksAndFromOtherThreadsAtOnceEachRunEveryTaskOnce) {
+    for (int round = 0; round < 20; ++round) {
+        Nested a, b;
+        std::thread other([&] { vyrRunTasks(8, runInner, &b, 4); });
+        vyrRunTasks(8, runInner, &a, 4);
+        other.join();
+        for (Nested *n : {&a, &b}) {
+            ASSERT_EQ(n->outer.load(), 8);
+            ASSERT_EQ(n->inner.count[0].load(), 8 * 16);
+        }
+    }
+    vyrWorkStop();
+    Runs after(100);
+    vyrRunTasks(100, tally, &after, 4);
+    for (auto &c : after.count) EXPECT_EQ(c.load(), 1);
 }
 
 }  // namespace

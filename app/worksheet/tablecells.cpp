@@ -227,6 +227,14 @@ const char *cellHandleText(const TableCellColumn &column, uint32_t handle) {
     return slotAddress(column.pool, static_cast<int>(handle >> kClassShift), (handle & kIndexMask) - 1);
 }
 
+int32_t cellHandleLength(const TableCellColumn &column, uint32_t handle) {
+    const TitlePages *t = isTitle(handle) && column.pool ? column.pool->titles : nullptr;
+    if (!t) return static_cast<int32_t>(std::strlen(cellHandleText(column, handle)));
+    int32_t digits = 1;
+    for (auto n = static_cast<int32_t>(handle & ~kTitleMark); n >= 10; n /= 10) ++digits;
+    return std::min(t->wordLength + 1 + digits, kTextMax);
+}
+
 void cellFreeHandle(TableCellColumn &column, uint32_t handle) {
     if (!handle || !column.pool || isTitle(handle)) return;
     releaseSlot(column.pool, static_cast<int>(handle >> kClassShift), (handle & kIndexMask) - 1);

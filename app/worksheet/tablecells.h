@@ -33,6 +33,8 @@ int32_t tableCapacityFor(int32_t count);
 
 // The text behind a handle ("" for 0).
 const char *cellHandleText(const TableCellColumn &column, uint32_t handle);
+// Its length, without making the text of a title.
+int32_t cellHandleLength(const TableCellColumn &column, uint32_t handle);
 // Stores the text (length len ≤ 60) in place of the old handle's text and
 // gives the new handle; 0 with the old text kept when memory runs out.
 // An empty text frees the slot and gives handle 0 (always succeeds).

@@ -560,8 +560,9 @@ int32_t findColumnByType(VyrWindow *window, int16_t role, int32_t dataSet, int32
 void maxTitleLengths(VyrWindow *window, int16_t *longestLineTitle, int16_t *longestColumnTitle) {
     TableDoc *doc = tableDocOf(window);
     size_t lineTitle = 0, columnTitle = 0;
+    // By handle: the texts of automatic titles need not be made to be counted.
     for (int32_t l = 0; doc && doc->columnCount > 0 && l < doc->lineCount; ++l)
-        lineTitle = std::max(lineTitle, std::strlen(tableDocCell(doc, l, 0)));
+        lineTitle = std::max(lineTitle, static_cast<size_t>(cellHandleLength(doc->cells[0], doc->cells[0].handles[l])));
     for (int32_t c = 0; doc && doc->lineCount > 0 && c < doc->columnCount; ++c)
         columnTitle = std::max(columnTitle, std::strlen(tableDocCell(doc, 0, c)));
     if (longestLineTitle) *longestLineTitle = static_cast<int16_t>(lineTitle);

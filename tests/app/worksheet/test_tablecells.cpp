@@ -107,6 +107,8 @@ TEST_F(CellStore, AutomaticTitlesReadAsTheirTextsAndGiveWayToTexts) {
         texts_[static_cast<size_t>(c.line)] = c.text;
     }
     expectAll();
+    for (const Case &c : cases)
+        EXPECT_EQ(cellHandleLength(column_, column_.handles[c.line]), static_cast<int32_t>(c.text.size())) << c.text;
 
     // A long word is cut with its number to sixty characters, in a column of its own.
     TableCellColumn other{};
@@ -114,6 +116,7 @@ TEST_F(CellStore, AutomaticTitlesReadAsTheirTextsAndGiveWayToTexts) {
     other.handles = handles;
     ASSERT_EQ(cellStoreTitle(other, &handles[0], longWord.c_str(), 123), 1);
     EXPECT_EQ(std::string(cellHandleText(other, handles[0])), (longWord + " 123").substr(0, 60));
+    EXPECT_EQ(cellHandleLength(other, handles[0]), 60);
     ASSERT_EQ(cellStoreTitle(other, &handles[1], longWord.c_str(), 2000000), 1);  // beyond any line
     EXPECT_EQ(std::string(cellHandleText(other, handles[1])), (longWord + " 2000000").substr(0, 60));
     other.handles = nullptr;

@@ -93,7 +93,8 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 ms() { awk -v us="$(median "${seconds[$1]}")" 'BEGIN { printf "%.0f", us / 1000 }'; }
-mb() { awk -v kb="$(median "${peaks[$1]}")" 'BEGIN { printf "%.0f", kb / 1024 }'; }
+# Megabytes of 10^6 bytes, as the file's size is given.
+mb() { awk -v kb="$(median "${peaks[$1]}")" 'BEGIN { printf "%.1f", kb * 1024 / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
 verdict() {  # value, "<=" or ">=", target
   if awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { exit !(op == "<=" ? v <= t : v >= t) }'; then echo met; else echo "NOT met"; fi
@@ -103,7 +104,7 @@ empty=$(ms empty) import=$(ms import) save=$(ms save) open=$(ms open)
 import_work=$((import - empty)) save_work=$((save - import)) open_work=$((open - empty))
 [ $save_work -gt 0 ] || save_work=1
 [ $open_work -gt 0 ] || open_work=1
-limit=$(awk -v f="$megabytes" -v e="$(mb empty)" 'BEGIN { printf "%.0f", 1.5 * f + e }')
+limit=$(awk -v f="$megabytes" -v e="$(mb empty)" 'BEGIN { printf "%.1f", 1.5 * f + e }')
 
 echo
 echo "Machine load (1, 5, 15 minutes) $load_before before the runs, $(cut -d' ' -f1-3 /proc/loadavg) after, on $(nproc) processors"

@@ -55,7 +55,9 @@ bool resizeBlock(T **block, int32_t oldCount, int32_t newCount) {
     int64_t bytes = int64_t{newCap} * static_cast<int64_t>(sizeof(T));
     if (bytes > INT32_MAX) return false;
     int64_t oldBytes = *block ? int64_t{oldCap} * static_cast<int64_t>(sizeof(T)) : 0;
-    void *grown = vyrRealloc(*block, static_cast<int32_t>(bytes), static_cast<int32_t>(std::min<int64_t>(oldBytes, INT32_MAX)));
+    // Left uncleared: resizeTable sets every element it brings into use, and
+    // clearing the room beyond would make the whole capacity resident.
+    void *grown = vyrResize(*block, static_cast<int32_t>(bytes), static_cast<int32_t>(std::min<int64_t>(oldBytes, INT32_MAX)));
     if (!grown) return false;
     *block = static_cast<T *>(grown);
     return true;

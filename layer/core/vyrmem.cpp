@@ -41,7 +41,8 @@ void *vyrMalloc(int32_t size) {
     return zeroedBlock(static_cast<size_t>(size));
 }
 
-void *vyrRealloc(void *block, int32_t newSize, int32_t oldSize) {
+namespace {
+void *resized(void *block, int32_t newSize, int32_t oldSize, bool clear) {
     if (!block) return vyrMalloc(newSize);
     if (newSize == 0) {
         std::free(block);
@@ -58,10 +59,15 @@ void *vyrRealloc(void *block, int32_t newSize, int32_t oldSize) {
         std::free(block);
         return grown;
     }
-    if (newSize > oldSize)
+    if (clear && newSize > oldSize)
         std::memset(static_cast<char *>(grown) + oldSize, 0, static_cast<size_t>(newSize - oldSize));
     return grown;
 }
+}  // namespace
+
+void *vyrRealloc(void *block, int32_t newSize, int32_t oldSize) { return resized(block, newSize, oldSize, true); }
+
+void *vyrResize(void *block, int32_t newSize, int32_t oldSize) { return resized(block, newSize, oldSize, false); }
 
 void vyrFree(void *block) { std::free(block); }
 

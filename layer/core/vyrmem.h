@@ -5,6 +5,9 @@
 // Zero-filling allocator; vyrFree accepts null.
 void *vyrMalloc(int32_t size);
 void *vyrRealloc(void *block, int32_t newSize, int32_t oldSize);
+// As vyrRealloc, but what an existing block gains is left as it is (not
+// cleared, so not touched): for callers that set what they use themselves.
+void *vyrResize(void *block, int32_t newSize, int32_t oldSize);
 void vyrFree(void *block);
 void *vyrAlloc2D(int32_t rows, int32_t columns, int32_t elementSize);
 void vyrFree2D(void *block);

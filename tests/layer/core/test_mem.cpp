@@ -67,6 +67,22 @@ TEST(Memory, FailedReallocKeepsTheOldBlock) {
     vyrFree(p);
 }
 
+TEST(Memory, ResizeKeepsTheBytesAndFailsAsReallocDoes) {
+    // A block of several pages, so that growing it may move it.
+    constexpr int32_t kSmall = 1 << 20, kLarge = 3 << 20;
+    auto *p = static_cast<unsigned char *>(vyrResize(nullptr, kSmall, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allZero(p, kSmall)) << "a new block is cleared";
+    for (int32_t i = 0; i < kSmall; i += 4093) p[i] = static_cast<unsigned char>(i % 251 + 1);
+    vyrMemFailNext();
+    EXPECT_EQ(vyrResize(p, kLarge, kSmall), nullptr);
+    p = static_cast<unsigned char *>(vyrResize(p, kLarge, kSmall));
+    ASSERT_NE(p, nullptr);
+    for (int32_t i = 0; i < kSmall; i += 4093) ASSERT_EQ(p[i], i % 251 + 1) << i;
+    p[kLarge - 1] = 7;  // the room gained is usable
+    EXPECT_EQ(vyrResize(p, 0, kLarge), nullptr);
+}
+
 TEST(Memory, Alloc2DGivesZeroedRowsInOneBlock) {
     const int rows = 5, columns = 7;
     auto **table = static_cast<double **>(vyrAlloc2D(rows, columns, sizeof(double)));

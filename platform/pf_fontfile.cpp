@@ -7,10 +7,8 @@
 
 std::vector<PfFontFile> pfType1FontFiles() {
     std::vector<PfFontFile> files;
-    // The process's configuration, which the toolkit's font database reads
-    // too: loading one of our own would parse every configuration file and
-    // font cache a second time at start-up. The reference is dropped below.
-    FcConfig *config = FcConfigReference(nullptr);
+    // A configuration of our own, so that nothing of it outlives the call.
+    FcConfig *config = FcInitLoadConfigAndFonts();
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects = FcObjectSetCreate();
     if (config && pattern && objects &&

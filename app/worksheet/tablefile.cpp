@@ -19,6 +19,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/core/vyrwork.h"
@@ -234,6 +235,10 @@ struct ZtfReader {
     // chunks keeps few notes at a time.
     static constexpr size_t kBatchColumns = 4096;
     std::vector<ColumnTexts> batch;
+    // The word of automatic line titles: a first column's text that is its
+    // line's title is kept as a title handle, as writing the title keeps it.
+    const char *lineWord = nullptr;
+    int32_t lineWordLength = 0;
     VyrFile *file = nullptr;
     std::vector<int32_t> widest;  // by column: as readTableFileMeasured gives
     std::vector<char> seen;       // by column: 1 once its texts were read
@@ -284,6 +289,29 @@ struct ZtfReader {
         }
     };
 
+    // The line's number in decimal, counted along rather than written for each line.
+    struct LineNumber {
+        char digits[12] = {'0'};
+        int32_t count = 1;
+        void next() {
+            int32_t i = count - 1;
+            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+                return;
+            }
+            std::memmove(digits + 1, digits, static_cast<size_t>(count));
+            digits[0] = '1';
+            ++count;
+        }
+        // Whether the text is "word number", as the line's title reads.
+        bool is(const char *word, int32_t wordLength, const char *text, int32_t len) const {
+            return len == wordLength + 1 + count && text[wordLength] == ' ' &&
+                   std::memcmp(text + wordLength + 1, digits, static_cast<size_t>(count)) == 0 &&
+                   std::memcmp(text, word, static_cast<size_t>(wordLength)) == 0;
+        }
+    };
+
     // One column's texts, a piece of the file at a time. A text cut by the
     // end of a piece is carried (its kept part) to just before the next.
     static void storeColumn(void *reader, int32_t task) {
@@ -302,6 +330,7 @@ struct ZtfReader {
         }
         char *const data = room.get() + kCarry;
         const TextWidths widths(d);
+        LineNumber number;
         int64_t at = t.offset, left = t.length;
         size_t held = 0;  // kept characters of a text cut by the last piece, just before data
         int32_t line = 0;
@@ -337,7 +366,9 @@ struct ZtfReader {
                 // What exceeds a cell is dropped; an empty text meeting an empty cell changes nothing.
                 const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
                 if (len > 0 || store.handles[line]) {
-                    if (!cellStoreText(store, &store.handles[line], p + pos, len)) {
+                    const bool isTitle = t.column == 0 && number.is(self->lineWord, self->lineWordLength, p + pos, len);
+                    if (!(isTitle ? cellStoreTitle(store, &store.handles[line], self->lineWord, line)
+                                  : cellStoreText(store, &store.handles[line], p + pos, len))) {
                         t.stored = false;
                         return;
                     }
@@ -346,6 +377,7 @@ struct ZtfReader {
                     if (len > 0) t.widestText = std::max(t.widestText, advance);
                 }
                 ++line;
+                number.next();
                 pos = end + 1;
             }
             if (line == d->lineCount) break;
@@ -359,6 +391,10 @@ struct ZtfReader {
     // Stores the batch; the columns then widen as the texts written one by one would have widened them.
     Fault storeBatch() {
         if (batch.empty()) return Fault::None;
+        if (!lineWord) {
+            lineWord = vyrGetString(kStrLineTitleWord);
+            lineWordLength = static_cast<int32_t>(strnlen(lineWord, kCellTextMax));
+        }
         vyrRunTasks(static_cast<int32_t>(batch.size()), storeColumn, this, fileThreads());
         Fault fault = Fault::None;
         for (const ColumnTexts &t : batch) {

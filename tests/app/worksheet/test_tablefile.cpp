@@ -979,6 +979,32 @@ TEST_F(TableFiles, TextsAcrossThePiecesOfALargeColumnReadAsTheyStand) {
     }
 }
 
+// A first column's texts read back as they stand, those that are their own
+// line's title as much as the others, and stay writable and saved alike.
+TEST_F(TableFiles, LineTitlesAndTextsLikeThemReadBackAsTheyStand) {
+    const std::vector<std::string> texts = {"Line/Column", "Line 1", "Line 7", "Line", "Line 3x", "Lines 5",
+                                            "",            "Line 07", "line 8", "Line 9", "Line 10", "Line 11 "};
+    const auto lines = static_cast<uint32_t>(texts.size());
+    const std::string file =
+        write("titles.ztf", magic().chunk(1, counts(lines, 2)).chunk(4, column(0, texts)).s);
+    VyrWindow *w = sheet();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(readTableFile(w, file.c_str()), 1);
+    EXPECT_TRUE(boxes().empty()) << boxes().front().text;
+    for (uint32_t l = 0; l < lines; ++l) EXPECT_EQ(getCell(w, static_cast<int32_t>(l), 0), texts[l]) << "line " << l;
+    ASSERT_EQ(setCell(w, 9, 0, "Nine", 0), 1);
+    ASSERT_EQ(setCell(w, 1, 0, "", 0), 1);
+    EXPECT_STREQ(getCell(w, 9, 0), "Nine");
+    EXPECT_STREQ(getCell(w, 1, 0), "");
+    EXPECT_STREQ(getCell(w, 10, 0), "Line 10");
+    const std::string saved = path("titles-again.ztf");
+    ASSERT_EQ(saveTable(w, saved.c_str()), 1);
+    VyrWindow *back = sheet();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(readTableFile(back, saved.c_str()), 1);
+    expectSameContents(tableDocOf(w), tableDocOf(back));
+}
+
 // The widest text of each column read is measured exactly as the worksheet
 // measures a text, whatever its length and whatever follows it in the file.
 TEST_F(TableFiles, ReadingGivesEachColumnsWidestAdvanceAsTheWorksheetMeasuresIt) {

@@ -3,17 +3,20 @@
 #include "app/chart/chartdata.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <cstdio>
 #include <cstring>
 
 #include "app/worksheet/stats.h"
+#include "app/worksheet/tablecells.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/coltype.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrnum.h"
 #include "layer/core/vyrwin.h"
+#include "layer/core/vyrwork.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -37,7 +40,10 @@ Extent selectionExtent(const TableDoc *doc, bool needData) {
         e.maxDataSet = std::max(e.maxDataSet, doc->columns[c].dataSet);
         // Line 0 holds the column titles, never data. Only the first and the
         // last line of data count, so each is sought from its own end.
-        auto holds = [&](int32_t l) { return flaggedLineSelected(doc, l) && docCellNonBlank(doc, l, c); };
+        // An empty handle is the cheap test: a worksheet keeps room for lines
+        // beyond its last, which the backward search crosses.
+        const uint32_t *handles = doc->cells[c].handles;
+        auto holds = [&](int32_t l) { return handles[l] && flaggedLineSelected(doc, l) && docCellNonBlank(doc, l, c); };
         int32_t first = 1;
         while (first < doc->lineCount && !holds(first)) ++first;
         if (first >= doc->lineCount) continue;
@@ -57,28 +63,82 @@ int32_t findRoleColumn(VyrWindow *window, int16_t role, int32_t set, int32_t fir
     return c;
 }
 
-// Fills one matrix column from the chosen lines (all missing for a filler);
-// 0 after the alert for a value beyond +-1e99.
-int copyDataColumn(VyrWindow *window, ChartData &data, int32_t column, int32_t matrixColumn,
-                   const std::vector<int32_t> &lines, bool filler) {
-    const TableDoc *doc = tableDocOf(window);
-    data.columnNames[static_cast<size_t>(matrixColumn)] = filler ? std::string() : tableDocCell(doc, 0, column);
-    int32_t row = 1;
-    for (int32_t line : lines) {
-        double v = kChartMissing;
-        const char *text = filler ? "" : tableDocCell(doc, line, column);
-        if (!filler && !(doc->missingInUse && std::strncmp(text, doc->missingMarker, kMissingMarkerSize) == 0)) {
-            double parsed = 0.0;
-            if (vyrStrToReal(text, &parsed)) {
-                if (parsed > kValueLimit || parsed < -kValueLimit) {
-                    vyrAlert(kAlertChartValueRange, 1, static_cast<long>(line), static_cast<long>(column));
-                    return 0;
-                }
-                v = parsed;
-            }
+// One matrix column: its worksheet column, or all missing for a filler.
+struct MatrixColumn {
+    int32_t column = -1, matrixColumn = 0;
+    bool filler = false;
+    int32_t badLine = 0;  // the first line beyond +-1e99 within a task's lines
+};
+
+// The block is filled a range of lines at a time, the ranges side by side:
+// parsing the texts is most of a statistics command's work.
+struct MatrixFill {
+    const TableDoc *doc;
+    ChartData *data;
+    const std::vector<int32_t> *lines;
+    std::vector<MatrixColumn> columns;
+    std::vector<int32_t> badLines;  // per range and column, 0 when none
+    std::atomic<bool> shortOfMemory{false};
+    static constexpr int32_t kLinesPerTask = 4096;
+};
+
+void fillLines(void *argument, int32_t task) {
+    auto &f = *static_cast<MatrixFill *>(argument);
+    const TableDoc *doc = f.doc;
+    const size_t firstRow = static_cast<size_t>(task) * MatrixFill::kLinesPerTask;
+    const size_t endRow = std::min(f.lines->size(), firstRow + MatrixFill::kLinesPerTask);
+    int32_t *bad = f.badLines.data() + static_cast<size_t>(task) * f.columns.size();
+    for (size_t i = firstRow; i < endRow; ++i) {
+        const int32_t line = (*f.lines)[i];
+        double *row = f.data->rows[i + 1];
+        try {
+            f.data->rowLabels[i + 1] = tableDocCell(doc, line, 0);
+        } catch (const std::bad_alloc &) {
+            f.shortOfMemory = true;
         }
-        data.rows[static_cast<size_t>(row++)][matrixColumn] = v;
+        for (size_t k = 0; k < f.columns.size(); ++k) {
+            const MatrixColumn &mc = f.columns[k];
+            double v = kChartMissing;
+            if (!mc.filler && !bad[k]) {
+                const char *text = tableDocCell(doc, line, mc.column);
+                if (!(doc->missingInUse && std::strncmp(text, doc->missingMarker, kMissingMarkerSize) == 0)) {
+                    double parsed = 0.0;
+                    if (vyrStrToReal(text, &parsed)) {
+                        if (parsed > kValueLimit || parsed < -kValueLimit) bad[k] = line;
+                        else v = parsed;
+                    }
+                }
+            }
+            row[mc.matrixColumn] = v;
+        }
     }
+}
+
+// Fills the chosen columns of the block; 0 after the alert for a value beyond
+// +-1e99, the first in column order as when columns are read one by one.
+int fillMatrix(const TableDoc *doc, ChartData &data, const std::vector<int32_t> &lines,
+               std::vector<MatrixColumn> columns) {
+    MatrixFill f{doc, &data, &lines, std::move(columns), {}};
+    const auto tasks = static_cast<int32_t>((lines.size() + MatrixFill::kLinesPerTask - 1) / MatrixFill::kLinesPerTask);
+    try {
+        for (const MatrixColumn &mc : f.columns)
+            data.columnNames[static_cast<size_t>(mc.matrixColumn)] = mc.filler ? std::string() : tableDocCell(doc, 0, mc.column);
+        f.badLines.assign(static_cast<size_t>(tasks) * f.columns.size(), 0);
+    } catch (const std::bad_alloc &) {
+        vyrAlertBeep(kAlertNoMemory);
+        return 0;
+    }
+    vyrRunTasks(tasks, fillLines, &f);
+    if (f.shortOfMemory) {
+        vyrAlertBeep(kAlertNoMemory);
+        return 0;
+    }
+    for (size_t k = 0; k < f.columns.size(); ++k)
+        for (int32_t t = 0; t < tasks; ++t)
+            if (const int32_t line = f.badLines[static_cast<size_t>(t) * f.columns.size() + k]) {
+                vyrAlert(kAlertChartValueRange, 1, static_cast<long>(line), static_cast<long>(f.columns[k].column));
+                return 0;
+            }
     return 1;
 }
 
@@ -224,6 +284,7 @@ int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) 
     };
 
     int32_t m = 1;
+    std::vector<MatrixColumn> chosen;
     for (int32_t set = 1; set <= e.maxDataSet; ++set) {
         struct Slot {
             int32_t column = -1;
@@ -250,13 +311,13 @@ int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) 
             if (!slot.filler && !definedColumnSelected(doc, slot.column)) continue;
             if (m > data.columnCount) break;
             data.rows[0][m] = role;
-            if (!copyDataColumn(window, data, slot.column, m, lines, slot.filler)) return cleanUp();
+            chosen.push_back({slot.column, m, slot.filler, 0});
             ++m;
         }
     }
+    if (!fillMatrix(doc, data, lines, std::move(chosen))) return cleanUp();
     // Columns a data set did not take stay out of the block.
     data.columnCount = m - 1;
-    for (size_t i = 1; i <= lines.size(); ++i) data.rowLabels[i] = tableDocCell(doc, lines[i - 1], 0);
     chart->histogramData = std::strncmp(tableDocCell(doc, 0, 0), "@HIST", 5) == 0 ? 1 : 0;
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "app/chart/chartdata.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
+#include "layer/core/vyrwork.h"
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablefile.h"
@@ -298,13 +299,26 @@ int16_t makeStatisticsTable(ChartDef *chart, int16_t silent) {
             for (int32_t j = 0; j < group; ++j)
                 if (row[j] < kChartMissing) gathered[static_cast<size_t>(j) * stride + static_cast<size_t>(++counts[j])] = row[j];
         }
-        for (int32_t j = 0; j < group; ++j) {
-            const int32_t c = first + j, n = counts[j];
-            double *v = gathered.data() + static_cast<size_t>(j) * stride;
+        // The columns are summed and sorted side by side.
+        struct Sorting {
+            double *gathered;
+            size_t stride;
+            const int32_t *counts;
+            double sums[kGroup];
+        } sorting{gathered.data(), stride, counts, {}};
+        vyrRunTasks(group, [](void *argument, int32_t j) {
+            auto &s = *static_cast<Sorting *>(argument);
+            double *v = s.gathered + static_cast<size_t>(j) * s.stride;
             // The sum in row order, as sumValidValues adds, before the sort.
             double sum = 0.0;
-            for (int32_t i = 1; i <= n; ++i) sum += v[i];
-            sortAscending(v + 1, n);
+            for (int32_t i = 1; i <= s.counts[j]; ++i) sum += v[i];
+            s.sums[j] = sum;
+            sortAscending(v + 1, s.counts[j]);
+        }, &sorting);
+        for (int32_t j = 0; j < group; ++j) {
+            const int32_t c = first + j, n = counts[j];
+            const double *v = gathered.data() + static_cast<size_t>(j) * stride;
+            const double sum = sorting.sums[j];
             g_box = BoxStats{};
             if (!boxOfSorted(c, v, n, &g_box)) continue;
             if (!writeStatisticsLine(table, line, chart, c, g_box, sum, n > 0)) return outOfMemory();

@@ -36,6 +36,12 @@ ChartDef matrix(const std::vector<std::vector<double>> &columns) {
     return chart;
 }
 
+// The box and the sum of one column of a block, as the statistics table gives them.
+void boxAndSum(const ChartDef *chart, int32_t column, BoxStats *box, int32_t *count, double *sum) {
+    ASSERT_EQ(calcBoxStats(chart, column, count, nullptr, box), 1);
+    ASSERT_EQ(sumValidValues(chart, column, sum), 1);
+}
+
 class Stats : public TableWindow {
 protected:
     void TearDown() override {
@@ -165,6 +171,84 @@ TEST_F(Stats, ExcludedLinesAreLeftOut) {
     EXPECT_EQ(number(table, 1, 15), 4);
 }
 
+// Enough lines that the block is filled in several ranges: every line lands
+// in its row, and the table holds what the order statistics of each column give.
+TEST_F(Stats, ManyLinesGiveTheBoxOfEachColumn) {
+    constexpr int32_t kLines = 9000;
+    std::vector<std::vector<double>> columns(3);
+    std::vector<std::string> texts[3];
+    unsigned seed = 99;
+    for (int32_t l = 1; l <= kLines; ++l) {
+        for (int c = 0; c < 3; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            std::string text;
+            if ((seed >> 9) % 53 == 0) text = "";
+            else if ((seed >> 9) % 61 == 0) text = "n/a";
+            else {
+                char t[32];
+                std::snprintf(t, sizeof t, "%.6f", static_cast<double>((seed >> 4) % 2000001) / 1000.0 - 1000.0 * c);
+                text = t;
+            }
+            texts[c].push_back(text);
+        }
+    }
+    for (int c = 0; c < 3; ++c) fill(c + 1, texts[c]);
+    setLineFlag(doc_, 4097, 0);
+    ChartDef direct;
+    assignDefaultColumnRoles(window_, 0);
+    ASSERT_EQ(buildDataMatrix(window_, &direct, 1), 1);
+    ASSERT_EQ(direct.data.columnCount, 3);
+    int32_t row = 0;
+    for (int32_t l = 1; l <= kLines; ++l) {
+        const bool any = !texts[0][l - 1].empty() || !texts[1][l - 1].empty() || !texts[2][l - 1].empty();
+        if (l == 4097 || !any) continue;
+        ++row;
+        ASSERT_LE(row, direct.data.rowCount);
+        EXPECT_EQ(direct.data.rowLabels[static_cast<size_t>(row)], at(window_, l, 0)) << l;
+        for (int c = 0; c < 3; ++c) {
+            double want = kChartMissing;
+            if (!vyrStrToReal(texts[c][l - 1].c_str(), &want)) want = kChartMissing;
+            EXPECT_EQ(direct.data.at(row, c + 1), want) << l << " " << c;
+            if (want < kChartMissing) columns[static_cast<size_t>(c)].push_back(want);
+        }
+    }
+    EXPECT_EQ(row, direct.data.rowCount);
+
+    VyrWindow *table = statisticsCmd(window_);
+    ASSERT_NE(table, nullptr);
+    ChartDef chart = matrix(columns);
+    for (int c = 1; c <= 3; ++c) {
+        BoxStats box{};
+        int32_t count = 0;
+        double sum = 0;
+        ASSERT_NO_FATAL_FAILURE(boxAndSum(&chart, c, &box, &count, &sum));
+        char text[64];
+        const std::pair<int, double> cells[] = {{1, sum},         {3, box.deviation},      {9, box.median},
+                                                {10, box.lowerQuartile}, {11, box.upperQuartile}, {13, box.minimum},
+                                                {14, box.maximum}, {15, static_cast<double>(count)}};
+        for (const auto &[column, value] : cells) {
+            vyrRealToStrAuto(text, sizeof text, value, 0, 0);
+            EXPECT_EQ(at(table, c, column), text) << c << " " << column;
+        }
+    }
+}
+
+// The first value beyond 1e99 in column order is the one named, wherever
+// among the lines the others lie.
+TEST_F(Stats, TheFirstValueOutOfRangeByColumnIsNamed) {
+    std::vector<std::string> values(9000, "1");
+    std::vector<std::string> second = values, third = values;
+    third[1999] = "2e99";
+    second[8499] = "-3e99";
+    second[5999] = "1e100";
+    fill(1, values);
+    fill(2, second);
+    fill(3, third);
+    EXPECT_EQ(statisticsCmd(window_), nullptr);
+    EXPECT_EQ(alertsWith("line 6000, column 2 lies beyond"), 1);
+    EXPECT_EQ(wintest::boxes().size(), 1u);
+}
+
 TEST_F(Stats, HistogramOfThirtyRowsHasSevenClasses) {
     std::vector<std::string> values;
     for (int i = 0; i < 30; ++i) values.push_back(std::to_string(i % 7));  // 0..6
@@ -267,9 +351,8 @@ TEST_F(Stats, AgreesWithDatamash) {
     for (int c = 1; c <= 3; ++c) {
         BoxStats box{};
         int32_t count = 0;
-        ASSERT_EQ(calcBoxStats(&chart, c, &count, nullptr, &box), 1);
         double sum = 0;
-        ASSERT_EQ(sumValidValues(&chart, c, &sum), 1);
+        ASSERT_NO_FATAL_FAILURE(boxAndSum(&chart, c, &box, &count, &sum));
         const auto want = [&](int group) { return theirs[static_cast<size_t>(group * 3 + c - 1)]; };
         EXPECT_NEAR(box.mean, want(0), 1e-8) << c;
         EXPECT_NEAR(box.deviation, want(1), 1e-8) << c;

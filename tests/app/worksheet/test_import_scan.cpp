@@ -103,8 +103,8 @@ struct LargeFileCase {
 
 class LargeFile : public Import, public ::testing::WithParamInterface<LargeFileCase> {
 protected:
-    // About 1.5 MB of lines of varied length and line ends, with quoted
-    // fields, blank lines and one line of more than half a megabyte.
+    // About 2.6 MB of lines of varied length and line ends, with quoted
+    // fields, blank lines and one line of more than a megabyte.
     static std::string makeFile(const LargeFileCase &c) {
         const char sep = c.separator ? static_cast<char>(c.separator) : ' ';
         const char *ends[] = {"\n", "\r\n", "\r", "\x1e", "\r\n\r\n", "\n   "};
@@ -123,7 +123,7 @@ protected:
             if (++line == 20000) {
                 // One line longer than any piece read at once: blanks between two
                 // numbers, a field of 59 characters, then a field that is cut.
-                s += sep + std::string(600000, ' ') + "7" + sep + std::string(59, 'w') + sep + std::string(70, 'v');
+                s += sep + std::string(1100000, ' ') + "7" + sep + std::string(59, 'w') + sep + std::string(70, 'v');
             }
             s += ends[next() % 6];
         }

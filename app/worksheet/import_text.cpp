@@ -17,9 +17,10 @@
 namespace {
 
 // Big enough that refilling and waking the threads that share a block's
-// lines cost little beside the parsing, small enough that the block and its
-// fields add little to the memory the table takes.
-constexpr size_t kTextBlock = size_t{1} << 20;
+// lines cost little beside the parsing, small enough that two blocks (one
+// read while the other is stored) and their fields add little to the memory
+// the table takes.
+constexpr size_t kTextBlock = size_t{3} << 18;
 // Fewer lines are not worth the threads.
 constexpr size_t kTogetherLines = 256;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Where tests find their fixtures, the built programs and a scratch folder.
 namespace testpaths {
@@ -10,4 +11,6 @@ std::string sourceDir();
 std::string scratchDir();
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> fileNames(const std::string &dir);
 }

@@ -102,12 +102,7 @@ protected:
         }
         object(1)->flags = kObjSelected;
     }
-    std::vector<std::string> files() const {
-        std::vector<std::string> v;
-        for (const auto &e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-        std::sort(v.begin(), v.end());
-        return v;
-    }
+    std::vector<std::string> files() const { return testpaths::fileNames(dir_); }
     std::string dir_;
     std::vector<int16_t> saved_;
 };

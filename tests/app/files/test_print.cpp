@@ -139,12 +139,7 @@ protected:
         o->lineRgb = o->fillRgb = colour;
         return o;
     }
-    std::vector<std::string> files() const {
-        std::vector<std::string> v;
-        for (const auto &e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-        std::sort(v.begin(), v.end());
-        return v;
-    }
+    std::vector<std::string> files() const { return testpaths::fileNames(dir_); }
 
     std::string dir_;
     std::vector<PfPrintQueue> queues_;

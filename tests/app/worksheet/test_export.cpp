@@ -103,11 +103,7 @@ protected:
         return doc;
     }
     // Files left in the scratch folder.
-    std::vector<std::string> files() const {
-        std::vector<std::string> v;
-        for (const auto &e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-        return v;
-    }
+    std::vector<std::string> files() const { return testpaths::fileNames(dir_); }
 
     TableDoc *doc_ = nullptr;
     std::vector<TableDoc *> extra_;

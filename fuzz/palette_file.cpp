@@ -3,32 +3,14 @@
 // read into the palette or refused, never read past.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "app/drawing/palettefile.h"
-
-namespace {
-
-// One file of this run's own, removed at its end.
-struct Scratch {
-    std::filesystem::path file;
-    Scratch() {
-        std::random_device random;
-        file = std::filesystem::temp_directory_path() / ("zelk-palette-" + std::to_string(random()) + ".pal");
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
-};
-
-}  // namespace
+#include "fuzz/scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static Scratch scratch;
+    static FuzzScratchFile scratch("zelk-palette", ".pal");
     if (size > 1 << 16) return 0;
     {
         std::ofstream out(scratch.file, std::ios::binary | std::ios::trunc);

@@ -5,30 +5,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "layer/core/vyrfile.h"
 #include "layer/graphics/vyrps.h"
 #include "platform/pf_system.h"
+#include "fuzz/scratch_file.h"
 
 namespace {
 
 int silent(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
 
-// One file of this run's own, removed at its end.
-struct Scratch {
-    std::filesystem::path file;
-    Scratch() {
-        std::random_device random;
-        file = std::filesystem::temp_directory_path() / ("zelk-psfmap-" + std::to_string(random()) + ".bin");
-        pfSetMessageBoxHook(silent);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
+// The run's file; message boxes are answered by their default.
+struct Scratch : FuzzScratchFile {
+    Scratch() : FuzzScratchFile("zelk-psfmap", ".bin") { pfSetMessageBoxHook(silent); }
 };
 
 }  // namespace

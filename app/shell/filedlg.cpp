@@ -9,6 +9,7 @@
 #include "app/files/drawfile_preview.h"
 #include "app/worksheet/tablefile.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrapp.h"
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
@@ -273,7 +274,10 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
     const std::string startDirectory(directory, strnlen(directory, kFileDialogPathMax));
     const std::string proposedName(name, strnlen(name, kFileDialogPathMax));
     const std::string remembered = wholeDirectory();
+    // With no folder of its own, a request starts where the user started the
+    // program, not in the program's folder, which is made current at start.
     if (!startDirectory.empty()) vyrDirSet(startDirectory.c_str());
+    else if (!vyrAppLaunchDir().empty()) vyrDirSet(vyrAppLaunchDir().c_str());
 
     int result = 0;
     if (!fillLists(s)) {

@@ -19,6 +19,7 @@
 
 namespace {
 char g_name[21];
+std::string g_launchDir;
 VyrArray g_windows{nullptr, sizeof(void *), 0};
 VyrArray g_documents{nullptr, sizeof(void *), 0};
 bool g_closing = false;
@@ -55,6 +56,8 @@ void vyrFatalInit(const char *reason) {
 int vyrAppInit(const char *name) {
     // Relative names of the layer and the application resolve against the
     // program's own directory, wherever the program was started from.
+    char launch[kVyrPathMax];
+    if (g_launchDir.empty() && vyrDirGet(launch, sizeof launch)) g_launchDir = launch;
     std::string dir = pfProgramDir();
     vyrDirSet(dir.c_str());
     vyrThreadRecordGui();
@@ -71,6 +74,8 @@ int vyrAppInit(const char *name) {
     vyrFontListInit();
     return 1;
 }
+
+const std::string &vyrAppLaunchDir() { return g_launchDir; }
 
 void vyrAppRun() { pfRunLoop(); }
 

@@ -3,6 +3,7 @@
 // quit protocol shared by both programs.
 
 #include <cstdint>
+#include <string>
 
 struct VyrArray;
 struct VyrWindow;
@@ -22,6 +23,9 @@ void vyrCopyTrimmed(char *dest, const char *src, int n);
 
 // Process-wide state of the layer.
 const char *vyrAppName();
+// The folder the program was started from, before vyrAppInit made its own
+// folder current; empty before that.
+const std::string &vyrAppLaunchDir();
 VyrArray *vyrWindowList();
 VyrArray *vyrDocumentList();
 

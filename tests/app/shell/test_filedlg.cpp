@@ -428,6 +428,27 @@ TEST_F(Dialog, CancelLeavesBothBuffersAndTheCurrentDirectory) {
     EXPECT_STREQ(name_, "kept.ztf");
 }
 
+TEST_F(Dialog, WithNoFolderGivenItStartsWhereTheProgramWasStartedNotInTheCurrentOne) {
+    const std::string launch = vyrAppLaunchDir();
+    ASSERT_FALSE(launch.empty()) << "the layer's start records the folder it was started from";
+    // Another folder current, as the program's own is after every start.
+    ASSERT_EQ(vyrDirSet((dir_ + "/sub").c_str()), 1);
+    cwd_ = fs::canonical(dir_ + "/sub").string();
+    std::string shown;
+    Script s{{
+        [&](VyrForm *f) {
+            shown = pfCtlText(f->clientWindow, kFselDirectory);
+            type(f, "new.ztf");
+            click(f, kFselOk);
+        },
+    }};
+    const int r = run(s, "", "");
+    vyrDirSet(launch.c_str());
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(shown, directoryDisplay(fs::canonical(launch).string()));
+    EXPECT_EQ(std::string(directory_), fs::canonical(launch).string());
+}
+
 TEST_F(Dialog, AnEmptyNameEndsTheDialogOnlyInDirectoryMode) {
     bool openAfterOk = false;
     Script files{{

@@ -88,6 +88,8 @@ protected:
         installApplicationHooks();
         installRenderers2d();
         installChartDrawingServices();
+        // The chart's own defaults (red and blue series), whatever a program run before left installed.
+        setChartDefaultsSource(nullptr);
         enableSceneRecording();
         initGraphicClasses();
         initGraphicDefaults();

@@ -62,7 +62,6 @@ int chartFromStyleSheetCmd(VyrWindow *window) {
     if (g_directory) std::snprintf(directory, sizeof directory, "%s", g_directory);
     if (!g_dialog(&request, directory, name) || !name[0]) return 0;
     if (g_directory && g_directorySize > 0) std::snprintf(g_directory, static_cast<size_t>(g_directorySize), "%s", directory);
-    char path[kFileDialogPathMax + kFileDialogPathMax];
-    vyrPathJoin(path, directory, name);
-    return chartFromStyleSheet(window, path, request.option > 0 ? 1 : 0, 1) ? 1 : 0;
+    const std::string path = vyrPathChosen(directory, name);
+    return chartFromStyleSheet(window, path.c_str(), request.option > 0 ? 1 : 0, 1) ? 1 : 0;
 }

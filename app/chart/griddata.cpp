@@ -70,7 +70,7 @@ int16_t chooseGridDataFile(std::string *path) {
     char name[kFileDialogPathMax];
     std::snprintf(name, sizeof name, "%s", vyrGetString(kStrGridDataFileName));
     if (!askWorksheetFile(&request, g_directory, name) || !name[0]) return 0;
-    *path = name[0] == '/' || !g_directory[0] ? std::string(name) : vyrPathJoin(g_directory, name);
+    *path = !g_directory[0] ? std::string(name) : vyrPathChosen(g_directory, name);
     return 1;
 }
 

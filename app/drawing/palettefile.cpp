@@ -52,7 +52,7 @@ int askPalettePath(StringId prompt, std::string *path) {
     const std::string start = vyrProgramDir();
     std::strncpy(directory, start.c_str(), sizeof directory - 1);
     if (!g_fileDialog(&request, directory, name) || !name[0]) return 0;
-    *path = name[0] == '/' ? std::string(name) : vyrPathJoin(directory, name);
+    *path = vyrPathChosen(directory, name);
     return 1;
 }
 }  // namespace

@@ -106,7 +106,7 @@ int askPdfFile(PrintDialog *d) {
         }
     }
     if (!g_fileDialog(&request, directory, name) || !name[0]) return 0;
-    std::string path = name[0] == '/' ? std::string(name) : vyrPathJoin(std::string(directory), std::string(name));
+    std::string path = vyrPathChosen(std::string(directory), std::string(name));
     if (vyrPathGetExt(path).empty()) path = vyrPathSetExt(path, "pdf");
     if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return 0;
     d->pdfFile = path;

@@ -235,8 +235,10 @@ bool askSaveName(DrawingDoc *doc, char *path, int16_t styleSheet) {
     if (path[0]) vyrPathSplit(path, directory, name);
     else if (doc->hasFileName) vyrPathSplit(doc->fileName, directory, name);
     if (!g_fileDialog(&request, directory, name) || !name[0]) return false;
-    vyrPathJoin(path, directory, name);
-    vyrPathSetExt(path, styleSheet ? "KTL" : "ZGF");
+    const std::string chosen = vyrPathSetExt(vyrPathChosen(directory, name), styleSheet ? "KTL" : "ZGF");
+    // A cut path would name another file.
+    if (chosen.size() >= static_cast<size_t>(kVyrPathMax)) return false;
+    std::memcpy(path, chosen.c_str(), chosen.size() + 1);
     return true;
 }
 

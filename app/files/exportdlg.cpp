@@ -273,7 +273,7 @@ void exportDrawingCmd(DrawingDoc *doc) {
     if (g_settings.directory && g_settings.directorySize > 0 &&
         std::strlen(directory) < static_cast<size_t>(g_settings.directorySize))
         std::snprintf(g_settings.directory, static_cast<size_t>(g_settings.directorySize), "%s", directory);
-    exportRowCmd(doc, options.row, vyrPathJoin(std::string(directory), std::string(name)).c_str(),
+    exportRowCmd(doc, options.row, vyrPathChosen(std::string(directory), std::string(name)).c_str(),
                  options.embedFonts);
 }
 

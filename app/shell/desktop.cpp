@@ -46,10 +46,8 @@ std::string chooseFile(FileRequest &request, char *currentDirectory) {
     // rather than cut it into another folder's name.
     if (std::strlen(directory) < static_cast<size_t>(kSettingDirMax))
         std::memcpy(currentDirectory, directory, std::strlen(directory) + 1);
-    // A name typed with its full path already names the file.
-    if (name[0] == '/') return name;
     // Joined whole: a cut path would name another file.
-    return vyrPathJoin(std::string(directory), std::string(name));
+    return vyrPathChosen(std::string(directory), std::string(name));
 }
 
 // 1 to 3 characters after the last dot of the name.

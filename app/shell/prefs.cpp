@@ -243,7 +243,7 @@ bool chooseStyleFile(std::string &path, int open, int line) {
     request.filterNames = filterNames;
     request.filterCallback = line ? filterLineStyleFile : filterFillStyleFile;
     if (!askDesktopFile(&request, directory, name)) return false;
-    path = vyrPathJoin(std::string(directory), std::string(name));
+    path = vyrPathChosen(std::string(directory), std::string(name));
     return true;
 }
 

@@ -118,8 +118,7 @@ std::string worksheetTransferDialog(StringId title, StringId allFormats, StringI
     if (!g_directory[0]) vyrDirGet(g_directory, sizeof g_directory);
     char name[kFileDialogPathMax] = "";
     if (!askWorksheetFile(&request, g_directory, name) || !name[0]) return "";
-    if (name[0] == '/') return name;
-    return g_directory[0] ? vyrPathJoin(g_directory, name) : name;
+    return g_directory[0] ? vyrPathChosen(g_directory, name) : name;
 }
 
 void importCmdRun(VyrWindow *window) {

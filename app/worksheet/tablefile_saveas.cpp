@@ -46,7 +46,7 @@ int saveTableAs(VyrWindow *window) {
 
     std::string path = nameBuffer;
     if (path.empty()) return 0;
-    if (path[0] != '/') path = vyrPathJoin(std::string(dirBuffer), path);
+    path = vyrPathChosen(std::string(dirBuffer), path);
     // Another file of that name is replaced only when the user says so.
     if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return 0;
     return saveTable(window, path.c_str());

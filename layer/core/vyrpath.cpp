@@ -40,6 +40,10 @@ std::string vyrPathJoin(const std::string &directory, const std::string &name) {
     return s + name;
 }
 
+std::string vyrPathChosen(const std::string &directory, const std::string &name) {
+    return !name.empty() && name[0] == '/' ? name : vyrPathJoin(directory, name);
+}
+
 std::string vyrPathGetExt(const std::string &path) {
     const size_t dot = extensionDot(path);
     return dot == std::string::npos ? std::string() : path.substr(dot + 1);

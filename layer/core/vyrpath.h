@@ -15,5 +15,9 @@ void vyrPathResolve(char *out, const char *base, const char *relative);
 // name another file.
 void vyrPathSplit(const std::string &path, std::string *directory, std::string *name);
 std::string vyrPathJoin(const std::string &directory, const std::string &name);
+// The file a file dialog's answer names: a name typed with its whole path
+// stands for itself, any other is taken in the dialog's folder. Never for
+// names read from files, which must stay below their folder.
+std::string vyrPathChosen(const std::string &directory, const std::string &name);
 std::string vyrPathGetExt(const std::string &path);
 std::string vyrPathSetExt(const std::string &path, const std::string &extension);

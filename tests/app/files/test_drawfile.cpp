@@ -430,6 +430,12 @@ TEST_F(DrawingFile, SaveAsAsksForTheNameAndGivesItTheDrawingsExtension) {
     EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 1), 1);
     EXPECT_TRUE(fs::exists(dir() + "/template.KTL")) << "a style sheet takes its own extension";
     EXPECT_EQ(std::string(doc_->fileName), dir() + "/picture.ZGF");
+    // A name typed with its whole path names that file, not one below the dialog's folder.
+    fs::create_directory(dir() + "/other");
+    g_answerName = dir() + "/other/typed.zgf";
+    EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 0), 1);
+    EXPECT_EQ(std::string(doc_->fileName), dir() + "/other/typed.ZGF");
+    EXPECT_TRUE(fs::exists(dir() + "/other/typed.ZGF"));
     setDrawingFileDialog(nullptr);
 }
 

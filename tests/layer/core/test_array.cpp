@@ -202,6 +202,11 @@ TEST(Path, Join) {
         EXPECT_EQ(out.str(), k.expected) << k.directory << " + " << k.name;
         EXPECT_EQ(vyrPathJoin(std::string(k.directory), std::string(k.name)), k.expected);
     }
+    // Only a file dialog's answer may name a file outside its folder.
+    EXPECT_EQ(vyrPathJoin(std::string("/dir"), std::string("/etc/f")), "/dir//etc/f");
+    EXPECT_EQ(vyrPathChosen("/dir", "/etc/f"), "/etc/f");
+    EXPECT_EQ(vyrPathChosen("/dir", "f"), "/dir/f");
+    EXPECT_EQ(vyrPathChosen("/dir/", "sub/f"), "/dir/sub/f");
     PathBuf same;
     std::strcpy(same.get(), "/home/u");
     vyrPathJoin(same.get(), same.get(), "x.zgf");

@@ -434,8 +434,8 @@ TEST_F(DrawingFile, SaveAsAsksForTheNameAndGivesItTheDrawingsExtension) {
     fs::create_directory(dir() + "/other");
     g_answerName = dir() + "/other/typed.zgf";
     EXPECT_EQ(saveDrawingCmd(doc_, "", 1, 0), 1);
-    EXPECT_EQ(std::string(doc_->fileName), dir() + "/other/typed.ZGF");
-    EXPECT_TRUE(fs::exists(dir() + "/other/typed.ZGF"));
+    EXPECT_EQ(std::string(doc_->fileName), dir() + "/other/typed.zgf") << "the extension as typed";
+    EXPECT_TRUE(fs::exists(dir() + "/other/typed.zgf"));
     setDrawingFileDialog(nullptr);
 }
 

@@ -238,6 +238,11 @@ TEST(Path, SetExtension) {
         {"DATA.ZTF", "ZLO", "DATA.ZLO"},
         {"DATA.", "ZFO", "DATA.ZFO"},
         {"x.y", "tif", "x.tif"},
+        // The same extension in other letters keeps the name as written.
+        {"/home/u/pic.zgf", "ZGF", "/home/u/pic.zgf"},
+        {"pic.Zgf", "ZGF", "pic.Zgf"},
+        {"PIC.TIF", "tif", "PIC.TIF"},
+        {"pic.zg", "ZGF", "pic.ZGF"},
     };
     for (const auto &k : cases) {
         PathBuf p;

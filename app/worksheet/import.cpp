@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/worksheet/import_lines.h"
@@ -262,6 +264,7 @@ ImportLineSink::ImportLineSink(ImportRun &run, bool titleAllowed) : run_(run) {
     minMax_ = reduce_ && run.options.minMax;
     n_ = run.options.n;
     titleAllowed_ = titleAllowed && run.startLine == 1 && run.startColumn == 1;
+    freshLines_ = run.doc ? run.doc->lineCount : 0;
 }
 
 int ImportLineSink::storeField(int32_t line, int32_t column, std::string_view field) {
@@ -309,15 +312,62 @@ struct FieldText {
     uint32_t len;  // cut at a zero byte
 };
 
+// Lines of at most this many fields are stored run by run, each run of lines
+// by one thread into slots handed out beforehand, so that the work is shared
+// evenly whatever the number of columns; wider ones column by column.
+constexpr int32_t kRunColumns = 64;
+using ClassCounts = std::array<int32_t, kCellSlotClasses>;
+
 // One run of lines, its fields found by one thread.
 struct LineRun {
     size_t first = 0, end = 0;       // lines of the block
     std::vector<FieldText> fields;   // the run's fields, line after line
     std::vector<uint32_t> begins;    // by line of the run: its first field, and one past the last line
     std::vector<uint8_t> hasText;    // by line of the run: some field right of column 0 is not empty
+    std::vector<ClassCounts> counts; // by field of a line (the first kRunColumns): its texts by size class
     bool plain = true;               // no line of the run needs the sink line by line
     int32_t widestLine = 0;          // the most fields of a line
     int32_t lastLineWithFields = -1; // within the block
+    // Stored run by run: the writers of the run's slots by field and class;
+    // by field, then the titles apart, the widest advance and the first line with a text.
+    std::vector<CellSlotWriter> writers;
+    std::vector<int32_t> widest, firstText;
+
+    void reset(size_t from, size_t to) {
+        first = from;
+        end = to;
+        fields.clear();
+        begins.clear();
+        hasText.clear();
+        for (ClassCounts &c : counts) c.fill(0);
+        plain = true;
+        widestLine = 0;
+        lastLineWithFields = -1;
+    }
+};
+
+// A line title's advance: its word's and blank's, then its digits', unless
+// it may be cut (measured whole then).
+struct TitleAdvance {
+    const TableDoc *doc;
+    const char *word;
+    int32_t base = -1, digit[10] = {};
+
+    TitleAdvance(const TableDoc *d, const char *w) : doc(d), word(w) {
+        if (!w || std::strlen(w) + 1 + 7 > static_cast<size_t>(kCellTextMax)) return;
+        char title[kCellTextMax + 1];
+        base = cellTextAdvance(d, title, automaticTitle(w, 0, title)) - d->charMetrics['0'][0];
+        for (int k = 0; k < 10; ++k) digit[k] = d->charMetrics['0' + k][0];
+    }
+    int32_t of(int32_t line) const {
+        if (base < 0) {
+            char title[kCellTextMax + 1];
+            return cellTextAdvance(doc, title, automaticTitle(word, line, title));
+        }
+        int32_t advance = base;
+        for (int32_t n = line; n > 0; n /= 10) advance += digit[n % 10];
+        return line == 0 ? advance + digit[0] : advance;
+    }
 };
 
 struct Together {
@@ -328,14 +378,17 @@ struct Together {
     int32_t line, column0, fieldColumns;
     std::vector<LineRun> &runs;
     const char *lineWord;
-    // By task: the column written (the titles' task writes column 0), its
-    // widest advance (-1: nothing written), its first line with a text, and
-    // whether memory held.
+    const TitleAdvance *titles;
+    // By column written (the titles' own last when column 0 takes no
+    // fields): its widest advance (-1: nothing written), its first line with
+    // a text, and whether memory held.
     struct Column {
         int32_t column = 0, widest = -1, firstText = -1;
         bool stored = true;
     };
     std::vector<Column> columns;
+
+    int32_t lineOf(size_t i) const { return line + static_cast<int32_t>(i - runs.front().first); }
 };
 
 void findFields(void *argument, int32_t task) {
@@ -351,15 +404,19 @@ void findFields(void *argument, int32_t task) {
         r.begins.push_back(static_cast<uint32_t>(r.fields.size()));
         TextFieldCursor cursor;
         bool text = false;
-        int32_t column = t->column0;
+        int32_t j = 0;
         while (nextTextFieldView(cursor, line, t->separator, field)) {
             if (field.size() > static_cast<size_t>(kCellTextMax)) {
                 r.plain = false;
                 return;
             }
             const size_t len = importscan::findZero(field.data(), field.size());
-            const bool rightOfTitles = column++ >= 1;
-            text = text || (len > 0 && rightOfTitles);
+            text = text || (len > 0 && t->column0 + j >= 1);
+            if (j < kRunColumns) {
+                if (static_cast<size_t>(j) >= r.counts.size()) r.counts.resize(static_cast<size_t>(j) + 1, ClassCounts{});
+                if (len > 0) ++r.counts[static_cast<size_t>(j)][static_cast<size_t>(cellSlotClass(static_cast<int32_t>(len)))];
+            }
+            ++j;
             r.fields.push_back(FieldText{static_cast<uint32_t>(field.data() - t->base), static_cast<uint32_t>(len)});
         }
         if (!cursor.unquoted.empty()) {
@@ -367,14 +424,14 @@ void findFields(void *argument, int32_t task) {
             r.plain = false;
             return;
         }
-        const auto count = static_cast<int32_t>(r.fields.size() - r.begins.back());
-        r.widestLine = std::max(r.widestLine, count);
-        if (count > 0) r.lastLineWithFields = static_cast<int32_t>(i);
+        r.widestLine = std::max(r.widestLine, j);
+        if (j > 0) r.lastLineWithFields = static_cast<int32_t>(i);
         r.hasText.push_back(text ? 1 : 0);
     }
     r.begins.push_back(static_cast<uint32_t>(r.fields.size()));
 }
 
+// A column's cells of the whole block.
 void storeFields(void *argument, int32_t task) {
     auto *t = static_cast<Together *>(argument);
     Together::Column &out = t->columns[static_cast<size_t>(task)];
@@ -387,19 +444,10 @@ void storeFields(void *argument, int32_t task) {
     // Column 0 takes its field first, then the line's title where it stayed empty.
     const bool fields = task < t->fieldColumns, titles = out.column == 0 && t->lineWord;
     const auto j = static_cast<uint32_t>(task);
-    char title[kCellTextMax + 1];
-    // A title's advance is its word's and blank's and its digits', unless it
-    // may be cut (-1).
-    int32_t titleAdvance = -1, digitAdvance[10] = {};
-    if (titles && std::strlen(t->lineWord) + 1 + 7 <= static_cast<size_t>(kCellTextMax)) {
-        titleAdvance = cellTextAdvance(doc, title, automaticTitle(t->lineWord, 0, title)) - doc->charMetrics['0'][0];
-        for (int d = 0; d < 10; ++d) digitAdvance[d] = doc->charMetrics['0' + d][0];
-    }
-    const size_t firstLine = t->runs.front().first;
     for (const LineRun &r : t->runs) {
         for (size_t i = r.first; stored && i < r.end; ++i) {
             const size_t k = i - r.first;
-            const int32_t line = t->line + static_cast<int32_t>(i - firstLine);
+            const int32_t line = t->lineOf(i);
             uint32_t &handle = store.handles[line];
             if (fields && r.begins[k] + j < r.begins[k + 1]) {
                 const FieldText &f = r.fields[r.begins[k] + j];
@@ -419,14 +467,7 @@ void storeFields(void *argument, int32_t task) {
                     stored = false;
                     break;
                 }
-                int32_t advance = titleAdvance;
-                if (advance >= 0) {
-                    for (int32_t n = line; n > 0; n /= 10) advance += digitAdvance[n % 10];
-                    if (line == 0) advance += digitAdvance[0];
-                } else {
-                    advance = cellTextAdvance(doc, title, automaticTitle(t->lineWord, line, title));
-                }
-                widest = std::max(widest, advance);
+                widest = std::max(widest, t->titles->of(line));
             }
         }
         if (!stored) break;
@@ -435,6 +476,97 @@ void storeFields(void *argument, int32_t task) {
     out.widest = widest;
     out.firstText = firstText;
     out.stored = stored;
+}
+
+// A run's lines into empty cells, their texts into the slots handed out to
+// the run, as storeFields would store them column by column.
+void storeRun(void *argument, int32_t task) {
+    auto *t = static_cast<Together *>(argument);
+    LineRun &r = t->runs[static_cast<size_t>(task)];
+    const TableDoc *doc = t->run->doc;
+    const TableCellColumn *cells = doc->cells + t->column0;
+    const auto columns = static_cast<size_t>(t->fieldColumns);
+    TableCellColumn &titleColumn = doc->cells[0];
+    // Titles measured with the fields of column 0, or in their own place after the fields'.
+    const size_t titleSlot = t->column0 == 0 ? 0 : columns;
+    r.widest.assign(columns + 1, -1);
+    r.firstText.assign(columns + 1, -1);
+    int32_t *widest = r.widest.data(), *firstText = r.firstText.data();
+    CellSlotWriter *writers = r.writers.data();
+    for (size_t i = r.first; i < r.end; ++i) {
+        const size_t k = i - r.first;
+        const int32_t line = t->lineOf(i);
+        const FieldText *f = r.fields.data() + r.begins[k];
+        const size_t count = r.begins[k + 1] - r.begins[k];
+        for (size_t j = 0; j < count; ++j) {
+            const auto len = static_cast<int32_t>(f[j].len);
+            if (len > 0) {
+                const char *text = t->base + f[j].offset;
+                CellSlotWriter &w = writers[j * kCellSlotClasses + static_cast<size_t>(cellSlotClass(len))];
+                cells[j].handles[line] = cellWriteReserved(cells[j], w, text, len);
+                widest[j] = std::max(widest[j], cellTextAdvance(doc, text, len));
+                if (firstText[j] < 0) firstText[j] = line;
+            } else {
+                widest[j] = std::max(widest[j], 0);
+            }
+        }
+        uint32_t &title = titleColumn.handles[line];
+        if (t->lineWord && r.hasText[k] && !title) {
+            // Cannot fail: the column's titles are ready for the word.
+            cellStoreTitle(titleColumn, &title, t->lineWord, line);
+            widest[titleSlot] = std::max(widest[titleSlot], t->titles->of(line));
+        }
+    }
+}
+
+// Threads for a block: beyond four when the machine has them, the reading
+// thread aside.
+int32_t importThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+// The table grown to the block's lines on the caller's thread while the
+// fields are found: growing may alert.
+struct Growth {
+    ImportRun *run;
+    int32_t lastLine;
+    int ok = 1;
+    static void grow(void *argument) {
+        auto *g = static_cast<Growth *>(argument);
+        g->ok = g->run->ensure(g->lastLine, -1);
+    }
+};
+
+// Hands out the slots of a block stored run by run, of lines from `fresh` on
+// empty; false when it goes column by column instead, or (fault set) memory ran out.
+bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, int &fault) {
+    // Cells of lines that existed before the import may hold texts; those
+    // made for it are empty.
+    if (t.fieldColumns > kRunColumns || !fresh) return false;
+    if (t.lineWord && !cellTitlesReady(doc->cells[0], t.lineWord)) return false;
+    const auto columns = static_cast<size_t>(t.fieldColumns);
+    ClassCounts totals{};
+    for (size_t j = 0; j < columns; ++j)
+        if (cellReserveSlots(doc->cells[t.column0 + static_cast<int32_t>(j)], totals.data(), nullptr) < 0) return false;
+    for (size_t k = 0; k < runCount; ++k) t.runs[k].writers.resize(columns * kCellSlotClasses);
+    for (size_t j = 0; j < columns; ++j) {
+        totals.fill(0);
+        for (size_t k = 0; k < runCount; ++k)
+            if (j < t.runs[k].counts.size())
+                for (int c = 0; c < kCellSlotClasses; ++c) totals[static_cast<size_t>(c)] += t.runs[k].counts[j][static_cast<size_t>(c)];
+        uint32_t next[kCellSlotClasses];
+        if (cellReserveSlots(doc->cells[t.column0 + static_cast<int32_t>(j)], totals.data(), next) <= 0) {
+            fault = 1;
+            return false;
+        }
+        // Each run's slots follow the runs before it, as storing line after line would place them.
+        for (size_t k = 0; k < runCount; ++k) {
+            LineRun &r = t.runs[k];
+            for (int c = 0; c < kCellSlotClasses; ++c) {
+                r.writers[j * kCellSlotClasses + static_cast<size_t>(c)] = CellSlotWriter{next[c]};
+                if (j < r.counts.size()) next[c] += static_cast<uint32_t>(r.counts[j][static_cast<size_t>(c)]);
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -449,21 +581,17 @@ int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines,
     // The table's last line stops an import line by line, with its alert.
     if (int64_t{line_} + static_cast<int64_t>(count) >= kTableMaxLines) return -1;
     if (!scratch_) scratch_ = std::make_shared<Scratch>();
-    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs, nullptr, {}};
-    const size_t runCount = std::min<size_t>(32, (count + 255) / 256);
+    TableDoc *doc = run_.doc;
+    const int32_t threads = importThreads();
+    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs, nullptr, nullptr, {}};
+    // Runs enough that every thread gets several, so that none waits long for the last.
+    const size_t runCount = std::clamp<size_t>(count / 128, 1, static_cast<size_t>(threads) * 6);
+    if (t.runs.size() < runCount) t.runs.resize(runCount);
     t.runs.resize(runCount);
-    for (size_t k = 0; k < runCount; ++k) {
-        LineRun &r = t.runs[k];
-        r.first = first + count * k / runCount;
-        r.end = first + count * (k + 1) / runCount;
-        r.fields.clear();
-        r.begins.clear();
-        r.hasText.clear();
-        r.plain = true;
-        r.widestLine = 0;
-        r.lastLineWithFields = -1;
-    }
-    vyrRunTasks(static_cast<int32_t>(runCount), findFields, &t);
+    for (size_t k = 0; k < runCount; ++k) t.runs[k].reset(first + count * k / runCount, first + count * (k + 1) / runCount);
+    Growth growth{&run_, line_ + static_cast<int32_t>(count) - 1};
+    vyrRunTasksBeside(static_cast<int32_t>(runCount), findFields, &t, threads, Growth::grow, &growth);
+    if (!growth.ok) return 0;
     int32_t widest = 0, lastWithFields = -1;
     for (const LineRun &r : t.runs) {
         if (!r.plain) return -1;
@@ -476,16 +604,30 @@ int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines,
 
     t.fieldColumns = widest;
     t.lineWord = autoTitlesSetting ? vyrGetString(kStrLineTitleWord) : nullptr;
-    // The titles have a task of their own unless column 0 takes fields.
+    const TitleAdvance titles(doc, t.lineWord);
+    t.titles = &titles;
+    // The titles have a place of their own unless column 0 takes fields.
     const bool titlesApart = t.lineWord && column0_ >= 1;
     t.columns.resize(static_cast<size_t>(widest) + (titlesApart ? 1 : 0));
     for (int32_t j = 0; j < widest; ++j) t.columns[static_cast<size_t>(j)].column = column0_ + j;
     if (titlesApart) t.columns.back().column = 0;
-    vyrRunTasks(static_cast<int32_t>(t.columns.size()), storeFields, &t);
+    int fault = 0;
+    const bool byRuns = prepareRuns(doc, t, runCount, line_ >= freshLines_, fault);
+    if (byRuns) {
+        vyrRunTasks(static_cast<int32_t>(runCount), storeRun, &t, threads);
+        for (size_t j = 0; j < t.columns.size(); ++j) {
+            Together::Column &c = t.columns[j];
+            for (const LineRun &r : t.runs) {
+                c.widest = std::max(c.widest, r.widest[j]);
+                if (c.firstText < 0) c.firstText = r.firstText[j];
+            }
+        }
+    } else if (!fault) {
+        vyrRunTasks(static_cast<int32_t>(t.columns.size()), storeFields, &t, threads);
+    }
 
     // Widths, column titles and what was used, as the cells written one by one would leave them.
-    TableDoc *doc = run_.doc;
-    bool stored = true;
+    bool stored = !fault;
     for (const Together::Column &c : t.columns) {
         if (c.widest >= 0 && doc->measure) fitColumnToAdvance(run_.window, c.column, c.widest, 0);
         stored = stored && c.stored;

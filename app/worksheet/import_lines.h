@@ -191,6 +191,7 @@ private:
     int32_t n_;
     int64_t dataLines_ = 0;
     int32_t groupColumns_ = 0;
+    int32_t freshLines_;  // the table's lines before the import: cells beyond are empty
     ImportExtremes extremes_;
     // What addLinesTogether found in the last block, kept for the next one
     // so that its buffers are neither allocated nor touched for the first time again.

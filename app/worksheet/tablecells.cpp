@@ -34,7 +34,8 @@ constexpr int32_t kSlotStep = 4;
 int32_t slotBytes(int cls) { return kSlotStep * (cls + 1); }
 
 // The smallest class whose slot holds the text and its terminator.
-int classFor(int32_t len) { return len / kSlotStep; }
+int classFor(int32_t len) { return cellSlotClass(len); }
+static_assert(cellSlotClass(kSlotStep) == 1 && cellSlotClass(kTextMax) == kCellSlotClasses - 1, "one class a slot step");
 
 // A short text and its terminator into a slot of its class, in whole words
 // where the text allows (never reading past it).
@@ -101,14 +102,25 @@ char *slotAddress(const TableCellPool *pool, int cls, uint32_t index) {
     return pool->classes[cls]->chunks[k] + static_cast<size_t>(off) * static_cast<size_t>(slotBytes(cls));
 }
 
+// The class's record, made when missing; null when memory runs out.
+SlotClass *classOf(TableCellPool *pool, int cls) {
+    if (!pool->classes[cls]) pool->classes[cls] = static_cast<SlotClass *>(vyrMalloc(sizeof(SlotClass)));
+    return pool->classes[cls];
+}
+
+// Chunk k of the class allocated; false when memory runs out.
+bool chunkReady(SlotClass *c, int cls, int k) {
+    if (c->chunks[k]) return true;
+    int64_t bytes = int64_t{chunkSlots(k)} * slotBytes(cls);
+    if (bytes > INT32_MAX) return false;
+    c->chunks[k] = static_cast<char *>(vyrMalloc(static_cast<int32_t>(bytes)));
+    return c->chunks[k] != nullptr;
+}
+
 // A free slot of the class and its index, or null when memory runs out.
 char *takeSlot(TableCellPool *pool, int cls, uint32_t *index) {
-    SlotClass *c = pool->classes[cls];
-    if (!c) {
-        c = static_cast<SlotClass *>(vyrMalloc(sizeof(SlotClass)));
-        if (!c) return nullptr;
-        pool->classes[cls] = c;
-    }
+    SlotClass *c = classOf(pool, cls);
+    if (!c) return nullptr;
     if (c->freeHead) {
         *index = c->freeHead - 1;
         char *slot = slotAddress(pool, cls, *index);
@@ -120,13 +132,7 @@ char *takeSlot(TableCellPool *pool, int cls, uint32_t *index) {
         int k;
         uint32_t off;
         locate(c->used, &k, &off);
-        if (k >= kChunkCount) return nullptr;
-        if (!c->chunks[k]) {
-            int64_t bytes = int64_t{chunkSlots(k)} * slotBytes(cls);
-            if (bytes > INT32_MAX) return nullptr;
-            c->chunks[k] = static_cast<char *>(vyrMalloc(static_cast<int32_t>(bytes)));
-            if (!c->chunks[k]) return nullptr;
-        }
+        if (k >= kChunkCount || !chunkReady(c, cls, k)) return nullptr;
         c->next = c->chunks[k] + static_cast<size_t>(off) * static_cast<size_t>(slotBytes(cls));
         c->room = chunkSlots(k) - off;
     }
@@ -194,23 +200,40 @@ const char *titleText(const TableCellColumn &column, uint32_t handle) {
 }
 }  // namespace
 
+namespace {
+// The column's record of titles, made for the word when it has none; null when memory runs out.
+const TitlePages *titlePagesOf(TableCellColumn &column, const char *word, int32_t wordLength) {
+    if (!column.pool) column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
+    if (column.pool && !column.pool->titles) {
+        if (void *room = vyrMalloc(sizeof(TitlePages))) {
+            auto *t = new (room) TitlePages{};
+            if (wordLength) std::memcpy(t->word, word, static_cast<size_t>(wordLength));
+            t->wordLength = wordLength;
+            // The longest number below the bound has seven digits.
+            t->stride = std::min(wordLength + 1 + 7, kTextMax) + 1;
+            column.pool->titles = t;
+        }
+    }
+    return column.pool ? column.pool->titles : nullptr;
+}
+
+bool sameWord(const TitlePages *t, const char *word, int32_t wordLength) {
+    return t->wordLength == wordLength && (!wordLength || std::memcmp(t->word, word, static_cast<size_t>(wordLength)) == 0);
+}
+}  // namespace
+
+bool cellTitlesReady(TableCellColumn &column, const char *word) {
+    const int32_t wordLength = word ? static_cast<int32_t>(strnlen(word, kTextMax)) : 0;
+    const TitlePages *t = titlePagesOf(column, word, wordLength);
+    return t && sameWord(t, word, wordLength);
+}
+
 int cellStoreTitle(TableCellColumn &column, uint32_t *handle, const char *word, int32_t number) {
     const int32_t wordLength = word ? static_cast<int32_t>(strnlen(word, kTextMax)) : 0;
     if (number >= 0 && number < (int32_t{1} << kTitleNumberBits)) {
-        if (!column.pool) column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
-        if (column.pool && !column.pool->titles) {
-            if (void *room = vyrMalloc(sizeof(TitlePages))) {
-                auto *t = new (room) TitlePages{};
-                if (wordLength) std::memcpy(t->word, word, static_cast<size_t>(wordLength));
-                t->wordLength = wordLength;
-                // The longest number below the bound has seven digits.
-                t->stride = std::min(wordLength + 1 + 7, kTextMax) + 1;
-                column.pool->titles = t;
-            }
-        }
-        if (!column.pool || !column.pool->titles) return 0;
-        const TitlePages *t = column.pool->titles;
-        if (t->wordLength == wordLength && (!wordLength || std::memcmp(t->word, word, static_cast<size_t>(wordLength)) == 0)) {
+        const TitlePages *t = titlePagesOf(column, word, wordLength);
+        if (!t) return 0;
+        if (sameWord(t, word, wordLength)) {
             cellFreeHandle(column, *handle);
             *handle = kTitleMark | static_cast<uint32_t>(number);
             return 1;
@@ -292,6 +315,65 @@ int storeGeneral(TableCellColumn &column, uint32_t *handle, const char *text, in
     return 1;
 }
 }  // namespace
+
+int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClasses], uint32_t first[kCellSlotClasses]) {
+    // Checked before anything changes: free slots would be taken first one by one.
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) {
+        const SlotClass *c = column.pool ? column.pool->classes[cls] : nullptr;
+        if (counts[cls] > 0 && c && c->freeHead) return -1;
+        if (!first && c && c->freeHead) return -1;
+    }
+    if (!first) return 1;
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) {
+        first[cls] = 0;
+        if (counts[cls] <= 0) continue;
+        if (!column.pool) {
+            column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
+            if (!column.pool) return 0;
+        }
+        SlotClass *c = classOf(column.pool, cls);
+        if (!c) return 0;
+        const uint64_t end = uint64_t{c->used} + static_cast<uint64_t>(counts[cls]);
+        int last;
+        uint32_t off;
+        if (end > kIndexMask) return 0;
+        locate(static_cast<uint32_t>(end - 1), &last, &off);
+        if (last >= kChunkCount) return 0;
+        // Chunks made here and left unused when a later one fails serve later stores.
+        int k;
+        locate(c->used, &k, &off);
+        for (; k <= last; ++k)
+            if (!chunkReady(c, cls, k)) return 0;
+    }
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) {
+        if (counts[cls] <= 0) continue;
+        SlotClass *c = column.pool->classes[cls];
+        first[cls] = c->used;
+        c->used += static_cast<uint32_t>(counts[cls]);
+        // The next store one by one goes on after the run, as if it had stored it.
+        int k;
+        uint32_t off;
+        locate(c->used, &k, &off);
+        c->room = k < kChunkCount && c->chunks[k] ? chunkSlots(k) - off : 0;
+        c->next = c->room ? c->chunks[k] + static_cast<size_t>(off) * static_cast<size_t>(slotBytes(cls)) : nullptr;
+    }
+    return 1;
+}
+
+uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer, const char *text, int32_t len) {
+    const int cls = classFor(len);
+    if (!writer.room) {
+        int k;
+        uint32_t off;
+        locate(writer.index, &k, &off);
+        writer.next = column.pool->classes[cls]->chunks[k] + static_cast<size_t>(off) * static_cast<size_t>(slotBytes(cls));
+        writer.room = chunkSlots(k) - off;
+    }
+    putText(writer.next, text, len);
+    writer.next += slotBytes(cls);
+    --writer.room;
+    return (static_cast<uint32_t>(cls) << kClassShift) | ++writer.index;
+}
 
 void cellColumnFree(TableCellColumn &column) {
     if (column.pool) {

@@ -26,6 +26,8 @@ struct TableCellColumn {
 };
 
 constexpr int kCellSlotClasses = 16;
+// The size class of a text of len characters (1 to 60): its slot holds it and its terminator.
+constexpr int cellSlotClass(int32_t len) { return len / 4; }
 
 // Capacity (in elements) reserved for a count: grows in steps of at most an
 // eighth, so growing one line at a time copies each handle a bounded number of times.
@@ -45,5 +47,28 @@ int32_t cellTitleText(const char *word, int32_t number, char *title);
 // Puts the automatic title "word number" in place of the old handle's text;
 // 0 with the old text kept when memory runs out.
 int cellStoreTitle(TableCellColumn &column, uint32_t *handle, const char *word, int32_t number);
+// Hands out counts[c] slots of each class c as one run of indices from first[c] on, their
+// chunks allocated, so that writers of disjoint parts of the runs may fill
+// them side by side (cellWriteReserved). The indices are those storing the
+// texts one by one into empty cells would take. -1, nothing changed, when a
+// class holds free slots (texts are then stored one by one); 0 when memory
+// runs out, the column as good as before. With first null, only asks
+// whether slots can be handed out (-1 or 1).
+int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClasses], uint32_t first[kCellSlotClasses]);
+// One writer's place in the reserved slots of a class: the next index, set
+// before the first write; the rest is the writer's own.
+struct CellSlotWriter {
+    uint32_t index;
+    uint32_t room = 0;
+    char *next = nullptr;
+};
+// Writes the text (1 to 60 characters, of the writer's class) into the next
+// reserved slot and gives its handle. Safe beside writers of other slots.
+uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer, const char *text, int32_t len);
+// Whether automatic titles of the word can be stored in the column side by
+// side (cellStoreTitle from several threads, each on its own lines): makes
+// the column's record of titles when it has none; false when memory runs
+// out or the column keeps titles of another word.
+bool cellTitlesReady(TableCellColumn &column, const char *word);
 // Frees the handles array and the pool.
 void cellColumnFree(TableCellColumn &column);

@@ -76,7 +76,9 @@ void pooledHelper(void *) {
     if (--p.helpers == 0) p.done.notify_all();
 }
 
-void runStarted(Shared &shared, int32_t threads) {
+using OwnFunc = void (*)(void *);
+
+void runStarted(Shared &shared, int32_t threads, OwnFunc own, void *ownArgument) {
     for (int32_t t = 1; t < threads; ++t) {
         {
             std::lock_guard<std::mutex> guard(shared.lock);
@@ -88,12 +90,13 @@ void runStarted(Shared &shared, int32_t threads) {
             break;
         }
     }
+    if (own) own(ownArgument);
     shared.work();
     std::unique_lock<std::mutex> guard(shared.lock);
     shared.finished.wait(guard, [&] { return shared.helpers == 0; });
 }
 
-void runPooled(Pool &p, Shared &shared, int32_t threads) {
+void runPooled(Pool &p, Shared &shared, int32_t threads, OwnFunc own, void *ownArgument) {
     {
         std::lock_guard<std::mutex> guard(p.lock);
         const int32_t wanted = std::min(threads - 1, kPoolMax);
@@ -103,6 +106,7 @@ void runPooled(Pool &p, Shared &shared, int32_t threads) {
         ++p.generation;
     }
     p.wake.notify_all();
+    if (own) own(ownArgument);
     shared.work();
     // No helper joins once the job is withdrawn; those at work finish their task.
     std::unique_lock<std::mutex> guard(p.lock);
@@ -113,7 +117,15 @@ void runPooled(Pool &p, Shared &shared, int32_t threads) {
 }  // namespace
 
 void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads) {
-    if (tasks <= 0 || !func) return;
+    vyrRunTasksBeside(tasks, func, argument, threads, nullptr, nullptr);
+}
+
+void vyrRunTasksBeside(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads, OwnFunc own,
+                       void *ownArgument) {
+    if (tasks <= 0 || !func) {
+        if (own) own(ownArgument);
+        return;
+    }
     if (threads <= 0) threads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     threads = std::min(threads, tasks);
     Shared shared;
@@ -121,16 +133,17 @@ void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t thread
     shared.argument = argument;
     shared.tasks = tasks;
     if (threads <= 1) {
+        if (own) own(ownArgument);
         shared.work();
         return;
     }
     Pool &p = pool();
     bool expected = false;
     if (!p.taken.compare_exchange_strong(expected, true)) {
-        runStarted(shared, threads);
+        runStarted(shared, threads, own, ownArgument);
         return;
     }
-    runPooled(p, shared, threads);
+    runPooled(p, shared, threads, own, ownArgument);
     p.taken.store(false);
 }
 

@@ -10,6 +10,11 @@ using VyrTaskFunc = void (*)(void *argument, int32_t task);
 // at most four). Tasks must touch disjoint data; they may not reach windows.
 // When helpers cannot be started the caller runs every task itself.
 void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads = 0);
+// As vyrRunTasks, the caller first running own(ownArgument) while the
+// helpers start on the tasks, then taking tasks too: work that must stay on
+// the calling thread (it may reach windows) done beside the tasks.
+void vyrRunTasksBeside(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads, void (*own)(void *),
+                       void *ownArgument);
 // Ends the helpers that wait between calls (later calls start them again),
 // so that none is left when the program ends; a call under way keeps them.
 void vyrWorkStop();

@@ -53,9 +53,33 @@ protected:
             EXPECT_STREQ(tableDocCell(doc, line, column), text.c_str()) << at;
         }
     }
+    // A new worksheet, its caret at line 1 of the column, and the bytes
+    // imported into it as a file of the name; null when it could not open.
+    VyrWindow *importedSheet(const std::string &name, const std::string &bytes, int32_t column) {
+        VyrWindow *w = newTableDocument(0x20, 2, 2);
+        if (!w) return nullptr;
+        vyrWinOpen(w, nullptr);
+        TableDoc *d = tableDocOf(w);
+        d->anchorLine = d->extentLine = 1;
+        d->anchorColumn = d->extentColumn = column;
+        const std::string path = file(name, bytes);
+        const ImportOptions o = importOptionsForFile(path.c_str());
+        EXPECT_EQ(importTable(w, path.c_str(), &o, 0), 1) << name;
+        return w;
+    }
     ImportOptions savedOptions_{};
     std::string dir_;
 };
+
+// Where the lines of a file stored side by side start.
+struct SideBySideCase {
+    const char *what;
+    std::string head;
+    int32_t column;  // the caret's column, where the file's first field goes
+};
+const SideBySideCase kSideBySideCases[] = {{"numbers from the first line on", "", 1},
+                                          {"under a line of words", "Time,Signal,Note\n", 1},
+                                          {"from the line titles' column on", "", 0}};
 
 const char kDif[] =
     "TABLE\n0,1\n\"\"\nVECTORS\n0,2\n\"\"\nTUPLES\n0,1\n\"\"\nDATA\n0,0\n\"\"\n"
@@ -378,15 +402,7 @@ TEST_F(ImportWiring, LinesStoredSideBySideGiveTheWorksheetOfLinesStoredOneByOne)
         if (i % 500 == 0) data += ",,,\n";  // empty fields only: no line title
         if (i % 600 == 0) data += ",x\n";   // with a title line, an empty first field
     }
-    struct Case {
-        const char *what;
-        std::string head;
-        int32_t column;  // the caret's column, where the file's first field goes
-    };
-    const Case cases[] = {{"numbers from the first line on", "", 1},
-                          {"under a line of words", "Time,Signal,Note\n", 1},
-                          {"from the line titles' column on", "", 0}};
-    for (const Case &c : cases)
+    for (const SideBySideCase &c : kSideBySideCases)
         for (int16_t titles : {int16_t{1}, int16_t{0}}) {
             SCOPED_TRACE(testing::Message() << c.what << (titles ? ", automatic titles" : ", none"));
             const std::string body = c.head + data;
@@ -394,15 +410,8 @@ TEST_F(ImportWiring, LinesStoredSideBySideGiveTheWorksheetOfLinesStoredOneByOne)
             autoTitlesSetting = titles;
             VyrWindow *sheets[2];
             for (int k = 0; k < 2; ++k) {
-                sheets[k] = newTableDocument(0x20, 2, 2);
+                sheets[k] = importedSheet(k ? "onebyone.csv" : "together.csv", body + (k ? "\xE9\n" : "z\n"), c.column);
                 ASSERT_NE(sheets[k], nullptr);
-                vyrWinOpen(sheets[k], nullptr);
-                TableDoc *d = tableDocOf(sheets[k]);
-                d->anchorLine = d->extentLine = 1;
-                d->anchorColumn = d->extentColumn = c.column;
-                const std::string path = file(k ? "onebyone.csv" : "together.csv", body + (k ? "\xE9\n" : "z\n"));
-                const ImportOptions o = importOptionsForFile(path.c_str());
-                EXPECT_EQ(importTable(sheets[k], path.c_str(), &o, 0), 1);
             }
             autoTitlesSetting = savedTitles;
             const TableDoc *a = tableDocOf(sheets[0]), *b = tableDocOf(sheets[1]);
@@ -427,5 +436,82 @@ TEST_F(ImportWiring, LinesStoredSideBySideGiveTheWorksheetOfLinesStoredOneByOne)
                 EXPECT_EQ(*tableDocCell(a, first, 0) != '\0', titles != 0) << "the line title";
             }
             EXPECT_TRUE(wintest::boxes().empty());
+        }
+}
+
+namespace {
+
+// A file of several blocks, each line's fields of every slot size, empty,
+// quoted or cut at a zero byte; every `plainEvery` lines a line of its own
+// that either stays ASCII or leaves it (which makes its block go line by line).
+std::string runsFile(const std::string &head, int32_t lines, int32_t plainEvery, bool ascii) {
+    std::string data = head;
+    uint32_t r = 11;
+    auto next = [&r] { return r = r * 1103515245u + 12345u, (r >> 8) & 0xFFFF; };
+    for (int32_t i = 1; i <= lines; ++i) {
+        if (i % plainEvery == 0) {
+            data += ascii ? "z\n" : "\xE9\n";
+            continue;
+        }
+        const unsigned fields = 1 + next() % 12;
+        for (unsigned f = 0; f < fields; ++f) {
+            if (f) data += ',';
+            const unsigned kind = next() % 16;
+            if (kind == 0) continue;  // empty
+            if (kind == 1) data += "'q, " + std::to_string(next()) + "'";
+            else if (kind == 2) data += std::string("ab") + '\0' + "cut";
+            else data += std::string(1 + next() % 60, static_cast<char>('0' + kind % 10));
+        }
+        // A line of more fields than are stored run by run: its block goes column by column.
+        if (i == lines / 2 + 1) data += std::string(70, ',') + "wide";
+        data += "\n";
+    }
+    return data;
+}
+
+}  // namespace
+
+// Blocks of plain lines are stored run by run into slots handed out before;
+// the worksheet must be the one storing every line one by one gives, also
+// across the blocks the file is read in and beside a block stored column by
+// column.
+TEST_F(ImportWiring, BlocksStoredRunByRunGiveTheWorksheetOfLinesStoredOneByOne) {
+    // About 3 MB, so four blocks, and a line of its own in every one.
+    constexpr int32_t kLines = 16000, kPlainEvery = 500;
+    for (const SideBySideCase &c : kSideBySideCases)
+        for (int16_t titles : {int16_t{1}, int16_t{0}}) {
+            SCOPED_TRACE(testing::Message() << c.what << (titles ? ", automatic titles" : ", none"));
+            const int16_t savedTitles = autoTitlesSetting;
+            autoTitlesSetting = titles;
+            VyrWindow *sheets[2];
+            for (int k = 0; k < 2; ++k) {
+                sheets[k] = importedSheet(k ? "onebyone.csv" : "runs.csv", runsFile(c.head, kLines, kPlainEvery, k == 0), c.column);
+                ASSERT_NE(sheets[k], nullptr);
+            }
+            autoTitlesSetting = savedTitles;
+            const TableDoc *a = tableDocOf(sheets[0]), *b = tableDocOf(sheets[1]);
+            ASSERT_EQ(a->lineCount, b->lineCount);
+            ASSERT_EQ(a->columnCount, b->columnCount);
+            EXPECT_GE(a->columnCount, 71 + c.column);
+            // The lines that differ between the files, and nothing else.
+            int32_t differing = 0;
+            for (int32_t col = 0; col < a->columnCount; ++col) {
+                for (int32_t l = 0; l < a->lineCount; ++l) {
+                    const char *mine = tableDocCell(a, l, col), *theirs = tableDocCell(b, l, col);
+                    if (std::strcmp(mine, "z") == 0 && static_cast<unsigned char>(*theirs) >= 0x80) {
+                        ++differing;
+                        continue;
+                    }
+                    ASSERT_STREQ(mine, theirs) << l << "," << col;
+                }
+                EXPECT_EQ(a->columns[col].rightEdge, b->columns[col].rightEdge) << "column " << col;
+                EXPECT_EQ(a->columns[col].minWidth, b->columns[col].minWidth) << "column " << col;
+            }
+            EXPECT_EQ(differing, kLines / kPlainEvery);
+            EXPECT_TRUE(wintest::boxes().empty());
+            for (VyrWindow *w : sheets) {
+                tableDocOf(w)->modified = 0;
+                vyrWinDelete(w);
+            }
         }
 }

@@ -181,6 +181,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, CellStoreOutOfMemory,
                                            FailCase{"the next chunk of a size", 8, ""},
                                            FailCase{"a larger chunk beside an older text", 64, "ab"}));
 
+// Slots handed out as runs and filled by writers of their own parts, in any
+// order, give the handles and texts of storing the same lines one by one;
+// stores one by one then go on alike.
+TEST_F(CellStore, ReservedSlotsFilledPartByPartAreThoseOfStoringOneByOne) {
+    TableCellColumn reference{};
+    reference.handles = static_cast<uint32_t *>(vyrMalloc(static_cast<int32_t>(sizeof(uint32_t) * kLines)));
+    ASSERT_NE(reference.handles, nullptr);
+    auto both = [&](int32_t line, const std::string &text) {
+        ASSERT_EQ(put(line, text), 1);
+        ASSERT_EQ(cellStoreText(reference, &reference.handles[line], text.data(), static_cast<int32_t>(text.size())), 1);
+    };
+    // Texts before, so that the runs start inside a chunk and cross several.
+    for (int32_t l = 0; l < 37; ++l) both(l, textOf(static_cast<size_t>(1 + l % 11), l));
+    const int32_t from = 37, to = 15000, parts = 3;
+    auto lengthOf = [](int32_t l) { return static_cast<size_t>(l % 13 == 0 ? 60 : l % 7 == 0 ? 0 : 9 + l % 3); };
+    int32_t counts[kCellSlotClasses] = {};
+    for (int32_t l = from; l < to; ++l)
+        if (lengthOf(l)) ++counts[cellSlotClass(static_cast<int32_t>(lengthOf(l)))];
+    uint32_t first[kCellSlotClasses];
+    ASSERT_EQ(cellReserveSlots(column_, counts, first), 1);
+    // Each part's writers start where the parts before it end.
+    std::vector<std::vector<CellSlotWriter>> writers(parts);
+    for (int32_t p = 0; p < parts; ++p) {
+        for (int c = 0; c < kCellSlotClasses; ++c) writers[static_cast<size_t>(p)].push_back(CellSlotWriter{first[c]});
+        for (int32_t l = from + (to - from) * p / parts; l < from + (to - from) * (p + 1) / parts; ++l)
+            if (lengthOf(l)) ++first[cellSlotClass(static_cast<int32_t>(lengthOf(l)))];
+    }
+    std::vector<std::thread> threads;
+    for (int32_t p = parts - 1; p >= 0; --p)
+        threads.emplace_back([&, p] {
+            for (int32_t l = from + (to - from) * p / parts; l < from + (to - from) * (p + 1) / parts; ++l) {
+                const size_t len = lengthOf(l);
+                if (!len) continue;
+                const std::string text = textOf(len, l);
+                CellSlotWriter &w = writers[static_cast<size_t>(p)][static_cast<size_t>(cellSlotClass(static_cast<int32_t>(len)))];
+                column_.handles[l] = cellWriteReserved(column_, w, text.data(), static_cast<int32_t>(len));
+            }
+        });
+    for (std::thread &t : threads) t.join();
+    for (int32_t l = from; l < to; ++l) {
+        if (lengthOf(l)) texts_[static_cast<size_t>(l)] = textOf(lengthOf(l), l);
+        if (lengthOf(l)) {
+            ASSERT_EQ(cellStoreText(reference, &reference.handles[l], texts_[static_cast<size_t>(l)].data(),
+                                    static_cast<int32_t>(lengthOf(l))), 1);
+        }
+    }
+    for (int32_t l = to; l < kLines; ++l) both(l, textOf(static_cast<size_t>(1 + l % 60), l));
+    expectAll();
+    for (int32_t l = 0; l < kLines; ++l) ASSERT_EQ(column_.handles[l], reference.handles[l]) << "line " << l;
+    cellColumnFree(reference);
+}
+
+TEST_F(CellStore, SlotsAreNotReservedBesideFreeOnesNorWithoutMemory) {
+    for (int32_t l = 0; l < 100; ++l) ASSERT_EQ(put(l, textOf(10, l)), 1);
+    int32_t counts[kCellSlotClasses] = {};
+    counts[cellSlotClass(10)] = 500;
+    uint32_t first[kCellSlotClasses];
+    // Out of memory: nothing handed out, and storing goes on where it was.
+    const uint32_t next = column_.handles[99] + 1;
+    vyrMemFailNext();
+    EXPECT_EQ(cellReserveSlots(column_, counts, first), 0);
+    ASSERT_EQ(put(100, textOf(10, 100)), 1);
+    EXPECT_EQ(column_.handles[100], next);
+    // A slot given back is taken first one by one: no run beside it.
+    ASSERT_EQ(put(50, ""), 1);
+    EXPECT_EQ(cellReserveSlots(column_, counts, nullptr), -1);
+    EXPECT_EQ(cellReserveSlots(column_, counts, first), -1);
+    ASSERT_EQ(put(101, textOf(10, 101)), 1);
+    expectAll();
+}
+
 TEST_F(CellStore, ATitleThatFindsNoMemoryKeepsTheOldText) {
     ASSERT_EQ(put(3, "kept"), 1);
     vyrMemFailNext();

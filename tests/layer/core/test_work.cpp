@@ -44,6 +44,35 @@ TEST(Work, EveryTaskRunsOnceWhateverTheNumberOfThreads) {
     }
 }
 
+// The caller's own work runs once, on the caller, whether or not helpers
+// start, beside every task.
+TEST(Work, OwnWorkBesideTheTasksRunsOnceOnTheCaller) {
+    struct Own {
+        int runs = 0;
+        uint64_t thread = 0;
+    };
+    for (const int32_t tasks : {0, 1, 200}) {
+        for (const int32_t threads : {1, 4}) {
+            for (const int refused : {0, 3}) {
+                SCOPED_TRACE(testing::Message() << tasks << " tasks on " << threads << " threads, " << refused << " refused");
+                if (refused) vyrWorkStop();
+                pfThreadRefuseStarts(refused);
+                Runs runs(tasks);
+                Own own;
+                vyrRunTasksBeside(tasks, tally, &runs, threads, [](void *argument) {
+                    auto *o = static_cast<Own *>(argument);
+                    ++o->runs;
+                    o->thread = vyrThreadId();
+                }, &own);
+                pfThreadRefuseStarts(0);
+                EXPECT_EQ(own.runs, 1);
+                EXPECT_EQ(own.thread, vyrThreadId());
+                for (int32_t i = 0; i < tasks; ++i) EXPECT_EQ(runs.count[static_cast<size_t>(i)].load(), 1) << "task " << i;
+            }
+        }
+    }
+}
+
 struct Nested {
     Runs inner{64};
     std::atomic<int> outer{0};

@@ -397,7 +397,7 @@ void findFields(void *argument, int32_t task) {
     std::string_view field;
     for (size_t i = r.first; i < r.end; ++i) {
         const std::string_view line = (*t->lines)[i];
-        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        if (importscan::hasHighByte(line.data(), line.size())) {
             r.plain = false;
             return;
         }

@@ -58,6 +58,21 @@ inline size_t findByte(const char *text, size_t pos, size_t size, char c) {
     return pos;
 }
 
+// Whether the text has a byte beyond ASCII: eight at a time, the last word overlapping.
+inline bool hasHighByte(const char *text, size_t len) {
+    const uint8_t *d = reinterpret_cast<const uint8_t *>(text);
+    if constexpr (kWordScan) {
+        if (len >= 8) {
+            uint64_t any = loadWord(d + len - 8);
+            for (size_t at = 0; at + 8 < len; at += 8) any |= loadWord(d + at);
+            return (any & kHighs) != 0;
+        }
+    }
+    for (size_t i = 0; i < len; ++i)
+        if (d[i] >= 0x80) return true;
+    return false;
+}
+
 // The length of a text of `len` bytes cut at its first zero byte.
 inline size_t findZero(const char *text, size_t len) {
     if constexpr (kWordScan) {

@@ -74,7 +74,7 @@ struct TextLines {
             }
             if (!run.advance(base + ends[i])) return 0;
             line = lines[i];
-            if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            if (importscan::hasHighByte(line.data(), line.size())) {
                 converted = vyrTextFromSystem(line.data(), line.size());
                 line = converted;
             }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/worksheet/import_lines.h"
 #include "app/worksheet/tablecells.h"
 #include "layer/core/vyrcodec.h"
 #include "tests/app/worksheet/test_import_fixture.h"
@@ -173,3 +174,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LargeFile,
                          ::testing::Values(LargeFileCase{',', 0, 0, 0, 10, 1}, LargeFileCase{0, 0, 0, 0, 10, 2},
                                            LargeFileCase{';', 1, 0, 0, 10, 3}, LargeFileCase{',', 1, 1, 1, 3, 4},
                                            LargeFileCase{'\t', 0, 1, 0, 7, 5}));
+
+// A byte beyond ASCII sends a line the slow way: found at every offset of
+// every length, and never where there is none.
+TEST(ScanWords, AByteBeyondAsciiIsFoundWhereverItIs) {
+    for (size_t len = 0; len <= 40; ++len) {
+        std::string text(len, '~');
+        EXPECT_FALSE(importscan::hasHighByte(text.data(), len)) << len;
+        for (size_t at = 0; at < len; ++at) {
+            for (const char high : {'\x80', '\xFF'}) {
+                text[at] = high;
+                EXPECT_TRUE(importscan::hasHighByte(text.data(), len)) << len << " at " << at;
+                // Beyond the length it does not count.
+                EXPECT_FALSE(importscan::hasHighByte(text.data(), at)) << at;
+                text[at] = '~';
+            }
+        }
+    }
+}

@@ -387,12 +387,21 @@ struct Together {
         bool stored = true;
     };
     std::vector<Column> columns;
+    // Beside the search for fields, the columns' next slots touched, as many
+    // as the block before took (by column from column0 on).
+    std::vector<TableCellColumn> ahead;
+    const std::vector<ClassCounts> *aheadCounts = nullptr;
 
     int32_t lineOf(size_t i) const { return line + static_cast<int32_t>(i - runs.front().first); }
 };
 
 void findFields(void *argument, int32_t task) {
     auto *t = static_cast<Together *>(argument);
+    if (static_cast<size_t>(task) >= t->runs.size()) {
+        const size_t j = static_cast<size_t>(task) - t->runs.size();
+        cellTouchAhead(t->ahead[j], (*t->aheadCounts)[j].data());
+        return;
+    }
     LineRun &r = t->runs[static_cast<size_t>(task)];
     std::string_view field;
     for (size_t i = r.first; i < r.end; ++i) {
@@ -537,7 +546,8 @@ struct Growth {
 
 // Hands out the slots of a block stored run by run, of lines from `fresh` on
 // empty; false when it goes column by column instead, or (fault set) memory ran out.
-bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, int &fault) {
+bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, std::vector<ClassCounts> &totalsOut, int &fault) {
+    totalsOut.clear();
     // Cells of lines that existed before the import may hold texts; those
     // made for it are empty.
     if (t.fieldColumns > kRunColumns || !fresh) return false;
@@ -552,6 +562,7 @@ bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, int &f
         for (size_t k = 0; k < runCount; ++k)
             if (j < t.runs[k].counts.size())
                 for (int c = 0; c < kCellSlotClasses; ++c) totals[static_cast<size_t>(c)] += t.runs[k].counts[j][static_cast<size_t>(c)];
+        totalsOut.push_back(totals);
         uint32_t next[kCellSlotClasses];
         if (cellReserveSlots(doc->cells[t.column0 + static_cast<int32_t>(j)], totals.data(), next) <= 0) {
             fault = 1;
@@ -573,6 +584,10 @@ bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, int &f
 
 struct ImportLineSink::Scratch {
     std::vector<LineRun> runs;
+    // What the last block stored into slots handed out took, by column from
+    // `column0` on: the next block is likely to take as much.
+    std::vector<ClassCounts> taken;
+    int32_t column0 = -1;
 };
 
 int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines, size_t first, int16_t separator) {
@@ -583,14 +598,18 @@ int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines,
     if (!scratch_) scratch_ = std::make_shared<Scratch>();
     TableDoc *doc = run_.doc;
     const int32_t threads = importThreads();
-    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs, nullptr, nullptr, {}};
+    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs, nullptr, nullptr, {}, {}};
     // Runs enough that every thread gets several, so that none waits long for the last.
     const size_t runCount = std::clamp<size_t>(count / 128, 1, static_cast<size_t>(threads) * 6);
     if (t.runs.size() < runCount) t.runs.resize(runCount);
     t.runs.resize(runCount);
     for (size_t k = 0; k < runCount; ++k) t.runs[k].reset(first + count * k / runCount, first + count * (k + 1) / runCount);
     Growth growth{&run_, line_ + static_cast<int32_t>(count) - 1};
-    vyrRunTasksBeside(static_cast<int32_t>(runCount), findFields, &t, threads, Growth::grow, &growth);
+    // Copied: growing the table moves the handles, not the pools.
+    if (scratch_->column0 == column0_ && static_cast<int64_t>(column0_ + scratch_->taken.size()) <= doc->columnCount)
+        for (size_t j = 0; j < scratch_->taken.size(); ++j) t.ahead.push_back(doc->cells[column0_ + static_cast<int32_t>(j)]);
+    t.aheadCounts = &scratch_->taken;
+    vyrRunTasksBeside(static_cast<int32_t>(runCount + t.ahead.size()), findFields, &t, threads, Growth::grow, &growth);
     if (!growth.ok) return 0;
     int32_t widest = 0, lastWithFields = -1;
     for (const LineRun &r : t.runs) {
@@ -612,7 +631,8 @@ int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines,
     for (int32_t j = 0; j < widest; ++j) t.columns[static_cast<size_t>(j)].column = column0_ + j;
     if (titlesApart) t.columns.back().column = 0;
     int fault = 0;
-    const bool byRuns = prepareRuns(doc, t, runCount, line_ >= freshLines_, fault);
+    const bool byRuns = prepareRuns(doc, t, runCount, line_ >= freshLines_, scratch_->taken, fault);
+    scratch_->column0 = byRuns ? column0_ : -1;
     if (byRuns) {
         vyrRunTasks(static_cast<int32_t>(runCount), storeRun, &t, threads);
         for (size_t j = 0; j < t.columns.size(); ++j) {

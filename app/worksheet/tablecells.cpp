@@ -360,6 +360,28 @@ int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClas
     return 1;
 }
 
+void cellTouchAhead(const TableCellColumn &column, const int32_t counts[kCellSlotClasses]) {
+    constexpr size_t kPage = 4096;
+    for (int cls = 0; column.pool && cls < kCellSlotClasses; ++cls) {
+        const SlotClass *c = column.pool->classes[cls];
+        if (!c || counts[cls] <= 0) continue;
+        const size_t bytes = static_cast<size_t>(slotBytes(cls));
+        const uint64_t to = std::min<uint64_t>(uint64_t{c->used} + static_cast<uint64_t>(counts[cls]), kIndexMask);
+        for (uint64_t i = c->used; i < to;) {
+            int k;
+            uint32_t off;
+            locate(static_cast<uint32_t>(i), &k, &off);
+            if (k >= kChunkCount || !c->chunks[k]) break;
+            const uint64_t end = std::min<uint64_t>(to, i - off + chunkSlots(k));
+            // Slots never handed out are zero, and stay so.
+            volatile char *at = c->chunks[k] + static_cast<size_t>(off) * bytes;
+            volatile char *const stop = c->chunks[k] + static_cast<size_t>(off + (end - i)) * bytes;
+            for (; at < stop; at += kPage) *at = 0;
+            i = end;
+        }
+    }
+}
+
 uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer, const char *text, int32_t len) {
     const int cls = classFor(len);
     if (!writer.room) {

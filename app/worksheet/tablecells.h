@@ -65,6 +65,11 @@ struct CellSlotWriter {
 // Writes the text (1 to 60 characters, of the writer's class) into the next
 // reserved slot and gives its handle. Safe beside writers of other slots.
 uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer, const char *text, int32_t len);
+// Touches the pages of the next counts[c] slots of each class beyond those
+// handed out, in the chunks already there, so that writing them later
+// faults no page; changes nothing the column holds. Safe beside readers of
+// the column, not beside stores into it.
+void cellTouchAhead(const TableCellColumn &column, const int32_t counts[kCellSlotClasses]);
 // Whether automatic titles of the word can be stored in the column side by
 // side (cellStoreTitle from several threads, each on its own lines): makes
 // the column's record of titles when it has none; false when memory runs

@@ -233,6 +233,28 @@ TEST_F(CellStore, ReservedSlotsFilledPartByPartAreThoseOfStoringOneByOne) {
     cellColumnFree(reference);
 }
 
+// Touching the slots ahead, within a chunk, across chunks and beyond those
+// there, changes no text and no later store.
+TEST_F(CellStore, TouchingSlotsAheadChangesNothing) {
+    TableCellColumn reference{};
+    reference.handles = static_cast<uint32_t *>(vyrMalloc(static_cast<int32_t>(sizeof(uint32_t) * kLines)));
+    ASSERT_NE(reference.handles, nullptr);
+    int32_t counts[kCellSlotClasses] = {};
+    cellTouchAhead(column_, counts);  // no pool yet
+    for (int32_t l = 0; l < kLines; ++l) {
+        const std::string text = textOf(static_cast<size_t>(l % 3 ? 10 : 58), l);
+        if (l % 1000 == 0) {
+            for (int c = 0; c < kCellSlotClasses; ++c) counts[c] = l % 3000 == 0 ? 1 : 5000;
+            cellTouchAhead(column_, counts);
+        }
+        ASSERT_EQ(put(l, text), 1);
+        ASSERT_EQ(cellStoreText(reference, &reference.handles[l], text.data(), static_cast<int32_t>(text.size())), 1);
+    }
+    expectAll();
+    for (int32_t l = 0; l < kLines; ++l) ASSERT_EQ(column_.handles[l], reference.handles[l]) << "line " << l;
+    cellColumnFree(reference);
+}
+
 TEST_F(CellStore, SlotsAreNotReservedBesideFreeOnesNorWithoutMemory) {
     for (int32_t l = 0; l < 100; ++l) ASSERT_EQ(put(l, textOf(10, l)), 1);
     int32_t counts[kCellSlotClasses] = {};

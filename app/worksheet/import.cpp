@@ -312,9 +312,9 @@ struct FieldText {
     uint32_t len;  // cut at a zero byte
 };
 
-// Lines of at most this many fields are stored run by run, each run of lines
-// by one thread into slots handed out beforehand, so that the work is shared
-// evenly whatever the number of columns; wider ones column by column.
+// Blocks of lines of at most this many fields are stored run by run, each run
+// of lines by one thread into slots handed out beforehand, so that the work is
+// shared evenly whatever the number of columns; wider ones column by column.
 constexpr int32_t kRunColumns = 64;
 using ClassCounts = std::array<int32_t, kCellSlotClasses>;
 
@@ -422,8 +422,9 @@ void findFields(void *argument, int32_t task) {
             const size_t len = importscan::findZero(field.data(), field.size());
             text = text || (len > 0 && t->column0 + j >= 1);
             if (j < kRunColumns) {
-                if (static_cast<size_t>(j) >= r.counts.size()) r.counts.resize(static_cast<size_t>(j) + 1, ClassCounts{});
-                if (len > 0) ++r.counts[static_cast<size_t>(j)][static_cast<size_t>(cellSlotClass(static_cast<int32_t>(len)))];
+                const auto at = static_cast<size_t>(j);
+                if (at >= r.counts.size()) r.counts.resize(at + 1, ClassCounts{});
+                if (len > 0) ++r.counts[at][static_cast<size_t>(cellSlotClass(static_cast<int32_t>(len)))];
             }
             ++j;
             r.fields.push_back(FieldText{static_cast<uint32_t>(field.data() - t->base), static_cast<uint32_t>(len)});
@@ -492,10 +493,9 @@ void storeFields(void *argument, int32_t task) {
 void storeRun(void *argument, int32_t task) {
     auto *t = static_cast<Together *>(argument);
     LineRun &r = t->runs[static_cast<size_t>(task)];
-    const TableDoc *doc = t->run->doc;
-    const TableCellColumn *cells = doc->cells + t->column0;
+    TableDoc *doc = t->run->doc;
+    const TableCellColumn *cells = doc->cells + t->column0;  // prepareRuns leaves no block without fields
     const auto columns = static_cast<size_t>(t->fieldColumns);
-    TableCellColumn &titleColumn = doc->cells[0];
     // Titles measured with the fields of column 0, or in their own place after the fields'.
     const size_t titleSlot = t->column0 == 0 ? 0 : columns;
     r.widest.assign(columns + 1, -1);
@@ -519,17 +519,17 @@ void storeRun(void *argument, int32_t task) {
                 widest[j] = std::max(widest[j], 0);
             }
         }
-        uint32_t &title = titleColumn.handles[line];
-        if (t->lineWord && r.hasText[k] && !title) {
+        // A text right of column 0 means the line has fields: column 0 exists.
+        if (t->lineWord && r.hasText[k] && !doc->cells[0].handles[line]) {
             // Cannot fail: the column's titles are ready for the word.
-            cellStoreTitle(titleColumn, &title, t->lineWord, line);
+            cellStoreTitle(doc->cells[0], &doc->cells[0].handles[line], t->lineWord, line);
             widest[titleSlot] = std::max(widest[titleSlot], t->titles->of(line));
         }
     }
 }
 
-// Threads for a block: beyond four when the machine has them, the reading
-// thread aside.
+// Threads a block is shared among, where the machine has them; the reading
+// thread runs beside them. More gained little, measured.
 int32_t importThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 // The table grown to the block's lines on the caller's thread while the
@@ -546,11 +546,12 @@ struct Growth {
 
 // Hands out the slots of a block stored run by run, of lines from `fresh` on
 // empty; false when it goes column by column instead, or (fault set) memory ran out.
-bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, std::vector<ClassCounts> &totalsOut, int &fault) {
+bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, std::vector<ClassCounts> &totalsOut,
+                 int &fault) {
     totalsOut.clear();
     // Cells of lines that existed before the import may hold texts; those
     // made for it are empty.
-    if (t.fieldColumns > kRunColumns || !fresh) return false;
+    if (t.fieldColumns == 0 || t.fieldColumns > kRunColumns || !fresh) return false;
     if (t.lineWord && !cellTitlesReady(doc->cells[0], t.lineWord)) return false;
     const auto columns = static_cast<size_t>(t.fieldColumns);
     ClassCounts totals{};
@@ -561,7 +562,7 @@ bool prepareRuns(TableDoc *doc, Together &t, size_t runCount, bool fresh, std::v
         totals.fill(0);
         for (size_t k = 0; k < runCount; ++k)
             if (j < t.runs[k].counts.size())
-                for (int c = 0; c < kCellSlotClasses; ++c) totals[static_cast<size_t>(c)] += t.runs[k].counts[j][static_cast<size_t>(c)];
+                for (size_t c = 0; c < totals.size(); ++c) totals[c] += t.runs[k].counts[j][c];
         totalsOut.push_back(totals);
         uint32_t next[kCellSlotClasses];
         if (cellReserveSlots(doc->cells[t.column0 + static_cast<int32_t>(j)], totals.data(), next) <= 0) {
@@ -598,12 +599,14 @@ int ImportLineSink::addLinesTogether(const std::vector<std::string_view> &lines,
     if (!scratch_) scratch_ = std::make_shared<Scratch>();
     TableDoc *doc = run_.doc;
     const int32_t threads = importThreads();
-    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs, nullptr, nullptr, {}, {}};
+    Together t{&run_, &lines, lines[first].data(), separator, line_, column0_, 0, scratch_->runs,
+               nullptr, nullptr, {}, {}};
     // Runs enough that every thread gets several, so that none waits long for the last.
     const size_t runCount = std::clamp<size_t>(count / 128, 1, static_cast<size_t>(threads) * 6);
     if (t.runs.size() < runCount) t.runs.resize(runCount);
     t.runs.resize(runCount);
-    for (size_t k = 0; k < runCount; ++k) t.runs[k].reset(first + count * k / runCount, first + count * (k + 1) / runCount);
+    for (size_t k = 0; k < runCount; ++k)
+        t.runs[k].reset(first + count * k / runCount, first + count * (k + 1) / runCount);
     Growth growth{&run_, line_ + static_cast<int32_t>(count) - 1};
     // Copied: growing the table moves the handles, not the pools.
     if (scratch_->column0 == column0_ && static_cast<int64_t>(column0_ + scratch_->taken.size()) <= doc->columnCount)

@@ -35,7 +35,8 @@ int32_t slotBytes(int cls) { return kSlotStep * (cls + 1); }
 
 // The smallest class whose slot holds the text and its terminator.
 int classFor(int32_t len) { return cellSlotClass(len); }
-static_assert(cellSlotClass(kSlotStep) == 1 && cellSlotClass(kTextMax) == kCellSlotClasses - 1, "one class a slot step");
+static_assert(cellSlotClass(kSlotStep) == 1 && cellSlotClass(kTextMax) == kCellSlotClasses - 1,
+              "one class a slot step");
 
 // A short text and its terminator into a slot of its class, in whole words
 // where the text allows (never reading past it).
@@ -218,7 +219,8 @@ const TitlePages *titlePagesOf(TableCellColumn &column, const char *word, int32_
 }
 
 bool sameWord(const TitlePages *t, const char *word, int32_t wordLength) {
-    return t->wordLength == wordLength && (!wordLength || std::memcmp(t->word, word, static_cast<size_t>(wordLength)) == 0);
+    return t->wordLength == wordLength &&
+           (!wordLength || std::memcmp(t->word, word, static_cast<size_t>(wordLength)) == 0);
 }
 }  // namespace
 
@@ -316,7 +318,8 @@ int storeGeneral(TableCellColumn &column, uint32_t *handle, const char *text, in
 }
 }  // namespace
 
-int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClasses], uint32_t first[kCellSlotClasses]) {
+int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClasses],
+                     uint32_t first[kCellSlotClasses]) {
     // Checked before anything changes: free slots would be taken first one by one.
     for (int cls = 0; cls < kCellSlotClasses; ++cls) {
         const SlotClass *c = column.pool ? column.pool->classes[cls] : nullptr;
@@ -388,7 +391,8 @@ uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer
         int k;
         uint32_t off;
         locate(writer.index, &k, &off);
-        writer.next = column.pool->classes[cls]->chunks[k] + static_cast<size_t>(off) * static_cast<size_t>(slotBytes(cls));
+        const size_t at = static_cast<size_t>(off) * static_cast<size_t>(slotBytes(cls));
+        writer.next = column.pool->classes[cls]->chunks[k] + at;
         writer.room = chunkSlots(k) - off;
     }
     putText(writer.next, text, len);

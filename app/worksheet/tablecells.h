@@ -54,7 +54,8 @@ int cellStoreTitle(TableCellColumn &column, uint32_t *handle, const char *word, 
 // class holds free slots (texts are then stored one by one); 0 when memory
 // runs out, the column as good as before. With first null, only asks
 // whether slots can be handed out (-1 or 1).
-int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClasses], uint32_t first[kCellSlotClasses]);
+int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClasses],
+                     uint32_t first[kCellSlotClasses]);
 // One writer's place in the reserved slots of a class: the next index, set
 // before the first write; the rest is the writer's own.
 struct CellSlotWriter {

@@ -67,7 +67,7 @@ int32_t findRoleColumn(VyrWindow *window, int16_t role, int32_t set, int32_t fir
 struct MatrixColumn {
     int32_t column = -1, matrixColumn = 0;
     bool filler = false;
-    int32_t badLine = 0;  // the first line beyond +-1e99 within a task's lines
+    int16_t role = 0;
 };
 
 // The block is filled a range of lines at a time, the ranges side by side:
@@ -252,39 +252,31 @@ std::vector<int32_t> chosenLines(const TableDoc *doc, const Extent &e, bool need
 }
 }  // namespace
 
-int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) {
-    TableDoc *doc = tableDocOf(window);
-    if (!doc || !chart) return 0;
-    const int32_t nameWidth = nameWidthOf(window);
+namespace {
+// The lines and matrix columns of a selection's data block.
+struct MatrixPlan {
+    Extent extent;
+    std::vector<int32_t> lines;
+    int32_t columns = 0;  // used columns and fillers: the block's width
+    std::vector<MatrixColumn> chosen;
+};
+
+// 1, or 0 after the alert for a selection too large or without data.
+int planDataMatrix(VyrWindow *window, const TableDoc *doc, MatrixPlan *plan) {
     const Extent e = selectionExtent(doc, true);
     const FillerSwitches fillers = errorFillers(window, doc, e);
-    const std::vector<int32_t> lines = chosenLines(doc, e, true);
-    const int32_t columns = e.usedColumns + fillers.count;
-    if (static_cast<int32_t>(lines.size()) > kChartMaxLines || columns > kChartMaxColumns) {
+    plan->extent = e;
+    plan->lines = chosenLines(doc, e, true);
+    plan->columns = e.usedColumns + fillers.count;
+    if (static_cast<int32_t>(plan->lines.size()) > kChartMaxLines || plan->columns > kChartMaxColumns) {
         vyrAlertBeep(kAlertChartTooLarge);
         return 0;
     }
-    if (e.firstLine < 1 || e.firstColumn < 1 || lines.empty()) {
+    if (e.firstLine < 1 || e.firstColumn < 1 || plan->lines.empty()) {
         vyrAlertBeep(kAlertChartTooFewData);
         return 0;
     }
-    ChartData &data = chart->data;
-    if (!data.allocate(static_cast<int32_t>(lines.size()), columns) ||
-        (!statisticsMode && !copyChartTitles(chart, window))) {
-        data.clear();
-        vyrAlertBeep(kAlertNoMemory);
-        return 0;
-    }
-    data.nameWidth = nameWidth;
-    auto cleanUp = [&] {
-        data.clear();
-        if (!statisticsMode)
-            for (auto &t : chart->titles) t.reset();
-        return 0;
-    };
-
     int32_t m = 1;
-    std::vector<MatrixColumn> chosen;
     for (int32_t set = 1; set <= e.maxDataSet; ++set) {
         struct Slot {
             int32_t column = -1;
@@ -309,15 +301,39 @@ int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) 
             const Slot &slot = slots[role];
             if (slot.column < 0 && !slot.filler) continue;
             if (!slot.filler && !definedColumnSelected(doc, slot.column)) continue;
-            if (m > data.columnCount) break;
-            data.rows[0][m] = role;
-            chosen.push_back({slot.column, m, slot.filler, 0});
+            if (m > plan->columns) break;
+            plan->chosen.push_back({slot.column, m, slot.filler, role});
             ++m;
         }
     }
-    if (!fillMatrix(doc, data, lines, std::move(chosen))) return cleanUp();
+    return 1;
+}
+}  // namespace
+
+int buildDataMatrix(VyrWindow *window, ChartDef *chart, int16_t statisticsMode) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc || !chart) return 0;
+    const int32_t nameWidth = nameWidthOf(window);
+    MatrixPlan plan;
+    if (!planDataMatrix(window, doc, &plan)) return 0;
+    ChartData &data = chart->data;
+    if (!data.allocate(static_cast<int32_t>(plan.lines.size()), plan.columns) ||
+        (!statisticsMode && !copyChartTitles(chart, window))) {
+        data.clear();
+        vyrAlertBeep(kAlertNoMemory);
+        return 0;
+    }
+    data.nameWidth = nameWidth;
+    for (const MatrixColumn &mc : plan.chosen) data.rows[0][mc.matrixColumn] = mc.role;
+    const auto used = static_cast<int32_t>(plan.chosen.size());
+    if (!fillMatrix(doc, data, plan.lines, std::move(plan.chosen))) {
+        data.clear();
+        if (!statisticsMode)
+            for (auto &t : chart->titles) t.reset();
+        return 0;
+    }
     // Columns a data set did not take stay out of the block.
-    data.columnCount = m - 1;
+    data.columnCount = used;
     chart->histogramData = std::strncmp(tableDocCell(doc, 0, 0), "@HIST", 5) == 0 ? 1 : 0;
     return 1;
 }
@@ -367,6 +383,67 @@ int buildStringMatrix(VyrWindow *window, ChartDef *chart) {
     return 1;
 }
 
-VyrWindow *statisticsCmd(VyrWindow *window) { return tableCommand(window, makeStatisticsTable); }
+namespace {
+// The statistics read the chosen cells straight into their columns: the data
+// block, the same values row by row, would only be gathered again.
+struct SheetColumns {
+    const TableDoc *doc;
+    const std::vector<int32_t> *lines;
+    const std::vector<MatrixColumn> *chosen;  // matrix column c at c - 1
+};
+
+// A column's values as the block would hold them, the missing ones left out.
+int32_t sheetValues(const void *source, int32_t column, double *out, StatisticsValueOutOfRange *bad) {
+    const auto &s = *static_cast<const SheetColumns *>(source);
+    const MatrixColumn &mc = (*s.chosen)[static_cast<size_t>(column - 1)];
+    if (mc.filler) return 0;
+    const TableDoc *doc = s.doc;
+    const TableCellColumn &store = doc->cells[mc.column];
+    int32_t n = 0;
+    for (const int32_t line : *s.lines) {
+        // An empty cell gives no value, whether or not it is the empty-value text.
+        const uint32_t handle = store.handles[line];
+        if (!handle) continue;
+        const char *text = cellHandleText(store, handle);
+        if (doc->missingInUse && std::strncmp(text, doc->missingMarker, kMissingMarkerSize) == 0) continue;
+        double parsed = 0.0;
+        if (!vyrStrToReal(text, &parsed)) continue;
+        if (parsed > kValueLimit || parsed < -kValueLimit) {
+            bad->line = line;
+            bad->column = mc.column;
+            return -1;
+        }
+        out[++n] = parsed;
+    }
+    return n;
+}
+}  // namespace
+
+VyrWindow *statisticsCmd(VyrWindow *window) {
+    TableDoc *doc = tableDocOf(window);
+    if (!doc) return nullptr;
+    assignDefaultColumnRoles(window, 0);
+    VyrWaitPointer wait;
+    MatrixPlan plan;
+    if (!planDataMatrix(window, doc, &plan)) return nullptr;
+    std::vector<std::string> names;
+    try {
+        names.assign(plan.chosen.size() + 1, std::string());
+        for (const MatrixColumn &mc : plan.chosen)
+            if (!mc.filler) names[static_cast<size_t>(mc.matrixColumn)] = tableDocCell(doc, 0, mc.column);
+    } catch (const std::bad_alloc &) {
+        vyrAlertBeep(kAlertNoMemory);
+        return nullptr;
+    }
+    const SheetColumns sheet{doc, &plan.lines, &plan.chosen};
+    StatisticsColumns columns;
+    columns.count = static_cast<int32_t>(plan.chosen.size());
+    columns.rows = static_cast<int32_t>(plan.lines.size());
+    columns.names = names.data();
+    columns.values = sheetValues;
+    columns.source = &sheet;
+    VyrWindow *table = nullptr;
+    return makeStatisticsTableOf(columns, doc->openedByScript, &table) ? table : nullptr;
+}
 
 VyrWindow *histogramCmd(VyrWindow *window) { return tableCommand(window, makeHistogramTable); }

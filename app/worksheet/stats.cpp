@@ -1,6 +1,7 @@
 #include "app/worksheet/stats.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -37,31 +38,41 @@ uint64_t orderKey(double v) {
 }
 double fromOrderKey(uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(uint64_t{1} << 63) : ~k); }
 
-// Ascending by radix, eleven bits a pass; passes in which every key has the
-// same digit are skipped. A column of a million values is sorted in a few
-// passes over memory instead of twenty comparisons a value.
-void sortAscending(double *v, int32_t n) {
+// A key kept in a double's room: the sort turns values into keys and back
+// within the same memory.
+uint64_t keyAt(const void *keys, int32_t i) {
+    uint64_t k;
+    std::memcpy(&k, static_cast<const char *>(keys) + static_cast<size_t>(i) * sizeof k, sizeof k);
+    return k;
+}
+void putKey(void *keys, int32_t i, uint64_t k) {
+    std::memcpy(static_cast<char *>(keys) + static_cast<size_t>(i) * sizeof k, &k, sizeof k);
+}
+
+constexpr int32_t kRadixLeast = 256;
+
+// Ascending by radix, eleven bits a pass, through `spare` (room for n keys);
+// passes in which every key has the same digit are skipped. A column of a
+// million values is sorted in a few passes over memory instead of twenty
+// comparisons a value. Short columns, or none given room, go to std::sort.
+void sortAscending(double *v, int32_t n, void *spare) {
     if (n < 2) return;
-    constexpr int kBits = 11, kPasses = 6;
-    constexpr size_t kBuckets = size_t{1} << kBits;
-    const int64_t bytes = int64_t{n} * static_cast<int64_t>(sizeof(uint64_t));
-    void *spare = n >= 256 && bytes <= INT32_MAX / 2 ? vyrMalloc(static_cast<int32_t>(2 * bytes)) : nullptr;
-    if (!spare) {
+    if (n < kRadixLeast || !spare) {
         std::sort(v, v + n);
         return;
     }
-    Block owner(spare, vyrFree);
-    auto *from = static_cast<uint64_t *>(spare);
-    uint64_t *to = from + n;
-    std::vector<uint32_t> counts(kBuckets * kPasses, 0);
+    constexpr int kBits = 11, kPasses = 6;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    uint32_t counts[kBuckets * kPasses] = {};
     for (int32_t i = 0; i < n; ++i) {
         const uint64_t k = orderKey(v[i]);
-        from[i] = k;
+        putKey(v, i, k);
         for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((k >> (p * kBits)) & (kBuckets - 1))];
     }
+    void *from = v, *to = spare;
     for (int p = 0; p < kPasses; ++p) {
-        uint32_t *c = counts.data() + p * kBuckets;
-        const uint64_t firstDigit = (from[0] >> (p * kBits)) & (kBuckets - 1);
+        uint32_t *c = counts + p * kBuckets;
+        const uint64_t firstDigit = (keyAt(from, 0) >> (p * kBits)) & (kBuckets - 1);
         if (c[firstDigit] == static_cast<uint32_t>(n)) continue;
         uint32_t at = 0;
         for (size_t b = 0; b < kBuckets; ++b) {
@@ -69,10 +80,21 @@ void sortAscending(double *v, int32_t n) {
             c[b] = at;
             at += k;
         }
-        for (int32_t i = 0; i < n; ++i) to[c[(from[i] >> (p * kBits)) & (kBuckets - 1)]++] = from[i];
+        for (int32_t i = 0; i < n; ++i) {
+            const uint64_t k = keyAt(from, i);
+            putKey(to, static_cast<int32_t>(c[(k >> (p * kBits)) & (kBuckets - 1)]++), k);
+        }
         std::swap(from, to);
     }
-    for (int32_t i = 0; i < n; ++i) v[i] = fromOrderKey(from[i]);
+    if (from != v) std::memcpy(v, from, static_cast<size_t>(n) * sizeof(uint64_t));
+    for (int32_t i = 0; i < n; ++i) v[i] = fromOrderKey(keyAt(v, i));
+}
+
+// Room for the keys of n values; null when there is none, and none is needed
+// below the radix sort's least count.
+void *sortRoom(int32_t n) {
+    const int64_t bytes = int64_t{n} * static_cast<int64_t>(sizeof(uint64_t));
+    return n >= kRadixLeast && bytes <= INT32_MAX ? vyrMalloc(static_cast<int32_t>(bytes)) : nullptr;
 }
 
 // The valid values of a column, ascending, at 1 to count; null after the
@@ -92,7 +114,8 @@ double *sortedColumn(const ChartDef *chart, int32_t column, int32_t *count, Bloc
         const double x = d.at(r, column);
         if (x < kChartMissing) v[++n] = x;
     }
-    sortAscending(v + 1, n);
+    Block spare(sortRoom(n), vyrFree);
+    sortAscending(v + 1, n, spare.get());
     *count = n;
     return v;
 }
@@ -170,13 +193,11 @@ int16_t sumValidValues(const ChartDef *chart, int32_t column, double *sum) {
 }
 
 namespace {
-// The box of a column's valid values, ascending at 1 to n.
-int16_t boxOfSorted(int32_t column, const double *v, int32_t n, BoxStats *box) {
+// The box of a column's valid values, ascending at 1 to n; false when there
+// are too few for it (the caller alerts).
+bool boxOfSorted(const double *v, int32_t n, BoxStats *box) {
     box->count = n;
-    if (!meanAndDeviation(box, n, v) || n < kBoxStatsLeastCount) {
-        vyrAlert(kAlertTooFewValues, 1, static_cast<int>(column), static_cast<int>(kBoxStatsLeastCount));
-        return 0;
-    }
+    if (!meanAndDeviation(box, n, v) || n < kBoxStatsLeastCount) return false;
     box->minimum = v[1];
     box->maximum = v[n];
     const double c = n;
@@ -196,7 +217,11 @@ int16_t boxOfSorted(int32_t column, const double *v, int32_t n, BoxStats *box) {
     box->outerHigh = box->upperHinge + 3.0 * box->hingeSpread;
     geometricHarmonicMeans(n, v, box);
     box->valid = 1;
-    return 1;
+    return true;
+}
+
+void tooFewValues(int32_t column) {
+    vyrAlert(kAlertTooFewValues, 1, static_cast<int>(column), static_cast<int>(kBoxStatsLeastCount));
 }
 }  // namespace
 
@@ -208,7 +233,9 @@ int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, doub
     if (!v) return 0;
     *count = n;
     if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
-    return boxOfSorted(column, v, n, box);
+    if (boxOfSorted(v, n, box)) return 1;
+    tooFewValues(column);
+    return 0;
 }
 
 int16_t writeNumberCell(VyrWindow *window, int32_t line, int32_t column, double value) {
@@ -237,8 +264,8 @@ int16_t writeNotCalculated(VyrWindow *window, int32_t line, int32_t column) {
 }
 
 // The seventeen values of one line; 0 when a cell could not be stored.
-int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const ChartDef *chart, int32_t column,
-                            const BoxStats &b, double sum, bool anySum) {
+int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const std::string &name, const BoxStats &b, double sum,
+                            bool anySum) {
     const double mean = sum / b.count;
     const double se = b.deviation / std::sqrt(static_cast<double>(b.count));
     const double row[kStatisticsColumns] = {sum,
@@ -258,7 +285,7 @@ int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const ChartDef *cha
                                             static_cast<double>(b.count),
                                             b.harmonic,
                                             b.geometric};
-    if (!setCell(window, line, 0, cellText(chart->data.columnNames[static_cast<size_t>(column)]).c_str(), 0))
+    if (!setCell(window, line, 0, cellText(name).c_str(), 0))
         return 0;
     for (int i = 0; i < kStatisticsColumns; ++i) {
         const bool missing = (i == 0 && !anySum) || (i >= 15 && !(row[i] > 0.0));
@@ -269,65 +296,123 @@ int16_t writeStatisticsLine(VyrWindow *window, int32_t line, const ChartDef *cha
 }
 }  // namespace
 
+namespace {
+// One column's statistics, made on a helper thread.
+struct ColumnOutcome {
+    BoxStats box{};
+    double sum = 0.0;
+    int32_t count = 0;
+    bool boxed = false, outOfRange = false;
+    StatisticsValueOutOfRange where;
+};
+
+struct ColumnsWork {
+    const StatisticsColumns *columns;
+    std::vector<ColumnOutcome> outcomes;  // at 1 to count
+    std::atomic<int32_t> next{1};
+    std::atomic<bool> shortOfMemory{false};
+};
+
+// A task takes column after column through one block of its own, the values
+// and the sort's keys side by side: memory touched for the first time costs
+// more than the work on it.
+void columnTask(void *argument, int32_t) {
+    auto &w = *static_cast<ColumnsWork *>(argument);
+    const StatisticsColumns &cs = *w.columns;
+    const int64_t room = int64_t{cs.rows} + 1;
+    const int64_t bytes = 2 * room * static_cast<int64_t>(sizeof(double));
+    void *block = bytes <= INT32_MAX ? vyrMalloc(static_cast<int32_t>(bytes)) : nullptr;
+    if (!block) {
+        w.shortOfMemory = true;
+        return;
+    }
+    Block owner(block, vyrFree);
+    auto *v = static_cast<double *>(block);
+    void *spare = v + room;
+    for (int32_t c; (c = w.next.fetch_add(1)) <= cs.count;) {
+        ColumnOutcome &o = w.outcomes[static_cast<size_t>(c)];
+        const int32_t n = cs.values(cs.source, c, v, &o.where);
+        if (n < 0) {
+            o.outOfRange = true;
+            continue;
+        }
+        // The sum in row order, as sumValidValues adds, before the sort.
+        double sum = 0.0;
+        for (int32_t i = 1; i <= n; ++i) sum += v[i];
+        o.sum = sum;
+        o.count = n;
+        sortAscending(v + 1, n, spare);
+        o.boxed = boxOfSorted(v, n, &o.box);
+    }
+}
+
+// The valid values of a data block's column in row order.
+int32_t blockValues(const void *source, int32_t column, double *out, StatisticsValueOutOfRange *) {
+    const ChartData &d = *static_cast<const ChartData *>(source);
+    int32_t n = 0;
+    for (int32_t r = 1; r <= d.rowCount; ++r) {
+        const double x = d.rows[static_cast<size_t>(r)][column];
+        if (x < kChartMissing) out[++n] = x;
+    }
+    return n;
+}
+
+// Threads for the columns: a column's work is a few milliseconds.
+constexpr int32_t kColumnThreads = 8;
+}  // namespace
+
+int16_t makeStatisticsTableOf(const StatisticsColumns &columns, int16_t silent, VyrWindow **table) {
+    *table = nullptr;
+    ColumnsWork work{&columns, {}};
+    try {
+        work.outcomes.resize(static_cast<size_t>(std::max(columns.count, 0)) + 1);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+    const int32_t tasks = std::min(columns.count, kColumnThreads);
+    if (tasks > 0) vyrRunTasks(tasks, columnTask, &work, tasks);
+    if (work.shortOfMemory) return outOfMemory();
+    for (int32_t c = 1; c <= columns.count; ++c)
+        if (const ColumnOutcome &o = work.outcomes[static_cast<size_t>(c)]; o.outOfRange) {
+            vyrAlert(kAlertChartValueRange, 1, static_cast<long>(o.where.line), static_cast<long>(o.where.column));
+            return 0;
+        }
+    if (columns.rows < 2) {
+        vyrAlertBeep(kAlertChartTooFewData);
+        return 0;
+    }
+    *table = openNewTable();
+    if (!*table) return 0;
+    if (!writeStatisticsLabels(*table)) return outOfMemory();
+    int32_t line = 1;
+    for (int32_t c = 1; c <= columns.count; ++c) {
+        const ColumnOutcome &o = work.outcomes[static_cast<size_t>(c)];
+        g_box = o.box;
+        if (!o.boxed) {
+            tooFewValues(c);
+            continue;
+        }
+        if (!writeStatisticsLine(*table, line, columns.names[c], g_box, o.sum, o.count > 0)) return outOfMemory();
+        if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+        ++line;
+    }
+    updateTableExtent(*table);
+    return 1;
+}
+
 int16_t makeStatisticsTable(ChartDef *chart, int16_t silent) {
     if (!chart) return 0;
     if (chart->data.rowCount < 2) {
         vyrAlertBeep(kAlertChartTooFewData);
         return 0;
     }
-    VyrWindow *table = openNewTable();
-    chart->ownerWindow = table;
-    if (!table) return 0;
-    if (!writeStatisticsLabels(table)) return outOfMemory();
-    // The rows lie one after another: a few columns are gathered in one pass
-    // over them, each in row order, at 1 to its count.
-    const ChartData &d = chart->data;
-    constexpr int32_t kGroup = 8;
-    const size_t stride = static_cast<size_t>(d.rowCount) + 1;
-    std::vector<double> gathered;
-    try {
-        gathered.resize(stride * static_cast<size_t>(std::min(kGroup, std::max(d.columnCount, 1))));
-    } catch (const std::bad_alloc &) {
-        return outOfMemory();
-    }
-    int32_t line = 1;
-    for (int32_t first = 1; first <= d.columnCount; first += kGroup) {
-        const int32_t group = std::min(kGroup, d.columnCount - first + 1);
-        int32_t counts[kGroup] = {};
-        for (int32_t r = 1; r <= d.rowCount; ++r) {
-            const double *row = d.rows[static_cast<size_t>(r)] + first;
-            for (int32_t j = 0; j < group; ++j)
-                if (row[j] < kChartMissing) gathered[static_cast<size_t>(j) * stride + static_cast<size_t>(++counts[j])] = row[j];
-        }
-        // The columns are summed and sorted side by side.
-        struct Sorting {
-            double *gathered;
-            size_t stride;
-            const int32_t *counts;
-            double sums[kGroup];
-        } sorting{gathered.data(), stride, counts, {}};
-        vyrRunTasks(group, [](void *argument, int32_t j) {
-            auto &s = *static_cast<Sorting *>(argument);
-            double *v = s.gathered + static_cast<size_t>(j) * s.stride;
-            // The sum in row order, as sumValidValues adds, before the sort.
-            double sum = 0.0;
-            for (int32_t i = 1; i <= s.counts[j]; ++i) sum += v[i];
-            s.sums[j] = sum;
-            sortAscending(v + 1, s.counts[j]);
-        }, &sorting);
-        for (int32_t j = 0; j < group; ++j) {
-            const int32_t c = first + j, n = counts[j];
-            const double *v = gathered.data() + static_cast<size_t>(j) * stride;
-            const double sum = sorting.sums[j];
-            g_box = BoxStats{};
-            if (!boxOfSorted(c, v, n, &g_box)) continue;
-            if (!writeStatisticsLine(table, line, chart, c, g_box, sum, n > 0)) return outOfMemory();
-            if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
-            ++line;
-        }
-    }
-    updateTableExtent(table);
-    return 1;
+    StatisticsColumns columns;
+    columns.count = chart->data.columnCount;
+    columns.rows = chart->data.rowCount;
+    columns.names = chart->data.columnNames.data();
+    columns.values = blockValues;
+    columns.source = &chart->data;
+    return makeStatisticsTableOf(columns, silent, &chart->ownerWindow);
 }
 
 int16_t makeHistogramTable(ChartDef *chart, int16_t silent) {

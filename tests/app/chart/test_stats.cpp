@@ -249,6 +249,52 @@ TEST_F(Stats, TheFirstValueOutOfRangeByColumnIsNamed) {
     EXPECT_EQ(wintest::boxes().size(), 1u);
 }
 
+// The command reads the cells straight into its columns: its table is, cell
+// for cell, the one the data block of the same selection gives, and so are
+// its alerts.
+TEST_F(Stats, TheCommandGivesTheTableOfTheDataBlock) {
+    constexpr int32_t kLines = 3000;
+    std::vector<std::string> texts[5];
+    unsigned seed = 7;
+    for (int32_t l = 1; l <= kLines; ++l) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned r = seed >> 8;
+        char t[32];
+        std::snprintf(t, sizeof t, "%.6f", static_cast<double>(r % 2000001) / 1000.0 - 1000.0);
+        texts[0].push_back(r % 41 == 0 ? "" : t);  // both signs, some empty cells
+        std::snprintf(t, sizeof t, "%.3f", static_cast<double>(r % 100000) / 7.0 + 0.5);
+        texts[1].push_back(r % 37 == 0 ? "-999" : t);  // positive, some the empty-value text
+        std::snprintf(t, sizeof t, "%d", static_cast<int>(r % 5) - 2);
+        texts[2].push_back(r % 29 == 0 ? "abc" : t);  // many equal values, zeros among them
+        texts[3].push_back(l <= 3 ? t : "");          // too few values
+        std::snprintf(t, sizeof t, "%.17g", std::ldexp(static_cast<double>(r), static_cast<int>(r % 200) - 100));
+        texts[4].push_back(l % 2 ? t : "");
+    }
+    for (int c = 0; c < 5; ++c) fill(c + 1, texts[c]);
+    setCell(window_, 0, 2, "Positive", 0);
+    setLineFlag(doc_, 1500, 0);
+    doc_->missingInUse = 1;
+    std::snprintf(doc_->missingMarker, sizeof doc_->missingMarker, "-999");
+
+    VyrWindow *table = statisticsCmd(window_);
+    ASSERT_NE(table, nullptr);
+    const std::vector<std::string> commandAlerts = wintest::boxes();
+    wintest::boxes().clear();
+    ChartDef block;
+    ASSERT_EQ(buildDataMatrix(window_, &block, 1), 1);
+    ASSERT_EQ(makeStatisticsTable(&block, doc_->openedByScript), 1);
+    VyrWindow *fromBlock = block.ownerWindow;
+    ASSERT_NE(fromBlock, nullptr);
+    EXPECT_EQ(wintest::boxes(), commandAlerts);
+    EXPECT_EQ(alertsWith("Column 4 has too few values"), 1);
+    EXPECT_EQ(at(table, 2, 0), "Positive");
+    EXPECT_NE(at(table, 2, 16), "Not calculated");
+    EXPECT_EQ(at(table, 5, 0), "");
+    for (int32_t line = 0; line <= 5; ++line)
+        for (int32_t column = 0; column <= kStatisticsColumns; ++column)
+            EXPECT_EQ(at(table, line, column), at(fromBlock, line, column)) << line << " " << column;
+}
+
 TEST_F(Stats, HistogramOfThirtyRowsHasSevenClasses) {
     std::vector<std::string> values;
     for (int i = 0; i < 30; ++i) values.push_back(std::to_string(i % 7));  // 0..6

@@ -242,12 +242,20 @@ int32_t nameWidthOf(VyrWindow *window) {
     return 1 + std::max<int32_t>(lineTitle, columnTitle);
 }
 
+// docLineHasData with the line's title looked at last: the text of an
+// automatic title is made when it is first read.
+bool lineHoldsData(const TableDoc *doc, int32_t line) {
+    for (int32_t c = 1; c < doc->columnCount; ++c)
+        if (doc->cells[c].handles[line] && docCellNonBlank(doc, line, c)) return true;
+    return doc->columnCount > 0 && doc->cells[0].handles[line] && docCellNonBlank(doc, line, 0);
+}
+
 // The flagged selected lines from first to last; with needData only those
 // holding any data, so that empty lines never become points.
 std::vector<int32_t> chosenLines(const TableDoc *doc, const Extent &e, bool needData) {
     std::vector<int32_t> lines;
     for (int32_t l = std::max(e.firstLine, 1); e.firstLine >= 0 && l <= e.lastLine; ++l)
-        if (flaggedLineSelected(doc, l) && (!needData || docLineHasData(doc, l))) lines.push_back(l);
+        if (flaggedLineSelected(doc, l) && (!needData || lineHoldsData(doc, l))) lines.push_back(l);
     return lines;
 }
 }  // namespace

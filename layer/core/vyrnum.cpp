@@ -1,5 +1,7 @@
 #include "layer/core/vyrnum.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +106,62 @@ double decimalValue(const char *integer, size_t ni, const char *fraction, size_t
     return value;
 }
 
+// The common number read eight bytes at a time: an optional sign, one to
+// eight digits, and a separator with one to eight more, ending the text of
+// length n (at least 8). false for anything else, which the grammar below
+// reads. The words are taken within the text and its terminator only.
+bool quickDecimal(const char *s, size_t n, double *out) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        // Eight bytes from p on; those past the terminator read as 0.
+        auto word = [s, n](const char *p) {
+            const auto at = static_cast<size_t>(p - s);
+            const size_t last = n + 1 - 8;  // the last word that ends with the terminator
+            uint64_t w;
+            std::memcpy(&w, s + std::min(at, last), sizeof w);
+            return at > last ? w >> (8 * (at - last)) : w;
+        };
+        // How many digits lead the word (8 when all are), and their value.
+        auto digits = [](uint64_t w, uint64_t *value) {
+            const uint64_t high = 0xF0F0F0F0F0F0F0F0ULL, threes = 0x3030303030303030ULL;
+            // A byte is a digit when it and the byte plus 6 both have the high nibble 3.
+            const uint64_t other = ((w & high) ^ threes) | (((w + 0x0606060606060606ULL) & high) ^ threes);
+            const int k = other ? std::countr_zero(other) / 8 : 8;
+            if (k == 0) return 0;
+            uint64_t d = w - threes;
+            if (k < 8) d = (d & ((uint64_t{1} << (8 * k)) - 1)) << (8 * (8 - k));
+            d = d * 10 + (d >> 8);
+            d = ((d & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+                 ((d >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
+            *value = static_cast<uint32_t>(d);
+            return k;
+        };
+        static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        const char *p = s;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        uint64_t whole = 0, part = 0;
+        const int ni = digits(word(p), &whole);
+        if (ni == 0 || ni == 8) return false;
+        const char *integer = p;
+        p += ni;
+        int nf = 0;
+        const char *fraction = nullptr;
+        if (*p == '.' || *p == ',') {
+            fraction = ++p;
+            nf = digits(word(p), &part);
+            if (nf == 0 || nf == 8) return false;
+            p += nf;
+        }
+        if (*p) return false;
+        const double value = decimalValue(integer, static_cast<size_t>(ni), fraction, static_cast<size_t>(nf), 0,
+                                          whole * kTens[nf] + part);
+        *out = negative ? -value : value;
+        return true;
+    }
+}
+
 // The grammar shared by every reader: blanks, sign, blanks, digits, a point or
 // comma and more digits, blanks, an exponent with blanks around its sign.
 int parse(const char *s, double *out, Mode mode) {
@@ -122,6 +180,10 @@ int parse(const char *s, double *out, Mode mode) {
         return r;
     };
     if (!s) return result(0);
+    if (mode == Mode::Value && out) {
+        const size_t n = std::strlen(s);
+        if (n >= 8 && quickDecimal(s, n, out)) return 1;
+    }
     auto blanks = [&] {
         while (*s == ' ') ++s;
     };

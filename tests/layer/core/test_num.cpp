@@ -132,6 +132,30 @@ TEST(Num, ParsingRoundsAsStrtodDoes) {
     }
 }
 
+// Plain numbers of eight characters or more are read a word at a time; a
+// leading blank sends the same text through the grammar, which skips it.
+// Both ways agree on every text built of a sign, digits, a separator, more
+// digits and something after them, at every length about a word's.
+TEST(Num, WordReadingAgreesWithTheGrammar) {
+    const char *signs[] = {"", "-", "+", "--", "- "};
+    const char *separators[] = {"", ".", ",", ".."};
+    const char *tails[] = {"", " ", "x", "e5", "E-3", "\xfa", "\xff\xff", "0", "/", ":"};
+    const std::string digits = "9081726354";
+    for (const char *sign : signs)
+        for (size_t ni = 0; ni <= 10; ++ni)
+            for (const char *separator : separators)
+                for (size_t nf = 0; nf <= 10; ++nf)
+                    for (const char *tail : tails) {
+                        const std::string text = std::string(sign) + digits.substr(0, ni) + separator +
+                                                 digits.substr(10 - nf) + tail;
+                        double word = -99, grammar = -99;
+                        const int a = vyrStrToReal(text.c_str(), &word);
+                        const int b = vyrStrToReal((" " + text).c_str(), &grammar);
+                        ASSERT_EQ(a, b) << text;
+                        ASSERT_EQ(std::bit_cast<uint64_t>(word), std::bit_cast<uint64_t>(grammar)) << text;
+                    }
+}
+
 // Normalising a printed number in place.
 TEST(Num, NumFormat) {
     struct Case {

@@ -3,12 +3,38 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+
+namespace {
+std::mutex g_configLock;
+bool g_shared = false;  // the process's configuration is shared with the toolkit, and ended with it
+}  // namespace
+
+void pfFontConfigShare() {
+    std::lock_guard<std::mutex> lock(g_configLock);
+    g_shared = true;
+}
+
+void pfFontConfigEnd() {
+    std::lock_guard<std::mutex> lock(g_configLock);
+    if (!g_shared) return;
+    // The toolkit destroys the configuration with its font database, if it
+    // made one; what is left (all of it, when it did not) goes now.
+    FcFini();
+    g_shared = false;
+}
 
 std::vector<PfFontFile> pfType1FontFiles() {
     std::vector<PfFontFile> files;
-    // A configuration of our own, so that nothing of it outlives the call.
-    FcConfig *config = FcInitLoadConfigAndFonts();
+    // The process's configuration where it is shared with the toolkit: one of
+    // our own would parse every configuration file and font cache a second
+    // time. Otherwise one of our own, so that nothing of it outlives the call.
+    FcConfig *config = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_configLock);
+        config = g_shared ? FcConfigReference(nullptr) : FcInitLoadConfigAndFonts();
+    }
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects = FcObjectSetCreate();
     if (config && pattern && objects &&

@@ -12,3 +12,9 @@ struct PfFontFile {
 // One file per PostScript name, in the order of their paths. Empty when the
 // system's font configuration cannot be reached.
 std::vector<PfFontFile> pfType1FontFiles();
+
+// The process's font configuration, which the toolkit's font database reads
+// too: shared from the start of a GUI session the platform owns (font files
+// are then listed from it), and ended when the session has ended.
+void pfFontConfigShare();
+void pfFontConfigEnd();

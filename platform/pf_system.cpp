@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/pf_fontfile.h"
 #include "platform/pf_text_qt.h"
 #include "platform/pf_thread.h"
 
@@ -55,6 +56,7 @@ bool g_cursorOverridden = false;
 bool pfGuiStart(const char *applicationName) {
     if (g_app) return true;
     if (QCoreApplication::instance()) return true;  // someone else owns it (tests)
+    pfFontConfigShare();
     // A fixed threshold: the allocator would otherwise raise it once a large
     // block is freed, and a worksheet's columns, grown step by step, would
     // then be copied within the heap and leave its holes resident.
@@ -80,6 +82,7 @@ void pfGuiStop() {
         g_cursorOverridden = false;
     }
     g_app.reset();
+    pfFontConfigEnd();
 }
 
 bool pfGuiRunning() { return QCoreApplication::instance() != nullptr; }

@@ -1,5 +1,6 @@
 // The font tables of PostScript output: the system's Type 1 font files and
 // the font map, and the copying of a font file into the output.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -21,6 +22,10 @@ VyrArray g_fontFiles{nullptr, sizeof(VyrPsFontFile), 0};
 VyrArray g_fontMap{nullptr, sizeof(VyrPsFontMapEntry), 0};
 // The map is loaded by whichever thread first needs it.
 std::mutex g_mapLock;
+// So are the system's font files: most runs write no PostScript, and the
+// list reads the header of every Type 1 file installed.
+std::mutex g_filesLock;
+std::atomic<bool> g_filesPending{false};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -127,7 +132,8 @@ int vyrPsFontHeader(const uint8_t *bytes, int32_t size, char fullName[kVyrPsName
     return 1;
 }
 
-int vyrFontListAddFile(const char *path) {
+namespace {
+int addFontFile(const char *path) {
     if (!path) return 0;
     uint32_t size = 0;
     VyrFile file{};
@@ -146,20 +152,38 @@ int vyrFontListAddFile(const char *path) {
     return 1;
 }
 
-void vyrFontListInit() {
-    freeFontFiles();
+void listPendingFontFiles() {
+    if (!g_filesPending.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(g_filesLock);
+    if (!g_filesPending.load(std::memory_order_relaxed)) return;
     // Out of memory keeps the list built so far.
     for (const PfFontFile &f : pfType1FontFiles())
-        if (vyrFontListAddFile(f.path.c_str()) < 0) break;
+        if (addFontFile(f.path.c_str()) < 0) break;
+    g_filesPending.store(false, std::memory_order_release);
+}
+}  // namespace
+
+int vyrFontListAddFile(const char *path) {
+    listPendingFontFiles();
+    return addFontFile(path);
+}
+
+void vyrFontListInit() {
+    freeFontFiles();
+    g_filesPending = true;
 }
 
 void vyrFontListFree() {
+    g_filesPending = false;
     freeFontFiles();
     std::lock_guard<std::mutex> lock(g_mapLock);
     vyrArrayFree(&g_fontMap);
 }
 
-VyrArray *vyrPsFontFiles() { return &g_fontFiles; }
+VyrArray *vyrPsFontFiles() {
+    listPendingFontFiles();
+    return &g_fontFiles;
+}
 
 int32_t vyrFontMapRead(const char *path) {
     if (!path) return -1;
@@ -189,6 +213,7 @@ void vyrPsFontLookup(const char *pmName, char postScriptName[kVyrPsNameMax], int
             }
         }
     }
+    listPendingFontFiles();
     for (int32_t i = 0; i < g_fontFiles.count; ++i) {
         const auto *f = static_cast<const VyrPsFontFile *>(vyrArrayAt(&g_fontFiles, i));
         if (pm == f->fullName) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "layer/core/vyrfile.h"
@@ -380,4 +381,32 @@ TEST_F(PsFonts, TheSystemsType1FontsAreListedOnceEachByTheirNames) {
     vyrFontListFree();
     EXPECT_EQ(vyrPsFontFiles()->count, 0);
     EXPECT_EQ(vyrFontMapCount(), 0);
+}
+
+TEST_F(PsFonts, TheSystemsFontsAreListedWhenFirstAskedForAsIfAtTheStart) {
+    if (!fs::exists("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1")) GTEST_SKIP() << "no URW fonts";
+    vyrFontListInit();
+    const int32_t system = vyrPsFontFiles()->count;
+    ASSERT_GT(system, 30);
+
+    // A file added after the start goes in front of the system's, listed or not yet.
+    vyrFontListInit();
+    ASSERT_EQ(vyrFontListAddFile(fontFile("a.pfa", "Zelk Test Sans", "ZelkTest-Sans").c_str()), 1);
+    ASSERT_EQ(vyrPsFontFiles()->count, system + 1);
+    EXPECT_STREQ(static_cast<const VyrPsFontFile *>(vyrArrayAt(vyrPsFontFiles(), 0))->postScriptName, "ZelkTest-Sans");
+
+    // Freed before anyone asked: nothing is listed afterwards.
+    vyrFontListInit();
+    vyrFontListFree();
+    EXPECT_EQ(vyrPsFontFiles()->count, 0);
+
+    // Threads asking at once see the whole list, made once.
+    vyrFontListInit();
+    std::vector<int32_t> seen(4, -1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = vyrPsFontFiles()->count; });
+    for (std::thread &t : threads) t.join();
+    for (int32_t n : seen) EXPECT_EQ(n, system);
+    EXPECT_EQ(vyrPsFontFiles()->count, system);
+    vyrFontListFree();
 }

@@ -82,11 +82,15 @@ QImage *imageOf(PfGfx *gfx) {
     return &gfx->own;
 }
 
-int heightOf(PfGfx *gfx) {
-    if (gfx->target) return gfx->target->height();
-    QImage *img = imageOf(gfx);
-    return img ? img->height() : 0;
+// Asking a window space's size makes no backing image: the desk's, a
+// screen-sized image never drawn on, would be filled for nothing.
+QSize sizeOf(PfGfx *gfx) {
+    if (gfx->target) return gfx->target->size();
+    if (!gfx->isWindow()) return gfx->own.size();
+    return gfx->widget ? static_cast<PfClientWidget *>(gfx->widget.data())->imageSize() : QSize(0, 0);
 }
+
+int heightOf(PfGfx *gfx) { return sizeOf(gfx).height(); }
 
 int rowOf(PfGfx *gfx, int y) { return heightOf(gfx) - 1 - y; }
 
@@ -249,10 +253,7 @@ void pfGfxClose(PfGfx *gfx) {
     std::unique_ptr<PfGfx> owner(gfx);
 }
 
-int pfGfxWidth(PfGfx *gfx) {
-    QImage *img = gfx && gfx->target ? gfx->target : imageOf(gfx);
-    return img ? img->width() : 0;
-}
+int pfGfxWidth(PfGfx *gfx) { return gfx ? sizeOf(gfx).width() : 0; }
 
 int pfGfxHeight(PfGfx *gfx) { return gfx ? heightOf(gfx) : 0; }
 

@@ -239,7 +239,7 @@ void PfClientWidget::dropEvent(QDropEvent *e) {
 }
 
 void PfClientWidget::ensureImage() {
-    QSize want = size().expandedTo(QSize(1, 1));
+    const QSize want = imageSize();
     if (image_.size() == want) return;
     QImage next(want, QImage::Format_RGB32);
     next.fill(Qt::white);

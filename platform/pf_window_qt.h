@@ -50,6 +50,8 @@ class PfClientWidget : public QWidget {
 public:
     PfClientWidget(PfWindow *self, QWidget *parent);
     QImage &backingImage();
+    // The size the backing image has whenever it is drawn on: the widget's.
+    QSize imageSize() const { return size().expandedTo(QSize(1, 1)); }
     void invalidate(const QRegion &r);
     // Pixels of an area moved by dx, dy: what still waits for its repaint moves with them.
     void moveInvalid(const QRect &area, int dx, int dy);

@@ -1,10 +1,12 @@
 // Presentation spaces: orientation, areas, clipping, images and exclusive-or.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/pf_gfx.h"
+#include "platform/pf_gfx_qt.h"
 #include "platform/pf_system.h"
 #include "platform/pf_window.h"
 
@@ -332,6 +334,39 @@ TEST(GfxWindow, DrawsOnTheBackingImageAndSurvivesResizing) {
         pfWindowShow(frame, i % 2 == 0);
         pfGfxBox(gfx, 0, 0, 30, 30);
         EXPECT_EQ(pfPixel(client, 0, pfClientHeight(client) - 1), kRed) << i;
+    }
+    pfGfxClose(gfx);
+    pfFrameDestroy(frame);
+    pfGuiStop();
+}
+
+TEST(GfxWindow, AHiddenWindowsSpaceHasItsClientsSizeBeforeAndAfterDrawing) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    PfFrameSpec spec;
+    spec.title = "gfx";
+    PfWindow *client = nullptr;
+    PfWindow *frame = pfFrameCreate(spec, quietProc, nullptr, &client);
+    ASSERT_NE(frame, nullptr);
+    PfGfx *gfx = pfGfxOpenWindow(client);
+    ASSERT_NE(gfx, nullptr);
+    struct Case {
+        int width, height;
+        bool draw;  // else the size is read before anything is drawn at it
+    } cases[] = {{90, 70, false}, {90, 70, true}, {120, 40, false}, {0, 0, false}, {0, 0, true}, {64, 200, true}};
+    for (const Case &c : cases) {
+        pfClientResize(client, c.width, c.height);
+        const int w = pfGfxWidth(gfx), h = pfGfxHeight(gfx);
+        EXPECT_EQ(w, std::max(1, pfClientWidth(client))) << c.width << "x" << c.height;
+        EXPECT_EQ(h, std::max(1, pfClientHeight(client))) << c.width << "x" << c.height;
+        if (!c.draw) continue;
+        pfGfxSetFillColour(gfx, kRed);
+        pfGfxBox(gfx, w - 1, 0, w - 1, 0);  // the lowest right pel
+        pfGfxFlush(gfx);
+        ASSERT_NE(pfGfxImage(gfx), nullptr);
+        EXPECT_EQ(pfGfxImage(gfx)->width(), w);
+        EXPECT_EQ(pfGfxImage(gfx)->height(), h);
+        EXPECT_EQ(pfGfxWidth(gfx), w);
+        EXPECT_EQ(pfPixel(client, w - 1, h - 1), kRed) << c.width << "x" << c.height;
     }
     pfGfxClose(gfx);
     pfFrameDestroy(frame);

@@ -294,14 +294,19 @@ TEST(GfxSpace, RefusesImpossibleImagesAndNullSpaces) {
 
 namespace {
 intptr_t quietProc(PfWindow *, const PfMessage &) { return 0; }
+
+// A hidden frame window of its own GUI session, and its client.
+PfWindow *openFrame(PfWindow **client) {
+    if (!pfGuiStart("gfx test")) return nullptr;
+    PfFrameSpec spec;
+    spec.title = "gfx";
+    return pfFrameCreate(spec, quietProc, nullptr, client);
+}
 }  // namespace
 
 TEST(GfxWindow, DrawsOnTheBackingImageAndSurvivesResizing) {
-    ASSERT_TRUE(pfGuiStart("gfx test"));
-    PfFrameSpec spec;
-    spec.title = "gfx";
     PfWindow *client = nullptr;
-    PfWindow *frame = pfFrameCreate(spec, quietProc, nullptr, &client);
+    PfWindow *frame = openFrame(&client);
     ASSERT_NE(frame, nullptr);
     pfClientResize(client, 80, 60);
     pfWindowShow(frame, true);
@@ -341,11 +346,8 @@ TEST(GfxWindow, DrawsOnTheBackingImageAndSurvivesResizing) {
 }
 
 TEST(GfxWindow, AHiddenWindowsSpaceHasItsClientsSizeBeforeAndAfterDrawing) {
-    ASSERT_TRUE(pfGuiStart("gfx test"));
-    PfFrameSpec spec;
-    spec.title = "gfx";
     PfWindow *client = nullptr;
-    PfWindow *frame = pfFrameCreate(spec, quietProc, nullptr, &client);
+    PfWindow *frame = openFrame(&client);
     ASSERT_NE(frame, nullptr);
     PfGfx *gfx = pfGfxOpenWindow(client);
     ASSERT_NE(gfx, nullptr);

@@ -241,11 +241,12 @@ int zelkMain(int argc, char **argv) {
     g_commandFilesRun = 0;
     g_commandFileFailed = false;
     processCommandLine(argc, argp.data());
-    ensureFirstDocument();
     // A run with no one to answer is its command files: once they are done,
-    // the program ends, whether or not a macro reached its ZM_ENDPROG.
+    // the program ends, whether or not a macro reached its ZM_ENDPROG, and
+    // opens no first document that no one would see.
     const bool unattended = vyrAppNoOneToAnswer() != 0;
     if (unattended && g_commandFilesRun > 0) vyrAppQuit();
+    else ensureFirstDocument();
 
     vyrAppRun();
 

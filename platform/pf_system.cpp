@@ -22,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <cerrno>
@@ -225,6 +226,16 @@ uint64_t pfMemoryCeiling() {
             ceiling = limit.rlim_cur;
     }
     return ceiling;
+}
+
+void pfMemRelease(void *start, size_t bytes) {
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pageSize <= 0 || !start) return;
+    const auto page = static_cast<uintptr_t>(pageSize);
+    const auto from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+    // A refusal leaves the pages as they were, which is no harm.
+    if (to > from) (void)madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
 namespace {

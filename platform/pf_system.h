@@ -1,6 +1,7 @@
 #pragma once
 // Process-level services of the platform: the GUI session, the program's own
 // directory, message boxes, the beep and the wait cursor.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,3 +70,7 @@ int pfProcessId();
 // The most memory this process can hold: the machine's physical memory, or
 // less where the process has an address-space or data limit.
 uint64_t pfMemoryCeiling();
+// Gives the whole pages within [start, start + bytes) back to the system: they
+// read as zeros afterwards and stay the caller's. Blocks that are about to be
+// freed go faster this way, several at once on threads, than freed outright.
+void pfMemRelease(void *start, size_t bytes);

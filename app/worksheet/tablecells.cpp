@@ -8,6 +8,7 @@
 #include <new>
 
 #include "layer/core/vyrmem.h"
+#include "layer/core/vyrwork.h"
 
 namespace {
 constexpr uint32_t kFirstChunkSlots = 8;
@@ -75,6 +76,7 @@ struct SlotClass {
     uint32_t freeHead;  // index + 1 of the first free slot, 0 for none
     char *next;         // the first slot never handed out, in the newest chunk
     uint32_t room;      // slots left after `next` in that chunk
+    uint32_t borrowed;  // bit k: chunk k lies in an earlier chunk's block, freed with it
 };
 }  // namespace
 
@@ -401,11 +403,90 @@ uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer
     return (static_cast<uint32_t>(cls) << kClassShift) | ++writer.index;
 }
 
+int cellReserveTexts(TableCellColumn &column, const int32_t counts[kCellSlotClasses]) {
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) {
+        if (counts[cls] <= 0) continue;
+        if (!column.pool) {
+            column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
+            if (!column.pool) return 0;
+        }
+        SlotClass *c = classOf(column.pool, cls);
+        if (!c) return 0;
+        // The chunks from the first one missing up to the one holding the last slot asked for.
+        const uint64_t last = std::min<uint64_t>(uint64_t{c->used} + static_cast<uint64_t>(counts[cls]) - 1,
+                                                 (uint64_t{kFirstChunkSlots} << (kChunkCount - 1)) - 1);
+        int first = 0, upTo = 0;
+        uint32_t off = 0;
+        locate(static_cast<uint32_t>(last), &upTo, &off);
+        while (first < kChunkCount && c->chunks[first]) ++first;
+        int64_t bytes = 0;
+        for (int k = first; k <= upTo; ++k) bytes += int64_t{chunkSlots(k)} * slotBytes(cls);
+        // Beyond one block's reach the rest grows chunk by chunk.
+        while (upTo >= first && bytes > INT32_MAX) bytes -= int64_t{chunkSlots(upTo--)} * slotBytes(cls);
+        if (upTo < first) continue;
+        char *block = static_cast<char *>(vyrMalloc(static_cast<int32_t>(bytes)));
+        if (!block) return 0;
+        for (int k = first; k <= upTo; ++k) {
+            c->chunks[k] = block;
+            if (k > first) c->borrowed |= uint32_t{1} << k;
+            block += static_cast<size_t>(chunkSlots(k)) * static_cast<size_t>(slotBytes(cls));
+        }
+    }
+    return 1;
+}
+
+namespace {
+// Blocks given back a page at a time before they are freed, and the bytes
+// at either end of a block that the allocator may keep its records in.
+constexpr int64_t kReleaseAtLeast = int64_t{1} << 20;
+constexpr int64_t kAllocatorMargin = 64;
+
+void releaseBlock(void *block, int64_t bytes) {
+    if (block && bytes >= kReleaseAtLeast)
+        vyrMemRelease(static_cast<char *>(block) + kAllocatorMargin, bytes - 2 * kAllocatorMargin);
+}
+
+struct Release {
+    TableCellColumn *columns;
+    int32_t lines;
+};
+
+void releaseColumn(void *argument, int32_t index) {
+    const auto *r = static_cast<const Release *>(argument);
+    const TableCellColumn &column = r->columns[index];
+    releaseBlock(column.handles, int64_t{r->lines} * static_cast<int64_t>(sizeof(uint32_t)));
+    if (!column.pool) return;
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) {
+        const SlotClass *c = column.pool->classes[cls];
+        if (!c) continue;
+        for (int k = 0; k < kChunkCount; ++k) {
+            if (!c->chunks[k] || (c->borrowed >> k & 1)) continue;
+            // The block runs on through the chunks that lie in it.
+            int64_t bytes = int64_t{chunkSlots(k)} * slotBytes(cls);
+            for (int j = k + 1; j < kChunkCount && (c->borrowed >> j & 1); ++j) bytes += int64_t{chunkSlots(j)} * slotBytes(cls);
+            releaseBlock(c->chunks[k], bytes);
+        }
+    }
+}
+}  // namespace
+
+void cellColumnsFree(TableCellColumn *columns, int32_t count, int32_t lines) {
+    if (!columns || count <= 0) return;
+    // Columns of a few pages each are freed as they are.
+    constexpr int32_t kManyLines = 1 << 16;
+    if (count > 1 && lines >= kManyLines) {
+        Release release{columns, lines};
+        vyrRunTasks(count, releaseColumn, &release, 8);
+    }
+    for (int32_t c = 0; c < count; ++c) cellColumnFree(columns[c]);
+}
+
 void cellColumnFree(TableCellColumn &column) {
     if (column.pool) {
         for (SlotClass *c : column.pool->classes) {
             if (!c) continue;
-            for (char *chunk : c->chunks) vyrFree(chunk);
+            for (int k = 0; k < kChunkCount; ++k)
+                if (!(c->borrowed >> k & 1)) vyrFree(c->chunks[k]);
             vyrFree(c);
         }
         if (TitlePages *t = column.pool->titles) {

@@ -76,5 +76,14 @@ void cellTouchAhead(const TableCellColumn &column, const int32_t counts[kCellSlo
 // the column's record of titles when it has none; false when memory runs
 // out or the column keeps titles of another word.
 bool cellTitlesReady(TableCellColumn &column, const char *word);
+// Makes room for counts[c] more texts of each class c (the class of a text
+// of len characters is len / 4) beyond the slots handed out, the chunks
+// missing taken as one block a class, so that storing many texts allocates
+// once; room never written is never touched. 0 when memory runs out, with
+// the column as good as before.
+int cellReserveTexts(TableCellColumn &column, const int32_t counts[kCellSlotClasses]);
 // Frees the handles array and the pool.
 void cellColumnFree(TableCellColumn &column);
+// Frees `count` columns of `lines` lines; the pages of large ones are given
+// back side by side first, which takes a fraction of freeing them in turn.
+void cellColumnsFree(TableCellColumn *columns, int32_t count, int32_t lines);

@@ -281,10 +281,9 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
         shrinkBlock(&doc->cells, oldColumns, columns);
     }
     doc->columnCount = columns;
-    for (int32_t c = oldColumns; c < columns; ++c) {
-        if (lines > 0) std::memset(doc->cells[c].handles, 0, sizeof(uint32_t) * static_cast<size_t>(lines));
-        initColumnRecord(doc, c);
-    }
+    // A new column's handles come cleared from the allocator, and stay
+    // untouched until written.
+    for (int32_t c = oldColumns; c < columns; ++c) initColumnRecord(doc, c);
 
     // The lines of the columns kept.
     if (lines < oldLines) {
@@ -312,7 +311,7 @@ int resizeTableView(VyrWindow *window, int32_t lines, int32_t columns) {
 void freeTableContents(TableDoc *doc) {
     if (!doc) return;
     VyrWaitPointer wait;
-    for (int32_t c = 0; c < doc->columnCount; ++c) cellColumnFree(doc->cells[c]);
+    cellColumnsFree(doc->cells, doc->columnCount, doc->lineCount);
     vyrFree(doc->cells);
     vyrFree(doc->columns);
     vyrFree(doc->lineFlags);

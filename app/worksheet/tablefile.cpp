@@ -198,11 +198,12 @@ struct ZtfReader {
     }
 
     Fault lineFlags() {
-        for (int32_t l = 0; l < doc->lineCount; ++l) {
-            uint16_t flag = 0;
-            if (!in.u16(&flag)) return Fault::Read;
-            doc->lineFlags[l] = static_cast<int16_t>(flag);
-        }
+        // Little-endian 16-bit flags, as the table holds them on such a machine.
+        const auto count = static_cast<size_t>(doc->lineCount);
+        if (!in.bytes(doc->lineFlags, static_cast<int64_t>(count * sizeof(int16_t)))) return Fault::Read;
+        if constexpr (std::endian::native == std::endian::big)
+            for (size_t l = 0; l < count; ++l) doc->lineFlags[l] =
+                    static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(doc->lineFlags[l])));
         return Fault::None;
     }
 
@@ -221,7 +222,7 @@ struct ZtfReader {
 
     // The cells chunks are noted as their headers are read and stored
     // together, each column by one thread (a column's store is its own),
-    // which reads its texts through a small buffer of its own.
+    // which reads its texts through one of a few buffers made beforehand.
     struct ColumnTexts {
         int32_t column = 0;
         int64_t offset = 0, length = 0;  // the texts' place in the file
@@ -231,6 +232,8 @@ struct ZtfReader {
     };
     static constexpr size_t kTextPad = 16;
     static constexpr int64_t kPieceBytes = int64_t{1} << 18;
+    // The texts read from each column's start to size its pool.
+    static constexpr int64_t kSampleBytes = int64_t{1} << 16;
     // Columns noted at most before they are stored: a file of many small
     // chunks keeps few notes at a time.
     static constexpr size_t kBatchColumns = 4096;
@@ -312,80 +315,149 @@ struct ZtfReader {
         }
     };
 
+    // Where the text at pos ends (its terminator); the padding's zeros end
+    // the search within the piece.
+    static size_t textEnd(const char *p, size_t pos) {
+        for (;; pos += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + pos, 8);
+            const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+            if (zeros) return pos + static_cast<size_t>(std::countr_zero(zeros) >> 3);
+        }
+    }
+
+    // Room for the column's texts, estimated from those at its start and
+    // bounded by what its part of the file can hold, so that the pool takes
+    // one block per size instead of growing chunk by chunk.
+    void reserveFor(const ColumnTexts &t, char *sample) {
+        TableCellColumn &store = doc->cells[t.column];
+        if (t.column == 0) (void)cellTitlesReady(store, lineWord);
+        const auto size = static_cast<size_t>(std::min(t.length, kSampleBytes));
+        if (!size || vyrFileReadAt(file, t.offset, sample, static_cast<int32_t>(size)) != static_cast<int32_t>(size))
+            return;
+        std::memset(sample + size, 0, kTextPad);
+        int32_t counts[kCellSlotClasses] = {};
+        LineNumber number;
+        int32_t line = 0;
+        for (size_t pos = 0; line < doc->lineCount; ++line) {
+            const size_t end = textEnd(sample, pos);
+            if (end >= size) break;
+            const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
+            if (len > 0 && !(t.column == 0 && number.is(lineWord, lineWordLength, sample + pos, len))) ++counts[len / 4];
+            if (t.column == 0) number.next();
+            pos = end + 1;
+        }
+        if (line == 0) return;
+        const int64_t lines = doc->lineCount;
+        for (int c = 0; c < kCellSlotClasses; ++c) {
+            // A text of this size takes at least 4c characters and its terminator.
+            const int64_t most = std::min(lines, t.length / (4 * c + 1));
+            counts[c] = static_cast<int32_t>(std::min(most, counts[c] * lines / line));
+        }
+        // Without the room the texts take their chunks one by one.
+        (void)cellReserveTexts(store, counts);
+    }
+
+    // The buffers the column threads read through, one taken by each task
+    // while it runs; at most as many run at once as there are buffers.
+    std::vector<std::unique_ptr<char, void (*)(void *)>> pieces;
+    std::vector<char *> freePieces;
+    std::mutex piecesLock;
+    size_t pieceSize = 0;
+
+    char *takePiece() {
+        const std::lock_guard<std::mutex> hold(piecesLock);
+        if (freePieces.empty()) return nullptr;
+        char *room = freePieces.back();
+        freePieces.pop_back();
+        return room;
+    }
+    void givePiece(char *room) {
+        const std::lock_guard<std::mutex> hold(piecesLock);
+        freePieces.push_back(room);
+    }
+
     // One column's texts, a piece of the file at a time. A text cut by the
     // end of a piece is carried (its kept part) to just before the next.
+    // Nothing is allocated here: threads that map memory stall each other's
+    // first touches of theirs.
     static void storeColumn(void *reader, int32_t task) {
         auto *self = static_cast<ZtfReader *>(reader);
         ColumnTexts &t = self->batch[static_cast<size_t>(task)];
         const TableDoc *d = self->doc;
         TableCellColumn &store = d->cells[t.column];
-        if (d->lineCount == 0) return;
-        constexpr size_t kCarry = kCellTextMax;
-        const auto piece = static_cast<size_t>(std::min(t.length, kPieceBytes));
-        const std::unique_ptr<char, void (*)(void *)> room(
-            static_cast<char *>(vyrMalloc(static_cast<int32_t>(kCarry + piece + kTextPad))), vyrFree);
+        const int32_t lines = d->lineCount;
+        if (lines == 0) return;
+        char *const room = self->takePiece();
         if (!room) {
             t.stored = false;
             return;
         }
-        char *const data = room.get() + kCarry;
+        // The handles' pages are first touched by writes that keep their
+        // values: read first, a fresh page would map the shared zero page,
+        // and writing it then stops every thread of the process to flush it.
+        constexpr int32_t kHandlesAPage = 4096 / sizeof(uint32_t);
+        for (int32_t l = 0; l < lines; l += kHandlesAPage)
+            std::atomic_ref<uint32_t>(store.handles[l]).fetch_or(0, std::memory_order_relaxed);
+        constexpr size_t kCarry = kCellTextMax;
+        const size_t piece = self->pieceSize;
+        char *const data = room + kCarry;
         const TextWidths widths(d);
+        const bool titles = t.column == 0;
         LineNumber number;
+        int32_t widest = -1, widestText = -1;
         int64_t at = t.offset, left = t.length;
         size_t held = 0;  // kept characters of a text cut by the last piece, just before data
         int32_t line = 0;
-        while (line < d->lineCount) {
+        bool complete = true, stored = true;
+        while (line < lines) {
             if (left <= 0) {
-                t.complete = false;
-                return;
+                complete = false;
+                break;
             }
             const auto n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(piece)));
             if (vyrFileReadAt(self->file, at, data, static_cast<int32_t>(n)) != static_cast<int32_t>(n)) {
-                t.complete = false;
-                return;
+                complete = false;
+                break;
             }
             at += static_cast<int64_t>(n);
             left -= static_cast<int64_t>(n);
-            // The padding's zeros end every search within the piece.
             std::memset(data + n, 0, kTextPad);
             const char *p = data - held;
-            size_t pos = 0;  // from p
             const size_t size = held + n;
-            while (line < d->lineCount) {
-                size_t end = pos;
-                for (;; end += 8) {
-                    uint64_t w;
-                    std::memcpy(&w, p + end, 8);
-                    const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
-                    if (zeros) {
-                        end += static_cast<size_t>(std::countr_zero(zeros) >> 3);
-                        break;
-                    }
-                }
+            size_t pos = 0;  // from p
+            while (line < lines) {
+                const size_t end = textEnd(p, pos);
                 if (end >= size) break;
                 // What exceeds a cell is dropped; an empty text meeting an empty cell changes nothing.
                 const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
-                if (len > 0 || store.handles[line]) {
-                    const bool isTitle = t.column == 0 && number.is(self->lineWord, self->lineWordLength, p + pos, len);
-                    if (!(isTitle ? cellStoreTitle(store, &store.handles[line], self->lineWord, line)
-                                  : cellStoreText(store, &store.handles[line], p + pos, len))) {
-                        t.stored = false;
-                        return;
+                uint32_t *handle = &store.handles[line];
+                if (len > 0 || *handle) {
+                    const bool isTitle = titles && number.is(self->lineWord, self->lineWordLength, p + pos, len);
+                    if (!(isTitle ? cellStoreTitle(store, handle, self->lineWord, line)
+                                  : cellStoreText(store, handle, p + pos, len))) {
+                        stored = false;
+                        break;
                     }
                     const int32_t advance = widths.advance(p + pos, len);
-                    t.widest = std::max(t.widest, advance);
-                    if (len > 0) t.widestText = std::max(t.widestText, advance);
+                    widest = std::max(widest, advance);
+                    if (len > 0) widestText = std::max(widestText, advance);
                 }
                 ++line;
-                number.next();
+                if (titles) number.next();
                 pos = end + 1;
             }
-            if (line == d->lineCount) break;
+            if (!stored || line == lines) break;
             // The unfinished text's kept part moves to just before the next piece.
             const size_t kept = std::min(size - pos, kCarry);
             std::memmove(data - kept, p + pos, kept);
             held = kept;
         }
+        self->givePiece(room);
+        t.widest = widest;
+        t.widestText = widestText;
+        t.complete = complete;
+        t.stored = stored;
     }
 
     // Stores the batch; the columns then widen as the texts written one by one would have widened them.
@@ -395,7 +467,24 @@ struct ZtfReader {
             lineWord = vyrGetString(kStrLineTitleWord);
             lineWordLength = static_cast<int32_t>(strnlen(lineWord, kCellTextMax));
         }
-        vyrRunTasks(static_cast<int32_t>(batch.size()), storeColumn, this, fileThreads());
+        // Everything the threads need is allocated here, beforehand.
+        const auto threads = static_cast<size_t>(std::min<int64_t>(fileThreads(), static_cast<int64_t>(batch.size())));
+        int64_t longest = 0;
+        for (const ColumnTexts &t : batch) longest = std::max(longest, t.length);
+        pieceSize = static_cast<size_t>(std::min(longest, kPieceBytes));
+        pieces.clear();
+        freePieces.clear();
+        const auto roomBytes = static_cast<int32_t>(kCellTextMax + pieceSize + kTextPad);
+        for (size_t i = 0; i < threads; ++i) {
+            pieces.emplace_back(static_cast<char *>(vyrMalloc(roomBytes)), vyrFree);
+            if (pieces.back()) freePieces.push_back(pieces.back().get());
+        }
+        if (doc->lineCount > 0 && !freePieces.empty())
+            for (const ColumnTexts &t : batch) reserveFor(t, freePieces.front() + kCellTextMax);
+        vyrRunTasks(static_cast<int32_t>(batch.size()), storeColumn, this,
+                    std::max<int32_t>(1, static_cast<int32_t>(freePieces.size())));
+        pieces.clear();
+        freePieces.clear();
         Fault fault = Fault::None;
         for (const ColumnTexts &t : batch) {
             if (t.widest >= 0 && doc->measure) fitColumnToAdvance(window, t.column, t.widest, 0);

@@ -71,6 +71,10 @@ void *vyrResize(void *block, int32_t newSize, int32_t oldSize) { return resized(
 
 void vyrFree(void *block) { std::free(block); }
 
+void vyrMemRelease(void *at, int64_t bytes) {
+    if (at && bytes > 0) pfMemRelease(at, static_cast<size_t>(bytes));
+}
+
 void *vyrAlloc2D(int32_t rows, int32_t columns, int32_t elementSize) {
     if (rows < 0 || columns < 0 || elementSize < 0) return nullptr;
     size_t pointers = 0, cells = 0, total = 0;

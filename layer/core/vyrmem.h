@@ -9,6 +9,11 @@ void *vyrRealloc(void *block, int32_t newSize, int32_t oldSize);
 // cleared, so not touched): for callers that set what they use themselves.
 void *vyrResize(void *block, int32_t newSize, int32_t oldSize);
 void vyrFree(void *block);
+// Gives the whole pages inside a block back to the system before it is freed,
+// bytes on from `at` (within the block, at least 64 bytes past its start and
+// before its end, where the allocator keeps its own records). The block reads
+// as zeros there afterwards and is still freed with vyrFree.
+void vyrMemRelease(void *at, int64_t bytes);
 void *vyrAlloc2D(int32_t rows, int32_t columns, int32_t elementSize);
 void vyrFree2D(void *block);
 // Tests only: the next call of vyrMalloc, vyrRealloc or vyrAlloc2D that

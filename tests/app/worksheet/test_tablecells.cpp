@@ -274,6 +274,107 @@ TEST_F(CellStore, SlotsAreNotReservedBesideFreeOnesNorWithoutMemory) {
     expectAll();
 }
 
+// Room made beforehand, as a file's reader makes it from the start of a
+// column: for every text, after texts of the size, too little, far too much,
+// in the middle of a chunk, for the longest texts.
+struct RoomCase {
+    const char *what;
+    int32_t before;    // lines stored before the room is made
+    int32_t room;      // texts of the size made room for
+    size_t length;     // of the texts stored
+};
+
+class CellStoreRoom : public CellStore, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(CellStoreRoom, TextsStoredInTheRoomReadBackStayPutAndGiveWay) {
+    const RoomCase &c = GetParam();
+    for (int32_t l = 0; l < c.before; ++l) ASSERT_EQ(put(l, textOf(c.length, l)), 1);
+    const char *first = c.before ? cellHandleText(column_, column_.handles[0]) : nullptr;
+    int32_t counts[kCellSlotClasses] = {};
+    counts[c.length / 4] = c.room;
+    counts[kCellSlotClasses - 1 - c.length / 4] = c.room / 2;  // a size that may stay unused
+    ASSERT_EQ(cellReserveTexts(column_, counts), 1) << c.what;
+    // Mostly texts of the size, some of others.
+    for (int32_t l = c.before; l < kLines; ++l)
+        ASSERT_EQ(put(l, textOf(l % 7 ? c.length : static_cast<size_t>(l % 61), l)), 1) << c.what;
+    expectAll();
+    if (first) {
+        EXPECT_EQ(cellHandleText(column_, column_.handles[0]), first) << c.what;
+    }
+    // Texts rewritten, emptied and stored again in freed slots, as without the room.
+    for (int32_t l = 0; l < kLines; l += 5) ASSERT_EQ(put(l, l % 2 ? "" : textOf((c.length + 5) % 61, -l)), 1);
+    for (int32_t l = 5; l < kLines; l += 10) ASSERT_EQ(put(l, textOf(c.length, l + 3)), 1);
+    expectAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CellStoreRoom,
+                         ::testing::Values(RoomCase{"room for every text", 0, 20000, 10},
+                                           RoomCase{"after texts of the size", 100, 20000, 10},
+                                           RoomCase{"too little room", 0, 6000, 10},
+                                           RoomCase{"far too much room", 0, 90000, 10},
+                                           RoomCase{"room from the middle of a chunk", 1000, 5000, 23},
+                                           RoomCase{"the longest texts", 0, 20000, 60}));
+
+TEST_F(CellStore, RoomThatFindsNoMemoryLeavesTheColumnWorking) {
+    int32_t counts[kCellSlotClasses] = {};
+    counts[2] = kLines;
+    // The column's pool, then a size's record, then the block itself fail.
+    vyrMemFailNext();
+    EXPECT_EQ(cellReserveTexts(column_, counts), 0);
+    ASSERT_EQ(put(0, "ab"), 1);
+    vyrMemFailNext();
+    EXPECT_EQ(cellReserveTexts(column_, counts), 0);
+    ASSERT_EQ(put(1, "0123456789"), 1);
+    vyrMemFailNext();
+    EXPECT_EQ(cellReserveTexts(column_, counts), 0);
+    for (int32_t l = 2; l < kLines; ++l) ASSERT_EQ(put(l, textOf(10, l)), 1);
+    expectAll();
+    // Titles made ready find no memory either, and the store goes on.
+    TableCellColumn titles{};
+    vyrMemFailNext();
+    EXPECT_FALSE(cellTitlesReady(titles, "Line"));
+    EXPECT_TRUE(cellTitlesReady(titles, "Line"));
+    cellColumnFree(titles);
+}
+
+TEST(CellColumns, FreeingLargeColumnsTogetherLeavesOtherBlocksAlone) {
+    // Columns long enough to be given back page by page, with blocks of
+    // others allocated between theirs.
+    constexpr int32_t kColumns = 4, kLines = 70000, kOther = 300000;
+    TableCellColumn columns[kColumns] = {};
+    std::vector<unsigned char *> others;
+    const auto other = [&] {
+        auto *p = static_cast<unsigned char *>(vyrMalloc(kOther));
+        ASSERT_NE(p, nullptr);
+        for (int32_t i = 0; i < kOther; ++i) p[i] = static_cast<unsigned char>(i % 253 + 1);
+        others.push_back(p);
+    };
+    for (TableCellColumn &column : columns) {
+        other();
+        column.handles = static_cast<uint32_t *>(vyrMalloc(static_cast<int32_t>(sizeof(uint32_t) * kLines)));
+        ASSERT_NE(column.handles, nullptr);
+        int32_t counts[kCellSlotClasses] = {};
+        counts[2] = kLines / 2;
+        ASSERT_EQ(cellReserveTexts(column, counts), 1);
+        other();
+        for (int32_t l = 0; l < kLines; ++l) {
+            const std::string text = std::to_string(l * 7919 % 1000003) + ".5";
+            ASSERT_EQ(cellStoreText(column, &column.handles[l], text.data(), static_cast<int32_t>(text.size())), 1);
+        }
+        other();
+    }
+    EXPECT_STREQ(cellHandleText(columns[3], columns[3].handles[kLines - 1]), "320419.5");
+    cellColumnsFree(columns, kColumns, kLines);
+    for (const TableCellColumn &column : columns) {
+        EXPECT_EQ(column.handles, nullptr);
+        EXPECT_EQ(column.pool, nullptr);
+    }
+    for (unsigned char *p : others) {
+        for (int32_t i = 0; i < kOther; ++i) ASSERT_EQ(p[i], i % 253 + 1) << i;
+        vyrFree(p);
+    }
+}
+
 TEST_F(CellStore, ATitleThatFindsNoMemoryKeepsTheOldText) {
     ASSERT_EQ(put(3, "kept"), 1);
     vyrMemFailNext();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -81,6 +82,40 @@ TEST(Memory, ResizeKeepsTheBytesAndFailsAsReallocDoes) {
     for (int32_t i = 0; i < kSmall; i += 4093) ASSERT_EQ(p[i], i % 251 + 1) << i;
     p[kLarge - 1] = 7;  // the room gained is usable
     EXPECT_EQ(vyrResize(p, 0, kLarge), nullptr);
+}
+
+TEST(Memory, ReleasedPagesReadZeroAndTheBytesAroundThemStay) {
+    // Ranges that start and end within pages, on page boundaries, and span none.
+    constexpr int32_t kBlock = 1 << 20;
+    struct Case {
+        int32_t at, bytes;
+    } cases[] = {{64, kBlock - 128}, {4096 * 3, 4096 * 5}, {100, 3000}, {5000, 4096 * 2 + 10}};
+    for (const Case &c : cases) {
+        auto *p = static_cast<unsigned char *>(vyrMalloc(kBlock));
+        ASSERT_NE(p, nullptr);
+        for (int32_t i = 0; i < kBlock; ++i) p[i] = static_cast<unsigned char>(i % 251 + 1);
+        vyrMemRelease(p + c.at, c.bytes);
+        int32_t zeros = 0;
+        for (int32_t i = 0; i < kBlock; ++i) {
+            if (p[i] == 0) {
+                ++zeros;
+                // Only whole pages inside the range are given back.
+                ASSERT_TRUE(i >= c.at && i < c.at + c.bytes) << c.at << " " << i;
+                const auto page = reinterpret_cast<uintptr_t>(p + i) & ~uintptr_t{4095};
+                ASSERT_GE(page, reinterpret_cast<uintptr_t>(p + c.at)) << i;
+                ASSERT_LE(page + 4096, reinterpret_cast<uintptr_t>(p + c.at + c.bytes)) << i;
+            } else {
+                ASSERT_EQ(p[i], i % 251 + 1) << i;
+            }
+        }
+        // A range of many pages gives most of them back.
+        if (c.bytes > kBlock / 2) {
+            EXPECT_GT(zeros, c.bytes / 2) << c.at;
+        }
+        p[0] = 1;
+        p[kBlock / 2] = 2;  // the block is still the caller's
+        vyrFree(p);
+    }
 }
 
 TEST(Memory, Alloc2DGivesZeroedRowsInOneBlock) {

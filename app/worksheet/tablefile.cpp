@@ -397,8 +397,9 @@ struct ZtfReader {
         // values: read first, a fresh page would map the shared zero page,
         // and writing it then stops every thread of the process to flush it.
         constexpr int32_t kHandlesAPage = 4096 / sizeof(uint32_t);
-        for (int32_t l = 0; l < lines; l += kHandlesAPage)
-            std::atomic_ref<uint32_t>(store.handles[l]).fetch_or(0, std::memory_order_relaxed);
+        const auto touch = [&](int32_t l) { std::atomic_ref<uint32_t>(store.handles[l]).fetch_or(0, std::memory_order_relaxed); };
+        for (int32_t l = 0; l < lines; l += kHandlesAPage) touch(l);
+        touch(lines - 1);
         constexpr size_t kCarry = kCellTextMax;
         const size_t piece = self->pieceSize;
         char *const data = room + kCarry;

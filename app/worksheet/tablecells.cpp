@@ -111,6 +111,12 @@ SlotClass *classOf(TableCellPool *pool, int cls) {
     return pool->classes[cls];
 }
 
+// The column's record of the class, made with its pool when missing; null when memory runs out.
+SlotClass *columnClass(TableCellColumn &column, int cls) {
+    if (!column.pool) column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
+    return column.pool ? classOf(column.pool, cls) : nullptr;
+}
+
 // Chunk k of the class allocated; false when memory runs out.
 bool chunkReady(SlotClass *c, int cls, int k) {
     if (c->chunks[k]) return true;
@@ -332,11 +338,7 @@ int cellReserveSlots(TableCellColumn &column, const int32_t counts[kCellSlotClas
     for (int cls = 0; cls < kCellSlotClasses; ++cls) {
         first[cls] = 0;
         if (counts[cls] <= 0) continue;
-        if (!column.pool) {
-            column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
-            if (!column.pool) return 0;
-        }
-        SlotClass *c = classOf(column.pool, cls);
+        SlotClass *c = columnClass(column, cls);
         if (!c) return 0;
         const uint64_t end = uint64_t{c->used} + static_cast<uint64_t>(counts[cls]);
         int last;
@@ -406,11 +408,7 @@ uint32_t cellWriteReserved(const TableCellColumn &column, CellSlotWriter &writer
 int cellReserveTexts(TableCellColumn &column, const int32_t counts[kCellSlotClasses]) {
     for (int cls = 0; cls < kCellSlotClasses; ++cls) {
         if (counts[cls] <= 0) continue;
-        if (!column.pool) {
-            column.pool = static_cast<TableCellPool *>(vyrMalloc(sizeof(TableCellPool)));
-            if (!column.pool) return 0;
-        }
-        SlotClass *c = classOf(column.pool, cls);
+        SlotClass *c = columnClass(column, cls);
         if (!c) return 0;
         // The chunks from the first one missing up to the one holding the last slot asked for.
         const uint64_t last = std::min<uint64_t>(uint64_t{c->used} + static_cast<uint64_t>(counts[cls]) - 1,

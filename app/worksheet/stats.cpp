@@ -385,18 +385,25 @@ int16_t makeStatisticsTableOf(const StatisticsColumns &columns, int16_t silent, 
     if (!*table) return 0;
     if (!writeStatisticsLabels(*table)) return outOfMemory();
     int32_t line = 1;
+    bool alerted = false;
     for (int32_t c = 1; c <= columns.count; ++c) {
         const ColumnOutcome &o = work.outcomes[static_cast<size_t>(c)];
         g_box = o.box;
         if (!o.boxed) {
             tooFewValues(c);
+            alerted = true;
             continue;
         }
         if (!writeStatisticsLine(*table, line, columns.names[c], g_box, o.sum, o.count > 0)) return outOfMemory();
-        if (!(g_box.geometric > 0.0) && !silent) vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+        if (!(g_box.geometric > 0.0) && !silent) {
+            vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+            alerted = true;
+        }
         ++line;
     }
     updateTableExtent(*table);
+    // An alert lets the new window paint while lines are still to come.
+    if (alerted) vyrWinRedraw(*table, nullptr);
     return 1;
 }
 

@@ -17,6 +17,9 @@
 #include "app/chart/chartdata.h"
 #include "app/worksheet/stats.h"
 #include "layer/core/vyrnum.h"
+#include "platform/pf_form.h"
+#include "platform/pf_window.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -145,6 +148,28 @@ TEST_F(Stats, OneLinePerColumnWithEnoughValuesAndNotCalculatedForNonPositive) {
     EXPECT_EQ(at(table, 2, 16), "Not calculated");
     EXPECT_EQ(at(table, 2, 17), "Not calculated");
     EXPECT_EQ(at(table, 3, 0), "");
+}
+
+// An alert's own loop paints the new window while its lines are still to
+// come; what it shows afterwards is what a fresh redraw shows.
+TEST_F(Stats, TheTableShowsEveryLineAfterItsAlerts) {
+    for (int32_t c = 1; c <= 4; ++c) fill(c, {"0", "1", "2", "3"});
+    testsupport::boxAnswerBy() = [](const testsupport::Box &box) {
+        for (int i = 0; i < 3; ++i) pfProcessEvents();
+        return box.defaultButton;
+    };
+    VyrWindow *table = statisticsCmd(window_);
+    testsupport::boxAnswerBy() = wintest::answerFromQueue;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(alertsWith("holds values that are not greater than 0"), 4);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    const std::string dir = testpaths::scratchDir();
+    ASSERT_TRUE(pfFormGrab(table->frameWindow, (dir + "/shown.png").c_str()));
+    vyrWinRedraw(table, nullptr);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    ASSERT_TRUE(pfFormGrab(table->frameWindow, (dir + "/redrawn.png").c_str()));
+    EXPECT_TRUE(testpaths::readFile(dir + "/shown.png") == testpaths::readFile(dir + "/redrawn.png"))
+        << "the window still shows what it painted during the first alert";
 }
 
 TEST_F(Stats, ScriptedStatisticsSayNothingAboutNonPositiveValues) {

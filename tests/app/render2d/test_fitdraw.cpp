@@ -348,14 +348,16 @@ TEST_F(FitWindow, ACancelledFitStoresAndDrawsTheSimplexAsItStands) {
         s.start[k] = 1.0;
         s.step[k] = 0.3;
     }
-    // The person presses the progress form's Cancel as soon as it shows.
+    // The person presses the progress form's Cancel once the simplex has
+    // settled (it has run thousands of iterations by the time a click lands
+    // on a quiet machine, far fewer on a loaded one).
     ChartRenderers renderers = chartRenderers();
     renderers.nonlinFitWindowMessage = [](VyrWindow *w, int32_t event, intptr_t p1, intptr_t) -> int16_t {
         auto *progress = reinterpret_cast<FitProgress *>(p1);
         // Read before the end event frees the record.
         g_lastIteration = std::max(g_lastIteration, progress->iteration.load());
         const int32_t answer = nonlinFitWindowMessage(w, event, p1);
-        if (event == evFitProgress && progress->formOpen && !g_cancelPressed) {
+        if (event == evFitProgress && progress->formOpen && !g_cancelPressed && progress->iteration.load() >= 2000) {
             pfTestPostClick(progress->form.clientWindow, 4);
             g_cancelPressed = true;
         }

@@ -53,17 +53,6 @@ std::string chooseFile(FileRequest &request, char *currentDirectory) {
 // 1 to 3 characters after the last dot of the name.
 bool hasExtension(const std::string &path) { return !vyrPathGetExt(path).empty(); }
 
-bool sameTextIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The existing file named base + "." + extension, the extension matched
 // without regard to case (the spelling given first); empty when none.
 std::string existingWithExtension(const std::string &base, const char *extension) {
@@ -78,7 +67,7 @@ std::string existingWithExtension(const std::string &base, const char *extension
         const std::string name = it->path().filename().string();
         if (name.size() != stem.size() + 1 + std::strlen(extension)) continue;
         if (name.compare(0, stem.size(), stem) != 0 || name[stem.size()] != '.') continue;
-        if (!sameTextIgnoringCase(name.substr(stem.size() + 1), extension)) continue;
+        if (!vyrPathSameName(name.substr(stem.size() + 1), extension)) continue;
         const std::string found = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
         if (vyrFileExists(found.c_str())) return found;
     }

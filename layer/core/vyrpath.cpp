@@ -16,14 +16,6 @@ void putPath(char *out, const std::string &s) {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool sameIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
-    }
-    return true;
-}
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -49,6 +41,15 @@ std::string vyrPathJoin(const std::string &directory, const std::string &name) {
     return s + name;
 }
 
+bool vyrPathSameName(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+    }
+    return true;
+}
+
 std::string vyrPathChosen(const std::string &directory, const std::string &name) {
     return !name.empty() && name[0] == '/' ? name : vyrPathJoin(directory, name);
 }
@@ -62,7 +63,7 @@ std::string vyrPathSetExt(const std::string &path, const std::string &extension)
     std::string p = path;
     const size_t dot = extensionDot(p);
     if (dot == std::string::npos) p += '.';
-    else if (sameIgnoringCase(p.substr(dot + 1), extension)) return p;  // Linux names: "a.zgf" is not "a.ZGF"
+    else if (vyrPathSameName(p.substr(dot + 1), extension)) return p;  // Linux names: "a.zgf" is not "a.ZGF"
     else p.resize(dot + 1);
     return p + extension;
 }

@@ -19,5 +19,7 @@ std::string vyrPathJoin(const std::string &directory, const std::string &name);
 // stands for itself, any other is taken in the dialog's folder. Never for
 // names read from files, which must stay below their folder.
 std::string vyrPathChosen(const std::string &directory, const std::string &name);
+// Whether two names are the same but for the case of ASCII letters.
+bool vyrPathSameName(const std::string &a, const std::string &b);
 std::string vyrPathGetExt(const std::string &path);
 std::string vyrPathSetExt(const std::string &path, const std::string &extension);

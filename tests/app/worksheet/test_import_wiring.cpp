@@ -67,6 +67,20 @@ protected:
         EXPECT_EQ(importTable(w, path.c_str(), &o, 0), 1) << name;
         return w;
     }
+    // The two files imported with automatic titles switched as asked (the
+    // setting is given back); false when either made no worksheet.
+    bool importedPair(const std::string (&names)[2], const std::string (&bytes)[2], int32_t column, int16_t titles,
+                      VyrWindow *(&sheets)[2]) {
+        const int16_t savedTitles = autoTitlesSetting;
+        autoTitlesSetting = titles;
+        bool made = true;
+        for (int k = 0; k < 2; ++k) {
+            sheets[k] = importedSheet(names[k], bytes[k], column);
+            made = made && sheets[k];
+        }
+        autoTitlesSetting = savedTitles;
+        return made;
+    }
     ImportOptions savedOptions_{};
     std::string dir_;
 };
@@ -406,14 +420,8 @@ TEST_F(ImportWiring, LinesStoredSideBySideGiveTheWorksheetOfLinesStoredOneByOne)
         for (int16_t titles : {int16_t{1}, int16_t{0}}) {
             SCOPED_TRACE(testing::Message() << c.what << (titles ? ", automatic titles" : ", none"));
             const std::string body = c.head + data;
-            const int16_t savedTitles = autoTitlesSetting;
-            autoTitlesSetting = titles;
             VyrWindow *sheets[2];
-            for (int k = 0; k < 2; ++k) {
-                sheets[k] = importedSheet(k ? "onebyone.csv" : "together.csv", body + (k ? "\xE9\n" : "z\n"), c.column);
-                ASSERT_NE(sheets[k], nullptr);
-            }
-            autoTitlesSetting = savedTitles;
+            ASSERT_TRUE(importedPair({"together.csv", "onebyone.csv"}, {body + "z\n", body + "\xE9\n"}, c.column, titles, sheets));
             const TableDoc *a = tableDocOf(sheets[0]), *b = tableDocOf(sheets[1]);
             ASSERT_EQ(a->lineCount, b->lineCount);
             ASSERT_EQ(a->columnCount, b->columnCount);
@@ -481,14 +489,10 @@ TEST_F(ImportWiring, BlocksStoredRunByRunGiveTheWorksheetOfLinesStoredOneByOne) 
     for (const SideBySideCase &c : kSideBySideCases)
         for (int16_t titles : {int16_t{1}, int16_t{0}}) {
             SCOPED_TRACE(testing::Message() << c.what << (titles ? ", automatic titles" : ", none"));
-            const int16_t savedTitles = autoTitlesSetting;
-            autoTitlesSetting = titles;
             VyrWindow *sheets[2];
-            for (int k = 0; k < 2; ++k) {
-                sheets[k] = importedSheet(k ? "onebyone.csv" : "runs.csv", runsFile(c.head, kLines, kPlainEvery, k == 0), c.column);
-                ASSERT_NE(sheets[k], nullptr);
-            }
-            autoTitlesSetting = savedTitles;
+            ASSERT_TRUE(importedPair({"runs.csv", "onebyone.csv"},
+                                     {runsFile(c.head, kLines, kPlainEvery, true), runsFile(c.head, kLines, kPlainEvery, false)},
+                                     c.column, titles, sheets));
             const TableDoc *a = tableDocOf(sheets[0]), *b = tableDocOf(sheets[1]);
             ASSERT_EQ(a->lineCount, b->lineCount);
             ASSERT_EQ(a->columnCount, b->columnCount);

@@ -224,6 +224,27 @@ QRect cornersRect(int x1, int y1, int x2, int y2) {
 
 QColor colourOf(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu)); }
 
+// An exclusive-or box cut only by rectangles, straight on the pixels: the
+// painter would hand a large one to the toolkit's thread pool, whose threads
+// are then started for a moment's work and joined at the end of
+// the program. The pixels come out as the painter's: each pel's colour bits
+// exclusive-or the fill colour, its alpha byte kept.
+bool xorBox(PfGfx *gfx, const QRect &r) {
+    QImage *img = gfx->target;
+    if (gfx->mix != kPfMixXor || gfx->clipPathOn || !img || img->format() != QImage::Format_RGB32) return false;
+    QRect area = r.intersected(img->rect());
+    if (gfx->clipRectOn) {
+        const int16_t *c = gfx->clipRect;
+        area = area.intersected(QRect(c[0], img->height() - c[1] - c[3], c[2], c[3]));
+    }
+    const QRgb bits = gfx->fillColour.rgb() & 0xFFFFFFu;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img->scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) line[x] ^= bits;
+    }
+    return true;
+}
+
 }  // namespace
 
 PfGfx *pfGfxOpenWindow(PfWindow *client) {
@@ -357,7 +378,7 @@ void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2) {
     if (!p) return;
     const int h = gfx->target->height();
     const QRect r = cornersRect(x1, h - 1 - y1, x2, h - 1 - y2);
-    p->fillRect(r, gfx->fillColour);
+    if (!xorBox(gfx, r)) p->fillRect(r, gfx->fillColour);
     touched(gfx, r);
 }
 

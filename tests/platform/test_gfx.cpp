@@ -215,6 +215,70 @@ TEST_F(Gfx, ExclusiveOrDrawnTwiceRestoresThePixels) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// An exclusive-or box gives the pels the painter's own exclusive-or gives,
+// alpha byte included: on an image large enough for the toolkit to share the
+// fill out, inside, across and beyond its edges, under clip rectangles and
+// a clip path.
+TEST(GfxXorBox, EqualsThePaintersExclusiveOr) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    constexpr int kW = 300, kH = 240;
+    struct Case {
+        int x1, y1, x2, y2;
+        uint32_t colour;
+        bool clip;
+        int16_t clipRect[4];
+        bool path;
+    } cases[] = {
+        {0, 0, kW - 1, kH - 1, 0xFFFFFF, false, {}, false},      // the whole image
+        {280, 230, 10, 3, 0x3C5A96, false, {}, false},           // corners in either order
+        {-50, -20, 120, 400, 0xFFFFFF, false, {}, false},        // beyond three edges
+        {400, 10, 500, 20, 0xFFFFFF, false, {}, false},          // wholly outside
+        {7, 7, 7, 7, 0xABCDEF, false, {}, false},                // one pel
+        {0, 0, kW - 1, kH - 1, 0xFFFFFF, true, {20, 30, 200, 150}, false},
+        {100, 100, 299, 239, 0x00FF00, true, {150, 0, 400, 120}, false},  // clip beyond the image
+        {0, 0, kW - 1, kH - 1, 0xFFFFFF, true, {10, 10, 0, 0}, false},    // empty clip
+        {0, 0, kW - 1, kH - 1, 0xFFFFFF, false, {}, true},                // a path clips: the painter's way
+    };
+    const PfGfxPoint triangle[] = {{10, 10}, {290, 20}, {100, 230}};
+    for (const Case &c : cases) {
+        PfGfx *direct = pfGfxOpenImage(kW, kH), *painted = pfGfxOpenImage(kW, kH);
+        ASSERT_NE(direct, nullptr);
+        ASSERT_NE(painted, nullptr);
+        for (PfGfx *g : {direct, painted}) {
+            for (int i = 0; i < 30; ++i) {  // stripes to combine with
+                pfGfxSetFillColour(g, 0x102030u * static_cast<uint32_t>(i + 1) & 0xFFFFFFu);
+                pfGfxBox(g, i * 10, 0, i * 10 + 9, kH - 1);
+            }
+            pfGfxSetMix(g, kPfMixXor);
+            pfGfxSetFillColour(g, c.colour);
+            if (c.clip) pfGfxSetClipRect(g, c.clipRect);
+            if (c.path) pfGfxSetClipPath(g, 3, nullptr, triangle);
+        }
+        pfGfxBox(direct, c.x1, c.y1, c.x2, c.y2);
+        QPainter *p = pfGfxPainter(painted);
+        ASSERT_NE(p, nullptr);
+        const int h = pfGfxHeight(painted);
+        p->fillRect(QRect(QPoint(std::min(c.x1, c.x2), h - 1 - std::max(c.y1, c.y2)),
+                          QPoint(std::max(c.x1, c.x2), h - 1 - std::min(c.y1, c.y2))),
+                    QColor::fromRgb(c.colour));
+        pfGfxFlush(direct);
+        pfGfxFlush(painted);
+        const QImage *a = pfGfxImage(direct), *b = pfGfxImage(painted);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        int differing = 0;  // raw pels: pixel() would hide the alpha byte
+        for (int y = 0; y < kH; ++y) {
+            const auto *pa = reinterpret_cast<const uint32_t *>(a->constScanLine(y));
+            const auto *pb = reinterpret_cast<const uint32_t *>(b->constScanLine(y));
+            for (int x = 0; x < kW; ++x) differing += pa[x] != pb[x];
+        }
+        EXPECT_EQ(differing, 0) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        pfGfxClose(direct);
+        pfGfxClose(painted);
+    }
+    pfGuiStop();
+}
+
 TEST_F(Gfx, OverpaintReplacesTheColourAfterExclusiveOr) {
     paintBackground();
     pfGfxSetMix(gfx, kPfMixXor);

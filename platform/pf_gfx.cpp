@@ -161,6 +161,8 @@ void applyClip(PfGfx *gfx) {
 QPainter *begin(PfGfx *gfx) {
     if (!gfx) return nullptr;
     if (gfx->painter.isActive()) return &gfx->painter;
+    if (gfx->isWindow() && gfx->widget && static_cast<PfClientWidget *>(gfx->widget.data())->drawingLeftOut())
+        return nullptr;
     QImage *img = imageOf(gfx);
     if (!img || img->isNull() || !gfx->painter.begin(img)) return nullptr;
     gfx->target = img;

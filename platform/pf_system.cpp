@@ -51,6 +51,7 @@ std::unique_ptr<QApplication> g_app;
 PfMessageBoxHook g_boxHook = nullptr;
 std::atomic<bool> g_ending{false};
 bool g_noDisplay = false;  // started without a display to show boxes on
+bool g_offscreen = false;  // our session draws on the platform that shows nothing
 bool g_cursorOverridden = false;
 }
 
@@ -70,6 +71,7 @@ bool pfGuiStart(const char *applicationName) {
     g_app = std::make_unique<PfApplication>(g_argc, g_argv);
     if (applicationName) QCoreApplication::setApplicationName(QString::fromUtf8(applicationName));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    g_offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     // Qt adopts the user's locale; files must always see "1.5".
     std::setlocale(LC_NUMERIC, "C");
     return true;
@@ -83,6 +85,7 @@ void pfGuiStop() {
         g_cursorOverridden = false;
     }
     g_app.reset();
+    g_offscreen = false;
     pfFontConfigEnd();
 }
 
@@ -116,6 +119,8 @@ bool pfNoOneToAnswer() {
 }
 
 void pfSetNoOneToAnswer() { g_ending = true; }
+
+bool pfNoOneSees() { return g_offscreen && g_app && pfNoOneToAnswer(); }
 
 int pfMessageBox(const std::string &title, const std::string &text, PfIcon icon,
                  const std::vector<std::string> &buttons, int defaultButton, int unattendedButton) {

@@ -39,6 +39,9 @@ void pfSetMessageBoxHook(PfMessageBoxHook hook);
 bool pfNoOneToAnswer();
 // From now on no one answers (the program is ending on a signal).
 void pfSetNoOneToAnswer();
+// No one sees the windows either: no one answers, and they are on the
+// offscreen platform, which shows nothing. Their drawing can be left out.
+bool pfNoOneSees();
 
 // SIGTERM and SIGINT reach the handler on the GUI thread, through the message
 // loop (the signal only writes to a pipe). A second signal before the program

@@ -31,6 +31,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/pf_system.h"
 #include "platform/pf_text_qt.h"
 #include "platform/pf_thread.h"
 #include "platform/pf_window_qt.h"
@@ -255,6 +256,13 @@ QImage &PfClientWidget::backingImage() {
     return image_;
 }
 
+bool PfClientWidget::drawingLeftOut() {
+    if (!pfNoOneSees()) return false;
+    invalid_ = QRegion(rect());
+    pixelsLeftOut_ = true;
+    return true;
+}
+
 void PfClientWidget::invalidate(const QRegion &r) {
     invalid_ += r.intersected(rect());
     update(r.boundingRect());
@@ -268,7 +276,14 @@ void PfClientWidget::moveInvalid(const QRect &area, int dx, int dy) {
 }
 
 void PfClientWidget::paintEvent(QPaintEvent *e) {
-    ensureImage();
+    const bool leftOut = pfNoOneSees();
+    if (!leftOut) ensureImage();
+    if (!leftOut && pixelsLeftOut_) {
+        // Someone looks after all: what was left out is painted next.
+        pixelsLeftOut_ = false;
+        invalid_ = QRegion(rect());
+        update();
+    }
     QRegion todo = invalid_.intersected(e->region());
     if (!todo.isEmpty()) {
         invalid_ -= todo;
@@ -279,12 +294,17 @@ void PfClientWidget::paintEvent(QPaintEvent *e) {
         for (const QRect &r : todo) info.rects.push_back(PfRect{r.x(), r.y(), r.width(), r.height()});
         if (self_) self_->deliver(pmPaint, 0, 0, &info);
     }
+    if (leftOut) {
+        invalid_ = QRegion(rect());
+        pixelsLeftOut_ = true;
+        return;
+    }
     QPainter p(this);
     for (const QRect &r : e->region()) p.drawImage(r.topLeft(), image_, r);
 }
 
 void PfClientWidget::resizeEvent(QResizeEvent *) {
-    ensureImage();
+    if (!pfNoOneSees()) ensureImage();
     invalid_ = QRegion(rect());
     if (self_ && width() > 0 && height() > 0) self_->deliver(pmSize, width(), height(), nullptr);
 }
@@ -668,6 +688,7 @@ void pfScrollPixels(PfWindow *client, const PfRect &area, int dx, int dy) {
     auto *cw = static_cast<PfClientWidget *>(client->widget);
     // What a graphics space drew must be in the image before its pixels move,
     // and only one painter may work on it.
+    if (cw->drawingLeftOut()) return;
     QEvent willChange(kPfImageWillChange);
     QCoreApplication::sendEvent(cw, &willChange);
     QImage &img = cw->backingImage();
@@ -773,6 +794,7 @@ void pfFillRect(PfWindow *client, const PfRect &r, uint32_t rgb) {
     client = pfClientOf(client);
     if (!client || !client->widget) return;
     auto *cw = static_cast<PfClientWidget *>(client->widget);
+    if (cw->drawingLeftOut()) return;
     QEvent willChange(kPfImageWillChange);
     QCoreApplication::sendEvent(cw, &willChange);
     QPainter p(&cw->backingImage());

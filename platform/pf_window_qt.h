@@ -57,6 +57,11 @@ public:
     void moveInvalid(const QRect &area, int dx, int dy);
     void detach() { self_ = nullptr; }
     void setTimer(int id, int periodMs);
+    // Where no one can see the window (pfNoOneSees), its pixels are left out:
+    // no backing image is made and nothing is drawn on it, and the whole of it
+    // waits for the layer's repaint should anyone look after all. Paint
+    // messages still reach the layer as they would.
+    bool drawingLeftOut();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -87,6 +92,7 @@ private:
     PfWindow *self_;
     QImage image_;
     QRegion invalid_;
+    bool pixelsLeftOut_ = false;
     std::map<int, int> timers_;  // our id -> Qt's timer id
 };
 

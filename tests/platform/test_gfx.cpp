@@ -438,3 +438,73 @@ TEST(GfxWindow, AHiddenWindowsSpaceHasItsClientsSizeBeforeAndAfterDrawing) {
     pfFrameDestroy(frame);
     pfGuiStop();
 }
+
+namespace {
+// What a client's paint messages asked for, and the space that answers them
+// by filling what they ask blue.
+std::vector<PfRect> g_painted;
+PfGfx *g_painter = nullptr;
+intptr_t paintingProc(PfWindow *, const PfMessage &m) {
+    if (m.code != pmPaint || !m.data) return 0;
+    for (const PfRect &r : static_cast<const PfPaintInfo *>(m.data)->rects) {
+        g_painted.push_back(r);
+        if (!g_painter) continue;
+        const int h = pfGfxHeight(g_painter);
+        pfGfxSetFillColour(g_painter, kBlue);
+        pfGfxBox(g_painter, r.x, h - r.y - r.h, r.x + r.w - 1, h - 1 - r.y);
+    }
+    return 1;
+}
+}  // namespace
+
+// With no one to answer on the platform that shows nothing, a client's pixels
+// are left out while its paint messages still come; should someone look after
+// all, the whole client waits for its repaint, and drawing lands again.
+TEST(GfxWindow, NoOneSeeingLeavesThePixelsOutButNotThePaintMessages) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    EXPECT_FALSE(pfNoOneSees());  // a test program's session is watched
+    setenv("ZELK_MESSAGES", "stderr", 1);
+    ASSERT_TRUE(pfNoOneSees());
+    PfFrameSpec spec;
+    spec.title = "unseen";
+    PfWindow *client = nullptr;
+    PfWindow *frame = pfFrameCreate(spec, paintingProc, nullptr, &client);
+    ASSERT_NE(frame, nullptr);
+    pfClientResize(client, 80, 60);
+    pfWindowShow(frame, true);
+    PfGfx *gfx = pfGfxOpenWindow(client);
+    ASSERT_NE(gfx, nullptr);
+    g_painter = gfx;
+    const int w = pfClientWidth(client), h = pfClientHeight(client);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(pfGfxWidth(gfx), w);  // sizes as ever
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 0, 0, w - 1, h - 1);
+    pfGfxFlush(gfx);
+    EXPECT_EQ(pfPixel(client, 0, 0), kWhite);  // left out
+
+    g_painted.clear();
+    const PfRect corner{0, 0, 10, 10};
+    pfInvalidate(client, &corner);
+    pfProcessEvents();
+    EXPECT_FALSE(g_painted.empty());
+
+    unsetenv("ZELK_MESSAGES");
+    ASSERT_FALSE(pfNoOneSees());
+    g_painted.clear();
+    pfInvalidate(client, &corner);
+    pfProcessEvents();
+    // The corner asked for, and all that was left out before it.
+    int area = 0;
+    for (const PfRect &r : g_painted) area += r.w * r.h;
+    EXPECT_EQ(area, w * h);
+    pfGfxFlush(gfx);
+    EXPECT_EQ(pfPixel(client, 0, 0), kBlue);
+    EXPECT_EQ(pfPixel(client, w - 1, h - 1), kBlue);
+
+    g_painter = nullptr;
+    pfGfxClose(gfx);
+    pfFrameDestroy(frame);
+    pfGuiStop();
+}

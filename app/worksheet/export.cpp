@@ -2,6 +2,7 @@
 #include "app/worksheet/export.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -12,9 +13,11 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/worksheet/tablecells.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrcodec.h"
 #include "layer/core/vyrarray.h"
@@ -25,6 +28,7 @@
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrpath.h"
+#include "layer/core/vyrwork.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -113,12 +117,18 @@ bool columnExported(const TableDoc *doc, const ExportOptions &o, int32_t column)
 }
 
 // `everyLine` keeps blank lines too.
-ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first, bool everyLine = false) {
+std::vector<int32_t> exportedColumns(const TableDoc *doc, const ExportOptions &o, int32_t first) {
+    std::vector<int32_t> columns;
+    for (int32_t c = first; c < doc->columnCount; ++c)
+        if (columnExported(doc, o, c)) columns.push_back(c);
+    return columns;
+}
+
+ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first) {
     ExportPlan plan;
     for (int32_t l = first; l < doc->lineCount; ++l)
-        if (everyLine || lineExported(doc, o, l)) plan.lines.push_back(l);
-    for (int32_t c = first; c < doc->columnCount; ++c)
-        if (columnExported(doc, o, c)) plan.columns.push_back(c);
+        if (lineExported(doc, o, l)) plan.lines.push_back(l);
+    plan.columns = exportedColumns(doc, o, first);
     return plan;
 }
 
@@ -174,15 +184,40 @@ public:
     // Writes the collected text once there is enough of it.
     bool pace() { return buffer_.size() < kPiece || flush(); }
 
+    // Writes text made elsewhere, after what was collected.
+    bool write(const char *data, size_t count) {
+        if (!good_ || (!buffer_.empty() && data != buffer_.data() && !flush())) return false;
+        bool cut = false;
+        if (failAfter_ >= 0 && written_ + static_cast<int64_t>(count) > failAfter_) {
+            count = static_cast<size_t>(failAfter_ - written_);
+            cut = true;
+        }
+        // vyrFileWrite takes at most 2 GiB at a time.
+        for (size_t at = 0; at < count && !cut;) {
+            const size_t piece = std::min<size_t>(count - at, size_t{1} << 30);
+            if (!vyrFileWrite(&file_, data + at, static_cast<int32_t>(piece))) cut = true;
+            at += piece;
+        }
+        written_ += static_cast<int64_t>(count);
+        if (cut) good_ = false;
+        return good_;
+    }
+
     bool commit() {
         if (!good_ || !flush()) return false;
         good_ = vyrFileClose(&file_) != 0;
         if (!good_) return false;
         std::error_code ec;
         const fs::file_status old = fs::status(target_, ec);
-        if (!ec && fs::exists(old)) fs::permissions(temp_, old.permissions(), ec);
+        const bool exists = !ec && fs::exists(old);
+        if (exists) fs::permissions(temp_, old.permissions(), ec);
+        // The pages of a large file replaced are given back on a helper
+        // thread, not on the one the user waits for.
+        const bool large = exists && fs::is_regular_file(old) && fs::file_size(target_, ec) >= kReleaseAsideBytes && !ec;
+        const int held = large ? vyrFileHold(target_.c_str()) : -1;
         ec.clear();
         fs::rename(temp_, target_, ec);
+        vyrFileReleaseAside(held);
         if (ec) return good_ = false;
         committed_ = true;
         return true;
@@ -190,20 +225,12 @@ public:
 
 private:
     static constexpr size_t kPiece = 1 << 16;
+    static constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
 
     bool flush() {
-        if (!good_) return false;
-        size_t count = buffer_.size();
-        bool cut = false;
-        if (failAfter_ >= 0 && written_ + static_cast<int64_t>(count) > failAfter_) {
-            count = static_cast<size_t>(failAfter_ - written_);
-            cut = true;
-        }
-        if (count > 0 && !vyrFileWrite(&file_, buffer_.data(), static_cast<int32_t>(count))) cut = true;
-        written_ += static_cast<int64_t>(count);
+        const bool ok = write(buffer_.data(), buffer_.size());
         buffer_.clear();
-        if (cut) good_ = false;
-        return good_;
+        return ok;
     }
 
     int64_t failAfter_;
@@ -298,28 +325,240 @@ void appendTextCell(std::string &out, const char *text, bool point, bool blankSe
     }
 }
 
+bool g_cellByCell = false;
+
+struct TextLayout {
+    char separator;
+    bool point;  // a decimal comma becomes a point
+    bool blankSeparated;
+    const char *lineEnd;
+    size_t lineEndLength;
+};
+
+// Eight bytes at a time: the high bit of each byte of the answer tells.
+constexpr uint64_t kEachByte = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+
+uint64_t bytesEqual(uint64_t w, unsigned char c) {
+    const uint64_t x = w ^ (kEachByte * c);
+    return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// Digits of ASCII.
+uint64_t digitBytes(uint64_t w) {
+    const uint64_t low = w & ~kHighBits;
+    const uint64_t from0 = (low | kHighBits) - kEachByte * '0';
+    const uint64_t to9 = kEachByte * (0x80 + '9') - low;
+    return from0 & to9 & ~w & kHighBits;
+}
+
+bool mayStartNumber(unsigned char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
+}
+
+// Most cells are plain numbers, "[sign]digits[.digits]", which go over as
+// they are (a comma a point where wanted), or words of ASCII without quotes,
+// which go in quotes. Gives the end of what was written, or null for a cell
+// that takes the general way (appendTextCell). Writes up to eight bytes
+// beyond what it gives.
+char *appendCommonCell(char *to, const char *text, bool point) {
+    if constexpr (std::endian::native != std::endian::little) return nullptr;
+    const size_t n = std::strlen(text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (n == 0) {
+        to[0] = to[1] = '"';
+        return to + 2;
+    }
+    const bool number = mayStartNumber(first);
+    if (number && first == ' ') return nullptr;
+    if (!number && (first == '"' || first >= 0x80)) return nullptr;
+    char *const out = number ? to : to + 1;
+    // Of the bytes after the first: neither digit nor separator; quotes or beyond ASCII; commas.
+    uint64_t stray = 0, foreign = 0, commas = 0;
+    int separators = 0;
+    const auto take = [&](uint64_t w, uint64_t valid) {
+        const uint64_t comma = bytesEqual(w, ',') & valid;
+        const uint64_t separator = (bytesEqual(w, '.') & valid) | comma;
+        stray |= valid & ~digitBytes(w) & ~separator;
+        foreign |= (bytesEqual(w, '"') | w) & valid;
+        commas |= comma;
+        separators += (separator != 0) + ((separator & (separator - 1)) != 0);
+    };
+    if (n < 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, text, n);
+        take(w, kHighBits & ~uint64_t{0x80} & ((uint64_t{1} << (8 * n)) - 1));
+        std::memcpy(out, &w, 8);
+    } else {
+        size_t at = 0;
+        for (uint64_t w, valid = kHighBits & ~uint64_t{0x80}; at + 8 <= n; at += 8, valid = kHighBits) {
+            std::memcpy(&w, text + at, 8);
+            take(w, valid);
+            std::memcpy(out + at, &w, 8);
+        }
+        if (at < n) {
+            // The last bytes, in a word that ends with the text and overlaps the one before.
+            uint64_t w;
+            std::memcpy(&w, text + n - 8, 8);
+            take(w, kHighBits & (~uint64_t{0} << (8 * (8 - (n - at)))));
+            std::memcpy(out + n - 8, &w, 8);
+        }
+    }
+    if (!number) {
+        if (foreign) return nullptr;
+        to[0] = '"';
+        to[n + 1] = '"';
+        return to + n + 2;
+    }
+    // A sign, digits and at most one separator, with a digit among them.
+    const bool firstSeparator = first == '.' || first == ',';
+    separators += firstSeparator ? 1 : 0;
+    if (stray || separators > 1 || n - static_cast<size_t>(separators) - (first == '+' || first == '-') == 0)
+        return nullptr;
+    if (point && (commas || first == ',')) *std::find(to, to + n, ',') = '.';
+    return to + n;
+}
+
+// What appendCommonCell writes at most: the text, two quotes and a word beyond.
+constexpr size_t kCommonCellMax = kCellTextMax + 2 + 8;
+
+// Room in the buffer for `bytes` more after `used`.
+[[gnu::noinline]] void growBuffer(std::string &buffer, size_t wanted) {
+    buffer.resize(std::max(wanted, buffer.size() * 2));
+}
+
+// Writes the text of the lines [from, to) of the table at the start of
+// `buffer`, which grows as needed and is never shrunk; gives its length.
+// `everyLine` keeps blank lines too.
+size_t formatTextLines(const TableDoc *doc, const ExportOptions &o, const std::vector<int32_t> &columns,
+                       const TextLayout &layout, bool everyLine, int32_t from, int32_t to, std::string &buffer) {
+    size_t used = 0;
+    std::string held, general;
+    // Room for `bytes` more, a separator and a line end.
+    const size_t tail = 1 + layout.lineEndLength;
+    const auto room = [&](size_t bytes) {
+        if (buffer.size() - used < bytes + tail) growBuffer(buffer, used + bytes + tail);
+        return buffer.data() + used;
+    };
+    const auto cell = [&](const char *text, bool first) {
+        char *at = room(kCommonCellMax);
+        if (!first) *at++ = layout.separator;
+        char *end = g_cellByCell ? nullptr : appendCommonCell(at, text, layout.point);
+        if (!end) {
+            used = static_cast<size_t>(at - buffer.data());
+            general.clear();
+            appendTextCell(general, cellForOthers(text, held, false), layout.point, layout.blankSeparated);
+            end = std::copy(general.begin(), general.end(), room(general.size()));
+        }
+        used = static_cast<size_t>(end - buffer.data());
+    };
+    const size_t count = columns.size();
+    // The texts of a few lines are looked up a column at a time, which
+    // reads the cell store in its order, before they are written line by line.
+    constexpr size_t kLookedUp = 2048;
+    const int32_t span = count > 0 && count <= kLookedUp / 2 ? static_cast<int32_t>(kLookedUp / count) : 1;
+    std::vector<const char *> texts(span > 1 ? count * static_cast<size_t>(span) : 0);
+    for (int32_t line = from; line < to; ++line) {
+        const int32_t k = (line - from) % span;
+        if (span > 1 && k == 0) {
+            const int32_t n = std::min(span, to - line);
+            for (size_t j = 0; j < count; ++j) {
+                const TableCellColumn &store = doc->cells[columns[j]];
+                const char **into = texts.data() + j * static_cast<size_t>(span);
+                for (int32_t i = 0; i < n; ++i) {
+                    into[i] = cellHandleText(store, store.handles[line + i]);
+                    __builtin_prefetch(into[i]);
+                }
+            }
+        }
+        if (!everyLine && !lineExported(doc, o, line)) continue;
+        for (size_t j = 0; j < count; ++j) {
+            const TableCellColumn &store = doc->cells[columns[j]];
+            cell(span > 1 ? texts[j * static_cast<size_t>(span) + static_cast<size_t>(k)]
+                          : cellHandleText(store, store.handles[line]),
+                 j == 0);
+        }
+        used = static_cast<size_t>(std::copy_n(layout.lineEnd, layout.lineEndLength, room(0)) - buffer.data());
+    }
+    return used;
+}
+
+// Lines are made in blocks, several blocks side by side, while the blocks
+// made before them are written to the file in order. A few MB of buffers
+// at most, whatever the table.
+constexpr int64_t kBlockCells = 1 << 13;
+constexpr int32_t kBlocksAtOnce = 16;
+
+int32_t textThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+struct TextBlocks {
+    const TableDoc *doc;
+    const ExportOptions *o;
+    const std::vector<int32_t> *columns;
+    TextLayout layout;
+    bool everyLine;
+    int32_t firstLine, linesPerBlock;
+    ExportFile *file;
+    // Two sets of buffers: one being made, the other being written.
+    std::vector<std::string> made[2];
+    std::vector<size_t> lengths[2];
+    int32_t makeSet = 0, makeFirst = 0;
+    int32_t writeCount = 0;
+    bool written = true;
+
+    int32_t startOf(int32_t block) const {
+        return static_cast<int32_t>(std::min<int64_t>(firstLine + int64_t{block} * linesPerBlock, doc->lineCount));
+    }
+    static void make(void *argument, int32_t task) {
+        auto *b = static_cast<TextBlocks *>(argument);
+        const auto k = static_cast<size_t>(task);
+        const int32_t block = b->makeFirst + task;
+        b->lengths[b->makeSet][k] = formatTextLines(b->doc, *b->o, *b->columns, b->layout, b->everyLine,
+                                                    b->startOf(block), b->startOf(block + 1), b->made[b->makeSet][k]);
+    }
+    static void write(void *argument) {
+        auto *b = static_cast<TextBlocks *>(argument);
+        const int32_t set = 1 - b->makeSet;
+        for (size_t k = 0; k < static_cast<size_t>(b->writeCount) && b->written; ++k)
+            b->written = b->file->write(b->made[set][k].data(), b->lengths[set][k]);
+    }
+};
+
 int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, const ExportOptions &o, int16_t csv,
                   bool everyLine = false) {
     if (!doc) return 0;
     ExportFile file(path);
     if (!file.good()) return 0;
-    const ExportPlan plan = planExport(doc, o, o.noTitles ? 1 : 0, everyLine);
+    const int32_t first = o.noTitles ? 1 : 0;
+    const std::vector<int32_t> columns = exportedColumns(doc, o, first);
     ExportProgress progress(window, doc, path, o, true);
-    const char *lineEnd = lineEndOf(o);
-    const char separator = csv == kTextCsv ? ',' : (csv == kTextTabs ? '\t' : ' ');
-    const bool point = o.decimalPoint || csv;
-    std::string &out = file.out();
-    std::string held;
-    for (int32_t line : plan.lines) {
-        if (!progress.before(line)) return 0;
-        bool first = true;
-        for (int32_t column : plan.columns) {
-            if (!first) out += separator;
-            first = false;
-            appendTextCell(out, cellForOthers(tableDocCell(doc, line, column), held, false), point, csv != kTextCsv);
-        }
-        out += lineEnd;
-        if (!file.pace()) return 0;
+    TextBlocks b{doc, &o, &columns, {}, everyLine, first, 1, &file, {}, {}};
+    b.layout.separator = csv == kTextCsv ? ',' : (csv == kTextTabs ? '\t' : ' ');
+    b.layout.point = o.decimalPoint || csv;
+    b.layout.blankSeparated = csv != kTextCsv;
+    b.layout.lineEnd = lineEndOf(o);
+    b.layout.lineEndLength = std::strlen(b.layout.lineEnd);
+    const int64_t lines = std::max(doc->lineCount - first, 0);
+    if (!g_cellByCell)
+        b.linesPerBlock = static_cast<int32_t>(
+            std::clamp<int64_t>(kBlockCells / std::max<int64_t>(static_cast<int64_t>(columns.size()), 1), 1,
+                                std::max<int64_t>(lines, 1)));
+    const auto blocks = static_cast<int32_t>((lines + b.linesPerBlock - 1) / b.linesPerBlock);
+    for (int set = 0; set < 2; ++set) {
+        b.made[set].resize(static_cast<size_t>(std::min(blocks, kBlocksAtOnce)));
+        b.lengths[set].resize(b.made[set].size());
+    }
+    const int32_t threads = g_cellByCell ? 1 : textThreads();
+    // The progress is shown, and Cancel heard, between the rounds: never
+    // while the table is being read beside.
+    for (int32_t block = 0;; block += b.writeCount) {
+        if (!progress.before(b.startOf(block))) return 0;
+        b.makeSet = 1 - b.makeSet;
+        b.makeFirst = block;
+        const int32_t count = std::min(blocks - block, kBlocksAtOnce);
+        vyrRunTasksBeside(count, TextBlocks::make, &b, threads, TextBlocks::write, &b);
+        if (!b.written) return 0;
+        if (count == 0) break;
+        b.writeCount = count;
     }
     return file.commit() ? 1 : 0;
 }
@@ -647,3 +886,4 @@ int16_t exportLatexDoc(const TableDoc *doc, const char *path, const ExportOption
 }
 
 void exportFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }
+void exportCellByCell(bool on) { g_cellByCell = on; }

@@ -123,3 +123,6 @@ enum : int16_t {
 // Tests only: the next export fails once this many bytes have reached its
 // file, as a full disk would make it; a negative count switches that off.
 void exportFailWriteAfter(int64_t bytes);
+// Tests only: the text writer takes every cell the general way, a line at a
+// time on the calling thread, as a reference for the usual way.
+void exportCellByCell(bool on);

@@ -2,10 +2,13 @@
 // the importers read back from them, failures, and the options dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,7 @@ protected:
         freeTableDocument(doc_);
         for (TableDoc *d : extra_) freeTableDocument(d);
         exportFailWriteAfter(-1);
+        exportCellByCell(false);
         vyrRsrcClose();
     }
 
@@ -143,6 +147,39 @@ TEST_F(Export, TextCellsAreWrittenAsTheirKindWants) {
         {" - 1,25E-3 ", 0, 1, "-1.25E-3"},
         {"1,5 E 3", 0, 0, "1,5E3"},
         {" 12 ", 1, 1, " 12 "},
+        // Cells near the edges of the plain numbers and words most tables hold.
+        {"5.", 1, 1, "5."},
+        {"5,", 1, 1, "5."},
+        {",5", 0, 0, ",5"},
+        {"-.5", 2, 0, "-.5"},
+        {"+,5", 2, 0, "+.5"},  // tabs take the point too
+        {"-", 1, 1, "\"-\""},
+        {".", 1, 1, "\".\""},
+        {"+.", 1, 1, "\"+.\""},
+        {"5-", 1, 1, "\"5-\""},
+        {"1.2.3", 0, 1, "\"1.2.3\""},
+        {"1.2,3", 1, 1, "\"1.2,3\""},
+        {"1e5", 1, 1, "1e5"},
+        {"1e1234", 1, 1, "1e1234"},
+        {"1e12345", 1, 1, "\"1e12345\""},
+        {"12345678", 1, 1, "12345678"},
+        {"-1234567", 1, 1, "-1234567"},
+        {"-123456,7", 1, 1, "-123456.7"},
+        {"1234567,89012345", 0, 0, "1234567,89012345"},
+        {"1234567,89012345", 0, 1, "1234567.89012345"},
+        {"123456789012345678901234567890123456789012345678901234567890", 1, 1,
+         "123456789012345678901234567890123456789012345678901234567890"},
+        {"1234567\"", 1, 1, "\"1234567\"\"\""},
+        {"12345678 ", 0, 1, "12345678"},
+        {"Line 12", 1, 1, "\"Line 12\""},
+        {"A longer title, with a comma", 1, 1, "\"A longer title, with a comma\""},
+        {"x\"", 1, 1, "\"x\"\"\""},
+        {"abcdefg\"", 1, 1, "\"abcdefg\"\"\""},
+        {"\"", 1, 1, "\"\"\"\""},
+        {"caf\x82", 1, 1, "\"caf\xC3\xA9\""},
+        {"\x81" "ber alles", 1, 1, "\"\xC3\xBC" "ber alles\""},
+        {"1\x82", 1, 1, "\"1\xC3\xA9\""},
+        {"tab\there", 1, 1, "\"tab\there\""},
     };
     for (const CellCase &c : cases) {
         SCOPED_TRACE(c.cell);
@@ -178,6 +215,73 @@ TEST_F(Export, SelectionOnlyWritesTheSelectedLinesAndColumns) {
     countExportDocLinesColumns(doc_, o, lines, columns);
     EXPECT_EQ(lines, 3);
     EXPECT_EQ(columns, 3);
+}
+
+// A table of many blocks, its cells of every kind the writer tells apart,
+// with blank and excluded lines among them: written the usual way and cell
+// by cell on one thread, for every choice of the options, byte for byte.
+TEST_F(Export, LargeTableIsWrittenAsCellByCell) {
+    const char *const kinds[] = {
+        "", " ", "0", "-17", "+3", "12.5", "-0,25", "5.", ".5", "-", "1.2.3", "1e-9", " - 1,25E-3 ", "7 ",
+        "12345678", "-1234567,5", "3.14159265358979323846264338327950288", "word", "Line 7", "two, words",
+        "say \"hi\"", "\"", "caf\x82", "\x84\x94\x81", "12 kg", "tab\there", "x",
+        "a text of sixty characters, to fill the longest a cell takes"};
+    constexpr int32_t kLines = 20000, kColumns = 9;
+    ASSERT_EQ(resizeTable(doc_, kLines, kColumns), 1);
+    uint32_t state = 12345;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int32_t l = 0; l < kLines; ++l) {
+        if (l % 997 == 5) continue;  // a blank line
+        for (int32_t c = 0; c < kColumns; ++c) {
+            const uint32_t r = next();
+            // Mostly numbers, as tables are; every kind somewhere.
+            const char *cell = r % 4 ? kinds[2 + r / 4 % 6] : kinds[r / 4 % std::size(kinds)];
+            if (*cell) {
+                ASSERT_EQ(setDocCell(doc_, l, c, cell), 1);
+            }
+        }
+        if (l % 13 == 0) setLineFlag(doc_, l, 0);
+    }
+    select(3, 2, kLines - 7, kColumns - 2);
+    for (int16_t csv : {kTextBlanks, kTextCsv, kTextTabs})
+        for (int options = 0; options < 16; ++options) {
+            ExportOptions o;
+            o.decimalPoint = options & 1;
+            o.lfOnly = options >> 1 & 1;
+            o.noTitles = options >> 2 & 1;
+            o.selectionOnly = options >> 3 & 1;
+            SCOPED_TRACE(testing::Message() << "csv " << csv << " options " << options);
+            const std::string usual = text(o, csv, "usual.txt");
+            exportCellByCell(true);
+            const std::string reference = text(o, csv, "reference.txt");
+            exportCellByCell(false);
+            ASSERT_GT(reference.size(), 100000u);
+            ASSERT_EQ(usual.size(), reference.size());
+            ASSERT_TRUE(usual == reference) << "first difference at byte "
+                                            << std::mismatch(usual.begin(), usual.end(), reference.begin()).first -
+                                                   usual.begin();
+        }
+}
+
+TEST_F(Export, LargeTableFailingPartWayLeavesTheOldFile) {
+    constexpr int32_t kLines = 30000, kColumns = 8;
+    ASSERT_EQ(resizeTable(doc_, kLines, kColumns), 1);
+    for (int32_t l = 0; l < kLines; ++l)
+        for (int32_t c = 0; c < kColumns; ++c) ASSERT_EQ(setDocCell(doc_, l, c, "-12.5"), 1);
+    const std::string target = path("large.csv");
+    ASSERT_EQ(exportTextDoc(doc_, target.c_str(), ExportOptions{}, kTextCsv), 1);
+    const auto size = static_cast<int64_t>(fs::file_size(target));
+    for (int64_t after : {int64_t{0}, int64_t{4096}, size / 2, size - 1}) {
+        SCOPED_TRACE(after);
+        testpaths::writeFile(target, "old contents");
+        exportFailWriteAfter(after);
+        EXPECT_EQ(exportTextDoc(doc_, target.c_str(), ExportOptions{}, kTextCsv), 0);
+        EXPECT_EQ(testpaths::readFile(target), "old contents");
+        EXPECT_EQ(files(), std::vector<std::string>{"large.csv"});
+    }
 }
 
 TEST_F(Export, BlankSeparatedNumbersWithBlanksReadBackInTheirColumns) {
@@ -514,6 +618,39 @@ TEST_F(ExportWindow, CancelledProgressEndsAsFailure) {
     quiet.noTitles = 1;
     EXPECT_EQ(exportText(window_, p.c_str(), quiet, 1), 1);
     EXPECT_EQ(testpaths::readFile(p).size(), 200u * (10 * 4 + 1));
+}
+
+// Cancel pressed once part of the file has been written.
+std::string g_cancelFolder;
+void cancelOnceWritten(void *) {
+    bool written = false;
+    for (const auto &entry : fs::directory_iterator(g_cancelFolder)) {
+        std::error_code ec;
+        if (entry.path().filename().string().rfind(".zelk-", 0) == 0 && fs::file_size(entry.path(), ec) > 0 && !ec)
+            written = true;
+    }
+    if (vyrFormStackCount() == 0 || !written) {
+        pfTestPostCall(cancelOnceWritten, nullptr);
+        return;
+    }
+    pfTestPostClick(top()->clientWindow, kProgressCancel);
+}
+
+TEST_F(ExportWindow, CancelledPartWayKeepsTheOldFile) {
+    // Wide enough that the export takes many rounds, and the progress many steps.
+    constexpr int32_t kLines = 6000, kColumns = 200;
+    ASSERT_EQ(resizeTable(doc_, kLines + 1, kColumns + 1), 1);
+    for (int32_t l = 1; l <= kLines; ++l)
+        for (int32_t c = 1; c <= kColumns; ++c) ASSERT_EQ(setDocCell(doc_, l, c, "1.5"), 1);
+    g_cancelFolder = testpaths::scratchDir();
+    const std::string p = g_cancelFolder + "/big.csv";
+    testpaths::writeFile(p, "old contents");
+    wintest::answers().push_back(1);  // yes, stop
+    pfTestPostCall(cancelOnceWritten, nullptr);
+    EXPECT_EQ(exportText(window_, p.c_str(), ExportOptions{}, 1), 0);
+    EXPECT_EQ(testpaths::readFile(p), "old contents");
+    EXPECT_EQ(testpaths::fileNames(g_cancelFolder), std::vector<std::string>{"big.csv"});
+    EXPECT_EQ(vyrFormStackCount(), 0);
 }
 
 struct DialogLook {

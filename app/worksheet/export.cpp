@@ -483,9 +483,12 @@ size_t formatTextLines(const TableDoc *doc, const ExportOptions &o, const std::v
 }
 
 // Lines are made in blocks, several blocks side by side, while the blocks
-// made before them are written to the file in order. A few MB of buffers
-// at most, whatever the table.
-constexpr int64_t kBlockCells = 1 << 13;
+// made before them are written to the file in order. A block holds about
+// kBlockBytes, its lines counted from what the round before made a line (the
+// first round a small one), and at most kBlockCells cells, so that the
+// buffers stay a few MB for most tables and bounded for any.
+constexpr int64_t kBlockBytes = int64_t{1} << 17;
+constexpr int64_t kBlockCells = 1 << 13, kFirstBlockCells = 1 << 11;
 constexpr int32_t kBlocksAtOnce = 16;
 
 int32_t textThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
@@ -496,24 +499,23 @@ struct TextBlocks {
     const std::vector<int32_t> *columns;
     TextLayout layout;
     bool everyLine;
-    int32_t firstLine, linesPerBlock;
     ExportFile *file;
     // Two sets of buffers: one being made, the other being written.
     std::vector<std::string> made[2];
     std::vector<size_t> lengths[2];
-    int32_t makeSet = 0, makeFirst = 0;
+    // The round being made: its set, first line and lines a block.
+    int32_t makeSet = 0, roundLine = 0, linesPerBlock = 1;
     int32_t writeCount = 0;
     bool written = true;
 
-    int32_t startOf(int32_t block) const {
-        return static_cast<int32_t>(std::min<int64_t>(firstLine + int64_t{block} * linesPerBlock, doc->lineCount));
+    int32_t startOf(int32_t task) const {
+        return static_cast<int32_t>(std::min<int64_t>(roundLine + int64_t{task} * linesPerBlock, doc->lineCount));
     }
     static void make(void *argument, int32_t task) {
         auto *b = static_cast<TextBlocks *>(argument);
         const auto k = static_cast<size_t>(task);
-        const int32_t block = b->makeFirst + task;
         b->lengths[b->makeSet][k] = formatTextLines(b->doc, *b->o, *b->columns, b->layout, b->everyLine,
-                                                    b->startOf(block), b->startOf(block + 1), b->made[b->makeSet][k]);
+                                                    b->startOf(task), b->startOf(task + 1), b->made[b->makeSet][k]);
     }
     static void write(void *argument) {
         auto *b = static_cast<TextBlocks *>(argument);
@@ -531,34 +533,40 @@ int16_t writeText(const TableDoc *doc, VyrWindow *window, const char *path, cons
     const int32_t first = o.noTitles ? 1 : 0;
     const std::vector<int32_t> columns = exportedColumns(doc, o, first);
     ExportProgress progress(window, doc, path, o, true);
-    TextBlocks b{doc, &o, &columns, {}, everyLine, first, 1, &file, {}, {}};
+    TextBlocks b{doc, &o, &columns, {}, everyLine, &file, {}, {}};
     b.layout.separator = csv == kTextCsv ? ',' : (csv == kTextTabs ? '\t' : ' ');
     b.layout.point = o.decimalPoint || csv;
     b.layout.blankSeparated = csv != kTextCsv;
     b.layout.lineEnd = lineEndOf(o);
     b.layout.lineEndLength = std::strlen(b.layout.lineEnd);
-    const int64_t lines = std::max(doc->lineCount - first, 0);
-    if (!g_cellByCell)
-        b.linesPerBlock = static_cast<int32_t>(
-            std::clamp<int64_t>(kBlockCells / std::max<int64_t>(static_cast<int64_t>(columns.size()), 1), 1,
-                                std::max<int64_t>(lines, 1)));
-    const auto blocks = static_cast<int32_t>((lines + b.linesPerBlock - 1) / b.linesPerBlock);
+    const int64_t cellsALine = std::max<int64_t>(static_cast<int64_t>(columns.size()), 1);
+    // Blank lines count too: a block never takes more than kBlockCells cells.
+    const int64_t mostLines = std::max<int64_t>(kBlockCells / cellsALine, 1);
+    if (!g_cellByCell) b.linesPerBlock = static_cast<int32_t>(std::max<int64_t>(kFirstBlockCells / cellsALine, 1));
     for (int set = 0; set < 2; ++set) {
-        b.made[set].resize(static_cast<size_t>(std::min(blocks, kBlocksAtOnce)));
+        b.made[set].resize(static_cast<size_t>(kBlocksAtOnce));
         b.lengths[set].resize(b.made[set].size());
     }
     const int32_t threads = g_cellByCell ? 1 : textThreads();
     // The progress is shown, and Cancel heard, between the rounds: never
     // while the table is being read beside.
-    for (int32_t block = 0;; block += b.writeCount) {
-        if (!progress.before(b.startOf(block))) return 0;
+    for (int32_t line = first;;) {
+        if (!progress.before(line)) return 0;
+        const int64_t left = std::max(doc->lineCount - line, 0);
+        const auto count = static_cast<int32_t>(std::min<int64_t>((left + b.linesPerBlock - 1) / b.linesPerBlock, kBlocksAtOnce));
         b.makeSet = 1 - b.makeSet;
-        b.makeFirst = block;
-        const int32_t count = std::min(blocks - block, kBlocksAtOnce);
+        b.roundLine = line;
         vyrRunTasksBeside(count, TextBlocks::make, &b, threads, TextBlocks::write, &b);
         if (!b.written) return 0;
         if (count == 0) break;
         b.writeCount = count;
+        const auto lines = static_cast<int32_t>(std::min<int64_t>(int64_t{count} * b.linesPerBlock, left));
+        line += lines;
+        int64_t bytes = 0;
+        for (int32_t k = 0; k < count; ++k) bytes += static_cast<int64_t>(b.lengths[b.makeSet][static_cast<size_t>(k)]);
+        if (!g_cellByCell)
+            b.linesPerBlock = static_cast<int32_t>(std::clamp<int64_t>(
+                bytes > 0 ? kBlockBytes * lines / bytes : mostLines, 1, mostLines));
     }
     return file.commit() ? 1 : 0;
 }

@@ -32,17 +32,6 @@ const char *titleOf(const std::optional<std::string> &t) { return t ? t->c_str()
 int16_t textFilesOnly(const char *name, int16_t) { return vyrFileType(name) == kFileTypeText ? 1 : 0; }
 
 // A name beside the target that no file has yet.
-std::string temporaryName(const char *path) {
-    static int counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".~%d-%d.tmp", vyrProcessId(), ++counter);
-        std::string name = std::string(path) + suffix;
-        if (!vyrFileExists(name.c_str())) return name;
-    }
-    return {};
-}
-
 bool writeAll(VyrFile *file, const std::string &text, int64_t failAfter) {
     constexpr size_t kPiece = 1 << 16;
     for (size_t at = 0; at < text.size(); at += kPiece) {
@@ -100,13 +89,13 @@ std::string gridDataText(const ChartDef *chart) {
 int16_t writeGridDataFile(const ChartDef *chart, const char *path) {
     const int64_t failAfter = std::exchange(g_failAfter, -1);
     const std::string text = gridDataText(chart);
-    const std::string temp = path && *path ? temporaryName(path) : std::string();
+    const std::string temp = path && *path ? vyrFileTempBeside(path) : std::string();
     VyrFile file{};
     bool ok = !temp.empty() && vyrFileCreate(&file, temp.c_str());
     if (ok) {
         ok = writeAll(&file, text, failAfter);
         ok = vyrFileClose(&file) && ok;
-        ok = ok && vyrFileRename(temp, path);
+        ok = ok && vyrFileReplace(temp, path);
         if (!ok) vyrFileDelete(temp.c_str());
     }
     if (!ok) {

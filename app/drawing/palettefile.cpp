@@ -102,9 +102,9 @@ int loadPaletteFile(const char *path) {
 int savePaletteFile(const char *path) {
     if (!path || !*path) return 0;
     const std::string target = path;
-    const std::string temp = target + ".tmp" + std::to_string(vyrProcessId());
+    const std::string temp = vyrFileTempBeside(target);
     VyrFile file{};
-    if (!vyrFileCreate(&file, temp.c_str())) return 0;
+    if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) return 0;
     uint8_t bytes[4 * kPaletteSize];
     for (int i = 0; i < kPaletteSize; ++i) {
         bytes[4 * i] = colourPalette[i].red;
@@ -115,7 +115,7 @@ int savePaletteFile(const char *path) {
     const bool written = vyrFileWriteLongBE(&file, kPaletteMagic1) && vyrFileWriteLongBE(&file, kPaletteMagic2) &&
                          vyrFileWriteLongBE(&file, kPaletteCount) && vyrFileWrite(&file, bytes, sizeof bytes);
     const bool closed = vyrFileClose(&file) != 0;
-    if (!written || !closed || !vyrFileRename(temp, target)) {
+    if (!written || !closed || !vyrFileReplace(temp, target)) {
         vyrFileDelete(temp.c_str());
         return 0;
     }

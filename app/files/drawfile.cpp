@@ -10,9 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -201,23 +199,6 @@ int writePreview(DrawingDoc *doc, VyrFile *file, const char *path) {
     int ok = vyrBmpSaveBlock(vgc, file, path);
     ok = vyrVgcClose(vgc) && ok;
     return ok;
-}
-
-// A name in the target's folder that no file has: a file of the user's is
-// never overwritten by the temporary one.
-std::string temporaryBeside(const std::string &target) {
-    namespace fs = std::filesystem;
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const fs::path folder = fs::path(target).parent_path();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char name[48];
-        std::snprintf(name, sizeof name, ".zelk-drawing-%016llx.tmp", static_cast<unsigned long long>(random()));
-        const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
-    }
-    return {};
 }
 
 FileDialogFn g_fileDialog = nullptr;
@@ -428,7 +409,7 @@ int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, in
     std::string temp;
     {
         Busy busy;
-        temp = temporaryBeside(path);
+        temp = vyrFileTempBeside(path);
         VyrFile file{};
         if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) {
             vyrAlert(kAlertCannotOpenFile, 1, path);
@@ -442,13 +423,7 @@ int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, in
             vyrFileDelete(temp.c_str());
             return 0;
         }
-        if (ok) {
-            // The old file's permissions go to the new one.
-            std::error_code ec;
-            const auto old = std::filesystem::status(path, ec);
-            if (!ec && std::filesystem::exists(old)) std::filesystem::permissions(temp, old.permissions(), ec);
-            ok = vyrFileRename(temp, path) != 0;
-        }
+        ok = ok && vyrFileReplace(temp, path);
         if (!ok) {
             vyrFileDelete(temp.c_str());
             vyrAlert(kAlertCannotWriteFile, 1, path);

@@ -47,21 +47,10 @@ bool pathTaken(const std::string &path) {
     return vyrFileInfo(path.c_str(), &info) != 0;
 }
 
-// A name beside `target` that no file or folder has: the export is written
-// there and renamed over the target once whole.
-std::string freshName(const std::string &target) {
-    static int serial = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const std::string name = target + ".~" + std::to_string(vyrProcessId()) + "-" + std::to_string(++serial);
-        if (!pathTaken(name)) return name;
-    }
-    return "";
-}
-
 // The file being written, removed unless it was made the target.
 class Output {
 public:
-    explicit Output(std::string target) : target_(std::move(target)), temp_(freshName(target_)) {}
+    explicit Output(std::string target) : target_(std::move(target)), temp_(vyrFileTempBeside(target_)) {}
     ~Output() { discard(); }
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
@@ -83,7 +72,7 @@ public:
     }
     // The whole file takes the target's name; 1, or 0 after the alert.
     int commit() {
-        if (!close() || !vyrFileRename(temp_, target_)) {
+        if (!close() || !vyrFileReplace(temp_, target_)) {
             discard();
             vyrAlert(kAlertCannotWriteFile, 1, target_.c_str());
             return 0;

@@ -208,9 +208,9 @@ int writeConfigFile() {
     vyrMouseShape(kPointerWait);
     std::string path = configFilePath();
     // Written beside the old file and renamed over it: a failed write keeps the old one.
-    std::string temp = path + ".new" + std::to_string(vyrProcessId());
+    const std::string temp = vyrFileTempBeside(path);
     VyrFile file{};
-    bool ok = vyrFileCreate(&file, temp.c_str()) != 0;
+    bool ok = !temp.empty() && vyrFileCreate(&file, temp.c_str()) != 0;
     if (ok) {
         VyrChunkFile chunks;
         chunks.file = &file;
@@ -218,7 +218,7 @@ int writeConfigFile() {
         ok = vyrChunkMagic(&chunks, kConfigMagic) && writeChunks(chunks, w);
         ok = vyrFileClose(&file) && ok;
     }
-    if (ok) ok = vyrFileRename(temp, path);
+    if (ok) ok = vyrFileReplace(temp, path);
     vyrMouseShape(kPointerArrow);
     if (!ok) {
         vyrFileDelete(temp.c_str());

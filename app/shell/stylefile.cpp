@@ -68,16 +68,16 @@ int readRecords(const char *path, bool (*one)(VyrFile *, Record &), Record (&rec
 template <typename Record>
 int writeRecords(const char *path, bool (*one)(VyrFile *, const Record &), const Record (&records)[kSeriesCount]) {
     if (!path) return 0;
-    std::string temp = std::string(path) + ".new";
+    const std::string temp = vyrFileTempBeside(path);
     VyrFile f{};
-    if (!vyrFileCreate(&f, temp.c_str())) {
+    if (temp.empty() || !vyrFileCreate(&f, temp.c_str())) {
         vyrAlert(kAlertCannotOpenFile, 1, path);
         return 0;
     }
     bool ok = true;
     for (const Record &r : records) ok = ok && one(&f, r);
     ok = vyrFileClose(&f) && ok;
-    if (ok) ok = vyrFileRename(temp, path);
+    if (ok) ok = vyrFileReplace(temp, path);
     if (!ok) {
         vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteFile, 1, path);

@@ -177,15 +177,15 @@ int readColumnTypeFile(VyrArray *list, const char *path) {
 
 int writeColumnTypeFile(VyrArray *list, const char *path) {
     if (!path) return 0;
-    std::string temp = std::string(path) + ".new";
+    const std::string temp = vyrFileTempBeside(path);
     VyrFile f{};
-    bool ok = vyrFileCreate(&f, temp.c_str()) != 0;
+    bool ok = !temp.empty() && vyrFileCreate(&f, temp.c_str()) != 0;
     for (int32_t i = 0; ok && i < list->count; ++i) {
         const char *text = static_cast<const char *>(vyrArrayPtr(list, i));
         ok = vyrFileWrite(&f, text, static_cast<int32_t>(std::strlen(text))) && vyrFileWrite(&f, "\r\n", 2);
     }
     if (f.stream) ok = vyrFileClose(&f) && ok;
-    if (ok) ok = std::rename(temp.c_str(), path) == 0;
+    if (ok) ok = vyrFileReplace(temp, path);
     if (!ok) {
         vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteFile, 1, path);

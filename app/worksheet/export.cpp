@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -136,20 +135,6 @@ ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first
 
 namespace fs = std::filesystem;
 
-std::string temporaryBeside(const fs::path &target) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const fs::path folder = target.parent_path();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, ".zelk-%016llx.tmp", static_cast<unsigned long long>(random()));
-        const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
-    }
-    return {};
-}
-
 // Collects the text and writes it in large pieces to a temporary file beside
 // the target, which replaces the target only once everything is written.
 class ExportFile {
@@ -164,7 +149,7 @@ public:
             if (!ec) target_ = resolved;
         }
         if (fs::is_directory(fs::status(target_, ec))) return;
-        temp_ = temporaryBeside(target_);
+        temp_ = vyrFileTempBeside(target_.string());
         if (temp_.empty() || !vyrFileCreate(&file_, temp_.c_str())) {
             temp_.clear();
             return;
@@ -207,25 +192,13 @@ public:
         if (!good_ || !flush()) return false;
         good_ = vyrFileClose(&file_) != 0;
         if (!good_) return false;
-        std::error_code ec;
-        const fs::file_status old = fs::status(target_, ec);
-        const bool exists = !ec && fs::exists(old);
-        if (exists) fs::permissions(temp_, old.permissions(), ec);
-        // The pages of a large file replaced are given back on a helper
-        // thread, not on the one the user waits for.
-        const bool large = exists && fs::is_regular_file(old) && fs::file_size(target_, ec) >= kReleaseAsideBytes && !ec;
-        const int held = large ? vyrFileHold(target_.c_str()) : -1;
-        ec.clear();
-        fs::rename(temp_, target_, ec);
-        vyrFileReleaseAside(held);
-        if (ec) return good_ = false;
+        if (!vyrFileReplace(temp_, target_.string())) return good_ = false;
         committed_ = true;
         return true;
     }
 
 private:
     static constexpr size_t kPiece = 1 << 16;
-    static constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
 
     bool flush() {
         const bool ok = write(buffer_.data(), buffer_.size());

@@ -1,9 +1,13 @@
 #include "layer/core/vyrfile.h"
 
+#include <atomic>
 #include <bit>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -548,4 +552,41 @@ uint32_t vyrPackFileTime(uint16_t date, uint16_t time) { return uint32_t{date} |
 std::string vyrProgramDir() { return pfProgramDir(); }
 std::string vyrUserConfigDir() { return pfUserConfigDir(); }
 int vyrFileRename(const std::string &from, const std::string &to) { return pfRename(from, to) ? 1 : 0; }
+
+namespace {
+std::atomic<bool> g_tempNamesFail{false};
+}
+
+void vyrFileTempBesideFails(bool fails) { g_tempNamesFail = fails; }
+
+std::string vyrFileTempBeside(const std::string &target) {
+    namespace fs = std::filesystem;
+    if (g_tempNamesFail) return {};
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path folder = fs::path(target).parent_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, ".zelk-%016llx.tmp", static_cast<unsigned long long>(random()));
+        const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
+    }
+    return {};
+}
+
+int vyrFileReplace(const std::string &temp, const std::string &target) {
+    namespace fs = std::filesystem;
+    // Below this the pages go quickly enough where they are.
+    constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    const bool exists = !ec && fs::exists(old);
+    if (exists) fs::permissions(temp, old.permissions(), ec);
+    const bool large = exists && fs::is_regular_file(old) && fs::file_size(target, ec) >= kReleaseAsideBytes && !ec;
+    const int held = large ? vyrFileHold(target.c_str()) : -1;
+    const int renamed = vyrFileRename(temp, target);
+    vyrFileReleaseAside(held);
+    return renamed;
+}
 int vyrProcessId() { return pfProcessId(); }

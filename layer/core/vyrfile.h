@@ -159,5 +159,15 @@ std::string vyrProgramDir();
 std::string vyrUserConfigDir();
 // Renames a file over any file of the new name; 1, or 0 when the system refuses.
 int vyrFileRename(const std::string &from, const std::string &to);
+// Files of the user's work are written whole beside their target, then put in
+// its place, so that a failed write loses nothing. A name in the target's
+// folder that no file, folder or link has ("" when none is found), and the
+// complete file renamed over the target with the old file's permissions (1,
+// or 0 when the system refuses). A large old file's pages are given back on a
+// helper thread instead of the one the user waits for.
+std::string vyrFileTempBeside(const std::string &target);
+// For tests: from now on no name is found, as in a folder that takes no new file.
+void vyrFileTempBesideFails(bool fails);
+int vyrFileReplace(const std::string &temp, const std::string &target);
 // This run's process number, for names no other run takes.
 int vyrProcessId();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/core/vyrfile.h"
 #include "app/shell/config.h"
 #include "app/shell/settings.h"
 #include "app/worksheet/export.h"
@@ -301,13 +302,13 @@ TEST_F(ConfigTest, LongTextsNeverRunPastTheirField) {
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(writeConfigFile(), 1);
     std::string before = testpaths::readFile(path);
-    // A folder where the new file would go makes the write fail.
-    fs::create_directory(path + ".new" + std::to_string(pfProcessId()));
+    // A folder that takes no new file makes the write fail.
+    vyrFileTempBesideFails(true);
     appSettings.startupDocument = 0;
     EXPECT_EQ(writeConfigFile(), 0);
+    vyrFileTempBesideFails(false);
     EXPECT_EQ(testpaths::readFile(path), before);
     EXPECT_EQ(boxTexts().size(), 1u);
-    fs::remove(path + ".new" + std::to_string(pfProcessId()));
 }
 
 TEST(ColourDepth, OnlyDepthsTheScreenHasStay) {

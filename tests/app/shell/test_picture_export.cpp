@@ -279,7 +279,7 @@ TEST_F(PictureExport, EveryFormatOfAChartIsReadByItsOwnReader) {
     }
     // Nothing but the exports and what the readers made.
     for (const auto &e : fs::directory_iterator(dir_))
-        EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+        EXPECT_NE(e.path().filename().string().rfind(".zelk-", 0), 0u) << e.path();
     EXPECT_FALSE(fs::exists(dir_ + "/ZELKEPRV.TMP"));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/core/vyrfile.h"
 #include "app/shell/settings.h"
 #include "app/shell/stylefile.h"
 #include "layer/core/vyrapp.h"
@@ -75,11 +76,22 @@ TEST_F(StyleFileTest, FailuresAreReportedAndKeepTheOldFile) {
     EXPECT_EQ(readFillStyleFile((dir + "/none.zfo").c_str()), 0);
     std::string path = dir + "/keep.zlo";
     testpaths::writeFile(path, "old");
-    std::filesystem::create_directory(path + ".new");
+    vyrFileTempBesideFails(true);
     EXPECT_EQ(writeLineStyleFile(path.c_str()), 0);
+    vyrFileTempBesideFails(false);
     EXPECT_EQ(testpaths::readFile(path), "old");
     EXPECT_EQ(boxTexts().size(), 2u);
     EXPECT_EQ(filterLineStyleFile("a.zlo", 0), 1);
     EXPECT_EQ(filterLineStyleFile("a.zfo", 0), 0);
     EXPECT_EQ(filterFillStyleFile("A.ZFO", 0), 1);
+}
+
+// Saving a style file leaves the user's other files in its folder alone,
+// whatever their names.
+TEST_F(StyleFileTest, SavingLeavesAFileNamedLikeATemporaryOneAlone) {
+    const std::string path = dir + "/mine.zlo";
+    testpaths::writeFile(path + ".new", "not ours");
+    EXPECT_EQ(writeLineStyleFile(path.c_str()), 1);
+    EXPECT_EQ(testpaths::readFile(path + ".new"), "not ours");
+    EXPECT_EQ(readLineStyleFile(path.c_str()), 1);
 }

@@ -687,3 +687,50 @@ TEST_F(FileCopy, FailuresAlertAndLeaveNoHalfTarget) {
     EXPECT_EQ(readFile(dir + "/dst.bin"), "keep");
     EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
 }
+
+// A file written beside its target and put in its place: the name it is
+// written under is new in the target's folder (the user's files there, a
+// dangling link among them, are never touched), and the new file keeps the
+// old one's permissions.
+TEST(FileReplace, WritesUnderAFreshNameAndKeepsTheOldPermissions) {
+    const std::string dir = scratchDir() + "/replace";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string target = dir + "/data.zlo";
+    writeFile(target, "old");
+    writeFile(target + ".new", "the user's own");
+    fs::create_symlink(dir + "/nowhere", dir + "/link");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::set<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        const std::string temp = vyrFileTempBeside(target);
+        ASSERT_FALSE(temp.empty());
+        EXPECT_EQ(fs::path(temp).parent_path(), fs::path(dir));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        names.insert(temp);
+    }
+    EXPECT_EQ(names.size(), 20u);
+
+    const std::string temp = vyrFileTempBeside(target);
+    writeFile(temp, "new");
+    ASSERT_EQ(vyrFileReplace(temp, target), 1);
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(readFile(target + ".new"), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/link")));
+
+    // A new target; a temporary file that is gone fails and leaves the target.
+    const std::string fresh = vyrFileTempBeside(dir + "/first.zlo");
+    writeFile(fresh, "first");
+    EXPECT_EQ(vyrFileReplace(fresh, dir + "/first.zlo"), 1);
+    EXPECT_EQ(readFile(dir + "/first.zlo"), "first");
+    EXPECT_EQ(vyrFileReplace(dir + "/gone.tmp", target), 0);
+    EXPECT_EQ(readFile(target), "new");
+
+    vyrFileTempBesideFails(true);
+    EXPECT_EQ(vyrFileTempBeside(target), "");
+    vyrFileTempBesideFails(false);
+    fs::remove_all(dir);
+}

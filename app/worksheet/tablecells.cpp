@@ -20,7 +20,7 @@ static_assert((kFirstChunkSlots << (kChunkCount - 1)) <= kIndexMask, "every slot
 
 // Title handles: the mark, then the line number. Slot handles never reach
 // the mark: their largest index lies far below bit 27.
-constexpr uint32_t kTitleMark = 0xF8000000u;
+constexpr uint32_t kTitleMark = kCellTitleMark;
 constexpr int kTitleNumberBits = 20;
 constexpr int32_t kTitlesPerPage = 4096;
 constexpr int kTitlePages = (1 << kTitleNumberBits) / kTitlesPerPage;
@@ -258,6 +258,18 @@ const char *cellHandleText(const TableCellColumn &column, uint32_t handle) {
     if (isTitle(handle)) return titleText(column, handle);
     if (!handle || !column.pool) return "";
     return slotAddress(column.pool, static_cast<int>(handle >> kClassShift), (handle & kIndexMask) - 1);
+}
+
+void cellVisitSlots(const TableCellColumn &column,
+                    void (*visit)(void *argument, const char *slots, int32_t slotBytes, uint32_t count), void *argument) {
+    for (int cls = 0; column.pool && cls < kCellSlotClasses; ++cls) {
+        const SlotClass *c = column.pool->classes[cls];
+        for (int k = 0; c && k < kChunkCount; ++k) {
+            const uint32_t first = k == 0 ? 0 : kFirstChunkSlots << (k - 1);
+            if (first >= c->used) break;
+            visit(argument, c->chunks[k], slotBytes(cls), std::min(chunkSlots(k), c->used - first));
+        }
+    }
 }
 
 int32_t cellHandleLength(const TableCellColumn &column, uint32_t handle) {

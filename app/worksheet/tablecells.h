@@ -35,6 +35,14 @@ int32_t tableCapacityFor(int32_t count);
 
 // The text behind a handle ("" for 0).
 const char *cellHandleText(const TableCellColumn &column, uint32_t handle);
+// Whether the handle stands for an automatic title (its text made when first read).
+constexpr uint32_t kCellTitleMark = 0xF8000000u;
+constexpr bool cellHandleIsTitle(uint32_t handle) { return (handle & kCellTitleMark) == kCellTitleMark; }
+// Hands visit the column's slots of each size class handed out so far (free
+// ones among them), a run of `count` slots of `slotBytes` bytes lying one after
+// another at a time, each holding a text and its terminator.
+void cellVisitSlots(const TableCellColumn &column,
+                    void (*visit)(void *argument, const char *slots, int32_t slotBytes, uint32_t count), void *argument);
 // Its length, without making the text of a title.
 int32_t cellHandleLength(const TableCellColumn &column, uint32_t handle);
 // Stores the text (length len ≤ 60) in place of the old handle's text and

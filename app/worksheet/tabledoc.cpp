@@ -233,7 +233,10 @@ void resetTableDocument(TableDoc *doc) {
     vyrArrayInit(&doc->description, 1);
 }
 
-int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
+namespace {
+// resizeTable, with the columns whose entry in `taken` has handles coming
+// from there (see resizeTableTaking).
+int resizeWith(TableDoc *doc, int32_t lines, int32_t columns, TableCellColumn *taken) {
     if (!doc || lines < 0 || columns < 0) return 0;
     if (lines > kTableMaxLines || columns > kTableMaxColumns) {
         vyrAlertBeep(kAlertTableTooLarge);
@@ -244,8 +247,9 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
         return 0;
     }
     const int32_t oldLines = doc->lineCount, oldColumns = doc->columnCount;
-    if (lines == oldLines && columns == oldColumns) return 1;
+    if (lines == oldLines && columns == oldColumns && !taken) return 1;
     const int32_t kept = std::min(oldColumns, columns);
+    const auto takes = [&](int32_t c) { return taken && taken[c].handles; };
 
     // Everything that can fail comes first; until the counts change, larger
     // blocks are harmless, so a failure leaves the table as it was.
@@ -260,15 +264,16 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
             return 0;
         }
         for (int32_t c = 0; c < kept; ++c)
-            if (!resizeBlock(&doc->cells[c].handles, oldLines, lines)) {
+            if (!takes(c) && !resizeBlock(&doc->cells[c].handles, oldLines, lines)) {
                 outOfMemory();
                 return 0;
             }
     }
     for (int32_t c = oldColumns; c < columns; ++c) {
-        doc->cells[c] = TableCellColumn{};
-        if (!resizeBlock(&doc->cells[c].handles, 0, lines)) {
-            for (int32_t u = oldColumns; u < c; ++u) cellColumnFree(doc->cells[u]);
+        doc->cells[c] = takes(c) ? taken[c] : TableCellColumn{};
+        if (!takes(c) && !resizeBlock(&doc->cells[c].handles, 0, lines)) {
+            for (int32_t u = oldColumns; u < c; ++u)
+                if (!takes(u)) cellColumnFree(doc->cells[u]);
             outOfMemory();
             return 0;
         }
@@ -276,6 +281,11 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
 
     // The columns: free those removed, set up those added.
     for (int32_t c = columns; c < oldColumns; ++c) cellColumnFree(doc->cells[c]);
+    for (int32_t c = 0; c < kept; ++c)
+        if (takes(c)) {
+            cellColumnFree(doc->cells[c]);
+            doc->cells[c] = taken[c];
+        }
     if (columns < oldColumns) {
         shrinkBlock(&doc->columns, oldColumns, columns);
         shrinkBlock(&doc->cells, oldColumns, columns);
@@ -288,6 +298,7 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
     // The lines of the columns kept.
     if (lines < oldLines) {
         for (int32_t c = 0; c < kept; ++c) {
+            if (takes(c)) continue;
             TableCellColumn &store = doc->cells[c];
             for (int32_t l = lines; l < oldLines; ++l) cellFreeHandle(store, store.handles[l]);
             shrinkBlock(&store.handles, oldLines, lines);
@@ -295,11 +306,24 @@ int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) {
         shrinkBlock(&doc->lineFlags, oldLines, lines);
     } else {
         for (int32_t c = 0; c < kept; ++c)
-            std::memset(doc->cells[c].handles + oldLines, 0, sizeof(uint32_t) * static_cast<size_t>(lines - oldLines));
+            if (!takes(c))
+                std::memset(doc->cells[c].handles + oldLines, 0, sizeof(uint32_t) * static_cast<size_t>(lines - oldLines));
         for (int32_t l = oldLines; l < lines; ++l) doc->lineFlags[l] = 1;
     }
     doc->lineCount = lines;
     return 1;
+}
+}  // namespace
+
+int resizeTable(TableDoc *doc, int32_t lines, int32_t columns) { return resizeWith(doc, lines, columns, nullptr); }
+
+int resizeTableTaking(TableDoc *doc, int32_t lines, int32_t columns, TableCellColumn *taken) {
+    return resizeWith(doc, lines, columns, taken);
+}
+
+bool tableSizeAllowed(int32_t lines, int32_t columns) {
+    if (lines < 0 || columns < 0 || lines > kTableMaxLines || columns > kTableMaxColumns) return false;
+    return tableBytes(nullptr, lines, columns) <= vyrMemCeiling() / 2;
 }
 
 int resizeTableView(VyrWindow *window, int32_t lines, int32_t columns) {

@@ -81,6 +81,13 @@ VyrWindow *newTableDocument(int16_t placementFlags, int32_t lines, int32_t colum
 void resetTableDocument(TableDoc *doc);
 int resizeTable(TableDoc *doc, int32_t lines, int32_t columns);
 int resizeTableView(VyrWindow *window, int32_t lines, int32_t columns);
+// As resizeTable, each column whose entry in `taken` (one per column of the
+// new size) has handles taking that store instead of its own, whose texts are
+// dropped: handles for `lines` lines at the capacity the table keeps, texts
+// of its own. On failure nothing changes and the stores stay the caller's.
+int resizeTableTaking(TableDoc *doc, int32_t lines, int32_t columns, TableCellColumn *taken);
+// Whether resizeTable would make an empty table that large (no alert).
+bool tableSizeAllowed(int32_t lines, int32_t columns);
 void freeTableContents(TableDoc *doc);
 void freeTableDocument(TableDoc *doc);
 // A zero-filled, reset record, or null after the out-of-memory alert; for

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -190,7 +191,9 @@ struct ZtfReader {
         // Every cell takes at least its terminator in the file: counts that
         // the file cannot hold are a damaged file, not a table to allocate.
         if (int64_t{l} * c > fileSize) return Fault::Read;
-        if (!resizeTableView(window, l, c)) return Fault::Reported;
+        bool took = false;
+        if (Fault f = takeAhead(l, c, &took); f != Fault::None) return f;
+        if (!took && !resizeTableView(window, l, c)) return Fault::Reported;
         haveCounts = true;
         widest.assign(static_cast<size_t>(c), -2);
         seen.assign(static_cast<size_t>(c), 0);
@@ -226,9 +229,15 @@ struct ZtfReader {
     struct ColumnTexts {
         int32_t column = 0;
         int64_t offset = 0, length = 0;  // the texts' place in the file
+        TableCellColumn *store = nullptr;  // where they go, with handles for `lines` lines
+        int32_t lines = 0;
         int32_t widest = -1;      // the widest advance written, -1 for none
         int32_t widestText = -1;  // the same without the empty texts
+        int32_t unmeasured = 0;   // lines stored before the advances were known
         bool complete = true, stored = true;
+        bool sameChunk(const ColumnTexts &o) const {
+            return column == o.column && offset == o.offset && length == o.length;
+        }
     };
     static constexpr size_t kTextPad = 16;
     static constexpr int64_t kPieceBytes = int64_t{1} << 18;
@@ -238,6 +247,7 @@ struct ZtfReader {
     // chunks keeps few notes at a time.
     static constexpr size_t kBatchColumns = 4096;
     std::vector<ColumnTexts> batch;
+    std::vector<ColumnTexts> *running = &batch;  // the batch the column threads store
     // The word of automatic line titles: a first column's text that is its
     // line's title is kept as a title handle, as writing the title keeps it.
     const char *lineWord = nullptr;
@@ -245,6 +255,28 @@ struct ZtfReader {
     VyrFile *file = nullptr;
     std::vector<int32_t> widest;  // by column: as readTableFileMeasured gives
     std::vector<char> seen;       // by column: 1 once its texts were read
+
+    // The first run of cells chunks is found along the chunk headers before
+    // the file is read, and stored into columns of its own while the caller
+    // makes the window; the table takes those columns at its counts, when it
+    // holds texts in its first lines at most (a new worksheet's), and they
+    // stand for the first batch reading comes to.
+    static constexpr int32_t kHeadLines = 64;
+    struct Ahead {
+        int32_t lines = -1, columns = -1;
+        std::vector<ColumnTexts> batch;
+        std::vector<TableCellColumn> stores;  // by batch entry, the reader's until the table takes them
+        bool taken = false;
+        void drop() {
+            for (TableCellColumn &s : stores) cellColumnFree(s);
+            stores.clear();
+            batch.clear();
+        }
+        Ahead() = default;
+        Ahead(const Ahead &) = delete;
+        Ahead &operator=(const Ahead &) = delete;
+        ~Ahead() { drop(); }
+    } ahead;
 
     Fault cells(int64_t payload, int64_t length) {
         uint32_t index = 0;
@@ -269,14 +301,21 @@ struct ZtfReader {
     // on its length: its first 16 bytes are read whole (the texts lie in a
     // buffer padded for that), those past its end counting nothing.
     struct TextWidths {
-        const TableDoc *doc;
         int32_t width[256];
-        explicit TextWidths(const TableDoc *d) : doc(d) {
-            for (int c = 0; c < 256; ++c) width[c] = d->charMetrics[c][0];
+        // From the advances of a worksheet's characters, `stride` apart.
+        TextWidths(const int16_t *advances, size_t stride) {
+            for (size_t c = 0; c < 256; ++c) width[c] = advances[c * stride];
             width[0] = 0;  // no text holds a zero
         }
-        int32_t advance(const char *text, int32_t len) const {
-            if (std::endian::native != std::endian::little || len > 16) return cellTextAdvance(doc, text, len);
+        bool operator==(const TextWidths &o) const { return std::equal(width + 1, width + 256, o.width + 1); }
+        // Summed as cellTextAdvance sums them.
+        int32_t sum(const char *text, int32_t len) const {
+            int32_t a = 0;
+            for (int32_t i = 0; i < len; ++i) a += width[static_cast<unsigned char>(text[i])];
+            return a;
+        }
+        [[gnu::always_inline]] int32_t advance(const char *text, int32_t len) const {
+            if (std::endian::native != std::endian::little || len > 16) return sum(text, len);
             const auto keep = [](int32_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; };
             uint64_t a, b;
             std::memcpy(&a, text, 8);
@@ -290,7 +329,31 @@ struct ZtfReader {
             return ((w[c[0]] + w[c[1]]) + (w[c[2]] + w[c[3]])) + ((w[c[4]] + w[c[5]]) + (w[c[6]] + w[c[7]])) +
                    ((w[c[8]] + w[c[9]]) + (w[c[10]] + w[c[11]])) + ((w[c[12]] + w[c[13]]) + (w[c[14]] + w[c[15]]));
         }
+        // The same for a text that may end anywhere (no padding after it).
+        int32_t advanceUnpadded(const char *text, int32_t len) const {
+            if (len > 16) return sum(text, len);
+            char padded[16] = {};
+            std::memcpy(padded, text, static_cast<size_t>(len));
+            return advance(padded, len);
+        }
     };
+    // The advances of the worksheet's font, once known: the column threads
+    // measure from then on, and what they stored before is measured from the
+    // store. While the window is made they are those its worksheet will
+    // have, measured beforehand, and checked against it once it is there.
+    std::optional<TextWidths> widthsRoom;
+    std::atomic<const TextWidths *> widths{nullptr};
+    // Set when the worksheet could not be made: the column threads stop.
+    std::atomic<bool> abandoned{false};
+
+    void knowWidths(const int16_t *advances, size_t stride) {
+        widthsRoom.emplace(advances, stride);
+        widths.store(&*widthsRoom, std::memory_order_release);
+    }
+    // Whether the widths known are those of the worksheet's font.
+    bool widthsAreTheWorksheets() const {
+        return widthsRoom && *widthsRoom == TextWidths(&doc->charMetrics[0][0], 3);
+    }
 
     // The line's number in decimal, counted along rather than written for each line.
     struct LineNumber {
@@ -330,7 +393,7 @@ struct ZtfReader {
     // bounded by what its part of the file can hold, so that the pool takes
     // one block per size instead of growing chunk by chunk.
     void reserveFor(const ColumnTexts &t, char *sample) {
-        TableCellColumn &store = doc->cells[t.column];
+        TableCellColumn &store = *t.store;
         if (t.column == 0) (void)cellTitlesReady(store, lineWord);
         const auto size = static_cast<size_t>(std::min(t.length, kSampleBytes));
         if (!size || vyrFileReadAt(file, t.offset, sample, static_cast<int32_t>(size)) != static_cast<int32_t>(size))
@@ -339,7 +402,7 @@ struct ZtfReader {
         int32_t counts[kCellSlotClasses] = {};
         LineNumber number;
         int32_t line = 0;
-        for (size_t pos = 0; line < doc->lineCount; ++line) {
+        for (size_t pos = 0; line < t.lines; ++line) {
             const size_t end = textEnd(sample, pos);
             if (end >= size) break;
             const auto len = static_cast<int32_t>(std::min<size_t>(end - pos, kCellTextMax));
@@ -348,7 +411,7 @@ struct ZtfReader {
             pos = end + 1;
         }
         if (line == 0) return;
-        const int64_t lines = doc->lineCount;
+        const int64_t lines = t.lines;
         for (int c = 0; c < kCellSlotClasses; ++c) {
             // A text of this size takes at least 4c characters and its terminator.
             const int64_t most = std::min(lines, t.length / (4 * c + 1));
@@ -377,16 +440,90 @@ struct ZtfReader {
         freePieces.push_back(room);
     }
 
+    // Buffers for `threads` column threads and the room of every column of
+    // the batch, made before the threads start; the number of buffers made.
+    int32_t prepare(std::vector<ColumnTexts> &texts, size_t threads) {
+        if (!lineWord) {
+            lineWord = vyrGetString(kStrLineTitleWord);
+            lineWordLength = static_cast<int32_t>(strnlen(lineWord, kCellTextMax));
+        }
+        int64_t longest = 0;
+        for (const ColumnTexts &t : texts) longest = std::max(longest, t.length);
+        pieceSize = static_cast<size_t>(std::min(longest, kPieceBytes));
+        pieces.clear();
+        freePieces.clear();
+        const auto roomBytes = static_cast<int32_t>(kCellTextMax + pieceSize + kTextPad);
+        for (size_t i = 0; i < threads; ++i) {
+            pieces.emplace_back(static_cast<char *>(vyrMalloc(roomBytes)), vyrFree);
+            if (pieces.back()) freePieces.push_back(pieces.back().get());
+        }
+        if (!freePieces.empty())
+            for (const ColumnTexts &t : texts)
+                if (t.lines > 0) reserveFor(t, freePieces.front() + kCellTextMax);
+        running = &texts;
+        return std::max<int32_t>(1, static_cast<int32_t>(freePieces.size()));
+    }
+
+    void finishRun() {
+        pieces.clear();
+        freePieces.clear();
+        running = &batch;
+    }
+
+    // The widest advance of a short text in a slot whose next 16 bytes may
+    // be read: its length found among them.
+    static int32_t slotAdvance(const TextWidths &w, const char *text) {
+        uint64_t a, b;
+        std::memcpy(&a, text, 8);
+        std::memcpy(&b, text + 8, 8);
+        const auto zeros = [](uint64_t v) { return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull; };
+        const uint64_t za = zeros(a);
+        const auto len = static_cast<int32_t>(za ? std::countr_zero(za) >> 3 : 8 + (std::countr_zero(zeros(b)) >> 3));
+        return w.advance(text, len);
+    }
+
+    // The widest advance of the texts a column read ahead holds so far,
+    // measured from its store: every slot handed out holds one of them (a
+    // fresh store frees none), and its titles lie in its lines before `to`.
+    void measureStored(ColumnTexts &t, const TextWidths &w, int32_t to) const {
+        struct Widest {
+            const TextWidths *w;
+            int32_t most = -1;
+        } m{&w};
+        cellVisitSlots(*t.store, [](void *argument, const char *slots, int32_t bytes, uint32_t count) {
+            auto *m = static_cast<Widest *>(argument);
+            const int64_t end = int64_t{count} * bytes;
+            int32_t most = m->most;
+            int64_t at = 0;
+            if (std::endian::native == std::endian::little && bytes <= 16)
+                for (; at + 16 <= end; at += bytes) most = std::max(most, slotAdvance(*m->w, slots + at));
+            for (; at < end; at += bytes) {
+                const char *text = slots + at;
+                most = std::max(most, m->w->advanceUnpadded(text, static_cast<int32_t>(strnlen(text, static_cast<size_t>(bytes)))));
+            }
+            m->most = most;
+        }, &m);
+        if (t.column == 0) {
+            int32_t wordAdvance = w.width[static_cast<unsigned char>(' ')] + w.sum(lineWord, lineWordLength);
+            LineNumber number;
+            const uint32_t *handles = t.store->handles;
+            for (int32_t l = 0; l < to; ++l, number.next())
+                if (cellHandleIsTitle(handles[l])) m.most = std::max(m.most, wordAdvance + w.sum(number.digits, number.count));
+        }
+        // Every text stored here was one of at least a character.
+        t.widest = std::max(t.widest, m.most);
+        t.widestText = std::max(t.widestText, m.most);
+    }
+
     // One column's texts, a piece of the file at a time. A text cut by the
     // end of a piece is carried (its kept part) to just before the next.
     // Nothing is allocated here: threads that map memory stall each other's
     // first touches of theirs.
     static void storeColumn(void *reader, int32_t task) {
         auto *self = static_cast<ZtfReader *>(reader);
-        ColumnTexts &t = self->batch[static_cast<size_t>(task)];
-        const TableDoc *d = self->doc;
-        TableCellColumn &store = d->cells[t.column];
-        const int32_t lines = d->lineCount;
+        ColumnTexts &t = (*self->running)[static_cast<size_t>(task)];
+        TableCellColumn &store = *t.store;
+        const int32_t lines = t.lines;
         if (lines == 0) return;
         char *const room = self->takePiece();
         if (!room) {
@@ -403,7 +540,7 @@ struct ZtfReader {
         constexpr size_t kCarry = kCellTextMax;
         const size_t piece = self->pieceSize;
         char *const data = room + kCarry;
-        const TextWidths widths(d);
+        const TextWidths *widths = self->widths.load(std::memory_order_acquire);
         const bool titles = t.column == 0;
         LineNumber number;
         int32_t widest = -1, widestText = -1;
@@ -412,7 +549,9 @@ struct ZtfReader {
         int32_t line = 0;
         bool complete = true, stored = true;
         while (line < lines) {
-            if (left <= 0) {
+            if (!widths && (widths = self->widths.load(std::memory_order_acquire)) && line > 0)
+                self->measureStored(t, *widths, line);
+            if (left <= 0 || self->abandoned.load(std::memory_order_relaxed)) {
                 complete = false;
                 break;
             }
@@ -440,9 +579,11 @@ struct ZtfReader {
                         stored = false;
                         break;
                     }
-                    const int32_t advance = widths.advance(p + pos, len);
-                    widest = std::max(widest, advance);
-                    if (len > 0) widestText = std::max(widestText, advance);
+                    if (widths) {
+                        const int32_t advance = widths->advance(p + pos, len);
+                        widest = std::max(widest, advance);
+                        if (len > 0) widestText = std::max(widestText, advance);
+                    }
                 }
                 ++line;
                 if (titles) number.next();
@@ -455,37 +596,158 @@ struct ZtfReader {
             held = kept;
         }
         self->givePiece(room);
-        t.widest = widest;
-        t.widestText = widestText;
+        t.widest = std::max(t.widest, widest);
+        t.widestText = std::max(t.widestText, widestText);
+        if (!widths) t.unmeasured = line;
         t.complete = complete;
         t.stored = stored;
+    }
+
+    // What a column thread stored before the advances were known, measured once they are.
+    static void measureColumn(void *reader, int32_t task) {
+        auto *self = static_cast<ZtfReader *>(reader);
+        ColumnTexts &t = (*self->running)[static_cast<size_t>(task)];
+        if (t.unmeasured > 0 && t.stored) self->measureStored(t, *self->widths.load(std::memory_order_acquire), t.unmeasured);
+        t.unmeasured = 0;
+    }
+
+    // The counts and the first run of cells chunks, as reading will come to
+    // them; false when the file takes another course (reading then stores
+    // every batch as it comes to it, and fails where the file does).
+    bool lookAhead() {
+        VyrChunkFile chunks;
+        chunks.file = file;
+        chunks.reading = 1;
+        chunks.filter = nullptr;
+        int64_t lines = -1, columns = -1;
+        uint16_t id = 0;
+        std::vector<ColumnTexts> run;
+        while (vyrChunkRead(&chunks, &id)) {
+            const int64_t start = chunks.chunkStart, length = int64_t{chunks.chunkEnd} - chunks.chunkStart;
+            uint8_t b[8];
+            if (id == kChunkCounts) {
+                if (lines >= 0 || length < 8 || vyrFileReadAt(file, start, b, 8) != 8) return false;
+                lines = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+                columns = static_cast<int32_t>(uint32_t{b[4]} | uint32_t{b[5]} << 8 | uint32_t{b[6]} << 16 | uint32_t{b[7]} << 24);
+                if (lines <= 0 || columns <= 0 || lines * columns > chunks.fileSize ||
+                    !tableSizeAllowed(static_cast<int32_t>(lines), static_cast<int32_t>(columns)))
+                    return false;
+                continue;
+            }
+            if (id != kChunkCells) {
+                if (!run.empty()) break;
+                continue;
+            }
+            if (lines < 0 || length < 4 || vyrFileReadAt(file, start, b, 4) != 4) return false;
+            const auto column = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+            if (column < 0 || column >= columns) return false;
+            if (std::any_of(run.begin(), run.end(), [&](const ColumnTexts &t) { return t.column == column; })) break;
+            ColumnTexts &t = run.emplace_back();
+            t.column = column;
+            t.offset = start + 4;
+            t.length = length - 4;
+            t.lines = static_cast<int32_t>(lines);
+            if (run.size() >= kBatchColumns) break;
+        }
+        if (run.empty()) return false;
+        ahead.stores.assign(run.size(), TableCellColumn{});
+        const int64_t handleBytes = int64_t{tableCapacityFor(static_cast<int32_t>(lines))} * static_cast<int64_t>(sizeof(uint32_t));
+        if (handleBytes > INT32_MAX) return false;
+        for (size_t i = 0; i < run.size(); ++i) {
+            // Fresh blocks come cleared, and stay untouched until written.
+            ahead.stores[i].handles = static_cast<uint32_t *>(vyrMalloc(static_cast<int32_t>(handleBytes)));
+            if (!ahead.stores[i].handles) {
+                ahead.drop();
+                return false;
+            }
+            run[i].store = &ahead.stores[i];
+        }
+        ahead.lines = static_cast<int32_t>(lines);
+        ahead.columns = static_cast<int32_t>(columns);
+        ahead.batch = std::move(run);
+        return true;
+    }
+
+    // Stores the run found ahead, own(ownArgument) running on this thread
+    // beside; then measures what was stored before the advances were known,
+    // or all of it again when those taken beforehand were not the worksheet's.
+    void storeAhead(void (*own)(void *), void *ownArgument) {
+        const auto threads =
+            static_cast<size_t>(std::min<int64_t>(fileThreads(), static_cast<int64_t>(ahead.batch.size()))) + (own ? 1 : 0);
+        const int32_t ready = prepare(ahead.batch, threads);
+        vyrRunTasksBeside(static_cast<int32_t>(ahead.batch.size()), storeColumn, this, ready, own, ownArgument);
+        if (!abandoned.load() && doc && !widthsAreTheWorksheets()) {
+            knowWidths(&doc->charMetrics[0][0], 3);
+            for (ColumnTexts &t : ahead.batch) {
+                t.widest = t.widestText = -1;
+                t.unmeasured = t.lines;
+            }
+        }
+        if (!abandoned.load() && widths.load())
+            vyrRunTasks(static_cast<int32_t>(ahead.batch.size()), measureColumn, this, ready);
+        finishRun();
+    }
+
+    // The table takes the columns read ahead in place of its own, when the
+    // file's counts are those they were read for; a text written over one of
+    // the table's in its first lines is measured as writing it would be.
+    Fault takeAhead(int32_t lines, int32_t columns, bool *took) {
+        *took = false;
+        if (ahead.batch.empty() || lines != ahead.lines || columns != ahead.columns || doc->lineCount > kHeadLines) {
+            ahead.drop();
+            return Fault::None;
+        }
+        const int64_t bytes = int64_t{columns} * static_cast<int64_t>(sizeof(TableCellColumn));
+        auto *taken = bytes <= INT32_MAX ? static_cast<TableCellColumn *>(vyrMalloc(static_cast<int32_t>(bytes))) : nullptr;
+        if (!taken) {
+            ahead.drop();
+            return Fault::None;
+        }
+        const int32_t head = std::min({kHeadLines, doc->lineCount, lines});
+        for (size_t i = 0; i < ahead.batch.size(); ++i) {
+            ColumnTexts &t = ahead.batch[i];
+            taken[t.column] = ahead.stores[i];
+            if (t.column >= doc->columnCount) continue;
+            const uint32_t *old = doc->cells[t.column].handles;
+            for (int32_t l = 0; l < head; ++l)
+                if (old[l] && !ahead.stores[i].handles[l]) t.widest = std::max(t.widest, 0);
+        }
+        const int ok = resizeTableTaking(doc, lines, columns, taken);
+        vyrFree(taken);
+        updateTableExtent(window);
+        if (!ok) return Fault::Reported;
+        // The table owns them now.
+        ahead.stores.clear();
+        ahead.taken = true;
+        *took = true;
+        return Fault::None;
     }
 
     // Stores the batch; the columns then widen as the texts written one by one would have widened them.
     Fault storeBatch() {
         if (batch.empty()) return Fault::None;
-        if (!lineWord) {
-            lineWord = vyrGetString(kStrLineTitleWord);
-            lineWordLength = static_cast<int32_t>(strnlen(lineWord, kCellTextMax));
+        if (ahead.taken) {
+            // The first batch was stored ahead: it is this one unless the file changed under the reader.
+            ahead.taken = false;
+            if (!std::equal(batch.begin(), batch.end(), ahead.batch.begin(), ahead.batch.end(),
+                            [](const ColumnTexts &a, const ColumnTexts &b) { return a.sameChunk(b); })) {
+                ahead.batch.clear();
+                batch.clear();
+                return Fault::Read;
+            }
+            batch = std::move(ahead.batch);
+            ahead.batch.clear();
+        } else {
+            for (ColumnTexts &t : batch) {
+                t.store = &doc->cells[t.column];
+                t.lines = doc->lineCount;
+            }
+            // Everything the threads need is allocated here, beforehand.
+            const auto threads = static_cast<size_t>(std::min<int64_t>(fileThreads(), static_cast<int64_t>(batch.size())));
+            const int32_t ready = prepare(batch, doc->lineCount > 0 ? threads : 0);
+            vyrRunTasks(static_cast<int32_t>(batch.size()), storeColumn, this, ready);
+            finishRun();
         }
-        // Everything the threads need is allocated here, beforehand.
-        const auto threads = static_cast<size_t>(std::min<int64_t>(fileThreads(), static_cast<int64_t>(batch.size())));
-        int64_t longest = 0;
-        for (const ColumnTexts &t : batch) longest = std::max(longest, t.length);
-        pieceSize = static_cast<size_t>(std::min(longest, kPieceBytes));
-        pieces.clear();
-        freePieces.clear();
-        const auto roomBytes = static_cast<int32_t>(kCellTextMax + pieceSize + kTextPad);
-        for (size_t i = 0; i < threads; ++i) {
-            pieces.emplace_back(static_cast<char *>(vyrMalloc(roomBytes)), vyrFree);
-            if (pieces.back()) freePieces.push_back(pieces.back().get());
-        }
-        if (doc->lineCount > 0 && !freePieces.empty())
-            for (const ColumnTexts &t : batch) reserveFor(t, freePieces.front() + kCellTextMax);
-        vyrRunTasks(static_cast<int32_t>(batch.size()), storeColumn, this,
-                    std::max<int32_t>(1, static_cast<int32_t>(freePieces.size())));
-        pieces.clear();
-        freePieces.clear();
         Fault fault = Fault::None;
         for (const ColumnTexts &t : batch) {
             if (t.widest >= 0 && doc->measure) fitColumnToAdvance(window, t.column, t.widest, 0);
@@ -1080,11 +1342,37 @@ void ChunkWriter::writeOut(const uint8_t *data, size_t n) {
 
 void tableFileFailWriteAfter(int64_t bytes) { g_failAfter = bytes; }
 
-int readTableFile(VyrWindow *window, const char *path) { return readTableFileMeasured(window, path, nullptr); }
+namespace {
 
-int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32_t> *widest) {
-    TableDoc *doc = tableDocOf(window);
-    if (!doc || !path) return 0;
+struct Making {
+    ZtfReader *reader;
+    VyrWindow *(*make)(void *);
+    void *argument;
+    VyrWindow *window = nullptr;
+};
+
+// Makes the window beside the column threads, which measure in the font a
+// new worksheet has as soon as its advances are known.
+void makeBeside(void *argument) {
+    auto *m = static_cast<Making *>(argument);
+    int16_t advances[256];
+    if (tableFontAdvances(worksheetFontId, worksheetFontSize, advances)) m->reader->knowWidths(advances, 1);
+    m->window = m->make(m->argument);
+    TableDoc *doc = tableDocOf(m->window);
+    if (!doc) {
+        m->reader->abandoned = true;
+        return;
+    }
+    m->reader->window = m->window;
+    m->reader->doc = doc;
+}
+
+// Reads the file into the window's worksheet, or (window null) into that of
+// the window make(argument) makes while the first columns are being stored;
+// *made is then that window. 1, or 0 after an alert naming the path.
+int readZtf(VyrWindow *window, VyrWindow *(*make)(void *), void *argument, VyrWindow **made, const char *path,
+            std::vector<int32_t> *widest) {
+    if (!path || (!window && !make) || (window && !tableDocOf(window))) return 0;
     VyrWaitPointer busy;
     OpenFile f;
     if (!vyrFileOpen(&f.file, path, 'r')) {
@@ -1102,9 +1390,28 @@ int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32
 
     AutoTitlesOff autoTitlesOff;
     ZtfReader reader;
-    reader.window = window;
-    reader.doc = doc;
     reader.file = &f.file;
+    if (window) {
+        reader.window = window;
+        reader.doc = tableDocOf(window);
+        reader.knowWidths(&reader.doc->charMetrics[0][0], 3);
+    }
+    Making making{&reader, make, argument};
+    const bool ahead = reader.lookAhead();
+    // Reading starts again after the magic.
+    if (!vyrFileSeek(&f.file, 0, 4)) {
+        alertPath(kAlertCannotReadFile, path);
+        return 0;
+    }
+    if (ahead) reader.storeAhead(window ? nullptr : makeBeside, &making);
+    else if (!window) makeBeside(&making);
+    if (!window) {
+        *made = making.window;
+        if (!reader.doc) return 0;
+        window = making.window;
+    }
+    TableDoc *doc = reader.doc;
+
     int64_t nextHeader = 4;
     Fault fault = Fault::None;
     uint16_t id = 0;
@@ -1136,6 +1443,21 @@ int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32
     if (reader.haveRect) placeWindow(window, reader.rect);
     if (widest) *widest = std::move(reader.widest);
     return 1;
+}
+
+}  // namespace
+
+int readTableFile(VyrWindow *window, const char *path) { return readTableFileMeasured(window, path, nullptr); }
+
+int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32_t> *widest) {
+    return window ? readZtf(window, nullptr, nullptr, nullptr, path, widest) : 0;
+}
+
+int readTableFileMaking(const char *path, VyrWindow *(*make)(void *), void *argument, VyrWindow **made,
+                        std::vector<int32_t> *widest) {
+    if (!made || !make) return 0;
+    *made = nullptr;
+    return readZtf(nullptr, make, argument, made, path, widest);
 }
 
 int readLegacyTableFile(VyrWindow *window, const char *path) {

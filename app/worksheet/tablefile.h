@@ -27,6 +27,12 @@ int readTableFile(VyrWindow *window, const char *path);
 // As readTableFile, also giving each column's widest text advance in the
 // font it was read with (-1: no text, -2: not known), for applyTableFont.
 int readTableFileMeasured(VyrWindow *window, const char *path, std::vector<int32_t> *widest);
+// As readTableFileMeasured into the worksheet of the window make(argument)
+// makes, on this thread while the file's first columns are being stored
+// beside it. *made is that window (null when none was made), the caller's
+// also when reading fails; 1, or 0 after an alert naming the path.
+int readTableFileMaking(const char *path, VyrWindow *(*make)(void *), void *argument, VyrWindow **made,
+                        std::vector<int32_t> *widest);
 int readLegacyTableFile(VyrWindow *window, const char *path);
 
 // Writes the worksheet as a ZTF file: to a temporary file beside the target,

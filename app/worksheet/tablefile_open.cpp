@@ -61,6 +61,16 @@ int hasName(VyrWindow *w, void *path) {
 
 VyrWindow *newWorksheet(int16_t placement) { return newTableDocument(placement, 2, 2); }
 
+// The worksheet a file opens into, placed by the file and named after it.
+VyrWindow *worksheetForFile(void *path) {
+    VyrWindow *w = newWorksheet(kPlacedByFile);
+    if (!w) return nullptr;
+    TableDoc *doc = tableDocOf(w);
+    std::snprintf(doc->name, sizeof doc->name, "%s", static_cast<const char *>(path));
+    vyrWinSetTitle(w, static_cast<const char *>(path));
+    return w;
+}
+
 void makeTitled(VyrWindow *w, const char *path) {
     TableDoc *doc = tableDocOf(w);
     std::snprintf(doc->name, sizeof doc->name, "%s", path);
@@ -119,22 +129,21 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
         makeTitled(w, path);
     } else {
         const bool filled = status.size > 0 || status.isDirectory;
-        w = newWorksheet(ztf && filled ? kPlacedByFile : kSystemPlaced);
-        if (!w) return nullptr;
         int ok;
-        if (kge) {
-            ok = readLegacyTableFile(w, path);
+        if (ztf && filled) {
+            // The window is made while the file's cells are being stored.
+            std::vector<int32_t> widest;
+            ok = readTableFileMaking(path, worksheetForFile, const_cast<char *>(path), &w, &widest);
+            if (!w) return nullptr;
+            if (ok) applyTableFontKnowing(w, tableDocOf(w)->fontId, tableDocOf(w)->fontSize, widest);
         } else {
-            TableDoc *doc = tableDocOf(w);
-            std::snprintf(doc->name, sizeof doc->name, "%s", path);
-            vyrWinSetTitle(w, path);
-            if (!filled) {
+            w = newWorksheet(kSystemPlaced);
+            if (!w) return nullptr;
+            if (kge) {
+                ok = readLegacyTableFile(w, path);
+            } else {
                 makeTitled(w, path);
                 ok = 1;
-            } else {
-                std::vector<int32_t> widest;
-                ok = readTableFileMeasured(w, path, &widest);
-                if (ok) applyTableFontKnowing(w, tableDocOf(w)->fontId, tableDocOf(w)->fontSize, widest);
             }
         }
         if (ok) caretToAnchor(w);

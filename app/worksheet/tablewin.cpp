@@ -332,13 +332,28 @@ VyrWindow *createTableWindow(TableDoc *doc, int16_t placementFlags) {
     return window;
 }
 
+namespace {
+void measureIn(VyrVgc *v, int16_t fontId, int16_t fontSize) {
+    v->text = vyrTextDefault;
+    v->text.font = fontId;
+    v->text.size = fontSize;
+}
+}  // namespace
+
+bool tableFontAdvances(int16_t fontId, int16_t fontSize, int16_t advances[256]) {
+    VyrVgc *v = vyrVgcOpen(kVyrDevScreen, 0, nullptr, 0);
+    if (!v) return false;
+    measureIn(v, fontId, fontSize);
+    for (int ch = 0; ch < 256; ++ch) vyrVgcCharBox(v, static_cast<uint8_t>(ch), &advances[ch], nullptr, nullptr);
+    vyrVgcClose(v);
+    return true;
+}
+
 void computeTableMetrics(VyrWindow *window) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !doc->vgc) return;
     VyrVgc *v = doc->vgc;
-    v->text = vyrTextDefault;
-    v->text.font = doc->fontId;
-    v->text.size = doc->fontSize;
+    measureIn(v, doc->fontId, doc->fontSize);
     int16_t m[5] = {0, 0, 0, 0, 0};
     vyrVgcFontMetrics(v, m);
     doc->ascent = m[2];

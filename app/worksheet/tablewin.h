@@ -23,6 +23,10 @@ constexpr int16_t kTableWindowFlags = 0x1f;
 
 VyrWindow *createTableWindow(TableDoc *doc, int16_t placementFlags);
 void computeTableMetrics(VyrWindow *window);
+// The advances computeTableMetrics gives a worksheet in that font, measured
+// without a window (a screen context measures the same for every window);
+// false when no context could be opened.
+bool tableFontAdvances(int16_t fontId, int16_t fontSize, int16_t advances[256]);
 void applyTableFont(VyrWindow *window, int16_t fontId, int16_t fontSize);
 // As applyTableFont; where the new font measures every character as the old
 // one did, the widest advances known (readTableFileMeasured) spare measuring.

@@ -127,7 +127,8 @@ void vyrRunTasksBeside(int32_t tasks, VyrTaskFunc func, void *argument, int32_t 
         return;
     }
     if (threads <= 0) threads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    threads = std::min(threads, tasks);
+    // A caller busy with its own work leaves every task to a helper of its own.
+    threads = std::min(threads, own ? tasks + 1 : tasks);
     Shared shared;
     shared.func = func;
     shared.argument = argument;

@@ -11,8 +11,9 @@ using VyrTaskFunc = void (*)(void *argument, int32_t task);
 // When helpers cannot be started the caller runs every task itself.
 void vyrRunTasks(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads = 0);
 // As vyrRunTasks, the caller first running own(ownArgument) while the
-// helpers start on the tasks, then taking tasks too: work that must stay on
-// the calling thread (it may reach windows) done beside the tasks.
+// helpers (as many as `threads` allows, up to one a task) start on the
+// tasks, then taking tasks too: work that must stay on the calling thread
+// (it may reach windows) done beside the tasks.
 void vyrRunTasksBeside(int32_t tasks, VyrTaskFunc func, void *argument, int32_t threads, void (*own)(void *),
                        void *ownArgument);
 // Ends the helpers that wait between calls (later calls start them again),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,30 @@ TEST(Work, OwnWorkBesideTheTasksRunsOnceOnTheCaller) {
             }
         }
     }
+}
+
+// While the caller is busy with its own work, a helper a task takes them:
+// none waits for the caller to come back.
+TEST(Work, TasksBesideTheCallersWorkStartWithoutWaitingForIt) {
+    struct Started {
+        std::atomic<int> count{0};
+        bool allBeforeOwnEnded = false;
+    } started;
+    constexpr int32_t kTasks = 3;
+    // Each task holds its helper until every task has started.
+    vyrRunTasksBeside(kTasks, [](void *argument, int32_t) {
+        auto *s = static_cast<Started *>(argument);
+        s->count.fetch_add(1);
+        for (int waited = 0; waited < 5000 && s->count.load() < kTasks; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, &started, kTasks + 1, [](void *argument) {
+        auto *s = static_cast<Started *>(argument);
+        for (int waited = 0; waited < 3000 && s->count.load() < kTasks; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s->allBeforeOwnEnded = s->count.load() == kTasks;
+    }, &started);
+    EXPECT_TRUE(started.allBeforeOwnEnded);
+    EXPECT_EQ(started.count.load(), kTasks);
 }
 
 struct Nested {

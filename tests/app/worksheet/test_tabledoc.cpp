@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/worksheet/tablecells.h"
+#include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrmem.h"
 #include "platform/pf_window.h"
@@ -181,6 +183,59 @@ TEST_F(Table, AFailedGrowthChangesNothing) {
     put(39, 39, "c");
     EXPECT_EQ(cell(15, 15), "b");
     EXPECT_EQ(cell(39, 39), "c");
+}
+
+// Columns filled elsewhere take the place of the table's own as it grows or
+// shrinks, the others kept or added as resizing makes them; a refused size
+// leaves the table and the stores as they were.
+TEST_F(Table, ColumnsStoredApartTakeThePlaceOfTheTablesOwn) {
+    struct Case {
+        int32_t lines, columns;
+        std::vector<int32_t> taken;
+    };
+    for (const Case &c : {Case{40, 5, {0, 3}}, Case{2, 2, {1}}, Case{3, 4, {0, 1, 2, 3}}, Case{40, 3, {}}}) {
+        SCOPED_TRACE(testing::Message() << c.lines << " x " << c.columns);
+        resizeTable(doc_, 0, 0);
+        size(3, 3);
+        for (int32_t l = 0; l < 3; ++l)
+            for (int32_t k = 0; k < 3; ++k) put(l, k, ("old " + std::to_string(l) + std::to_string(k)).c_str());
+        std::vector<TableCellColumn> stores(static_cast<size_t>(c.columns), TableCellColumn{});
+        for (int32_t k : c.taken) {
+            TableCellColumn &s = stores[static_cast<size_t>(k)];
+            s.handles = static_cast<uint32_t *>(vyrMalloc(tableCapacityFor(c.lines) * static_cast<int32_t>(sizeof(uint32_t))));
+            ASSERT_NE(s.handles, nullptr);
+            const std::string text = "new " + std::to_string(k);
+            ASSERT_EQ(cellStoreText(s, &s.handles[c.lines - 1], text.c_str(), static_cast<int32_t>(text.size())), 1);
+        }
+        ASSERT_EQ(resizeTableTaking(doc_, c.lines, c.columns, stores.data()), 1);
+        ASSERT_EQ(doc_->lineCount, c.lines);
+        ASSERT_EQ(doc_->columnCount, c.columns);
+        for (int32_t k = 0; k < c.columns; ++k) {
+            const bool taken = std::find(c.taken.begin(), c.taken.end(), k) != c.taken.end();
+            for (int32_t l = 0; l < c.lines; ++l) {
+                std::string expected;
+                if (taken) expected = l == c.lines - 1 ? "new " + std::to_string(k) : "";
+                else if (l < 3 && k < 3) expected = "old " + std::to_string(l) + std::to_string(k);
+                EXPECT_EQ(cell(l, k), expected) << l << "," << k;
+            }
+        }
+        // The table grows on as ever.
+        put(c.lines + 2, c.columns, "far");
+        EXPECT_EQ(cell(c.lines + 2, c.columns), "far");
+        EXPECT_EQ(cell(c.lines - 1, c.taken.empty() ? 0 : c.taken.front()), c.taken.empty() ? "" : "new " + std::to_string(c.taken.front()));
+    }
+
+    resizeTable(doc_, 0, 0);
+    size(3, 3);
+    put(1, 1, "kept");
+    TableCellColumn store[1] = {};
+    store[0].handles = static_cast<uint32_t *>(vyrMalloc(16 * static_cast<int32_t>(sizeof(uint32_t))));
+    boxes().clear();
+    EXPECT_EQ(resizeTableTaking(doc_, kTableMaxLines + 1, 1, store), 0);
+    EXPECT_TRUE(shown(tabletest::kTooLarge));
+    EXPECT_EQ(cell(1, 1), "kept");
+    EXPECT_EQ(doc_->lineCount, 3);
+    cellColumnFree(store[0]);  // still the caller's
 }
 
 TEST_F(Table, AFailedCellWriteKeepsTheOldText) {

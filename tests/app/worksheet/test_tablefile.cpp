@@ -1039,3 +1039,120 @@ TEST_F(TableFiles, ReadingGivesEachColumnsWidestAdvanceAsTheWorksheetMeasuresIt)
         EXPECT_EQ(widest[static_cast<size_t>(c)], expected) << "column " << c;
     }
 }
+
+namespace {
+
+// Columns a window is made beside: line titles and texts like them in the
+// first column, texts of every size (some cut, some beyond ASCII, some
+// empty) in the others, the widest of one near its start and of another near
+// its end, and an empty text where a new worksheet holds its corner.
+struct BesideFile {
+    static constexpr uint32_t kLines = 90000, kColumns = 4;
+    std::vector<std::vector<std::string>> texts;
+    Bytes file;
+    BesideFile() : texts(kColumns) {
+        uint32_t seed = 5;
+        for (uint32_t c = 0; c < kColumns; ++c)
+            for (uint32_t l = 0; l < kLines; ++l) {
+                seed = seed * 1103515245u + 12345u;
+                std::string t;
+                if (c == 0) t = l == 0 ? "" : l % 97 == 0 ? "Line 0" + std::to_string(l) : "Line " + std::to_string(l);
+                else if (seed % 11 != 0) t = std::string(1 + (seed >> 9) % (12 * c), static_cast<char>(c == 3 ? '\xE9' : '0' + l % 10));
+                if (c == 1 && l == 20) t = std::string(75, 'W');
+                if (c == 2 && l == kLines - 3) t = std::string(58, 'M');
+                texts[c].push_back(t);
+            }
+        file = magic();
+        file.chunk(1, counts(kLines, kColumns));
+        for (uint32_t c = 0; c < kColumns; ++c) file.chunk(4, column(c, texts[c]));
+        file.chunk(8, Bytes().text("").le16(0).text("").le16(0));
+    }
+};
+
+struct MakeArgs {
+    int16_t fontGrowth = 0;
+    bool fail = false;
+    int calls = 0;
+};
+
+// A new worksheet, its font grown when asked (its advances then are not
+// those of the worksheets' font).
+VyrWindow *makeSheet(void *argument) {
+    auto *a = static_cast<MakeArgs *>(argument);
+    ++a->calls;
+    if (a->fail) return nullptr;
+    VyrWindow *w = newTableDocument(0x20, 2, 2);
+    if (w && a->fontGrowth) applyTableFont(w, tableDocOf(w)->fontId, static_cast<int16_t>(tableDocOf(w)->fontSize + a->fontGrowth));
+    return w;
+}
+
+}  // namespace
+
+// A worksheet whose window is made while its columns are stored holds the
+// texts, widths and widest advances that reading into a worksheet made
+// beforehand gives, also when its font is not the one measured beforehand.
+TEST_F(TableFiles, AWindowMadeWhileTheColumnsAreStoredReadsAsAWorksheetMadeBefore) {
+    const BesideFile f;
+    const std::string file = write("beside.ztf", f.file.s);
+    for (const int16_t growth : {0, 9}) {
+        SCOPED_TRACE(growth);
+        boxes().clear();
+        VyrWindow *reference = sheet();
+        ASSERT_NE(reference, nullptr);
+        if (growth) applyTableFont(reference, tableDocOf(reference)->fontId, static_cast<int16_t>(tableDocOf(reference)->fontSize + growth));
+        std::vector<int32_t> expectedWidest;
+        ASSERT_EQ(readTableFileMeasured(reference, file.c_str(), &expectedWidest), 1);
+        MakeArgs args{growth};
+        VyrWindow *made = nullptr;
+        std::vector<int32_t> widest;
+        ASSERT_EQ(readTableFileMaking(file.c_str(), makeSheet, &args, &made, &widest), 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(args.calls, 1);
+        EXPECT_TRUE(boxes().empty()) << boxes().front().text;
+        const TableDoc *e = tableDocOf(reference), *o = tableDocOf(made);
+        ASSERT_EQ(o->lineCount, static_cast<int32_t>(BesideFile::kLines));
+        ASSERT_EQ(o->columnCount, static_cast<int32_t>(BesideFile::kColumns));
+        for (uint32_t c = 0; c < BesideFile::kColumns; ++c) {
+            SCOPED_TRACE(c);
+            int32_t measured = -1;
+            for (uint32_t l = 0; l < BesideFile::kLines; ++l) {
+                const std::string t = f.texts[c][l].substr(0, 60);
+                ASSERT_EQ(tableDocCell(o, static_cast<int32_t>(l), static_cast<int32_t>(c)), t) << "line " << l;
+                if (!t.empty()) measured = std::max(measured, cellTextAdvance(o, t.c_str(), static_cast<int32_t>(t.size())));
+            }
+            EXPECT_EQ(widest[c], measured);
+            EXPECT_EQ(widest[c], expectedWidest[c]);
+            EXPECT_EQ(o->columns[c].minWidth, e->columns[c].minWidth);
+            EXPECT_EQ(o->columns[c].rightEdge, e->columns[c].rightEdge);
+        }
+        vyrWinDelete(made);
+    }
+}
+
+// Reading that fails after the window was made leaves the window to the
+// caller (opening deletes it), with the alert; a window that cannot be made
+// ends the reading with nothing left behind.
+TEST_F(TableFiles, AFileRefusedAfterItsWindowWasMadeLeavesNoWindowOpen) {
+    const BesideFile f;
+    const std::string damaged = write("damaged.ztf", Bytes(f.file).chunk(7, Bytes().le32(1000).raw("abc")).s);
+    MakeArgs args;
+    VyrWindow *made = nullptr;
+    EXPECT_EQ(readTableFileMaking(damaged.c_str(), makeSheet, &args, &made, nullptr), 0);
+    EXPECT_TRUE(shown("cannot be read"));
+    ASSERT_NE(made, nullptr);
+    vyrWinDelete(made);
+
+    boxes().clear();
+    const int before = worksheetCount();
+    EXPECT_EQ(openTableDocument(damaged.c_str(), 0), nullptr);
+    EXPECT_TRUE(shown("cannot be read"));
+    EXPECT_EQ(worksheetCount(), before);
+
+    boxes().clear();
+    MakeArgs failing{0, true};
+    made = reinterpret_cast<VyrWindow *>(&failing);
+    EXPECT_EQ(readTableFileMaking(write("whole.ztf", f.file.s).c_str(), makeSheet, &failing, &made, nullptr), 0);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(failing.calls, 1);
+    EXPECT_EQ(worksheetCount(), before);
+}

@@ -308,6 +308,40 @@ int cellStoreText(TableCellColumn &column, uint32_t *handle, const char *text, i
     return storeGeneral(column, handle, text, len);
 }
 
+CellAppender::CellAppender(TableCellColumn &column) : column_(column) {
+    static_assert(kClassShift == ::kClassShift, "the appender makes the column's handles");
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) take(cls);
+}
+
+void CellAppender::take(int cls) {
+    // A class with free slots fills them first: its texts go the general way.
+    const SlotClass *c = column_.pool ? column_.pool->classes[cls] : nullptr;
+    if (c && !c->freeHead && c->room) next_[cls] = Next{c->next, c->room, c->used};
+}
+
+void CellAppender::give(int cls) {
+    Next &n = next_[cls];
+    if (!n.slot) return;
+    SlotClass *c = column_.pool->classes[cls];
+    c->next = n.slot;
+    c->room = n.room;
+    c->used = n.used;
+    n = Next{};
+}
+
+uint32_t CellAppender::storeSlowly(const char *text, int32_t len) {
+    const int cls = cellSlotClass(len);
+    give(cls);
+    uint32_t handle = 0;
+    const int stored = cellStoreText(column_, &handle, text, len);
+    take(cls);
+    return stored ? handle : 0;
+}
+
+void CellAppender::finish() {
+    for (int cls = 0; cls < kCellSlotClasses; ++cls) give(cls);
+}
+
 namespace {
 int storeGeneral(TableCellColumn &column, uint32_t *handle, const char *text, int32_t len) {
     uint32_t old = *handle;

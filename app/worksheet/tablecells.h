@@ -90,6 +90,59 @@ bool cellTitlesReady(TableCellColumn &column, const char *word);
 // once; room never written is never touched. 0 when memory runs out, with
 // the column as good as before.
 int cellReserveTexts(TableCellColumn &column, const int32_t counts[kCellSlotClasses]);
+// Stores texts into a column's empty cells as cellStoreText does, the place
+// where each size of text goes next kept aside while it runs: until finish
+// (or its end) nothing else may store into the column or free from it.
+class CellAppender {
+public:
+    explicit CellAppender(TableCellColumn &column);
+    CellAppender(const CellAppender &) = delete;
+    CellAppender &operator=(const CellAppender &) = delete;
+    ~CellAppender() { finish(); }
+    // The handle of the text (1 to 60 characters) stored for an empty cell;
+    // 0 when memory runs out.
+    uint32_t store(const char *text, int32_t len) {
+        const int cls = cellSlotClass(len);
+        Next &n = next_[cls];
+        if (n.room) {
+            char *slot = n.slot;
+            n.slot += 4 * (cls + 1);
+            --n.room;
+            putText(slot, text, len);
+            return (static_cast<uint32_t>(cls) << kClassShift) | ++n.used;
+        }
+        return storeSlowly(text, len);
+    }
+    // Gives the places back to the column.
+    void finish();
+
+private:
+    static constexpr int kClassShift = 28;
+    // The text and its terminator into its slot, in whole words where the text allows.
+    static void putText(char *slot, const char *text, int32_t len) {
+        if (len >= 8) {
+            __builtin_memcpy(slot, text, 8);
+            for (int32_t at = 8; at + 8 < len; at += 8) __builtin_memcpy(slot + at, text + at, 8);
+            __builtin_memcpy(slot + len - 8, text + len - 8, 8);
+        } else if (len >= 4) {
+            __builtin_memcpy(slot, text, 4);
+            __builtin_memcpy(slot + len - 4, text + len - 4, 4);
+        } else {
+            for (int32_t i = 0; i < len; ++i) slot[i] = text[i];
+        }
+        slot[len] = '\0';
+    }
+    struct Next {
+        char *slot = nullptr;  // null: the column keeps the place
+        uint32_t room = 0, used = 0;
+    };
+    uint32_t storeSlowly(const char *text, int32_t len);
+    void take(int cls);
+    void give(int cls);
+    TableCellColumn &column_;
+    Next next_[kCellSlotClasses];
+};
+
 // Frees the handles array and the pool.
 void cellColumnFree(TableCellColumn &column);
 // Frees `count` columns of `lines` lines; the pages of large ones are given

@@ -303,9 +303,12 @@ struct ZtfReader {
     struct TextWidths {
         int32_t width[256];
         // From the advances of a worksheet's characters, `stride` apart.
+        int32_t digitWidth = -1;  // the width every digit has, -1 when they differ
         TextWidths(const int16_t *advances, size_t stride) {
             for (size_t c = 0; c < 256; ++c) width[c] = advances[c * stride];
             width[0] = 0;  // no text holds a zero
+            if (std::all_of(width + '0', width + '9' + 1, [&](int32_t w) { return w == width['0']; }))
+                digitWidth = width['0'];
         }
         bool operator==(const TextWidths &o) const { return std::equal(width + 1, width + 256, o.width + 1); }
         // Summed as cellTextAdvance sums them.
@@ -322,6 +325,22 @@ struct ZtfReader {
             std::memcpy(&b, text + 8, 8);
             a &= keep(len);
             b &= keep(std::max(len - 8, 0));
+            constexpr uint64_t kHigh = 0x8080808080808080ull;
+            if (digitWidth >= 0 && !((a | b) & kHigh)) {
+                // Plain characters, digits all of one width (as numbers mostly
+                // are): the digits counted at once, the others looked up.
+                const uint64_t inText[2] = {keep(len) & kHigh, keep(std::max(len - 8, 0)) & kHigh};
+                const uint64_t words[2] = {a, b};
+                int32_t total = 0;
+                for (int i = 0; i < 2; ++i) {
+                    const uint64_t v = words[i];
+                    const uint64_t digits = (v + 0x5050505050505050ull) & ~(v + 0x4646464646464646ull) & kHigh;
+                    total += digitWidth * std::popcount(digits);
+                    for (uint64_t others = inText[i] & ~digits; others; others &= others - 1)
+                        total += width[(v >> (std::countr_zero(others) - 7)) & 0xFF];
+                }
+                return total;
+            }
             unsigned char c[16];
             std::memcpy(c, &a, 8);
             std::memcpy(c + 8, &b, 8);
@@ -542,6 +561,9 @@ struct ZtfReader {
         char *const data = room + kCarry;
         const TextWidths *widths = self->widths.load(std::memory_order_acquire);
         const bool titles = t.column == 0;
+        // A first column's titles are stored the general way.
+        std::optional<CellAppender> appender;
+        if (!titles) appender.emplace(store);
         LineNumber number;
         int32_t widest = -1, widestText = -1;
         int64_t at = t.offset, left = t.length;
@@ -549,8 +571,12 @@ struct ZtfReader {
         int32_t line = 0;
         bool complete = true, stored = true;
         while (line < lines) {
-            if (!widths && (widths = self->widths.load(std::memory_order_acquire)) && line > 0)
+            if (!widths && (widths = self->widths.load(std::memory_order_acquire)) && line > 0) {
+                // The store is measured as it stands, its places given back.
+                appender.reset();
                 self->measureStored(t, *widths, line);
+                if (!titles) appender.emplace(store);
+            }
             if (left <= 0 || self->abandoned.load(std::memory_order_relaxed)) {
                 complete = false;
                 break;
@@ -574,11 +600,19 @@ struct ZtfReader {
                 uint32_t *handle = &store.handles[line];
                 if (len > 0 || *handle) {
                     const bool isTitle = titles && number.is(self->lineWord, self->lineWordLength, p + pos, len);
-                    if (!(isTitle ? cellStoreTitle(store, handle, self->lineWord, line)
-                                  : cellStoreText(store, handle, p + pos, len))) {
-                        stored = false;
-                        break;
+                    if (appender && len > 0 && !*handle) {
+                        *handle = appender->store(p + pos, len);
+                        stored = *handle != 0;
+                    } else if (appender) {
+                        // A store over a text takes the column's places back for a moment.
+                        appender.reset();
+                        stored = cellStoreText(store, handle, p + pos, len) != 0;
+                        appender.emplace(store);
+                    } else {
+                        stored = (isTitle ? cellStoreTitle(store, handle, self->lineWord, line)
+                                          : cellStoreText(store, handle, p + pos, len)) != 0;
                     }
+                    if (!stored) break;
                     if (widths) {
                         const int32_t advance = widths->advance(p + pos, len);
                         widest = std::max(widest, advance);
@@ -595,6 +629,7 @@ struct ZtfReader {
             std::memmove(data - kept, p + pos, kept);
             held = kept;
         }
+        appender.reset();
         self->givePiece(room);
         t.widest = std::max(t.widest, widest);
         t.widestText = std::max(t.widestText, widestText);

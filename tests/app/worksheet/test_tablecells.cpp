@@ -233,6 +233,60 @@ TEST_F(CellStore, ReservedSlotsFilledPartByPartAreThoseOfStoringOneByOne) {
     cellColumnFree(reference);
 }
 
+// Texts stored through an appender, into a column with room reserved or
+// none, with slots given back in one size, across chunks and with stores of
+// its own in between, leave the column as storing them one by one does.
+TEST_F(CellStore, AnAppenderStoresAsStoringOneByOneDoes) {
+    for (const bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "room reserved" : "no room");
+        cellColumnFree(column_);
+        column_.handles = static_cast<uint32_t *>(vyrMalloc(static_cast<int32_t>(sizeof(uint32_t) * kLines)));
+        TableCellColumn reference{};
+        reference.handles = static_cast<uint32_t *>(vyrMalloc(static_cast<int32_t>(sizeof(uint32_t) * kLines)));
+        ASSERT_NE(reference.handles, nullptr);
+        if (reserved) {
+            int32_t counts[kCellSlotClasses] = {};
+            for (int &c : counts) c = 700;
+            ASSERT_EQ(cellReserveTexts(column_, counts), 1);
+            ASSERT_EQ(cellReserveTexts(reference, counts), 1);
+        }
+        auto lengthOf = [](int32_t l) { return static_cast<int32_t>(l % 17 == 0 ? 60 : 9 + l % 4); };
+        // Texts before, then some of one size given back.
+        for (int32_t l = 0; l < 50; ++l) {
+            ASSERT_EQ(put(l, textOf(static_cast<size_t>(lengthOf(l)), l)), 1);
+            ASSERT_EQ(cellStoreText(reference, &reference.handles[l], texts_[static_cast<size_t>(l)].data(), lengthOf(l)), 1);
+        }
+        for (int32_t l = 1; l < 50; l += 4) {
+            ASSERT_EQ(put(l, ""), 1);
+            ASSERT_EQ(cellStoreText(reference, &reference.handles[l], "", 0), 1);
+        }
+        {
+            CellAppender appender(column_);
+            for (int32_t l = 50; l < kLines; ++l) {
+                const std::string text = textOf(static_cast<size_t>(lengthOf(l)), l);
+                if (l % 5000 == 0) {
+                    // A store of the column's own between the appender's.
+                    appender.finish();
+                    ASSERT_EQ(put(l, text), 1);
+                } else {
+                    column_.handles[l] = appender.store(text.data(), lengthOf(l));
+                    ASSERT_NE(column_.handles[l], 0u);
+                    texts_[static_cast<size_t>(l)] = text;
+                }
+                ASSERT_EQ(cellStoreText(reference, &reference.handles[l], text.data(), lengthOf(l)), 1);
+            }
+        }
+        expectAll();
+        for (int32_t l = 0; l < kLines; ++l) ASSERT_EQ(column_.handles[l], reference.handles[l]) << "line " << l;
+        // Later stores go on alike.
+        uint32_t a = 0, b = 0;
+        ASSERT_EQ(cellStoreText(column_, &a, "after", 5), 1);
+        ASSERT_EQ(cellStoreText(reference, &b, "after", 5), 1);
+        EXPECT_EQ(a, b);
+        cellColumnFree(reference);
+    }
+}
+
 // Touching the slots ahead, within a chunk, across chunks and beyond those
 // there, changes no text and no later store.
 TEST_F(CellStore, TouchingSlotsAheadChangesNothing) {

@@ -303,12 +303,16 @@ struct ZtfReader {
     struct TextWidths {
         int32_t width[256];
         // From the advances of a worksheet's characters, `stride` apart.
-        int32_t digitWidth = -1;  // the width every digit has, -1 when they differ
-        TextWidths(const int16_t *advances, size_t stride) {
+        // The widths of every two characters (the first in the low byte),
+        // where room was found for them: `room` holds 65,536 of them.
+        const int32_t *pairs = nullptr;
+        TextWidths(const int16_t *advances, size_t stride, int32_t *room = nullptr) {
             for (size_t c = 0; c < 256; ++c) width[c] = advances[c * stride];
             width[0] = 0;  // no text holds a zero
-            if (std::all_of(width + '0', width + '9' + 1, [&](int32_t w) { return w == width['0']; }))
-                digitWidth = width['0'];
+            if (!room) return;
+            for (size_t x = 0; x < 256; ++x)
+                for (size_t y = 0; y < 256; ++y) room[x | y << 8] = width[x] + width[y];
+            pairs = room;
         }
         bool operator==(const TextWidths &o) const { return std::equal(width + 1, width + 256, o.width + 1); }
         // Summed as cellTextAdvance sums them.
@@ -325,21 +329,11 @@ struct ZtfReader {
             std::memcpy(&b, text + 8, 8);
             a &= keep(len);
             b &= keep(std::max(len - 8, 0));
-            constexpr uint64_t kHigh = 0x8080808080808080ull;
-            if (digitWidth >= 0 && !((a | b) & kHigh)) {
-                // Plain characters, digits all of one width (as numbers mostly
-                // are): the digits counted at once, the others looked up.
-                const uint64_t inText[2] = {keep(len) & kHigh, keep(std::max(len - 8, 0)) & kHigh};
-                const uint64_t words[2] = {a, b};
-                int32_t total = 0;
-                for (int i = 0; i < 2; ++i) {
-                    const uint64_t v = words[i];
-                    const uint64_t digits = (v + 0x5050505050505050ull) & ~(v + 0x4646464646464646ull) & kHigh;
-                    total += digitWidth * std::popcount(digits);
-                    for (uint64_t others = inText[i] & ~digits; others; others &= others - 1)
-                        total += width[(v >> (std::countr_zero(others) - 7)) & 0xFF];
-                }
-                return total;
+            if (pairs) {
+                // Two characters a lookup.
+                const int32_t *q = pairs;
+                return ((q[a & 0xFFFF] + q[(a >> 16) & 0xFFFF]) + (q[(a >> 32) & 0xFFFF] + q[a >> 48])) +
+                       ((q[b & 0xFFFF] + q[(b >> 16) & 0xFFFF]) + (q[(b >> 32) & 0xFFFF] + q[b >> 48]));
             }
             unsigned char c[16];
             std::memcpy(c, &a, 8);
@@ -365,8 +359,10 @@ struct ZtfReader {
     // Set when the worksheet could not be made: the column threads stop.
     std::atomic<bool> abandoned{false};
 
+    std::unique_ptr<int32_t, void (*)(void *)> pairRoom{nullptr, vyrFree};
     void knowWidths(const int16_t *advances, size_t stride) {
-        widthsRoom.emplace(advances, stride);
+        if (!pairRoom) pairRoom.reset(static_cast<int32_t *>(vyrMalloc(65536 * static_cast<int32_t>(sizeof(int32_t)))));
+        widthsRoom.emplace(advances, stride, pairRoom.get());
         widths.store(&*widthsRoom, std::memory_order_release);
     }
     // Whether the widths known are those of the worksheet's font.
@@ -504,34 +500,42 @@ struct ZtfReader {
     // The widest advance of the texts a column read ahead holds so far,
     // measured from its store: every slot handed out holds one of them (a
     // fresh store frees none), and its titles lie in its lines before `to`.
-    void measureStored(ColumnTexts &t, const TextWidths &w, int32_t to) const {
+    // Part `part` of `parts` takes its share of each run of slots and of the lines.
+    int32_t widestStored(const ColumnTexts &t, const TextWidths &w, int32_t to, int32_t part = 0, int32_t parts = 1) const {
         struct Widest {
             const TextWidths *w;
+            int32_t part, parts;
             int32_t most = -1;
-        } m{&w};
+        } m{&w, part, parts};
         cellVisitSlots(*t.store, [](void *argument, const char *slots, int32_t bytes, uint32_t count) {
             auto *m = static_cast<Widest *>(argument);
-            const int64_t end = int64_t{count} * bytes;
+            const int64_t first = int64_t{count} * m->part / m->parts, last = int64_t{count} * (m->part + 1) / m->parts;
+            const int64_t end = int64_t{count} * bytes, stop = last * bytes;
             int32_t most = m->most;
-            int64_t at = 0;
+            int64_t at = first * bytes;
             if (std::endian::native == std::endian::little && bytes <= 16)
-                for (; at + 16 <= end; at += bytes) most = std::max(most, slotAdvance(*m->w, slots + at));
-            for (; at < end; at += bytes) {
+                for (; at < stop && at + 16 <= end; at += bytes) most = std::max(most, slotAdvance(*m->w, slots + at));
+            for (; at < stop; at += bytes) {
                 const char *text = slots + at;
                 most = std::max(most, m->w->advanceUnpadded(text, static_cast<int32_t>(strnlen(text, static_cast<size_t>(bytes)))));
             }
             m->most = most;
         }, &m);
         if (t.column == 0) {
-            int32_t wordAdvance = w.width[static_cast<unsigned char>(' ')] + w.sum(lineWord, lineWordLength);
-            LineNumber number;
+            const int32_t wordAdvance = w.width[static_cast<unsigned char>(' ')] + w.sum(lineWord, lineWordLength);
             const uint32_t *handles = t.store->handles;
+            LineNumber number;
             for (int32_t l = 0; l < to; ++l, number.next())
-                if (cellHandleIsTitle(handles[l])) m.most = std::max(m.most, wordAdvance + w.sum(number.digits, number.count));
+                if (l % parts == part && cellHandleIsTitle(handles[l]))
+                    m.most = std::max(m.most, wordAdvance + w.sum(number.digits, number.count));
         }
+        return m.most;
+    }
+    void measureStored(ColumnTexts &t, const TextWidths &w, int32_t to) const {
         // Every text stored here was one of at least a character.
-        t.widest = std::max(t.widest, m.most);
-        t.widestText = std::max(t.widestText, m.most);
+        const int32_t most = widestStored(t, w, to);
+        t.widest = std::max(t.widest, most);
+        t.widestText = std::max(t.widestText, most);
     }
 
     // One column's texts, a piece of the file at a time. A text cut by the
@@ -638,12 +642,29 @@ struct ZtfReader {
         t.stored = stored;
     }
 
-    // What a column thread stored before the advances were known, measured once they are.
-    static void measureColumn(void *reader, int32_t task) {
+    // What the column threads stored before the advances were known,
+    // measured once they are, a part of a column a task.
+    static constexpr int32_t kMeasureParts = 4;
+    std::vector<int32_t> partWidest;
+    static void measurePart(void *reader, int32_t task) {
         auto *self = static_cast<ZtfReader *>(reader);
-        ColumnTexts &t = (*self->running)[static_cast<size_t>(task)];
-        if (t.unmeasured > 0 && t.stored) self->measureStored(t, *self->widths.load(std::memory_order_acquire), t.unmeasured);
-        t.unmeasured = 0;
+        const ColumnTexts &t = (*self->running)[static_cast<size_t>(task / kMeasureParts)];
+        if (t.unmeasured > 0 && t.stored)
+            self->partWidest[static_cast<size_t>(task)] = self->widestStored(
+                t, *self->widths.load(std::memory_order_acquire), t.unmeasured, task % kMeasureParts, kMeasureParts);
+    }
+    void measureUnmeasured(int32_t threads) {
+        std::vector<ColumnTexts> &texts = *running;
+        partWidest.assign(texts.size() * kMeasureParts, -1);
+        vyrRunTasks(static_cast<int32_t>(partWidest.size()), measurePart, this, threads);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (int32_t k = 0; k < kMeasureParts; ++k) {
+                const int32_t most = partWidest[i * kMeasureParts + static_cast<size_t>(k)];
+                texts[i].widest = std::max(texts[i].widest, most);
+                texts[i].widestText = std::max(texts[i].widestText, most);
+            }
+            texts[i].unmeasured = 0;
+        }
     }
 
     // The counts and the first run of cells chunks, as reading will come to
@@ -718,8 +739,9 @@ struct ZtfReader {
                 t.unmeasured = t.lines;
             }
         }
-        if (!abandoned.load() && widths.load())
-            vyrRunTasks(static_cast<int32_t>(ahead.batch.size()), measureColumn, this, ready);
+        if (!abandoned.load() && widths.load() &&
+            std::any_of(ahead.batch.begin(), ahead.batch.end(), [](const ColumnTexts &t) { return t.unmeasured > 0; }))
+            measureUnmeasured(std::max<int32_t>(ready, fileThreads()));
         finishRun();
     }
 

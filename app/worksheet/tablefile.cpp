@@ -243,6 +243,7 @@ struct ZtfReader {
     static constexpr int64_t kPieceBytes = int64_t{1} << 18;
     // The texts read from each column's start to size its pool.
     static constexpr int64_t kSampleBytes = int64_t{1} << 16;
+    static constexpr int64_t kManyTextBytes = int64_t{1} << 20;
     // Columns noted at most before they are stored: a file of many small
     // chunks keeps few notes at a time.
     static constexpr size_t kBatchColumns = 4096;
@@ -303,13 +304,14 @@ struct ZtfReader {
     struct TextWidths {
         int32_t width[256];
         // From the advances of a worksheet's characters, `stride` apart.
-        // The widths of every two characters (the first in the low byte),
-        // where room was found for them: `room` holds 65,536 of them.
+        // The widths of every two characters (the first in the low byte), once made.
         const int32_t *pairs = nullptr;
-        TextWidths(const int16_t *advances, size_t stride, int32_t *room = nullptr) {
+        TextWidths(const int16_t *advances, size_t stride) {
             for (size_t c = 0; c < 256; ++c) width[c] = advances[c * stride];
             width[0] = 0;  // no text holds a zero
-            if (!room) return;
+        }
+        // Fills the room (65,536 widths) with those of every two characters.
+        void pairUp(int32_t *room) {
             for (size_t x = 0; x < 256; ++x)
                 for (size_t y = 0; y < 256; ++y) room[x | y << 8] = width[x] + width[y];
             pairs = room;
@@ -359,10 +361,18 @@ struct ZtfReader {
     // Set when the worksheet could not be made: the column threads stop.
     std::atomic<bool> abandoned{false};
 
+    // Many texts are measured two characters a lookup, from a table made
+    // for them (few would not pay for making it).
+    bool manyTexts = false;
     std::unique_ptr<int32_t, void (*)(void *)> pairRoom{nullptr, vyrFree};
-    void knowWidths(const int16_t *advances, size_t stride) {
+    void pairUpWidths() {
         if (!pairRoom) pairRoom.reset(static_cast<int32_t *>(vyrMalloc(65536 * static_cast<int32_t>(sizeof(int32_t)))));
-        widthsRoom.emplace(advances, stride, pairRoom.get());
+        if (pairRoom) widthsRoom->pairUp(pairRoom.get());
+    }
+    // Not while column threads read the widths known before.
+    void knowWidths(const int16_t *advances, size_t stride) {
+        widthsRoom.emplace(advances, stride);
+        if (manyTexts) pairUpWidths();
         widths.store(&*widthsRoom, std::memory_order_release);
     }
     // Whether the widths known are those of the worksheet's font.
@@ -462,8 +472,15 @@ struct ZtfReader {
             lineWord = vyrGetString(kStrLineTitleWord);
             lineWordLength = static_cast<int32_t>(strnlen(lineWord, kCellTextMax));
         }
-        int64_t longest = 0;
-        for (const ColumnTexts &t : texts) longest = std::max(longest, t.length);
+        int64_t longest = 0, total = 0;
+        for (const ColumnTexts &t : texts) {
+            longest = std::max(longest, t.length);
+            total += t.length;
+        }
+        if (total >= kManyTextBytes && !manyTexts) {
+            manyTexts = true;
+            if (widthsRoom) pairUpWidths();
+        }
         pieceSize = static_cast<size_t>(std::min(longest, kPieceBytes));
         pieces.clear();
         freePieces.clear();

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -1157,41 +1156,6 @@ bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
 
 namespace fs = std::filesystem;
 
-// A name in the target's folder that no file has yet.
-std::string temporaryBeside(const fs::path &target) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    fs::path folder = target.parent_path();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, ".zelk-%016llx.tmp", static_cast<unsigned long long>(random()));
-        fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
-    }
-    return {};
-}
-
-// A replaced file's pages are given back when its last handle closes, which
-// for a large file takes a while: a handle kept over the rename lets them go
-// on a helper thread instead of the one the user waits for.
-constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
-
-// Replaces the target by the complete temporary file, keeping the old
-// file's permissions.
-bool replaceTarget(const std::string &temp, const fs::path &target) {
-    std::error_code ec;
-    fs::file_status old = fs::status(target, ec);
-    const bool exists = !ec && fs::exists(old);
-    if (exists) fs::permissions(temp, old.permissions(), ec);
-    const bool large = exists && fs::is_regular_file(old) && fs::file_size(target, ec) >= kReleaseAsideBytes && !ec;
-    const int held = large ? vyrFileHold(target.c_str()) : -1;
-    ec.clear();
-    fs::rename(temp, target, ec);
-    vyrFileReleaseAside(held);
-    return !ec;
-}
-
 }  // namespace
 
 // --- the byte streams -----------------------------------------------------
@@ -1625,7 +1589,7 @@ int saveTable(VyrWindow *window, const char *path) {
         fs::path resolved = fs::canonical(target, ec);
         if (!ec) target = resolved;
     }
-    const std::string temp = temporaryBeside(target);
+    const std::string temp = vyrFileTempBeside(target.string());
     VyrFile file{};
     if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) {
         alertPath(kAlertCannotWriteFile, path);
@@ -1637,7 +1601,7 @@ int saveTable(VyrWindow *window, const char *path) {
         ok = writeWorksheet(out, window, doc);
     }
     ok = vyrFileClose(&file) != 0 && ok;
-    if (!ok || !replaceTarget(temp, target)) {
+    if (!ok || !vyrFileReplace(temp, target.string())) {
         vyrFileDelete(temp.c_str());
         alertPath(kAlertCannotWriteFile, path);
         return 0;

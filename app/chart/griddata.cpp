@@ -55,7 +55,6 @@ int16_t chooseGridDataFile(std::string *path) {
     request.filterCount = 1;
     request.filterNames = filters;
     request.filterCallback = textFilesOnly;
-    if (!g_directory[0]) vyrDirGet(g_directory, sizeof g_directory);
     char name[kFileDialogPathMax];
     std::snprintf(name, sizeof name, "%s", vyrGetString(kStrGridDataFileName));
     if (!askWorksheetFile(&request, g_directory, name) || !name[0]) return 0;

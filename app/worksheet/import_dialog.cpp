@@ -115,7 +115,6 @@ std::string worksheetTransferDialog(StringId title, StringId allFormats, StringI
     request.filterCount = static_cast<int16_t>(list.size());
     request.filterNames = list.data();
     request.filterCallback = filter;
-    if (!g_directory[0]) vyrDirGet(g_directory, sizeof g_directory);
     char name[kFileDialogPathMax] = "";
     if (!askWorksheetFile(&request, g_directory, name) || !name[0]) return "";
     return g_directory[0] ? vyrPathChosen(g_directory, name) : name;

@@ -400,6 +400,18 @@ TEST_F(ImportWiring, ImportAndExportStartInOneSharedFolder) {
     setWorksheetTransferDirectory("");
 }
 
+// With no folder kept, the dialog is given none, so it starts where the user
+// started the program, not in the program's own folder, which is current.
+TEST_F(ImportWiring, WithNoFolderKeptTheDialogIsGivenNone) {
+    g_startFolders.clear();
+    setWorksheetTransferDirectory("");
+    setWorksheetFileDialog(moveAndChoose);
+    EXPECT_EQ(worksheetTransferDialog(kStrExportTitle, kStrFilterImportable, kStrFilterAllFiles, {}, exportFileFilter),
+              "/srv/elsewhere/t.csv");
+    EXPECT_EQ(g_startFolders, (std::vector<std::string>{""}));
+    setWorksheetTransferDirectory("");
+}
+
 // A long file's plain lines are stored by several threads at once; the
 // worksheet must be the one that storing them line by line gives. A line
 // beyond ASCII makes its whole block go line by line, which gives the

@@ -68,6 +68,9 @@ int64_t g_failAfter = -1;
 
 // Reads one payload (a chunk, or a whole legacy file) through blocks of the
 // file, field by field, never past its length.
+// The file's 32-bit numbers, low byte first.
+uint32_t littleU32(const uint8_t *b) { return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24; }
+
 class PayloadReader {
 public:
     PayloadReader() = default;
@@ -699,8 +702,8 @@ struct ZtfReader {
             uint8_t b[8];
             if (id == kChunkCounts) {
                 if (lines >= 0 || length < 8 || vyrFileReadAt(file, start, b, 8) != 8) return false;
-                lines = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
-                columns = static_cast<int32_t>(uint32_t{b[4]} | uint32_t{b[5]} << 8 | uint32_t{b[6]} << 16 | uint32_t{b[7]} << 24);
+                lines = static_cast<int32_t>(littleU32(b));
+                columns = static_cast<int32_t>(littleU32(b + 4));
                 if (lines <= 0 || columns <= 0 || lines * columns > chunks.fileSize ||
                     !tableSizeAllowed(static_cast<int32_t>(lines), static_cast<int32_t>(columns)))
                     return false;
@@ -711,7 +714,7 @@ struct ZtfReader {
                 continue;
             }
             if (lines < 0 || length < 4 || vyrFileReadAt(file, start, b, 4) != 4) return false;
-            const auto column = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+            const auto column = static_cast<int32_t>(littleU32(b));
             if (column < 0 || column >= columns) return false;
             if (std::any_of(run.begin(), run.end(), [&](const ColumnTexts &t) { return t.column == column; })) break;
             ColumnTexts &t = run.emplace_back();
@@ -1240,7 +1243,7 @@ bool PayloadReader::u16be(uint16_t *v) {
 bool PayloadReader::u32(uint32_t *v) {
     uint8_t b[4];
     if (!bytes(b, 4)) return false;
-    *v = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    *v = littleU32(b);
     return true;
 }
 

@@ -61,22 +61,24 @@ int hasName(VyrWindow *w, void *path) {
 
 VyrWindow *newWorksheet(int16_t placement) { return newTableDocument(placement, 2, 2); }
 
+void nameAfter(VyrWindow *w, const char *path) {
+    TableDoc *doc = tableDocOf(w);
+    std::snprintf(doc->name, sizeof doc->name, "%s", path);
+    vyrWinSetTitle(w, path);
+}
+
 // The worksheet a file opens into, placed by the file and named after it.
 VyrWindow *worksheetForFile(void *path) {
     VyrWindow *w = newWorksheet(kPlacedByFile);
-    if (!w) return nullptr;
-    TableDoc *doc = tableDocOf(w);
-    std::snprintf(doc->name, sizeof doc->name, "%s", static_cast<const char *>(path));
-    vyrWinSetTitle(w, static_cast<const char *>(path));
+    if (w) nameAfter(w, static_cast<const char *>(path));
     return w;
 }
 
 void makeTitled(VyrWindow *w, const char *path) {
     TableDoc *doc = tableDocOf(w);
-    std::snprintf(doc->name, sizeof doc->name, "%s", path);
     doc->titled = 1;
     doc->windowNumber = 0;
-    vyrWinSetTitle(w, path);
+    nameAfter(w, path);
 }
 
 }  // namespace

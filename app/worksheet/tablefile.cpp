@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -951,11 +953,18 @@ uint16_t storedRightEdge(int32_t rightEdge, int16_t lineHeight) {
 
 // The cells chunks are laid out and written side by side, a range of lines
 // of a column a task: the texts are counted first, so that every range
-// knows its place in the file, and each goes out through a small buffer
-// that stays in the cache.
+// knows its place in the file. The tasks fill buffers of a fixed set made
+// beforehand and queue them; the file takes one writer at a time, so
+// whichever task finds the writing free writes every buffer queued, and
+// the others go on filling instead of waiting their turn.
 class CellWriter {
 public:
     CellWriter(ChunkWriter &out, const TableDoc *doc) : out_(out), doc_(doc) {}
+    CellWriter(const CellWriter &) = delete;
+    CellWriter &operator=(const CellWriter &) = delete;
+    ~CellWriter() {
+        for (Buffer &b : buffers_) vyrFree(b.data);
+    }
 
     void write() {
         const int64_t base = out_.flushedPosition();
@@ -967,7 +976,7 @@ public:
         bytes_.assign(static_cast<size_t>(ranges), 0);
         at_.assign(static_cast<size_t>(ranges), 0);
         payload_.assign(static_cast<size_t>(columns), 0);
-        const int32_t threads = fileThreads();
+        const int32_t threads = std::min<int32_t>(fileThreads(), static_cast<int32_t>(ranges));
         vyrRunTasks(static_cast<int32_t>(ranges), count, this, threads);
         int64_t end = base;
         for (int32_t c = 0; c < columns; ++c) {
@@ -983,13 +992,26 @@ public:
             if (payload > INT32_MAX || end > INT32_MAX) return out_.resumeAt(base, false);
             payload_[static_cast<size_t>(c)] = static_cast<uint32_t>(payload);
         }
+        // One buffer more than the tasks can hold at once, so that a task
+        // waiting for one always gets it from a write under way.
+        const size_t room = static_cast<size_t>(std::min<int64_t>(kBuffer, end - base));
+        buffers_.resize(static_cast<size_t>(threads) + 2);
+        for (Buffer &b : buffers_) {
+            b.data = static_cast<char *>(vyrMalloc(static_cast<int32_t>(room)));
+            if (!b.data) return out_.resumeAt(base, false);
+            free_.push_back(&b);
+        }
+        room_ = room;
         vyrRunTasks(static_cast<int32_t>(ranges), lay, this, threads);
+        // Buffers queued after the last writer looked are written here.
+        writeQueued();
+        startWriteback();
         out_.resumeAt(end, !failed_.load());
     }
 
 private:
     static constexpr int32_t kLines = 1 << 16;
-    static constexpr int64_t kBuffer = int64_t{1} << 19;
+    static constexpr int64_t kBuffer = int64_t{1} << 20;
     static constexpr int32_t kHeader = 10;  // chunk id, length, column index
 
     struct Range {
@@ -999,6 +1021,14 @@ private:
         const int32_t k = r % perColumn_;
         return {r / perColumn_, k * kLines, std::min(doc_->lineCount, (k + 1) * kLines)};
     }
+    struct Span {
+        int64_t at = 0, bytes = 0;
+    };
+    struct Buffer {
+        char *data = nullptr;
+        int64_t at = 0;  // where its bytes go in the file
+        size_t used = 0;
+    };
 
     static void count(void *writer, int32_t r) {
         auto *self = static_cast<CellWriter *>(writer);
@@ -1013,9 +1043,6 @@ private:
 
     // Writes at the place, or as much of it as fits before a failure the tests ask for.
     bool put(int64_t at, const char *data, int64_t n) {
-        // The system writes a file one writer at a time: the others wait here
-        // asleep, not spinning on its lock.
-        std::lock_guard<std::mutex> one(writing_);
         const int64_t failAfter = out_.failAfter();
         if (failAfter >= 0 && at + n > failAfter) {
             if (failAfter > at) vyrFileWriteAt(out_.file(), at, data, static_cast<int32_t>(failAfter - at));
@@ -1024,23 +1051,104 @@ private:
         return vyrFileWriteAt(out_.file(), at, data, static_cast<int32_t>(n)) != 0;
     }
 
+    // Writes what is queued while no one else writes; true when this thread wrote.
+    bool writeQueued() {
+        bool wrote = false;
+        std::unique_lock<std::mutex> writing(writing_, std::try_to_lock);
+        while (writing.owns_lock()) {
+            for (;;) {
+                Buffer *b;
+                {
+                    std::lock_guard<std::mutex> guard(lock_);
+                    if (queued_.empty()) break;
+                    b = queued_.front();
+                    queued_.pop_front();
+                }
+                const Span span{b->at, static_cast<int64_t>(b->used)};
+                const bool put = !failed_.load(std::memory_order_relaxed) && this->put(span.at, b->data, span.bytes);
+                if (!put) failed_ = true;
+                release(b, put ? &span : nullptr);
+                wrote = true;
+            }
+            writing.unlock();
+            // A buffer queued while the writing was being given up finds no writer.
+            std::lock_guard<std::mutex> guard(lock_);
+            if (queued_.empty()) break;
+            writing.try_lock();
+        }
+        return wrote;
+    }
+
+    // Gives the buffer back, with the span of the file it went to when written.
+    void release(Buffer *b, const Span *written = nullptr) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            free_.push_back(b);
+            if (written) written_.push_back(*written);
+        }
+        freed_.notify_all();
+    }
+
+    // On a file system that writes a replaced file out before the rename over
+    // it, the rename then finds the pages on their way. Started by a thread
+    // other than the writer's, which would wait for it.
+    void startWriteback() {
+        std::unique_lock<std::mutex> starting(startingWriteback_, std::try_to_lock);
+        if (!starting.owns_lock()) return;
+        for (;;) {
+            Span span;
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                if (written_.empty()) return;
+                span = written_.front();
+                written_.pop_front();
+            }
+            vyrFileStartWriteback(out_.file(), span.at, span.bytes);
+        }
+    }
+
+    void queue(Buffer *b) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            queued_.push_back(b);
+        }
+        if (!writeQueued()) startWriteback();
+    }
+
+    Buffer *take() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> guard(lock_);
+                if (!free_.empty()) {
+                    Buffer *b = free_.back();
+                    free_.pop_back();
+                    return b;
+                }
+                if (queued_.empty()) {
+                    // Every other buffer is being filled or written: one comes back.
+                    freed_.wait(guard, [&] { return !free_.empty() || !queued_.empty(); });
+                    continue;
+                }
+            }
+            if (!writeQueued()) {
+                std::unique_lock<std::mutex> guard(lock_);
+                freed_.wait(guard, [&] { return !free_.empty(); });
+            }
+        }
+    }
+
     static void lay(void *writer, int32_t r) {
         auto *self = static_cast<CellWriter *>(writer);
+        if (self->failed_.load(std::memory_order_relaxed)) return;
         const Range g = self->range(r);
         const auto index = static_cast<size_t>(r);
         const bool first = g.first == 0;
         const int64_t start = self->at_[index] - (first ? kHeader : 0);
         const int64_t size = self->bytes_[index] + (first ? kHeader : 0);
-        const auto room = static_cast<size_t>(std::min(kBuffer, size));
-        const std::unique_ptr<char, void (*)(void *)> buffer(static_cast<char *>(vyrMalloc(static_cast<int32_t>(room))),
-                                                             vyrFree);
-        if (!buffer || self->failed_.load(std::memory_order_relaxed)) {
-            self->failed_ = true;
-            return;
-        }
-        char *b = buffer.get();
-        size_t used = 0;
-        int64_t at = start;
+        const size_t room = self->room_;
+        Buffer *b = self->take();
+        b->at = start;
+        b->used = 0;
         if (first) {
             const uint32_t payload = self->payload_[static_cast<size_t>(g.column)];
             const auto column = static_cast<uint32_t>(g.column);
@@ -1049,36 +1157,38 @@ private:
                                              static_cast<uint8_t>(payload), static_cast<uint8_t>(column),
                                              static_cast<uint8_t>(column >> 8), static_cast<uint8_t>(column >> 16),
                                              static_cast<uint8_t>(column >> 24)};
-            std::memcpy(b, header, kHeader);
-            used = kHeader;
+            std::memcpy(b->data, header, kHeader);
+            b->used = kHeader;
         }
         const TableCellColumn &store = self->doc_->cells[g.column];
+        int64_t laid = 0;  // bytes of the range in buffers queued
         for (int32_t l = g.first; l < g.last; ++l) {
             const char *text = store.handles[l] ? cellHandleText(store, store.handles[l]) : "";
             const size_t n = std::strlen(text) + 1;
-            if (used + n > room) {
-                if (!self->put(at, b, static_cast<int64_t>(used))) {
-                    self->failed_ = true;
-                    return;
-                }
-                at += static_cast<int64_t>(used);
-                used = 0;
+            if (b->used + n > room) {
+                laid += static_cast<int64_t>(b->used);
+                const int64_t next = b->at + static_cast<int64_t>(b->used);
                 // The counted size was passed: the texts changed under the writer.
-                if (n > room) {
+                if (n > room || laid + static_cast<int64_t>(n) > size) {
                     self->failed_ = true;
+                    self->release(b);
                     return;
                 }
+                self->queue(b);
+                if (self->failed_.load(std::memory_order_relaxed)) return;
+                b = self->take();
+                b->at = next;
+                b->used = 0;
             }
-            std::memcpy(b + used, text, n);
-            used += n;
+            std::memcpy(b->data + b->used, text, n);
+            b->used += n;
         }
-        if (at + static_cast<int64_t>(used) != start + size || !self->put(at, b, static_cast<int64_t>(used))) {
+        if (laid + static_cast<int64_t>(b->used) != size) {
             self->failed_ = true;
+            self->release(b);
             return;
         }
-        // On a file system that writes a replaced file out before the rename
-        // over it, the rename then finds the pages on their way.
-        vyrFileStartWriteback(self->out_.file(), start, size);
+        self->queue(b);
     }
 
     ChunkWriter &out_;
@@ -1087,8 +1197,16 @@ private:
     std::vector<int64_t> bytes_;  // by range: its texts with their terminators
     std::vector<int64_t> at_;     // by range: where its first text goes
     std::vector<uint32_t> payload_;  // by column: its chunk's length
+    std::vector<Buffer> buffers_;
+    size_t room_ = 0;                // bytes a buffer holds
+    std::vector<Buffer *> free_;  // under lock_
+    std::deque<Buffer *> queued_;  // under lock_, in the order filled
+    std::deque<Span> written_;     // under lock_: write-back not yet started
+    std::mutex startingWriteback_;
+    std::mutex lock_;
+    std::condition_variable freed_;
+    std::mutex writing_;  // held by the one thread writing
     std::atomic<bool> failed_{false};
-    std::mutex writing_;
 };
 
 void writeCells(ChunkWriter &out, const TableDoc *doc) {
@@ -1105,7 +1223,12 @@ bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
     out.end();
 
     out.begin(kChunkLineFlags);
-    for (int32_t l = 0; l < doc->lineCount; ++l) out.u16(static_cast<uint16_t>(doc->lineFlags[l]));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The flags stand in memory as the file stores them.
+        if (doc->lineCount > 0) out.bytes(doc->lineFlags, static_cast<size_t>(doc->lineCount) * sizeof *doc->lineFlags);
+    } else {
+        for (int32_t l = 0; l < doc->lineCount; ++l) out.u16(static_cast<uint16_t>(doc->lineFlags[l]));
+    }
     out.end();
 
     const int16_t unit = lineHeightOf(doc);

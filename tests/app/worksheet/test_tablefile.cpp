@@ -856,10 +856,19 @@ TEST_F(TableFiles, LargeColumnsAreSavedWholeAndAFullDiskWithinOneKeepsTheOldFile
 
     const std::string old = testpaths::readFile(file);
     ASSERT_EQ(setDocCell(doc, 5, 5, "changed"), 1);
-    tableFileFailWriteAfter(static_cast<int64_t>(old.size() * 2 / 3));
-    EXPECT_EQ(saveTable(w, file.c_str()), 0);
-    EXPECT_TRUE(shown("cannot be written"));
-    EXPECT_EQ(testpaths::readFile(file), old);
+    // Failures before the cells, in the first of them, among them and at the very end.
+    for (const int64_t failAfter : {int64_t{0}, int64_t{200000}, static_cast<int64_t>(old.size() * 2 / 3),
+                                    static_cast<int64_t>(old.size() - 1)}) {
+        SCOPED_TRACE(failAfter);
+        boxes().clear();
+        tableFileFailWriteAfter(failAfter);
+        EXPECT_EQ(saveTable(w, file.c_str()), 0);
+        EXPECT_TRUE(shown("cannot be written"));
+        EXPECT_EQ(testpaths::readFile(file), old);
+        int files = 0;
+        for (const auto &e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+        EXPECT_EQ(files, 1);
+    }
 }
 
 namespace {

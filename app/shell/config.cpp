@@ -218,7 +218,7 @@ int writeConfigFile() {
         ok = vyrChunkMagic(&chunks, kConfigMagic) && writeChunks(chunks, w);
         ok = vyrFileClose(&file) && ok;
     }
-    if (ok) ok = vyrFileReplace(temp, path);
+    if (ok) ok = vyrFileReplaceChanged(temp, path);
     vyrMouseShape(kPointerArrow);
     if (!ok) {
         vyrFileDelete(temp.c_str());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -589,4 +590,33 @@ int vyrFileReplace(const std::string &temp, const std::string &target) {
     vyrFileReleaseAside(held);
     return renamed;
 }
+namespace {
+// The whole file, or nothing when it cannot be read or is larger than `limit`.
+std::optional<std::vector<char>> fileBytes(const std::string &path, uintmax_t limit) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > limit) return std::nullopt;
+    std::vector<char> bytes(static_cast<size_t>(size));
+    VyrFile file{};
+    if (!vyrFileOpen(&file, path.c_str(), 'r')) return std::nullopt;
+    const bool read = bytes.empty() || vyrFileRead(&file, bytes.data(), static_cast<int32_t>(bytes.size()));
+    // One byte more would mean the file grew while it was read.
+    char more;
+    const bool whole = read && vyrFileReadAt(&file, static_cast<int64_t>(bytes.size()), &more, 1) == 0;
+    vyrFileClose(&file);
+    if (!whole) return std::nullopt;
+    return bytes;
+}
+}  // namespace
+
+int vyrFileReplaceChanged(const std::string &temp, const std::string &target) {
+    constexpr uintmax_t kCompareBytes = uintmax_t{1} << 20;
+    const auto written = fileBytes(temp, kCompareBytes);
+    if (written) {
+        const auto old = fileBytes(target, written->size());
+        if (old && *old == *written) return vyrFileDelete(temp.c_str()) ? 1 : vyrFileReplace(temp, target);
+    }
+    return vyrFileReplace(temp, target);
+}
+
 int vyrProcessId() { return pfProcessId(); }

@@ -169,5 +169,9 @@ std::string vyrFileTempBeside(const std::string &target);
 // For tests: from now on no name is found, as in a folder that takes no new file.
 void vyrFileTempBesideFails(bool fails);
 int vyrFileReplace(const std::string &temp, const std::string &target);
+// As vyrFileReplace, except that a target already holding the same bytes is
+// kept as it stands and the temporary file deleted: for small files written
+// again and again (settings), so that an unchanged one is not rewritten.
+int vyrFileReplaceChanged(const std::string &temp, const std::string &target);
 // This run's process number, for names no other run takes.
 int vyrProcessId();

@@ -734,3 +734,39 @@ TEST(FileReplace, WritesUnderAFreshNameAndKeepsTheOldPermissions) {
     vyrFileTempBesideFails(false);
     fs::remove_all(dir);
 }
+
+// Settings written again unchanged leave the file as it was (its time
+// included); changed bytes, a longer or shorter file, or no file yet are
+// put in place as by any replace.
+TEST(FileReplace, AnUnchangedFileIsKeptAndAChangedOneReplaced) {
+    const std::string dir = scratchDir() + "/replace-changed";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string target = dir + "/ZELK.CFG";
+    const std::string settings("\x5A\0settings\0\xFF", 12);
+    writeFile(target, settings);
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(target, then);
+
+    std::string temp = vyrFileTempBeside(target);
+    writeFile(temp, settings);
+    ASSERT_EQ(vyrFileReplaceChanged(temp, target), 1);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(readFile(target), settings);
+    EXPECT_EQ(fs::last_write_time(target), then);
+
+    for (const std::string &changed : {settings.substr(0, 11) + "\xFE", settings + "x", settings.substr(0, 11),
+                                       std::string()}) {
+        temp = vyrFileTempBeside(target);
+        writeFile(temp, changed);
+        ASSERT_EQ(vyrFileReplaceChanged(temp, target), 1);
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_EQ(readFile(target), changed);
+    }
+    temp = vyrFileTempBeside(dir + "/new.cfg");
+    writeFile(temp, settings);
+    ASSERT_EQ(vyrFileReplaceChanged(temp, dir + "/new.cfg"), 1);
+    EXPECT_EQ(readFile(dir + "/new.cfg"), settings);
+    EXPECT_EQ(vyrFileReplaceChanged(dir + "/gone.tmp", target), 0);
+    fs::remove_all(dir);
+}

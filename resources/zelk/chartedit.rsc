@@ -391,8 +391,8 @@ block RSCAXIS {
       string "Title te[xt:" at 2 13 size 12 1 id 10
       ftext "" valid "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX" flags editable at 15 13 size 41 1 id 11
       box at 31 4 size 25 5 id 12 {
-        button "Along, [centred" ext check flags selectable|radio at 1 0 size 23 1 id 13
-        button "Along, at the [start" ext check flags selectable|radio at 1 1 size 23 1 id 14
+        button "Along, at the [start" ext check flags selectable|radio at 1 0 size 23 1 id 13
+        button "Along, [centred" ext check flags selectable|radio at 1 1 size 23 1 id 14
         button "Along, at the e[nd" ext check flags selectable|radio at 1 2 size 23 1 id 15
         button "Across, at the en[d" ext check flags selectable|radio at 1 3 size 23 1 id 16
         button "Across, cent[red" ext check flags selectable|radio at 1 4 size 23 1 id 17

@@ -642,6 +642,38 @@ TEST_F(AxisDialog, TicksShownInvertedWhenTheLabelsLieOnThePositiveSide) {
     EXPECT_EQ(x.ticksPositive, 0);  // a ticked box stores 0
 }
 
+// The radio shown for a title position names the place the axis drawing puts the title.
+TEST_F(AxisDialog, TheTitleRadiosNameThePositionTheyStore) {
+    redrawSetting_ = 0;
+    ChartAxis &y = chart_->axis(kAxisY);
+    const struct {
+        int16_t option;
+        const char *words;
+    } cases[] = {{0, "Along, centred"}, {1, "Along, at the start"}, {2, "Along, at the end"},
+                 {10, "Across, at the end"}, {11, "Across, centred"}};
+    for (const auto &c : cases) {
+        y.titleOption = c.option;
+        std::string shown;
+        EXPECT_EQ(runAxis(kAxisY,
+                          [&](VyrForm *f) {
+                              VyrForm *text = notebookPage(f, 2);
+                              for (int16_t n = 13; n <= 17; ++n) {
+                                  if (!vyrObjIsSelected(text, n)) continue;
+                                  char label[64] = "";
+                                  vyrObjGetText(text, n, label, sizeof label);
+                                  std::string plain;
+                                  for (const char *p = label; *p; ++p)
+                                      if (*p != '[' && *p != '~') plain += *p;
+                                  shown = plain;
+                              }
+                          },
+                          3),
+                  1);
+        EXPECT_EQ(shown, c.words) << "title option " << c.option;
+        EXPECT_EQ(y.titleOption, c.option) << "confirmed unchanged";
+    }
+}
+
 TEST_F(AxisDialog, CancelAndEscapeChangeNothing) {
     const Fields before = chartFields(*chart_);
     auto edits = [](VyrForm *f) {

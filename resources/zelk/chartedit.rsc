@@ -2,9 +2,9 @@
 
 string 0x0EA1002F kStrAxisWord "axis"
 string 0x0EA1005A kStrScaleLinear "Linear"
-string 0x0EA1005B kStrScaleLog10 "Logarithmic, base 10"
-string 0x0EA1005C kStrScaleLn "Natural logarithm"
-string 0x0EA1005D kStrScaleLog2 "Logarithmic, base 2"
+string 0x0EA1005B kStrScaleLog10 "Log, base 10"
+string 0x0EA1005C kStrScaleLn "Log, base e"
+string 0x0EA1005D kStrScaleLog2 "Log, base 2"
 string 0x0EA10F40 kStrAxisCaptionX "X-%s %d"
 string 0x0EA10F41 kStrAxisCaptionY "Y-%s %d"
 string 0x0EA10F42 kStrAxisCaptionZ "Z-%s %d"

@@ -1,7 +1,9 @@
 #include "app/drawing/drawing_pending.h"
 
 #include "app/drawing/docwindow.h"
+#include "layer/core/vyralert.h"
 #include "layer/core/vyrwin.h"
+#include "resources/zelk_ids.h"
 
 
 
@@ -20,4 +22,8 @@ void joinSelection(DrawingDoc *) {}
 void combineSelection(DrawingDoc *) {}
 void splitSelection(DrawingDoc *) {}
 
-int view3dDialog(VyrWindow *) { return 0; }
+// Says so rather than letting the enabled command do nothing.
+int view3dDialog(VyrWindow *) {
+    vyrAlert(kAlertView3dNotAvailable, 0);
+    return 0;
+}

@@ -139,3 +139,10 @@ alert 0x0EA10F01 kAlertChartKindNotAvailable {
   buttons "OK"
   default 0
 }
+
+alert 0x0EA10F02 kAlertView3dNotAvailable {
+  icon 1
+  text "The 3D view dialog is not available yet."
+  buttons "OK"
+  default 0
+}

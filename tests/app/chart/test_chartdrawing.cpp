@@ -232,6 +232,19 @@ TEST_F(ChartDrawing, Screenshot) {
     EXPECT_TRUE(pfFormGrab(window_->frameWindow, path));
 }
 
+// The 3D view command is offered on a drawn chart; until its dialog exists it says so.
+TEST_F(ChartDrawing, The3dViewCommandAnswersWhenItIsOffered) {
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    doc_->chart->kind = 8;
+    ASSERT_NE(state(138), 0);
+    drawwintest::boxes().clear();
+    command(138);
+    settle();
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("3D view"), std::string::npos) << drawwintest::boxes()[0];
+}
+
 TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {
     ChartRenderers r;
     r.drawXyChart = faultingRenderer;

@@ -266,6 +266,7 @@ FitProgress *fitProgressOpen(VyrWindow *window, int32_t column) {
         return nullptr;
     }
     p->column = column;
+    p->posted.store(1);
     FitProgress *raw = p.release();
     if (window) vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(raw), 0);
     return raw;
@@ -274,7 +275,8 @@ FitProgress *fitProgressOpen(VyrWindow *window, int32_t column) {
 int fitProgressUpdate(VyrWindow *window, FitProgress *progress, int32_t iteration, double value) {
     progress->value.store(value);
     progress->iteration.store(iteration);
-    if (window) vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(progress), 0);
+    if (window && !progress->posted.exchange(1))
+        vyrWinPostEvent(window, evFitProgress, reinterpret_cast<intptr_t>(progress), 0);
     return progress->cancel.load() ? 0 : 1;
 }
 
@@ -302,6 +304,8 @@ int32_t nonlinFitWindowMessage(VyrWindow *window, int32_t event, intptr_t p1) {
     }
     if (event != evFitProgress) return 0;
     if (doc) doc->fitProgress = p;
+    // Cleared before the values are read: an update stored after this posts anew.
+    p->posted.store(0);
     const int32_t iteration = p->iteration.load();
     // The form opens with the first event handled, which may come after
     // the fit has iterated on: the record tells the count as it is now.

@@ -60,11 +60,15 @@ struct FitProgress {
     std::atomic<int32_t> iteration{0};
     std::atomic<double> value{0.0};
     std::atomic<int16_t> cancel{0};
+    // An evFitProgress is on its way; updates meanwhile only store their values.
+    std::atomic<int16_t> posted{0};
 };
 // Chart thread. Open posts evFitProgress with the record; null after the
-// out-of-memory alert. Update posts again and answers 0 once the user
-// cancelled. Close posts evFitProgressEnd; the record is the GUI thread's
-// from then on.
+// out-of-memory alert. Update posts again unless an event is still on its
+// way (the GUI shows the values as they are when it handles it; a fast fit
+// would otherwise bury the window under its events), and answers 0 once the
+// user cancelled. Close posts evFitProgressEnd; the record is the GUI
+// thread's from then on.
 FitProgress *fitProgressOpen(VyrWindow *window, int32_t column);
 int fitProgressUpdate(VyrWindow *window, FitProgress *progress, int32_t iteration, double value);
 void fitProgressClose(VyrWindow *window, FitProgress *progress);

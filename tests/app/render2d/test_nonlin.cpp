@@ -245,6 +245,47 @@ TEST_F(FitWindows, FitOnAWorkerShowsItsProgressFormAndFreesItsRecord) {
     (void)formSeen;
 }
 
+int g_progressEvents = 0;
+int32_t countingChartCallback(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
+    if (event == evFitProgress) ++g_progressEvents;
+    return chartWindowCallback(w, event, p1, p2);
+}
+
+// A small series fits in thousands of iterations a second: the form shows the
+// latest count without the window having to work through an event for each.
+TEST_F(FitWindows, ProgressFasterThanTheWindowIsShownAsItStandsNotQueued) {
+    window_ = vyrWinCreate(desk_, 0, 1, 0, "chart", countingChartCallback);
+    ASSERT_NE(window_, nullptr);
+    vyrWinOpen(window_, nullptr);
+    g_progressEvents = 0;
+    FitProgress *p = fitProgressOpen(window_, 2);
+    ASSERT_NE(p, nullptr);
+    for (int32_t i = 1; i <= 20000; ++i) ASSERT_EQ(fitProgressUpdate(window_, p, i, 0.5 * i), 1);
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    EXPECT_LE(g_progressEvents, 2);
+    ASSERT_TRUE(isFitDialog(vyrFormStackAt(0), 1));
+    auto shown = [&](int16_t n) {
+        char text[40] = "";
+        vyrObjGetText(&p->form, n, text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(shown(3), "20000");
+    EXPECT_EQ(shown(6), "10000");
+    // Once shown, the next update is posted and shown again.
+    const int before = g_progressEvents;
+    EXPECT_EQ(fitProgressUpdate(window_, p, 20006, 1.25), 1);
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    EXPECT_EQ(g_progressEvents, before + 1);
+    EXPECT_EQ(shown(3), "20006");
+    EXPECT_EQ(shown(6), "1.25");
+    // The user's cancel still reaches the fit.
+    p->cancel.store(1);
+    EXPECT_EQ(fitProgressUpdate(window_, p, 20012, 1.0), 0);
+    fitProgressClose(window_, p);
+    for (int i = 0; i < 5; ++i) pfProcessEvents();
+    EXPECT_FALSE(isFitDialog(vyrFormStackAt(0), 1));
+}
+
 TEST_F(FitWindows, FailedFitSwitchesTheFitOffAndDrawsNothing) {
     std::snprintf(formula_, sizeof formula_, "a/x");
     record_ = std::make_unique<NonlinearFit>();

@@ -47,6 +47,9 @@ int saveTableAs(VyrWindow *window) {
     std::string path = nameBuffer;
     if (path.empty()) return 0;
     path = vyrPathChosen(std::string(dirBuffer), path);
+    // A name typed without extension would be listed by no worksheet dialog
+    // and opened again as a foreign file.
+    if (vyrPathGetExt(path).empty()) path = vyrPathSetExt(path, "ztf");
     // Another file of that name is replaced only when the user says so.
     if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return 0;
     return saveTable(window, path.c_str());

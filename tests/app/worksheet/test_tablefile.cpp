@@ -766,6 +766,35 @@ TEST_F(TableFiles, SaveAsAsksForAWorksheetFileAndLeavesTheWorksheetTitledAndSave
     testsupport::boxAnswer() = -1;
 }
 
+// The worksheet dialogs list and open worksheets by their extension, so a
+// name typed without one gets it; any extension the user typed is kept.
+TEST_F(TableFiles, SaveAsGivesANameWithoutExtensionTheWorksheetsOwn) {
+    saveDialog() = SaveDialog{};
+    testsupport::ScopedHook dialog(setWorksheetFileDialog, fakeSaveDialog);
+    VyrWindow *w = filledSheet();
+    ASSERT_NE(w, nullptr);
+    TableDoc *doc = tableDocOf(w);
+    saveDialog().answerDirectory = dir_;
+    const struct {
+        const char *typed, *saved;
+    } cases[] = {{"plain", "plain.ztf"}, {"dotted.", "dotted.ztf"}, {"upper.ZTF", "upper.ZTF"},
+                 {"kept.dat", "kept.dat"}, {"v1.2/run", "v1.2/run.ztf"}};
+    fs::create_directories(path("v1.2"));
+    for (const auto &c : cases) {
+        saveDialog().answerName = c.typed;
+        ASSERT_EQ(saveTableAs(w), 1) << c.typed;
+        EXPECT_STREQ(doc->name, path(c.saved).c_str()) << c.typed;
+        EXPECT_TRUE(fs::exists(path(c.saved))) << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(path("plain")));
+    // What was saved under the bare name opens again as a worksheet, not as a foreign file.
+    VyrWindow *again = openTableDocument(path("plain.ztf").c_str(), 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, w);
+    EXPECT_EQ(tableDocOf(again)->titled, 1);
+    EXPECT_STREQ(tableDocCell(tableDocOf(again), 0, 1), "Time");
+}
+
 }  // namespace
 
 // Opening measures the columns as storing every text of the file one by one

@@ -11,11 +11,21 @@
 #include "layer/core/vyrcontrol.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
+#include "layer/core/vyrpath.h"
 #include "layer/core/vyrrsrc.h"
 #include "resources/zelk_ids.h"
 
 namespace {
 
+// The extension a name typed without one gets, so that the table dialogs list the file.
+const char *formatExtension(int16_t format) {
+    switch (format) {
+    case kExportCsv: return "csv";
+    case kExportDif: return "dif";
+    case kExportLatex: return "tex";
+    default: return "txt";
+    }
+}
 
 struct ExportPanel {
     VyrForm form;  // first, so that the callback finds the panel from the form
@@ -93,9 +103,12 @@ void exportCmd(VyrWindow *window) {
 
     std::vector<StringId> rows;
     for (const ExportFormatEntry &e : exportFormats) rows.push_back(e.name);
-    const std::string path =
+    std::string path =
         worksheetTransferDialog(kStrExportTitle, kStrFilterImportable, kStrFilterAllFiles, rows, exportFileFilter);
     if (path.empty()) return;
+    if (vyrPathGetExt(path).empty()) path = vyrPathSetExt(path, formatExtension(options.format));
+    // Often the file the data came from: it is replaced only when the user says so.
+    if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return;
 
     int16_t ok = 0;
     switch (options.format) {

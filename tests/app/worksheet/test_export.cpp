@@ -749,6 +749,49 @@ TEST_F(ExportWindow, CommandWritesTheChosenFormat) {
     EXPECT_TRUE(wintest::boxes().empty());
 }
 
+// A name typed without extension gets the chosen format's, so that the table
+// dialogs list the file; an existing file is replaced only when the user says so.
+TEST_F(ExportWindow, CommandNamesTheFileAfterItsFormatAndAsksBeforeReplacing) {
+    put(0, 1, "A");
+    put(1, 1, "2.5");
+    g_chosenDir = testpaths::scratchDir();
+    testsupport::ScopedHook dialog(setWorksheetFileDialog, chooseFile);
+    exportDialogOptions = defaultExportOptions();
+    const struct {
+        int16_t row;
+        const char *typed, *written;
+    } cases[] = {{0, "plain", "plain.txt"}, {1, "plain", "plain.csv"},   {2, "plain", "plain.dif"},
+                 {3, "plain", "plain.tex"}, {1, "dot.", "dot.csv"},      {1, "mine.dat", "mine.dat"},
+                 {1, "UP.CSV", "UP.CSV"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exportLastRow = c.row;
+        g_chosenName = c.typed;
+        pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
+        exportCmd(window_);
+        EXPECT_TRUE(fs::exists(g_chosenDir + "/" + c.written)) << c.row;
+        EXPECT_TRUE(wintest::boxes().empty()) << "a new file is written without a question";
+    }
+    EXPECT_FALSE(fs::exists(g_chosenDir + "/plain"));
+
+    const std::string kept = g_chosenDir + "/kept.csv";
+    testpaths::writeFile(kept, "the measured data");
+    exportLastRow = 1;
+    g_chosenName = "kept.csv";
+    wintest::answers().push_back(0);  // keep it
+    pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
+    exportCmd(window_);
+    ASSERT_EQ(wintest::boxes().size(), 1u);
+    EXPECT_NE(wintest::boxes()[0].find(kept), std::string::npos) << wintest::boxes()[0];
+    EXPECT_EQ(testpaths::readFile(kept), "the measured data");
+    wintest::boxes().clear();
+    wintest::answers().push_back(1);  // replace it
+    pfTestPostCall([](void *) { pfTestPostClick(top()->clientWindow, kExportObjOk); }, nullptr);
+    exportCmd(window_);
+    EXPECT_EQ(wintest::boxes().size(), 1u);
+    EXPECT_NE(testpaths::readFile(kept).find("2.5"), std::string::npos);
+}
+
 TEST_F(ExportWindow, CommandReportsAWriterThatFails) {
     put(1, 1, "2,5");
     g_chosenDir = testpaths::scratchDir() + "/missing";

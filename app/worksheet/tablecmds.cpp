@@ -79,6 +79,26 @@ int16_t optionsCallback(VyrForm *form, int16_t object) {
     return -1;
 }
 
+// A number field shown with "%g" and left as it was keeps its exact value:
+// read back from the six digits shown, a class start can move past the
+// smallest value, which is then counted nowhere.
+struct ShownReal {
+    char text[64] = "";
+    double value = 0.0;
+};
+ShownReal showReal(VyrForm *form, int16_t object, double value) {
+    ShownReal shown;
+    vyrObjSetRealf(form, object, "%g", value);
+    vyrObjGetText(form, object, shown.text, static_cast<int16_t>(sizeof shown.text));
+    shown.value = value;
+    return shown;
+}
+double readReal(VyrForm *form, int16_t object, const ShownReal &shown) {
+    char text[sizeof shown.text] = "";
+    vyrObjGetText(form, object, text, static_cast<int16_t>(sizeof text));
+    return std::strcmp(text, shown.text) == 0 ? shown.value : vyrObjGetReal(form, object);
+}
+
 bool inSelection(const TableDoc *doc, bool all, int32_t line, int32_t column) {
     return all || (lineSelected(doc, line) && columnSelected(doc, column));
 }
@@ -120,12 +140,12 @@ int convertPanel(int16_t *digits, int16_t *round, int16_t *pad, int16_t *comma) 
 int histogramPanel(double *firstCentre, double *width, int32_t *classes) {
     Panel p("RSCPANEL", 7, nullptr, 21209);
     if (!p.loaded) return 0;
-    vyrObjSetRealf(&p.form, 3, "%g", *firstCentre);
-    vyrObjSetRealf(&p.form, 5, "%g", *width);
+    const ShownReal centre = showReal(&p.form, 3, *firstCentre);
+    const ShownReal shownWidth = showReal(&p.form, 5, *width);
     vyrObjSetInt(&p.form, 7, *classes);
     if (vyrFormDo(&p.form, 3) != 8) return 0;
-    *firstCentre = vyrObjGetReal(&p.form, 3);
-    *width = vyrObjGetReal(&p.form, 5);
+    *firstCentre = readReal(&p.form, 3, centre);
+    *width = readReal(&p.form, 5, shownWidth);
     *classes = vyrObjGetInt(&p.form, 7);
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "tests/app/worksheet/test_tablewin_fixture.h"
 #include "app/chart/chartdata.h"
 #include "app/worksheet/stats.h"
+#include "layer/core/vyrform.h"
 #include "layer/core/vyrnum.h"
 #include "platform/pf_form.h"
 #include "platform/pf_window.h"
@@ -432,6 +433,18 @@ TEST_F(Stats, AgreesWithDatamash) {
         EXPECT_DOUBLE_EQ(box.maximum, want(4)) << c;
         EXPECT_NEAR(sum, want(5), 1e-6) << c;
     }
+}
+
+// Through the command: the defaults confirmed as shown count every value,
+// the smallest too (its class start read back from six digits lay above it).
+TEST_F(Stats, HistogramConfirmedAsShownCountsTheSmallestValue) {
+    const char *values[] = {"-52.40707458162173", "0", "100", "200", "300", "400", "450", "491.82260648510487"};
+    for (int i = 0; i < 8; ++i) put(i + 1, 1, values[i]);
+    pfTestPostCall([](void *) { pfTestPostClick(vyrFormStackAt(0)->clientWindow, 8); }, nullptr);
+    VyrWindow *table = histogramCmd(window_);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(at(table, 0, 2), "Column 1 n=8");
+    EXPECT_EQ(at(table, 1, 2), "2");
 }
 
 }  // namespace

@@ -230,4 +230,28 @@ TEST_F(TableCmds, FillPanelEnablesTheNumbersOnlyForNumbers) {
     fillSeriesSettings = FillSeriesSettings{};
 }
 
+// The histogram panel shows six digits; a field the user leaves alone keeps
+// the exact value, a field the user types in takes what was typed.
+void confirmPanel(void *) { pfTestPostClick(top()->clientWindow, 8); }
+void typeWidth(void *) {
+    vyrObjSetText(top(), 5, "2.5");
+    pfTestPostClick(top()->clientWindow, 8);
+}
+
+TEST_F(TableCmds, HistogramPanelKeepsTheValuesTheUserLeftAlone) {
+    const double exactCentre = 15.621618663409235, exactWidth = 136.05742026668165;
+    double centre = exactCentre, width = exactWidth;
+    int32_t classes = 5;
+    pfTestPostCall(confirmPanel, nullptr);
+    ASSERT_EQ(histogramPanel(&centre, &width, &classes), 1);
+    EXPECT_EQ(centre, exactCentre);
+    EXPECT_EQ(width, exactWidth);
+    EXPECT_EQ(classes, 5);
+
+    pfTestPostCall(typeWidth, nullptr);
+    ASSERT_EQ(histogramPanel(&centre, &width, &classes), 1);
+    EXPECT_EQ(centre, exactCentre);
+    EXPECT_EQ(width, 2.5);
+}
+
 }  // namespace

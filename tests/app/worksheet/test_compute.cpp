@@ -132,6 +132,25 @@ TEST_F(Sheet, AnEmptyCellGivesABlankWithoutAMessage) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// A line without a value gets a blank, which titles nothing: the lines below
+// the data stay untitled and the column gets its title from its numbers.
+class SheetTitled : public Sheet {
+protected:
+    SheetTitled() { autoTitles_ = 1; }
+};
+
+TEST_F(SheetTitled, BlanksForLinesWithoutValuesTitleNothing) {
+    size(8, 3);
+    fillColumn(1, {"0", "1", "2"});
+    formula(2, "1/S1");
+    answer() = 1;  // go on past the division by zero
+    computeCmd(&window_);
+    EXPECT_EQ(column(2), (Strings{" ", "1.00", "0.50", " ", " ", " ", " "}));
+    for (int32_t line : {1, 4, 5, 6, 7}) EXPECT_EQ(cell(line, 0), "") << line;
+    EXPECT_NE(cell(2, 0), "") << "a line given a number is titled";
+    EXPECT_NE(cell(0, 2), "");
+}
+
 class SheetAlert : public Sheet, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SheetAlert, DivisionByZeroAsksWhetherToGoOn) {

@@ -21,6 +21,10 @@
 namespace {
 
 char g_directory[kFileDialogPathMax] = "";
+// The comma box as the user left it. The stored separator is no guide: a CSV
+// row sets it too, and a text file read after a CSV file would then be split
+// at commas the user never asked for.
+int16_t g_commaChosen = 0;
 
 struct ImportPanel {
     VyrForm form;  // first, so that the callback finds the panel from the form
@@ -69,7 +73,7 @@ int16_t importTableDialogRun(VyrWindow *window, const char *path) {
     vyrBoundListSelect(&panel.list, static_cast<int16_t>(importRowForFile(path)), 1);
 
     ImportOptions &o = importDialogOptions;
-    vyrObjSelect(&panel.form, kImportObjComma, vyrFileType(path) == kFileTypeText && o.separator == ',' ? 1 : 0);
+    vyrObjSelect(&panel.form, kImportObjComma, vyrFileType(path) == kFileTypeText && g_commaChosen ? 1 : 0);
     vyrObjSelect(&panel.form, kImportObjEveryNth, o.everyNth ? 1 : 0);
     vyrObjSelect(&panel.form, kImportObjMinMax, o.minMax ? 1 : 0);
     vyrObjSetInt(&panel.form, kImportObjN, o.n);
@@ -83,7 +87,8 @@ int16_t importTableDialogRun(VyrWindow *window, const char *path) {
         o.minMax = static_cast<int16_t>(vyrObjIsSelected(&panel.form, kImportObjMinMax));
         int32_t n = vyrObjGetInt(&panel.form, kImportObjN);
         o.n = static_cast<int16_t>(n < 0 ? 0 : n > 32767 ? 32767 : n);
-        o.separator = vyrObjIsSelected(&panel.form, kImportObjComma) ? ',' : 0;
+        g_commaChosen = static_cast<int16_t>(vyrObjIsSelected(&panel.form, kImportObjComma) ? 1 : 0);
+        o.separator = g_commaChosen ? ',' : 0;
         if (row == 2) o.separator = ',';
         if (row == 3) o.separator = ';';
     }

@@ -190,6 +190,51 @@ TEST_F(ImportWiring, TheOptionsDialogChoosesTheSeparator) {
     EXPECT_TRUE(wintest::boxes().empty());
 }
 
+// One import after another, as a user works: the comma box shows what the
+// user chose last, not the separator a CSV file brought with it.
+bool g_commaShown = false;
+void lookAtComma(VyrForm *form) { g_commaShown = vyrObjIsSelected(form, kImportObjComma) != 0; }
+void lookAndClickComma(VyrForm *form) {
+    lookAtComma(form);
+    clickComma(form);
+}
+
+TEST_F(ImportWiring, TheCommaBoxKeepsTheUsersChoiceNotTheLastFilesSeparator) {
+    struct Step {
+        const char *what, *name;
+        std::string bytes;
+        void (*act)(VyrForm *);
+        bool commaShown;
+        Cells want;
+    } steps[] = {
+        {"a CSV file", "first.csv", "1,2\n", lookAtComma, false, {{"1,1", "1"}, {"1,2", "2"}}},
+        {"then a text file of tabs", "tabs.txt", "0\t20.1\n", lookAtComma, false, {{"1,1", "0"}, {"1,2", "20.1"}}},
+        {"the comma chosen", "comma.txt", "1,5 2\n", lookAndClickComma, false, {{"1,1", "1"}, {"1,2", "5 2"}}},
+        {"the choice stays", "again.txt", "3,5 4\n", lookAtComma, true, {{"1,1", "3"}, {"1,2", "5 4"}}},
+    };
+    importDialogOptions = savedOptions_;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        g_script = DialogScript{};
+        g_script.act = s.act;
+        pfTestPostCall(answerOptions, nullptr);
+        VyrWindow *w = openTableDocument(file(s.name, s.bytes).c_str(), 1);
+        EXPECT_EQ(g_script.shown, 1);
+        EXPECT_EQ(g_commaShown, s.commaShown);
+        expectCells(w, s.want);
+    }
+    // Unticked again, it stays unticked.
+    g_script = DialogScript{};
+    g_script.act = lookAndClickComma;
+    pfTestPostCall(answerOptions, nullptr);
+    openTableDocument(file("off.txt", "7,5 8\n").c_str(), 1);
+    g_script = DialogScript{};
+    g_script.act = lookAtComma;
+    pfTestPostCall(answerOptions, nullptr);
+    expectCells(openTableDocument(file("plain.txt", "1,5 2\n").c_str(), 1), {{"1,1", "1,5"}, {"1,2", "2"}});
+    EXPECT_FALSE(g_commaShown);
+}
+
 // The enabled states the options dialog showed, before and after every-n-th
 // was checked.
 struct Enabled {

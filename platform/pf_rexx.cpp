@@ -5,6 +5,8 @@
 #define INCL_RXSYSEXIT
 #include <rexxsaa.h>
 
+#include "platform/pf_system.h"
+
 #include <cstring>
 #include <map>
 
@@ -45,6 +47,13 @@ APIRET APIENTRY dispatch(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING 
 }
 
 LONG APIENTRY exitHandler(LONG function, LONG sub, PEXIT block) {
+    // The interpreter catches SIGTERM and SIGINT itself while it runs, which
+    // would leave the program deaf to them: they stop the macro, and the
+    // program ends as on any other signal.
+    if (function == RXINI) {
+        pfKeepEndSignals(true);
+        return RXEXIT_HANDLED;
+    }
     if (function != RXSIO) return RXEXIT_NOT_HANDLED;
     try {
         switch (sub) {
@@ -89,17 +98,21 @@ int pfRexxRun(const std::string &fileName, const std::string &argument, const st
     RXSTRING argv;
     argv.strptr = arg.data();
     argv.strlength = arg.size();
-    RXSYSEXIT exits[2];
     std::string exitCopy = exitName;
-    exits[0].sysexit_name = exitCopy.data();
-    exits[0].sysexit_code = RXSIO;
-    exits[1].sysexit_name = nullptr;
-    exits[1].sysexit_code = RXENDLST;
+    RXSYSEXIT exits[3];
+    const LONG codes[] = {RXSIO, RXINI};
+    for (int i = 0; i < 2; ++i) {
+        exits[i].sysexit_name = exitCopy.data();
+        exits[i].sysexit_code = codes[i];
+    }
+    exits[2].sysexit_name = nullptr;
+    exits[2].sysexit_code = RXENDLST;
     RXSTRING result;
     result.strptr = nullptr;
     result.strlength = 0;
     short rc = 0;
     APIRET started = RexxStart(1, &argv, fileName.c_str(), nullptr, nullptr, RXCOMMAND, exits, &rc, &result);
+    pfKeepEndSignals(false);
     if (returned) returned->clear();
     if (result.strptr) {
         if (returned) returned->assign(result.strptr, result.strlength);

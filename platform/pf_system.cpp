@@ -248,6 +248,9 @@ int g_signalPipe[2] = {-1, -1};
 volatile sig_atomic_t g_signalsSeen = 0;
 void (*g_endHandler)() = nullptr;
 QPointer<QSocketNotifier> g_signalNotifier;
+// The interpreter's handlers of SIGTERM and SIGINT while a macro runs.
+void (*volatile g_macroTerm)(int) = nullptr;
+void (*volatile g_macroInt)(int) = nullptr;
 
 void onEndSignal(int signal) {
     if (g_signalsSeen) {
@@ -262,6 +265,23 @@ void onEndSignal(int signal) {
         // The pipe is full or gone: a signal is already waiting to be read.
     }
     errno = saved;
+    void (*macro)(int) = signal == SIGTERM ? g_macroTerm : g_macroInt;
+    if (macro) macro(signal);
+}
+
+void catchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void drainSignalPipe() {
+    char bytes[16];
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 }  // namespace
 
@@ -269,22 +289,28 @@ void pfOnEndSignal(void (*handler)()) {
     g_endHandler = handler;
     if (g_signalPipe[0] < 0) {
         if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-        struct sigaction action {};
-        action.sa_handler = onEndSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
+        catchEndSignals();
     }
     if (!g_signalNotifier && QCoreApplication::instance()) {
         g_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(g_signalNotifier.data(), &QSocketNotifier::activated, [] {
-            char bytes[16];
-            while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-            }
+            drainSignalPipe();
             if (g_endHandler) g_endHandler();
         });
     }
+}
+
+void pfKeepEndSignals(bool macroRunning) {
+    if (g_signalPipe[0] < 0) return;
+    auto foreign = [](int signal) -> void (*)(int) {
+        struct sigaction now {};
+        if (sigaction(signal, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO)) return nullptr;
+        if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN || now.sa_handler == onEndSignal) return nullptr;
+        return now.sa_handler;
+    };
+    g_macroTerm = macroRunning ? foreign(SIGTERM) : nullptr;
+    g_macroInt = macroRunning ? foreign(SIGINT) : nullptr;
+    catchEndSignals();
 }
 
 void pfCloseModalWindows() {

@@ -47,6 +47,11 @@ bool pfNoOneSees();
 // loop (the signal only writes to a pipe). A second signal before the program
 // has ended ends it at once, as the system would.
 void pfOnEndSignal(void (*handler)());
+// The REXX interpreter puts handlers of its own in their place while a macro
+// runs. This puts the program's back; while the macro runs (`macroRunning`),
+// the interpreter's handler found in place is called after it, so that the
+// signal still stops the macro.
+void pfKeepEndSignals(bool macroRunning);
 // Closes the modal boxes and dialogs that are open, so that their loops return.
 void pfCloseModalWindows();
 

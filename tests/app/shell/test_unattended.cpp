@@ -131,27 +131,60 @@ bool catchesTerm(pid_t pid) {
     return false;
 }
 
-TEST_F(Unattended, TermEndsARunningProgramAtOnceAfterWritingTheSettings) {
+// The program started on its own, with these settings for the environment and
+// standard error into err.txt; the process is its caller's to end.
+pid_t spawnZelk(const std::vector<std::string> &args, const std::vector<std::string> &settings,
+                const std::string &err) {
     const std::string zelk = testpaths::binDir() + "/zelk";
-    const std::string config = "XDG_CONFIG_HOME=" + dir_ + "/config";
-    std::vector<std::string> env = {config, "QT_QPA_PLATFORM=offscreen", "ZELK_MESSAGES=stderr"};
-    for (char **e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("XDG_CONFIG_HOME=", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("ZELK_MESSAGES=", 0))
-            env.push_back(v);
-    }
+    std::vector<std::string> env = settings;
+    // What the test sets, or leaves out, is not taken from the caller's environment.
+    auto isSet = [](const std::string &v) {
+        for (const char *name : {"XDG_CONFIG_HOME=", "QT_QPA_PLATFORM=", "ZELK_MESSAGES="})
+            if (v.rfind(name, 0) == 0) return true;
+        return false;
+    };
+    for (char **e = environ; *e; ++e)
+        if (!isSet(*e)) env.emplace_back(*e);
     std::vector<char *> envp;
     for (auto &v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string arg0 = zelk;
-    char *argv[] = {arg0.data(), nullptr};
+    std::vector<std::string> argStore = {zelk};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string err = dir_ + "/err.txt";
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, zelk.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    if (posix_spawn(&pid, zelk.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Sends SIGTERM and waits a second for the end; -1 when the program had to be killed.
+int terminate(pid_t pid) {
+    if (kill(pid, SIGTERM) != 0) return -1;
+    const auto sent = std::chrono::steady_clock::now();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    return status;
+}
+
+TEST_F(Unattended, TermEndsARunningProgramAtOnceAfterWritingTheSettings) {
+    const std::string err = dir_ + "/err.txt";
+    const pid_t pid = spawnZelk({}, {"XDG_CONFIG_HOME=" + dir_ + "/config", "QT_QPA_PLATFORM=offscreen",
+                                     "ZELK_MESSAGES=stderr"},
+                                err);
+    ASSERT_GT(pid, 0);
 
     // The program waits in its loop with an empty worksheet, for no one.
     const auto start = std::chrono::steady_clock::now();
@@ -160,20 +193,47 @@ TEST_F(Unattended, TermEndsARunningProgramAtOnceAfterWritingTheSettings) {
     ASSERT_TRUE(catchesTerm(pid));
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended before it was asked to";
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    const auto sent = std::chrono::steady_clock::now();
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program did not end within a second of SIGTERM\n" << testpaths::readFile(err);
-    }
+    status = terminate(pid);
+    ASSERT_NE(status, -1) << "the program did not end within a second of SIGTERM\n" << testpaths::readFile(err);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the program";
     EXPECT_EQ(WEXITSTATUS(status), 0) << testpaths::readFile(err);
     EXPECT_TRUE(fs::exists(dir_ + "/config/zelk/ZELK.CFG"));
+}
+
+// A person's program that ran a macro, or runs one still, ends on SIGTERM as
+// any other: the interpreter's own catching of the signal must not keep it
+// alive, nor leave it showing the macro's error to no one.
+TEST_F(Unattended, TermEndsTheProgramDuringAndAfterAMacro) {
+    struct Case {
+        const char *what;
+        const char *body;  // after the line that tells the test the macro runs
+    };
+    const Case cases[] = {
+        {"after a macro that ended", "x = 1\n"},
+        {"during a macro that runs on", "do forever\n  x = 1\nend\n"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string mark = dir_ + "/running" + std::to_string(++n);
+        const std::string macro = dir_ + "/m" + std::to_string(n) + ".zcd";
+        testpaths::writeFile(macro, "/* */\ncall lineout '" + mark + "', 'yes'\ncall lineout '" + mark + "'\n" +
+                                        c.body);
+        const std::string err = dir_ + "/err" + std::to_string(n) + ".txt";
+        // A display that shows nothing but waits for answers as a person's would.
+        const pid_t pid = spawnZelk({macro}, {"XDG_CONFIG_HOME=" + dir_ + "/config", "QT_QPA_PLATFORM=offscreen"}, err);
+        ASSERT_GT(pid, 0);
+        const auto start = std::chrono::steady_clock::now();
+        while (!fs::exists(mark) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(mark)) << testpaths::readFile(err);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended before it was asked to";
+        status = terminate(pid);
+        ASSERT_NE(status, -1) << "the program did not end within a second of SIGTERM\n" << testpaths::readFile(err);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the program";
+    }
 }
 
 }  // namespace

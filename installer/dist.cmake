@@ -15,7 +15,7 @@ endif()
 
 file(MAKE_DIRECTORY ${DIST})
 file(COPY ${BIN}/zelk ${BIN}/install ${BIN}/INSTALL.LIB ${BIN}/INSTALL.HLP
-          ${BIN}/ZELKPS.INI ${BIN}/PSFMAP.TXT ${BIN}/ZCOLTYPE.TXT
+          ${BIN}/ZELKPS.INI ${BIN}/PSFMAP.TXT ${BIN}/ZCOLTYPE.TXT ${BIN}/ZELK.PAL ${BIN}/ZFORMSYS.TXT
           ${SRC}/resources/dist/ZELK.INS ${SRC}/resources/dist/README.TXT
      DESTINATION ${DIST})
 

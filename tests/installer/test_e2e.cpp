@@ -79,7 +79,11 @@ std::map<std::string, std::string> expectedFiles(const std::string &scratch) {
             {"ZELKOS2.HLP", unzipped(d + "/ZELKOS2.HL_", scratch)},
             {"ZELKPS.INI", readFile(d + "/ZELKPS.INI")},
             {"PSFMAP.TXT", readFile(d + "/PSFMAP.TXT")},
-            {"ZCOLTYPE.TXT", readFile(d + "/ZCOLTYPE.TXT")}};
+            {"ZCOLTYPE.TXT", readFile(d + "/ZCOLTYPE.TXT")},
+            // The palette and the fit's formula library: without them an installed
+            // program has the built-in colours only and no formulas to fit.
+            {"ZELK.PAL", readFile(d + "/ZELK.PAL")},
+            {"ZFORMSYS.TXT", readFile(d + "/ZFORMSYS.TXT")}};
 }
 
 TEST_F(EndToEnd, InstallUpdateRemove) {

@@ -62,6 +62,19 @@ TEST(HelpIds, EveryCommandAndMacroFunctionHasAPanel) {
     pfGuiStop();
 }
 
+// The contents open on the program's own overview and its File commands,
+// before the panels of single dialogs.
+TEST(HelpIds, TheContentsBeginWithTheProgramsOverview) {
+    ASSERT_TRUE(pfGuiStart("help test"));
+    ASSERT_TRUE(pfHelpOpen("Zelk", (testpaths::binDir() + "/ZELKOS2.HLP").c_str()));
+    pfHelpShowContents();
+    const std::string contents = pfHelpShownText();
+    EXPECT_EQ(contents.rfind("Zelk\nNew\nOpen\n", 0), 0u) << contents.substr(0, 200);
+    pfHelpClose();
+    pfProcessEvents();
+    pfGuiStop();
+}
+
 namespace {
 using testsupport::titledBoxTexts;
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "tests/installer/ins_support.h"
@@ -153,4 +154,17 @@ TEST_F(EndToEnd, InstallUpdateRemove) {
     EXPECT_EQ(instest::snapshot(scratch + "/outside"), outsideBefore);
 }
 
+}  // namespace
+
+namespace {
+// The installer's first page names the version the installed program's About
+// box shows, not another.
+TEST_F(EndToEnd, TheScriptNamesTheProgramsOwnVersion) {
+    std::istringstream script(readFile(distDir() + "/ZELK.INS"));
+    std::string line, version;
+    while (std::getline(script, line))
+        if (line.rfind("vv ", 0) == 0) version = line.substr(3);
+    while (!version.empty() && (version.back() == '\r' || version.back() == ' ')) version.pop_back();
+    EXPECT_EQ("Zelk Version " + version, "Zelk Version 3.20c");
+}
 }  // namespace

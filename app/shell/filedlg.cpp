@@ -364,7 +364,8 @@ void drawFilePreview(VyrVgc *vgc, int16_t w, int16_t h, int16_t isDrawing, const
         const int32_t width = bits > 0 ? int32_t{vyrBitmapWord(expanded, 5)} * 8 / bits : 0;
         const int32_t lines = vyrBitmapWord(expanded, 6);
         const int32_t x = x1 + (x2 - x1 + 1 - width) / 2;
-        const int32_t y = y1 + (y2 - y1 + 1 - lines) / 2;
+        // Device y grows upward and the bitmap slot takes the picture's top line.
+        const int32_t y = y2 - (y2 - y1 + 1 - lines) / 2;
         vgc->driver->bitmap(vgc, static_cast<int16_t>(x), static_cast<int16_t>(y), expanded, expandedSize);
     }
     vyrFree(expanded);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -240,7 +241,14 @@ TEST_F(Preview, ADrawingsPreviewIsDrawnCentredOnWhiteAndAnythingElseShowsTheBack
     EXPECT_EQ(g_drawn.fills[0].red & g_drawn.fills[0].green & g_drawn.fills[0].blue, 255);
     ASSERT_EQ(g_drawn.bitmaps.size(), 1u);
     EXPECT_EQ(g_drawn.bitmapWidths[0], 32);
-    EXPECT_EQ(g_drawn.bitmaps[0], (std::array<int, 2>{2 + (116 - 32) / 2, (94 - 10) / 2}));
+    // The bitmap slot takes the picture's top line, device y growing upward:
+    // all ten lines lie inside the box (0 to 93), as far from its top as
+    // from its bottom.
+    EXPECT_EQ(g_drawn.bitmaps[0][0], 2 + (116 - 32) / 2);
+    const int top = g_drawn.bitmaps[0][1], bottom = top - 10 + 1;
+    EXPECT_LE(top, 93);
+    EXPECT_GE(bottom, 0);
+    EXPECT_LE(std::abs((93 - top) - (bottom - 0)), 1) << "top " << top;
 
     g_drawn = Drawn{};
     drawFilePreview(&vgc, 120, 100, 1, nullptr, 0);

@@ -223,8 +223,10 @@ int16_t stepAndRepeat(VyrWindow *window, const StepRepeatSpec &spec) {
             vyrRectUnion(&area, &shown);
         }
         doc->modified = 1;
+        // Every copy of a group carries the same temporary id: each round is
+        // linked before the next one makes the same id again.
+        finishGroupEdit(doc);
     }
-    finishGroupEdit(doc);
     // A copied group spans its members once they are linked to it.
     for (int32_t i : groups)
         if (auto *g = static_cast<GraphicObject *>(objListGet(list, i)); g && g->type == kObjGroup) {

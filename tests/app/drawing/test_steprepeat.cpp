@@ -191,6 +191,29 @@ TEST_F(StepRepeat, AGroupIsCopiedWithItsMembersOncePerCopyPastDeletedRecords) {
     EXPECT_EQ(lastY, 2400);
 }
 
+TEST_F(StepRepeat, EveryCopyOfAGroupHasItsOwnHandleAndItsOwnMembers) {
+    GraphicObject *a = rect(0, 0, 600, 600);
+    rect(1000, 0, 1600, 600);
+    selectObject(doc_, a, 1);
+    selectObject(doc_, live()[1], 1);
+    ASSERT_EQ(groupSelection(doc_), 1);
+    run({fill({{kCount, "3"}, {kOffsetY, "2"}}, {})});
+    // Each group names its own handle, the one its two members carry and the
+    // one a saved drawing writes for it; copies share none of them.
+    std::vector<int16_t> handles;
+    for (GraphicObject *g : live()) {
+        if (g->type != kObjGroup) continue;
+        EXPECT_GT(groupOwnHandle(g), 0);
+        EXPECT_EQ(groupMemberId(g), groupOwnHandle(g));
+        int members = 0;
+        for (GraphicObject *o : live()) members += o->type == kObjRect && o->groupId == groupOwnHandle(g);
+        EXPECT_EQ(members, 2) << "group " << groupOwnHandle(g);
+        for (int16_t h : handles) EXPECT_NE(h, groupOwnHandle(g));
+        handles.push_back(groupOwnHandle(g));
+    }
+    EXPECT_EQ(handles.size(), 4u);
+}
+
 TEST_F(StepRepeat, CancelAndNoCopiesChangeNothing) {
     GraphicObject *a = rect(0, 0, 600, 600);
     selectObject(doc_, a, 1);

@@ -362,7 +362,7 @@ block RSCGTOOL {
 # (shown only), 8 the unit's name, 10 units, 12 portrait, 13 landscape, 14 OK.
 block RSCFORM {
   tree 0 {
-    box at 0 0 size 56 19 {
+    box at 0 0 size 62 19 {
       string "Page format" ext title at 0 0 size 0 0 id 1
       string "[Paper:" at 2 2 size 20 1 id 2
       string "Paper size" at 26 2 size 28 1 id 3
@@ -370,15 +370,15 @@ block RSCFORM {
       ftext "" valid "XXXXXXXXXX" flags editable at 36 4 size 12 1 id 5
       string "Width:" at 26 4 size 9 1 id 6
       ftext "" valid "XXXXXXXXXX" flags editable at 36 6 size 12 1 id 7
-      string "" at 49 5 size 6 1 id 8
+      string "" at 49 5 size 12 1 id 8
       string "[Unit:" at 2 12 size 20 1 id 9
       ibox ext dropdown at 2 13+2 size 22 1 id 10
       string "Height:" at 26 6 size 9 1 id 11
       button "P[ortrait" ext check flags selectable|radio|touchexit at 26 9 size 18 1 id 12
       button "[Landscape" ext check flags selectable|radio|touchexit at 26 11 size 18 1 id 13
-      button "OK" flags selectable|exit|default at 22 17 size 10 1 id 14
-      button "Cancel" flags selectable|exit at 34 17 size 10 1 id 15
-      button "Help" flags selectable|help at 46 17 size 8 1 id 16
+      button "OK" flags selectable|exit|default at 28 17 size 10 1 id 14
+      button "Cancel" flags selectable|exit at 40 17 size 10 1 id 15
+      button "Help" flags selectable|help at 52 17 size 8 1 id 16
     }
   }
 }

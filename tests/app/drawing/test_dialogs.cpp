@@ -13,6 +13,10 @@
 #include "platform/pf_form.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 
+// Last: Qt's keywords would clash with the project's names.
+#include <QFont>
+#include <QFontMetrics>
+
 using namespace drawwintest;
 
 namespace {
@@ -136,6 +140,43 @@ TEST_F(DrawingWindow, ThePageFormatDialogShowsTheWholePaperAndAppliesItsChoice) 
     command(79);
     EXPECT_EQ(doc_->modified, 0) << "cancelled";
     EXPECT_EQ(g_format.width, " 210.00");
+}
+
+namespace {
+struct UnitLabel {
+    std::string text;
+    PfRect label{}, client{};
+};
+UnitLabel g_unitLabel;
+
+void measureUnitLabel(void *) {
+    VyrForm *form = vyrFormStackAt(0);
+    if (!form) return;
+    char text[64];
+    vyrObjGetText(form, 8, text, sizeof text);
+    g_unitLabel.text = text;
+    g_unitLabel.label = pfCtlRect(form->clientWindow, 8);
+    g_unitLabel.client = PfRect{0, 0, pfClientWidth(form->clientWindow), 0};
+    pfTestPostClick(form->clientWindow, 15);
+}
+}  // namespace
+
+TEST_F(DrawingWindow, ThePageFormatDialogShowsEveryUnitsNameWhole) {
+    // The dialogs' font, as the controls are given it.
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(8);
+    const QFontMetrics metrics(font);
+    for (int16_t unit = 0; unit < 5; ++unit) {
+        doc_->unit = unit;
+        g_unitLabel = UnitLabel{};
+        pfTestPostCall(measureUnitLabel, nullptr);
+        command(79);
+        ASSERT_FALSE(g_unitLabel.text.empty()) << unit;
+        const PfRect &r = g_unitLabel.label;
+        EXPECT_GE(r.w, metrics.horizontalAdvance(QString::fromLatin1(g_unitLabel.text.c_str())))
+            << g_unitLabel.text;
+        EXPECT_LE(r.x + r.w, g_unitLabel.client.w) << g_unitLabel.text << " runs past the dialog's edge";
+    }
 }
 
 TEST_F(DrawingWindow, UnitOnlyChangesRedrawButKeepTheZoom) {

@@ -164,12 +164,13 @@ int writePicture(DrawingDoc *doc, VyrFile *file) {
     return exportGemMetafile(doc, &area, file, 0, 0);
 }
 
-// The preview block: the drawing's objects (or its page when it has none)
-// reduced into at most 200 × 140 pels, the limit the file dialog's preview
-// is made for (the export's preview writer can pass it by a line).
+// The preview block: all of the drawing's objects, whatever is selected (or
+// its page when it has none), reduced into at most 200 × 140 pels, the limit
+// the file dialog's preview is made for (the export's preview writer can pass
+// it by a line).
 int writePreview(DrawingDoc *doc, VyrFile *file, const char *path) {
     VyrRect box{0, 0, 0, 0};
-    if (doc->objects) selectionBounds(doc->objects, &box, 0);
+    if (doc->objects) objectListBounds(doc->objects, &box, 0);
     if (box.w <= 0 || box.h <= 0) box = doc->page;
     if (box.w <= 0 || box.h <= 0) box = VyrRect{0, 0, 600, 420};
     const double scale = std::min(double(kPreviewMaxWidth) / box.w, double(kPreviewMaxHeight) / box.h);

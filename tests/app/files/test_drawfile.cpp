@@ -218,6 +218,32 @@ TEST_F(DrawingFile, TheSavedPreviewIsWhatTheFileDialogShows) {
     vyrFree(block);
 }
 
+TEST_F(DrawingFile, ThePreviewShowsTheWholeDrawingWhateverIsSelected) {
+    // Two squares far apart: the whole drawing is six times wider than high.
+    const VyrBox a{-3000, -500, -2000, 500}, b{2000, -500, 3000, 500};
+    ASSERT_EQ(createRectObject(window_, &a), 1);
+    ASSERT_EQ(createRectObject(window_, &b), 1);
+    auto previewOf = [&](const char *name) {
+        const std::string p = dir() + "/" + name;
+        EXPECT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 1);
+        uint8_t *block = nullptr;
+        int32_t size = 0;
+        EXPECT_EQ(readDrawingPreview(p.c_str(), &block, &size), 1);
+        std::string bytes = block ? std::string(reinterpret_cast<const char *>(block), static_cast<size_t>(size)) : "";
+        vyrFree(block);
+        return bytes;
+    };
+    deselectAll(doc_);
+    const std::string none = previewOf("none.zgf");
+    ASSERT_GT(none.size(), 16u);
+    const auto *header = reinterpret_cast<const uint8_t *>(none.data());
+    const int bytesPerLine = vyrBitmapWord(header, 5), lines = vyrBitmapWord(header, 6);
+    EXPECT_GE(bytesPerLine, 192) << "the width of both squares fills the preview";
+    EXPECT_LT(lines, bytesPerLine / 3) << "and the picture keeps the drawing's proportions, not the page's";
+    selectObject(doc_, const_cast<GraphicObject *>(objectsOf(doc_)[0]), 1);
+    EXPECT_EQ(previewOf("one.zgf"), none) << "a selected object does not narrow the preview";
+}
+
 TEST_F(DrawingFile, FilesMadeForTheCaseReadChunkByChunk) {
     const std::string gemEnd = Bytes().le16(0xFFFF).s;
     std::string picture;

@@ -97,7 +97,7 @@ void pageOf(const DrawingDoc *doc, int16_t *w, int16_t *h) {
 // writer saves and releases the bitmap.
 template <typename Writer>
 int bitmapExport(ObjectList *objects, bool selectedBounds, int16_t depthCode, int32_t resolution,
-                 double curveScale, bool pcx, VyrProgress *progress, int16_t percentScale, Writer write) {
+                 bool pcx, VyrProgress *progress, int16_t percentScale, Writer write) {
     VyrRect bounds{};
     objectListBounds(objects, &bounds, selectedBounds ? 1 : 0);
     int32_t w = 0, h = 0;
@@ -109,7 +109,9 @@ int bitmapExport(ObjectList *objects, bool selectedBounds, int16_t depthCode, in
     if (!c.vgc) return 0;
     const double scale = resolution / static_cast<double>(kPageUnitsPerInch);
     setScale(c.vgc, scale);
-    c.vgc->unitsPerCm = curveScale > 0 ? curveScale * scale : 600.0;
+    // Curves stay in world units: a resolution scaled in would shrink a
+    // rounded box's corners to nothing.
+    c.vgc->unitsPerCm = 600.0;
     c.vgc->worldOffsetX = static_cast<int16_t>(-bounds.x);
     c.vgc->worldOffsetY = static_cast<int16_t>(-bounds.y);
     keepVgcTransform(c.vgc);
@@ -314,7 +316,7 @@ int writeDrawingPreview(DrawingDoc *doc, VyrFile *file, const char *fileName, in
     ObjectList *objects = documentObjects(doc);
     objectListBounds(objects, &bounds, 0);
     const int32_t resolution = std::max<int32_t>(1, previewResolution(&bounds));
-    return bitmapExport(objects, false, depthCode, resolution, 600.0, false, nullptr, 100,
+    return bitmapExport(objects, false, depthCode, resolution, false, nullptr, 100,
                         [&](VyrVgc *vgc) { return vyrBmpSaveBlock(vgc, file, fileName); });
 }
 
@@ -327,13 +329,13 @@ int exportBitmap(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t d
         progressTitle(kStrExportRowBmp, title, sizeof title);
         progress.form = openExportProgress(doc, title, kExportProgressMinimum);
     }
-    return bitmapExport(objects, clipboard != 0, depthCode, resolution, 0, false, progress.form, 100,
+    return bitmapExport(objects, clipboard != 0, depthCode, resolution, false, progress.form, 100,
                         [&](VyrVgc *vgc) { return vyrBmpSave(vgc, file, fileName, clipboard); });
 }
 
 int exportPcx(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode, int32_t resolution) {
     Progress progress(doc, kStrExportRowPcx, kExportProgressMinimum);
-    return bitmapExport(documentObjects(doc), false, depthCode, resolution, 0, true, progress.form, 100,
+    return bitmapExport(documentObjects(doc), false, depthCode, resolution, true, progress.form, 100,
                         [&](VyrVgc *vgc) { return vyrBmpSavePcx(vgc, file, fileName); });
 }
 
@@ -347,7 +349,7 @@ int exportTiff(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t dep
         progress.form = openExportProgress(doc, title, 0);
     }
     VyrProgress *form = progress.form;
-    return bitmapExport(documentObjects(doc), false, depthCode, resolution, 600.0, false, form, 30,
+    return bitmapExport(documentObjects(doc), false, depthCode, resolution, false, form, 30,
                         [&](VyrVgc *vgc) {
                             // The writer carries the form on; a cancel there is a cancel.
                             const int r = vyrBmpSaveTiff(vgc, file, fileName, form);

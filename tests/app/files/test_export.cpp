@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -170,6 +171,42 @@ TEST_F(Export, ThePreviewBlockOfADrawingFitsItsFrame) {
     EXPECT_GT(look.lines, 90);
     EXPECT_EQ(look.bytesPerLine % 32, 0) << "whole 32-pixel words";
     EXPECT_LE(look.bytesPerLine, 224);
+}
+
+// The colour of one pixel of a picture file, as ImageMagick reads it ("#RRGGBB").
+std::string pixelAt(const std::string &file, int x, int y) {
+    const std::string command =
+        "convert '" + file + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    const size_t at = out.find('#', out.find(':'));
+    return at == std::string::npos ? out : out.substr(at, 7);
+}
+
+TEST_F(Export, EveryBitmapFormatKeepsTheRoundedCornersOfABox) {
+    doc_->attrs.fill.interior = 1;
+    doc_->attrs.fill.rgb = VyrRgb4{0, 0, 200, 0};
+    const VyrBox box{-3000, -1500, 3000, 1500};  // corners of 0.4 cm: 11 pixels at 72 dots per inch
+    ASSERT_EQ(createRoundRectObject(window_, &box), 1);
+    struct Case {
+        const char *extension;
+        int (*command)(DrawingDoc *, const char *);
+    } cases[] = {{"TIF", exportTiffCmd}, {"PCX", exportPcxCmd}};
+    for (const Case &c : cases) {
+        const std::string name = dir_ + "/round";
+        ASSERT_EQ(c.command(doc_, name.c_str()), 1) << c.extension;
+        const std::string file = name + "." + c.extension;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const std::string inside = pixelAt(file, 141, 70);
+        EXPECT_EQ(inside.size(), 7u) << c.extension << ": " << inside;
+        EXPECT_NE(inside, "#FFFFFF") << c.extension << ": the box is filled";
+        EXPECT_EQ(pixelAt(file, 2, 2), "#FFFFFF") << c.extension << ": the corner is cut round";
+        fs::remove(file);
+    }
 }
 
 TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {

@@ -5,24 +5,26 @@
 #include "layer/core/vyrwin.h"
 #include "resources/zelk_ids.h"
 
-
-
-void gridDialog(VyrWindow *) {}
-void bringSelectionToFront(DrawingDoc *) {}
-void sendSelectionToBack(DrawingDoc *) {}
-void lockSelection(DrawingDoc *, int16_t) {}
-void unlockSelection(DrawingDoc *, int16_t) {}
-void alignDialog(DrawingDoc *) {}
-void positionSizeCmd(DrawingDoc *) {}
-void rotateByStep(DrawingDoc *) {}
-void rotationDialog(DrawingDoc *) {}
-void mirrorSelection(DrawingDoc *, int16_t) {}
-void convertSelectionToPaths(DrawingDoc *) {}
-void joinSelection(DrawingDoc *) {}
-void combineSelection(DrawingDoc *) {}
-void splitSelection(DrawingDoc *) {}
-
+namespace {
 // Says so rather than letting the enabled command do nothing.
+void notAvailable() { vyrAlert(kAlertCommandNotAvailable, 0); }
+}  // namespace
+
+void gridDialog(VyrWindow *) { notAvailable(); }
+void bringSelectionToFront(DrawingDoc *) { notAvailable(); }
+void sendSelectionToBack(DrawingDoc *) { notAvailable(); }
+void lockSelection(DrawingDoc *, int16_t) { notAvailable(); }
+void unlockSelection(DrawingDoc *, int16_t) { notAvailable(); }
+void alignDialog(DrawingDoc *) { notAvailable(); }
+void positionSizeCmd(DrawingDoc *) { notAvailable(); }
+void rotateByStep(DrawingDoc *) { notAvailable(); }
+void rotationDialog(DrawingDoc *) { notAvailable(); }
+void mirrorSelection(DrawingDoc *, int16_t) { notAvailable(); }
+void convertSelectionToPaths(DrawingDoc *) { notAvailable(); }
+void joinSelection(DrawingDoc *) { notAvailable(); }
+void combineSelection(DrawingDoc *) { notAvailable(); }
+void splitSelection(DrawingDoc *) { notAvailable(); }
+
 int view3dDialog(VyrWindow *) {
     vyrAlert(kAlertView3dNotAvailable, 0);
     return 0;

@@ -405,3 +405,10 @@ alert 0x1537003A kAlertObjectTooLarge {
   buttons "OK"
   default 0
 }
+
+alert 0x16950F01 kAlertCommandNotAvailable {
+  icon 1
+  text "This command is not available yet."
+  buttons "OK"
+  default 0
+}

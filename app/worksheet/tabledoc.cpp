@@ -422,14 +422,6 @@ int setDocCell(TableDoc *doc, int32_t line, int32_t column, const char *text) {
     return storeCellOfLength(doc, line, column, text, keptLength(text));
 }
 
-namespace {
-bool onlyBlanks(const char *text, int32_t len) {
-    for (int32_t i = 0; i < len; ++i)
-        if (text[i] != ' ') return false;
-    return true;
-}
-}  // namespace
-
 int setCell(VyrWindow *window, int32_t line, int32_t column, const char *text, int16_t redraw) {
     if (!tableDocOf(window) || line < 0 || column < 0) return 0;
     if (!text) text = "";
@@ -442,7 +434,7 @@ int setCellText(VyrWindow *window, int32_t line, int32_t column, const char *tex
     if (doc->measure) measureCell(window, doc, column, text, len, redraw);
     // Blanks are no data (Compute leaves one where a line has no value): they
     // would title lines that hold nothing.
-    if (len > 0 && !onlyBlanks(text, len)) return writeAutomaticTitles(window, line, column, redraw);
+    if (len > 0 && docCellNonBlank(doc, line, column)) return writeAutomaticTitles(window, line, column, redraw);
     return 1;
 }
 

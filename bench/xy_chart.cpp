@@ -21,7 +21,7 @@
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"

@@ -4,9 +4,10 @@
 #include <new>
 #include <string>
 
+#include "app/plot/chartids.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartedit.h"
-#include "app/chart/charttext.h"
+#include "app/plot/charttext.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
@@ -116,7 +117,7 @@ int16_t textPageEvent(VyrForm *form, int16_t object) {
 // The scale type of the list: 0 linear, 1 base 10, 2 natural, 3 base 2.
 int16_t scaleEntry(const ChartAxis &a) {
     if (!a.logarithmic) return 0;
-    return a.logKind == 0 ? 2 : a.logKind == 1 ? 3 : 1;
+    return a.logKind == kLogNatural ? 2 : a.logKind == kLogBase2 ? 3 : 1;
 }
 
 int16_t dialogCheck(VyrForm *form, int16_t object) {
@@ -136,11 +137,7 @@ int16_t dialogCheck(VyrForm *form, int16_t object) {
     return result;
 }
 
-bool depthAxisChart(const ChartDef *c) {
-    const int16_t k = c->kind, s = c->subkind;
-    return (k == 1 && (s == 4 || s == 6 || s == 7)) || (k == 2 && ((s >= 5 && s <= 8) || s == 10)) || k == 4 ||
-           k == 8 || (k == 9 && s < 3);
-}
+bool depthAxisChart(const ChartDef *c) { return hasDepth(c->kind, c->subkind); }
 
 double clampLength(double v) { return v < 1.0 ? 1.0 : v > 46.0 ? 46.0 : v; }
 
@@ -213,7 +210,7 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     vyrObjEnableList(&d.scale, kManualTicks, axis.scaled ? 0 : 1);
     const int16_t rangeObjects[] = {kMin, kMax, kLength, kLengthUnit, -1};
     vyrObjEnableList(&d.scale, rangeObjects, R);
-    if (k == 6 && s == 9) {
+    if (isSpecial(k, s, kSpecialTriangle)) {
         vyrObjEnable(&d.scale, kMin, 0);
         vyrObjEnable(&d.scale, kMax, 0);
         if (w.yAxis) {
@@ -253,7 +250,7 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     const int16_t wallObjects[] = {5, 7, 6, 8, -1};
     vyrObjEnableList(&d.lines, wallObjects, U ? 1 : 0);
     vyrObjEnable(&d.lines, kFarSide, U && (a == 1 || a == 5) ? 0 : 1);
-    if (k == 10 && w.yAxis) {
+    if (k == kKindPolar && w.yAxis) {
         R = 0;
         vyrObjEnable(&d.lines, kFarSide, 0);
     }
@@ -377,11 +374,11 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     if (entry != entryShown) {
         axis.logarithmic = 1;
         if (entry == 0) axis.logarithmic = 0;
-        if (entry == 1) axis.logKind = 2;
-        if (entry == 2) axis.logKind = 0;
-        if (entry == 3) axis.logKind = 1;
+        if (entry == 1) axis.logKind = kLogBase10;
+        if (entry == 2) axis.logKind = kLogNatural;
+        if (entry == 3) axis.logKind = kLogBase2;
     }
-    if (k != 7)
+    if (k != kKindProfile)
         if (const int16_t p = partnerOf(a)) chart->axis(p).length = axis.length;
 
     bool stored = true;

@@ -1,4 +1,5 @@
 // Defaults and release of the chart definition.
+#include "app/plot/chartids.h"
 #include "app/chart/chartdef.h"
 
 namespace {
@@ -62,9 +63,10 @@ void initChartDef(ChartDef *chart) {
     c.seriesFillStyle[0] = -1;
     c.xyCount = 0;
     for (int16_t &v : c.lastSceneExtents) v = 1;
-    c.kind = 1;
-    c.subkind = 1;
-    c.lastKind = c.lastSubkind = 0;
+    c.kind = kKindLine;
+    c.subkind = kLineLines;
+    c.lastKind = kKindNone;
+    c.lastSubkind = kSubkindNone;
     c.symbolSize = 0.3;
     c.ribbonValue1 = 1.0;
     c.ribbonValue2 = 0.1;
@@ -100,7 +102,7 @@ void initChartDef(ChartDef *chart) {
         a.labelFont = a.titleFont = s.chartFont;
         a.labelFontSize = a.titleFontSize = s.chartFontSize;
         a.labelDistance = 0.2;
-        a.logKind = 2;
+        a.logKind = kLogBase10;
         a.refLine1 = a.refLine2 = kChartMissing;
         a.refLinePen = ChartPen{1, 3};
         a.valueLine = kChartMissing;
@@ -195,7 +197,7 @@ void initSeriesStyles(ChartDef *chart) {
 void releaseChartData(ChartDef *chart, int16_t all) {
     if (!chart) return;
     ChartDef &c = *chart;
-    if (c.kind == 5) {
+    if (c.kind == kKindTable) {
         c.stringMatrix.clear();
     } else {
         c.data.clear();

@@ -3,6 +3,8 @@
 // chart drawing. Counts of lines, columns and elements are 32-bit in memory;
 // the chart-definition record of a drawing file keeps its own widths.
 #include <array>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrect.h"
+#include "resources/zelk_ids.h"
 
 struct VyrWindow;
 
@@ -37,6 +41,9 @@ enum : int16_t {
     kRoleDevPlus2 = 11,
     kRoleDevMinus2 = 12,
 };
+
+// ChartAxis::logKind: the base of a logarithmic axis.
+enum : int16_t { kLogNatural = 0, kLogBase2 = 1, kLogBase10 = 2 };
 
 // Axis ids (1-based; entry id - 1 of ChartDef::axes).
 enum : int16_t { kAxisX = 1, kAxisX2 = 2, kAxisY = 4, kAxisY2 = 5, kAxisZ = 20, kAxisZ2 = 21 };
@@ -354,3 +361,50 @@ void initSeriesStyles(ChartDef *chart);
 // tables, the axis titles, the fit record and the record itself, which must
 // come from allocChartDef (its drawing document then drops the pointer).
 void releaseChartData(ChartDef *chart, int16_t all);
+
+// Column operations on the data block. They are inline so that the folders
+// below the chart core (the worksheet, the plot toolkit) read the block
+// without linking it.
+inline int32_t countColumnsOfType(int16_t role, const ChartDef *chart) {
+    if (!chart || chart->data.rows.empty()) return 0;
+    int32_t n = 0;
+    for (int32_t c = 1; c <= chart->data.columnCount; ++c)
+        if (chart->data.rows[0][c] == role) ++n;
+    return n;
+}
+
+// Smallest and largest valid value over the columns of a role; both 0 when
+// there is none. 1 when the last column of the role held a valid value.
+inline int16_t columnsOfTypeMinMax(int16_t role, const ChartDef *chart, double *minimum, double *maximum,
+                                   int16_t report) {
+    double lo = kChartMissing, hi = -kChartMissing;
+    int16_t lastHeld = 0;
+    bool any = false;
+    const ChartData &d = chart->data;
+    for (int32_t c = 1; !d.rows.empty() && c <= d.columnCount; ++c) {
+        if (d.rows[0][c] != role) continue;
+        bool held = false;
+        for (int32_t r = 1; r <= d.rowCount; ++r) {
+            const double v = d.rows[static_cast<size_t>(r)][c];
+            if (!(v < kChartMissing)) continue;
+            held = true;
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+        }
+        if (!held && report) vyrAlert(kAlertChartColumnEmpty, 1, static_cast<int>(c));
+        lastHeld = held ? 1 : 0;
+        any = any || held;
+    }
+    *minimum = any ? lo : 0.0;
+    *maximum = any ? hi : 0.0;
+    return lastHeld;
+}
+
+// x to the power 1/n; 0 with errno set for x not above 0 or n below 1.
+inline double nthRoot(double x, int16_t n) {
+    if (!(x > 0.0) || n < 1) {
+        errno = EDOM;
+        return 0.0;
+    }
+    return std::exp(std::log(x) / n);
+}

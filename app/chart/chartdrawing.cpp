@@ -1,5 +1,6 @@
 #include "app/chart/chartdrawing.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -155,18 +156,34 @@ ChartDef *allocChartDef() {
     return chart.release();
 }
 
-int16_t chartKindOf(const ChartDef *chart) { return chart ? chart->kind : 0; }
+int16_t chartKindOf(const ChartDef *chart) { return chart ? chart->kind : int16_t{kKindNone}; }
 
-int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out) {
-    ChartDef *c = doc ? doc->chart : nullptr;
+double axisValueAt(const ChartAxis *a, double d) {
+    if (!a->logarithmic) return d * (a->maximum - a->minimum) / a->length + a->minimum;
+    // The axis's log kind: 1 base 2, 2 base 10, any other natural.
+    const double base = a->logKind == kLogBase2 ? 2.0 : a->logKind == kLogBase10 ? 10.0 : std::exp(1.0);
+    const double lo = std::log(a->minimum) / std::log(base), hi = std::log(a->maximum) / std::log(base);
+    return std::pow(base, d * (hi - lo) / a->length + lo);
+}
+
+int16_t chartReadoutAt(const ChartDef *c, double x, double y, ChartReadout *out) {
     if (!c || !out) return 0;
-    *out = ChartElementPositions{};
-    for (int a = 0; a < kChartAxisCount; ++a) out->axisAnchors[a] = c->axes[a].anchors;
-    out->labelPoints = c->elementOffsets.data();
-    out->labelCount = c->elementCount();
-    out->texts = c->elementEntries.data();
-    out->textCount = static_cast<int32_t>(c->elementEntries.size());
-    for (int t = 0; t < 3; ++t) out->titles[t] = &c->titlePositions[t];
+    const int16_t kind = c->kind, sub = c->subkind;
+    const bool plain = c->kindOption == 0;
+    const bool shown =
+        (kind == kKindLine && sub != kLineStackedAreas && sub != kLineRibbons && sub != kLineThinRibbons) ||
+        (kind == kKindBar && ((sub >= kBarFlat && sub <= kBarFlatAlike) || sub == kBarFloating) && plain) ||
+        (kind == kKindSpecial && sub >= kSpecialBubble && sub <= kSpecialVectorsFromEnd &&
+         (plain || sub == kSpecialBubble || sub > kSpecialBoxPlotPairs)) ||
+        kind == kKindIsoLines;
+    if (!shown) return 0;
+    const ChartAxis &h = c->axis(c->axis(kAxisX).scaleMode ? kAxisX : kAxisX2);
+    const bool depth = kind == kKindIsoLines && (sub == kIsoFlat || sub == kIsoFlat2);
+    const ChartAxis &v = c->axis(depth ? kAxisZ : c->axis(kAxisY).scaleMode ? kAxisY : kAxisY2);
+    *out = ChartReadout{};
+    out->depth = depth ? 1 : 0;
+    if (h.scaleMode) out->x = axisValueAt(&h, x - (h.placement[0] + h.anchors[0].x / 600.0));
+    if (v.scaleMode) out->y = axisValueAt(&v, y - (v.placement[1] + v.anchors[0].y / 600.0));
     return 1;
 }
 
@@ -180,5 +197,4 @@ void installChartDrawingServices() {
     s.refreshCommands = refreshCommands;
     s.show = showWindow;
     setChartWindowServices(s);
-    standinChartPositions = chartDefPositions;
 }

@@ -8,13 +8,13 @@
 #include "app/chart/chartdef.h"
 #include "app/chart/chartedit.h"
 #include "app/chart/chartkinds.h"
-#include "app/chart/charttext.h"
+#include "app/plot/charttext.h"
 #include "app/chart/chartthread.h"
-#include "app/chart/scenedraw.h"
+#include "app/plot/chartids.h"
+#include "app/plot/scenedraw.h"
 
 struct VyrWindow;
 struct DrawingDoc;
-struct ChartElementPositions;
 
 // Objects of a chart drawing: every creation writes the target's current
 // attributes and group id into the document first.
@@ -40,9 +40,33 @@ private:
 // it; releaseChartData(chart, 1) frees it.
 ChartDef *allocChartDef();
 int16_t chartKindOf(const ChartDef *chart);
+// The places of a chart definition that moving a chart group changes.
+struct ChartElementPositions {
+    VyrPoint *axisAnchors[kChartAxisCount];  // three anchors per axis, page units, y upwards
+    VyrPoint *labelPoints;
+    int32_t labelCount;
+    ChartPlace *texts;
+    int32_t textCount;
+    ChartPlace *titles[3];
+};
 // Points a chart group move at the chart definition's element places; 0
 // without a chart definition.
 int16_t chartDefPositions(DrawingDoc *doc, ChartElementPositions *out);
+// A chart group of the element moved by (dx, dy) page units (y downwards):
+// the place or offset its element keeps in the chart definition follows.
+void moveChartElement(DrawingDoc *doc, int16_t elementId, int16_t dx, int16_t dy);
+void moveChartPositions(ChartElementPositions *positions, int16_t elementId, int16_t dx, int16_t dy);
+// The data value d centimetres from the axis origin along a chart axis.
+double axisValueAt(const ChartAxis *axis, double d);
+// The chart values at a page point (centimetres from the page's bottom left
+// corner), for the kinds whose axes give them; depth when the second value
+// is the Z axis's. 0 for the other kinds.
+struct ChartReadout {
+    double x = 0.0, y = 0.0;
+    int16_t depth = 0;
+};
+int16_t chartReadoutAt(const ChartDef *chart, double x, double y, ChartReadout *out);
+
 // Installs the services of real drawing windows for the chart thread and
 // the chart group move.
 void installChartDrawingServices();

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "app/plot/chartids.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartkinds.h"
 #include "app/chart/chartthread.h"
@@ -56,18 +57,32 @@ bool among(int16_t v, std::initializer_list<int16_t> list) {
 SeriesDialog seriesDialogFor(int16_t k, int16_t s, int16_t n) {
     using D = SeriesDialog;
     switch (k) {
-        case 1: return among(s, {1, 8, 10}) ? D::Marker : among(s, {2, 3, 9}) ? D::Pattern : D::Colour;
-        case 2: return among(s, {1, 2, 3, 4, 9}) ? D::Pattern : D::Colour;
-        case 3: return among(s, {1, 2, 4, 5}) ? D::Pattern : D::Colour;
-        case 4: return s > 4 ? D::Marker : D::Colour;
-        case 6:
-            return among(s, {1, 5, 6, 8, 9}) ? D::Marker : s == 3 ? D::Pattern : s == 7 ? D::LineStyle : D::Colour;
-        case 7: return among(s, {1, 4}) ? D::Marker : D::Pattern;
-        case 8: return among(s, {1, 8}) ? D::Marker : among(s, {2, 9}) ? D::Pattern : D::Colour;
-        case 9:
-            if (s > 2 && n == 32) return D::Marker;
-            return among(s, {2, 4}) ? D::LineStyle : D::Colour;
-        case 10: return s == 2 ? D::LineStyle : D::Marker;
+        case kKindLine:
+            return among(s, {kLineLines, kLineDepthLines, kLineBand})                   ? D::Marker
+                   : among(s, {kLinePoints, kLineFlatAreas, kLineDepthPoints}) ? D::Pattern
+                                                                                  : D::Colour;
+        case kKindBar:
+            return among(s, {kBarFlat, kBarFlatFromBase, kBarStacked, kBarFlatAlike, kBarFloating}) ? D::Pattern
+                                                                                                   : D::Colour;
+        case kKindPie:
+            return among(s, {kPieFlat, kPieTilted, kPieFlatOffset, kPieTiltedOffset}) ? D::Pattern : D::Colour;
+        case kKindSurface: return s > kSurfaceLastMatrix ? D::Marker : D::Colour;
+        case kKindSpecial:
+            return among(s, {kSpecialRadarLines, kSpecialBoxStats, kSpecialBoxPlotPairs, kSpecialVectorsFromEnd,
+                             kSpecialTriangle})
+                       ? D::Marker
+                   : s == kSpecialBubble  ? D::Pattern
+                   : s == kSpecialVectors ? D::LineStyle
+                                          : D::Colour;
+        case kKindProfile: return among(s, {kProfileLines, kProfileDepthLines}) ? D::Marker : D::Pattern;
+        case kKindLine3d:
+            return among(s, {kLine3dLines, kLine3dDepthLines})    ? D::Marker
+                   : among(s, {kLine3dPoints, kLine3dDepthPoints}) ? D::Pattern
+                                                                   : D::Colour;
+        case kKindIsoLines:
+            if (s > kIsoBoxed2 && n == kChartSeriesCount) return D::Marker;
+            return among(s, {kIsoBoxed2, kIsoFlat2}) ? D::LineStyle : D::Colour;
+        case kKindPolar: return s == kPolarNeedles ? D::LineStyle : D::Marker;
         default: return D::Colour;
     }
 }
@@ -130,54 +145,56 @@ int16_t reduceSeries(int32_t n) {
 }  // namespace
 
 int16_t seriesOfElement(int16_t id) {
-    if (id == 15000 || id == 15001) return 1;
-    if (id <= 10021) return 0;
-    return reduceSeries(id - 10021);
+    if (isSurfacePartElement(id)) return 1;
+    if (id < kElementSeriesPartFirst) return 0;
+    return reduceSeries(partOwnerOf(id) - (kElementSeriesFirst - 1));
 }
 
 int16_t editChartObject(VyrWindow *window, int16_t id, int16_t action) {
     ChartDef *chart = chartBeingEdited(window);
     if (!chart) return 0;
     const int16_t k = chart->kind, s = chart->subkind;
-    if (id >= 20001 && id <= 20003) {
+    if (isTitleElement(id)) {
         editChartTitles(window, id);
         return 1;
     }
-    if (k == 5) {
+    if (k == kKindTable) {
         chartSpecDialog(window);
         return 1;
     }
     const bool pickElement = action == 2 || action == 3;
-    if (id < 9999) {
+    if (id < kElementSeriesLast) {
         if (pickElement) {
             chartSpecDialog(window);
             return 1;
         }
         if (action == 4) {
-            if (id >= 1 && id <= kChartAxisCount) axisDialog(window, id);
+            if (isAxisElement(id)) axisDialog(window, id);
             return 1;
         }
-    } else if (id >= 30001 && id <= 30000 + kChartAxisCount) {
+    } else if (isAxisTitleElement(id)) {
         // Every axis title is editable, the last axis's too.
         if (action == 4) {
-            axisDialog(window, static_cast<int16_t>(id - 30000));
+            axisDialog(window, static_cast<int16_t>(axisOfAxisTitle(id)));
             return 1;
         }
-    } else if (id >= 10000) {
+    } else if (id >= kElementPartBase) {
         if (pickElement || action == 5 || action == 6) {
-            // Ids 15000 and 15001 stand for series 1 only when the element itself is picked.
+            // The surface parts stand for series 1 only when the element itself is picked.
             const int16_t n = pickElement ? seriesOfElement(id)
-                                          : (id <= 10021 ? int16_t{0} : reduceSeries(id - 10021));
-            // Parts below 10022 carry no series: nothing to edit and nothing to redraw.
+                                          : (id < kElementSeriesPartFirst ? int16_t{0}
+                                                                          : reduceSeries(partOwnerOf(id) - (kElementSeriesFirst - 1)));
+            // Frame parts carry no series: nothing to edit and nothing to redraw.
             if (n < 1) return 0;
             const SeriesDialog dialog = pickElement ? seriesDialogFor(k, s, n)
                                         : action == 5 ? SeriesDialog::LineStyle
                                                       : SeriesDialog::Pattern;
             if (!editSeries(window, chart, n, dialog)) return 0;
         } else if (action == 4) {
-            VyrRgb *wall = id >= 10001 && id <= 10003   ? &chart->wallColour2
-                           : id >= 10004 && id <= 10019 ? &chart->wallColour1
-                                                        : nullptr;
+            VyrRgb *wall = id >= kElementFrameFirst && id <= frameElementOf(kElementXAxisLast) ? &chart->wallColour2
+                           : id >= frameElementOf(kElementYAxisFirst) && id <= frameElementOf(kElementYAxisLast)
+                               ? &chart->wallColour1
+                               : nullptr;
             if (!wall) return 1;
             if (!chartEditDialogs.colour(wall)) return 0;
         }
@@ -189,25 +206,28 @@ int16_t editChartObject(VyrWindow *window, int16_t id, int16_t action) {
 int chartSpecDialog(VyrWindow *window) {
     ChartDef *chart = chartBeingEdited(window);
     if (!chart) return 0;
-    const int16_t s = chart->subkind;
-    switch (chart->kind) {
-        case 1: return among(s, {3, 4, 6, 7}) ? lineVariantSpecForm(window) : xySpecForm(window);
-        case 7:
-        case 8:
-        case 10: return xySpecForm(window);
-        case 2: return barSpecForm(window);
-        case 3: return pieSpecForm(window);
-        case 4: return surfaceChartCmd(window);
-        case 5: return tableChartCmd(window);
-        case 6:
-            if (s == 1 || s == 2) return radarSpecForm(window);
-            if (s == 3) return bubbleSpecForm(window);
-            if (s >= 4 && s <= 6) return barSpecForm(window);
-            if (s == 7 || s == 8) return vectorSpecForm(window);
-            if (s == 10) return roseSpecForm(window);
-            if (s == 9 || s > 10) return specialChartCmd(window);
+    const int16_t k = chart->kind, s = chart->subkind;
+    switch (k) {
+        case kKindLine:
+            return among(s, {kLineFlatAreas, kLineStackedAreas, kLineRibbons, kLineThinRibbons})
+                       ? lineVariantSpecForm(window)
+                       : xySpecForm(window);
+        case kKindProfile:
+        case kKindLine3d:
+        case kKindPolar: return xySpecForm(window);
+        case kKindBar: return barSpecForm(window);
+        case kKindPie: return pieSpecForm(window);
+        case kKindSurface: return surfaceChartCmd(window);
+        case kKindTable: return tableChartCmd(window);
+        case kKindSpecial:
+            if (isRadar(k, s)) return radarSpecForm(window);
+            if (s == kSpecialBubble) return bubbleSpecForm(window);
+            if (isBoxPlotKind(k, s)) return barSpecForm(window);
+            if (isVectorPlot(k, s)) return vectorSpecForm(window);
+            if (s == kSpecialRose) return roseSpecForm(window);
+            if (s == kSpecialTriangle || s > kSpecialRose) return specialChartCmd(window);
             return 0;
-        case 9: return isoSpecForm(window);
+        case kKindIsoLines: return isoSpecForm(window);
         default: return 0;
     }
 }

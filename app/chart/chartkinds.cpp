@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/plot/chartids.h"
 #include "app/chart/chartstyle.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
@@ -20,35 +21,35 @@
 namespace {
 
 struct BarSettings {
-    int16_t subkind = 1, kindOption = 0, percentValues = 0, columnShape = 0, polygonSides = 4, columnOption = 0;
+    int16_t subkind = kBarFlat, kindOption = 0, percentValues = 0, columnShape = 0, polygonSides = 4, columnOption = 0;
 };
 struct PieSettings {
-    int16_t subkind = 1, percentValues = 0;
+    int16_t subkind = kPieFlat, percentValues = 0;
 };
 struct TableSettings {
-    int16_t subkind = 4;
+    int16_t subkind = kTableSplitBoth;
     double tableScale = 0.35;
     int16_t tableOption = 1, tableOption2 = 1, tableFrame = 2;
 };
 struct Line3dSettings {
-    int16_t subkind = 1, showSymbols = 1;
+    int16_t subkind = kLine3dLines, showSymbols = 1;
 };
 struct SurfaceSettings {
-    int16_t subkind = 4, fifthSwitch = 1, showSymbols = 1, surfaceOption = 0, pointChartMode = 0;
+    int16_t subkind = kSurfaceMeshBoth, fifthSwitch = 1, showSymbols = 1, surfaceOption = 0, pointChartMode = 0;
     double symbolSize = 0.3;  // cm
     int16_t filled = 1, optionBitsA = 1, optionBitsB = 1;
 };
 struct ProfileSettings {
-    int16_t subkind = 1, kindOption = 1, showSymbols = 1;
+    int16_t subkind = kProfileLines, kindOption = 1, showSymbols = 1;
 };
 struct SpecialSettings {
-    int16_t subkind = 1, kindOption = 0;
+    int16_t subkind = kSpecialRadarLines, kindOption = 0;
 };
 struct PolarSettings {
-    int16_t subkind = 1, angleUnit = 1, startAngle = 0, direction = 1, showSymbols = 1;
+    int16_t subkind = kPolarLines, angleUnit = 1, startAngle = 0, direction = 1, showSymbols = 1;
 };
 struct IsoLineSettings {
-    int16_t subkind = 4, filled = 0;
+    int16_t subkind = kIsoFlat2, filled = 0;
 };
 
 struct AllSettings {
@@ -154,7 +155,7 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
         int ok;
         {
             VyrWaitPointer wait;
-            ok = kind == 5 ? buildStringMatrix(sheet, chart) : buildDataMatrix(sheet, chart, 0);
+            ok = kind == kKindTable ? buildStringMatrix(sheet, chart) : buildDataMatrix(sheet, chart, 0);
         }
         if (!ok) return 0;
     } else {
@@ -172,7 +173,7 @@ int startChartThreadCmd(VyrWindow *window) {
 int lineChartCmd(VyrWindow *window) {
     LineChartSettings &s = g_settings.line;
     return kindCommand(
-        window, 1, s.subkind,
+        window, kKindLine, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.showSymbols = symbolsOf(c);
@@ -188,7 +189,7 @@ int lineChartCmd(VyrWindow *window) {
 int barChartCmd(VyrWindow *window) {
     BarSettings &s = g_settings.bar;
     return kindCommand(
-        window, 2, s.subkind,
+        window, kKindBar, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.kindOption = c.kindOption;
@@ -213,7 +214,7 @@ int barChartCmd(VyrWindow *window) {
 int pieChartCmd(VyrWindow *window) {
     PieSettings &s = g_settings.pie;
     return kindCommand(
-        window, 3, s.subkind,
+        window, kKindPie, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.percentValues = c.percentValues;
@@ -225,7 +226,7 @@ int pieChartCmd(VyrWindow *window) {
 int tableChartCmd(VyrWindow *window) {
     TableSettings &s = g_settings.table;
     return kindCommand(
-        window, 5, s.subkind,
+        window, kKindTable, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.tableScale = c.tableSettings.tableScale;
@@ -234,11 +235,12 @@ int tableChartCmd(VyrWindow *window) {
             s.tableFrame = c.tableSettings.tableFrame;
         },
         [&s](const ChartDef *) {
-            int16_t index = static_cast<int16_t>(s.subkind >= 1 && s.subkind <= 4 ? s.subkind - 1 : 3);
+            int16_t index = static_cast<int16_t>(s.subkind >= kTablePlain && s.subkind <= kTableSplitBoth ? s.subkind - kTablePlain
+                                                                                                  : kTableSplitBoth - kTablePlain);
             int16_t frame = s.tableFrame == 2 ? 1 : 0;
             double shown = s.tableScale + 1.0;
             if (!tableDialog(&index, &s.tableOption, &s.tableOption2, &frame, &shown)) return 0;
-            s.subkind = static_cast<int16_t>(index + 1);
+            s.subkind = static_cast<int16_t>(index + kTablePlain);
             s.tableFrame = frame ? 2 : 3;
             s.tableScale = shown - 1.0;
             return 1;
@@ -249,15 +251,15 @@ int tableChartCmd(VyrWindow *window) {
             t.tableOption = s.tableOption;
             t.tableOption2 = s.tableOption2;
             t.tableFrame = s.tableFrame;
-            t.tableSplitA = s.subkind == 3 || s.subkind == 4;
-            t.tableSplitB = s.subkind == 2 || s.subkind == 4;
+            t.tableSplitA = s.subkind == kTableSplitA || s.subkind == kTableSplitBoth;
+            t.tableSplitB = s.subkind == kTableSplitB || s.subkind == kTableSplitBoth;
         });
 }
 
 int line3dChartCmd(VyrWindow *window) {
     Line3dSettings &s = g_settings.line3d;
     return kindCommand(
-        window, 8, s.subkind,
+        window, kKindLine3d, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.showSymbols = symbolsOf(c);
@@ -271,7 +273,7 @@ int surfaceChartCmd(VyrWindow *window) {
     std::string gridFile;
     int16_t gridChosen = 0;
     return kindCommand(
-        window, 4, s.subkind,
+        window, kKindSurface, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.fifthSwitch = c.displaySwitches[4];
@@ -314,8 +316,8 @@ int surfaceChartCmd(VyrWindow *window) {
             return 1;
         },
         [&](ChartDef &c) {
-            c.displaySwitches[1] = s.subkind == 2 || s.subkind == 4;
-            c.displaySwitches[2] = s.subkind == 3 || s.subkind == 4;
+            c.displaySwitches[1] = s.subkind == kSurfaceMeshSecond || s.subkind == kSurfaceMeshBoth;
+            c.displaySwitches[2] = s.subkind == kSurfaceMeshThird || s.subkind == kSurfaceMeshBoth;
             c.displaySwitches[4] = s.fifthSwitch;
             c.showSymbols = s.showSymbols;
             c.surfaceOption = s.surfaceOption;
@@ -331,7 +333,7 @@ int surfaceChartCmd(VyrWindow *window) {
 int profileChartCmd(VyrWindow *window) {
     ProfileSettings &s = g_settings.profile;
     return kindCommand(
-        window, 7, s.subkind,
+        window, kKindProfile, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.kindOption = c.kindOption;
@@ -347,7 +349,7 @@ int profileChartCmd(VyrWindow *window) {
 int specialChartCmd(VyrWindow *window) {
     SpecialSettings &s = g_settings.special;
     return kindCommand(
-        window, 6, s.subkind,
+        window, kKindSpecial, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.kindOption = c.kindOption;
@@ -359,7 +361,7 @@ int specialChartCmd(VyrWindow *window) {
 int polarChartCmd(VyrWindow *window) {
     PolarSettings &s = g_settings.polar;
     return kindCommand(
-        window, 10, s.subkind,
+        window, kKindPolar, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.angleUnit = c.angleUnit;
@@ -383,7 +385,7 @@ int isoLineChartCmd(VyrWindow *window) {
     std::string gridFile;
     int16_t gridChosen = 0;
     return kindCommand(
-        window, 9, s.subkind,
+        window, kKindIsoLines, s.subkind,
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.filled = c.filled;

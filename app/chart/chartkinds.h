@@ -5,6 +5,8 @@
 // thread. A kind whose renderer the program lacks answers one alert.
 #include <cstdint>
 
+#include "app/plot/chartids.h"
+
 struct VyrWindow;
 
 // A new chart drawing for a worksheet window (or the style sheet at path),
@@ -16,7 +18,7 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
                           int16_t subkind);
 // The line command's settings, kept between uses for all windows.
 struct LineChartSettings {
-    int16_t subkind = 1, showSymbols = 1, percentValues = 0;
+    int16_t subkind = kLineLines, showSymbols = 1, percentValues = 0;
 };
 LineChartSettings &lineChartSettings();
 // Every command's settings back to their start values (tests).

@@ -2,6 +2,7 @@
 // against the bytes left before memory is taken, every string against its
 // field, and values that would derail the renderers are brought into range.
 // A failed read leaves through an exception caught at the one recovery point.
+#include "app/plot/chartids.h"
 #include "app/chart/chartrecord.h"
 
 #include <algorithm>
@@ -228,7 +229,7 @@ void writeAxis(Out &o, const ChartAxis &a, const FontTable &fonts) {
 }
 
 void writeData(Out &o, const ChartDef &c) {
-    if (c.kind == 5) {
+    if (c.kind == kKindTable) {
         const ChartStrings &m = c.stringMatrix;
         const bool whole = m.cells.size() == (static_cast<size_t>(m.lines) + 1) * (static_cast<size_t>(m.columns) + 1);
         const int32_t lines = whole ? m.lines : 0, columns = whole ? m.columns : 0;
@@ -593,7 +594,7 @@ public:
     void data() {
         ChartDef &c = c_;
         int32_t lines, columns, width;
-        if (c.kind == 5) {
+        if (c.kind == kKindTable) {
             counts(&lines, &columns, &width, 1);
             ChartStrings &m = c.stringMatrix;
             m.clear();
@@ -670,21 +671,21 @@ public:
     void kinds() {
         ChartDef &c = c_;
         if (v_ < 15) {
-            if (c.kind == 1 && c.subkind == 10) {
-                c.kind = 6;
-                c.subkind = 3;
+            if (isBandKind(c.kind, c.subkind)) {
+                c.kind = kKindSpecial;
+                c.subkind = kSpecialBubble;
             }
-            if (c.kind == 6 && c.subkind == 1) {
+            if (isSpecial(c.kind, c.subkind, kSpecialRadarLines)) {
                 for (int16_t &v : c.seriesLineStyle[1]) v = 0;
                 c.optionBitsA = 1;
-            } else if (c.kind == 6 && (c.subkind == 2 || c.subkind == 3)) {
+            } else if (isSpecial(c.kind, c.subkind, kSpecialRadarPoints) || isBubble(c.kind, c.subkind)) {
                 --c.subkind;
             }
         }
         // Subkinds that are no more become the first of their kind.
-        if ((c.kind == 1 && c.subkind == 5) || (c.kind == 8 && c.subkind == 3) || (c.kind == 7 && c.subkind == 2) ||
-            (c.kind == 10 && c.subkind == 3))
-            c.subkind = 1;
+        if (isKind(c.kind, c.subkind, kKindLine, kLineUnused) || isKind(c.kind, c.subkind, kKindLine3d, kLine3dUnused) ||
+            isKind(c.kind, c.subkind, kKindProfile, kProfileUnused) || isKind(c.kind, c.subkind, kKindPolar, kPolarUnused))
+            c.subkind = kFirstSubkind;
     }
 
 private:

@@ -3,12 +3,13 @@
 #include <atomic>
 #include <new>
 
-#include "app/chart/chartfpe.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartfpe.h"
+#include "app/plot/chartids.h"
+#include "app/plot/chartscene.h"
 #include "app/chart/chartvalid.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenedraw.h"
-#include "app/chart/scenepass.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
+#include "app/plot/scenepass.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
@@ -104,7 +105,7 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
 void setChartWindowServices(const ChartWindowServices &services) { g_services = services; }
 int16_t rendererAvailable(int16_t kind, int16_t subkind) {
     // Polar charts go to the XY driver, which cannot draw their frame yet.
-    if (kind == 10) return 0;
+    if (kind == kKindPolar) return 0;
     ChartDef probe;
     probe.kind = kind;
     probe.subkind = subkind;
@@ -127,92 +128,92 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
         if (variant >= 0) c->xyVariant = variant;
     };
     switch (c->kind) {
-        case 1:
+        case kKindLine:
             switch (s) {
-                case 1: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
-                case 2: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
-                case 3: return call(r.drawRibbonOrAreaChart, c, int16_t{3});
-                case 4: return call(r.drawRibbonOrAreaChart, c, int16_t{2});
-                case 6: return call(r.drawRibbonOrAreaChart, c, int16_t{0});
-                case 7: return call(r.drawRibbonOrAreaChart, c, int16_t{1});
-                case 8: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
-                case 9: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
-                case 10: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLineLines: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLinePoints: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLineFlatAreas: return call(r.drawRibbonOrAreaChart, c, int16_t{3});
+                case kLineStackedAreas: return call(r.drawRibbonOrAreaChart, c, int16_t{2});
+                case kLineRibbons: return call(r.drawRibbonOrAreaChart, c, int16_t{0});
+                case kLineThinRibbons: return call(r.drawRibbonOrAreaChart, c, int16_t{1});
+                case kLineDepthLines: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLineDepthPoints: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLineBand: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
                 default: return 0;
             }
-        case 2:
+        case kKindBar:
             switch (s) {
-                case 1:
-                case 4: return call(r.drawXyBarChart, c, int16_t{1}, int16_t{0}, int16_t{0});
-                case 2: return call(r.drawXyBarChart, c, int16_t{1}, int16_t{1}, int16_t{0});
-                case 3: return call(r.drawColumnStatsChart, c, int16_t{0}, int16_t{0});
-                case 5: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{0}, int16_t{1});
-                case 6:
-                case 10: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{1});
-                case 7: return call(r.drawColumnStatsChart, c, int16_t{2}, int16_t{0});
-                case 8: return call(r.drawColumnDepthChart, int16_t{0}, c);
-                case 9: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{0});
+                case kBarFlat:
+                case kBarFlatAlike: return call(r.drawXyBarChart, c, int16_t{1}, int16_t{0}, int16_t{0});
+                case kBarFlatFromBase: return call(r.drawXyBarChart, c, int16_t{1}, int16_t{1}, int16_t{0});
+                case kBarStacked: return call(r.drawColumnStatsChart, c, int16_t{0}, int16_t{0});
+                case kBarPrisms: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{0}, int16_t{1});
+                case kBarPrismsFromBase:
+                case kBarFloatingPrisms: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{1});
+                case kBarStackedBoxes: return call(r.drawColumnStatsChart, c, int16_t{2}, int16_t{0});
+                case kBarDepthColumns: return call(r.drawColumnDepthChart, int16_t{0}, c);
+                case kBarFloating: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{0});
                 default: return 0;
             }
-        case 3:
+        case kKindPie:
             switch (s) {
-                case 1: return call(r.drawPieChartAtAngle, c, int16_t{0}, int16_t{90});
-                case 2: return call(r.drawPieChartAtAngle, c, int16_t{0}, int16_t{35});
-                case 3: return call(r.drawPieChartColumnMode, c, int16_t{0});
-                case 4: return call(r.drawPieChartAtAngle, c, int16_t{1}, int16_t{90});
-                case 5: return call(r.drawPieChartAtAngle, c, int16_t{1}, int16_t{35});
-                case 6: return call(r.drawPieChartColumnMode, c, int16_t{1});
+                case kPieFlat: return call(r.drawPieChartAtAngle, c, int16_t{0}, int16_t{90});
+                case kPieTilted: return call(r.drawPieChartAtAngle, c, int16_t{0}, int16_t{35});
+                case kPieColumns: return call(r.drawPieChartColumnMode, c, int16_t{0});
+                case kPieFlatOffset: return call(r.drawPieChartAtAngle, c, int16_t{1}, int16_t{90});
+                case kPieTiltedOffset: return call(r.drawPieChartAtAngle, c, int16_t{1}, int16_t{35});
+                case kPieColumnsOffset: return call(r.drawPieChartColumnMode, c, int16_t{1});
                 default: return 0;
             }
-        case 4:
-            if (s >= 1 && s <= 4) return call(r.drawMatrixChart, c);
-            return s >= 5 ? call(r.draw3dPointChart, c) : 0;
-        case 5: return call(r.drawTableChart, window);
-        case 6:
+        case kKindSurface:
+            if (s >= kFirstSubkind && s <= kSurfaceLastMatrix) return call(r.drawMatrixChart, c);
+            return s > kSurfaceLastMatrix ? call(r.draw3dPointChart, c) : 0;
+        case kKindTable: return call(r.drawTableChart, window);
+        case kKindSpecial:
             switch (s) {
-                case 1:
+                case kSpecialRadarLines:
                     c->optionBitsA = 1;
                     modes(0, -1);
                     return call(r.drawRadarChart, c);
-                case 2:
+                case kSpecialRadarPoints:
                     c->optionBitsA = 0;
                     modes(1, -1);
                     return call(r.drawRadarChart, c);
-                case 3: return call(r.drawBubbleChart, c);
-                case 4: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{0});
-                case 5: return call(r.drawColumnStatsChart, c, int16_t{4}, int16_t{0});
-                case 6: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{1});
-                case 7:
-                case 8:
+                case kSpecialBubble: return call(r.drawBubbleChart, c);
+                case kSpecialBoxPlot: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{0});
+                case kSpecialBoxStats: return call(r.drawColumnStatsChart, c, int16_t{4}, int16_t{0});
+                case kSpecialBoxPlotPairs: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{1});
+                case kSpecialVectors:
+                case kSpecialVectorsFromEnd:
                     c->xyVariant = 0;
                     c->curveOption = 0;
                     c->pointsOnly = 0;
-                    c->optionBitsA = s == 8 ? 1 : 0;
+                    c->optionBitsA = s == kSpecialVectorsFromEnd ? 1 : 0;
                     c->nonlinearFit = 0;
                     c->curveOrder = 0;
                     return call(r.drawXyChart, c, int16_t{0});
-                case 9: return call(r.drawTriangleDiagram, c);
-                case 10: return call(r.drawRoseDiagram, c);
+                case kSpecialTriangle: return call(r.drawTriangleDiagram, c);
+                case kSpecialRose: return call(r.drawRoseDiagram, c);
                 default: return 0;
             }
-        case 7:
+        case kKindProfile:
             switch (s) {
-                case 1: modes(0, 1); return call(r.drawProfileChart, c, int16_t{0});
-                case 3: modes(1, -1); return call(r.drawProfileChart, c, int16_t{0});
-                case 4: modes(0, -1); return call(r.drawProfileChart, c, int16_t{1});
-                case 5: modes(1, -1); return call(r.drawProfileChart, c, int16_t{1});
+                case kProfileLines: modes(0, 1); return call(r.drawProfileChart, c, int16_t{0});
+                case kProfilePoints: modes(1, -1); return call(r.drawProfileChart, c, int16_t{0});
+                case kProfileDepthLines: modes(0, -1); return call(r.drawProfileChart, c, int16_t{1});
+                case kProfileDepthPoints: modes(1, -1); return call(r.drawProfileChart, c, int16_t{1});
                 default: return 0;
             }
-        case 8:
+        case kKindLine3d:
             switch (s) {
-                case 1: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
-                case 2: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
-                case 8: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
-                case 9: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLine3dLines: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLine3dPoints: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLine3dDepthLines: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLine3dDepthPoints: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
                 default: return 0;
             }
-        case 9: return call(r.drawMatrixChart, c);
-        case 10: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
+        case kKindIsoLines: return call(r.drawMatrixChart, c);
+        case kKindPolar: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
         default: return 0;
     }
 }

@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-#include "app/chart/plothelp.h"
+#include "app/plot/chartids.h"
+#include "app/plot/plothelp.h"
 #include "layer/core/vyralert.h"
 
 namespace {
@@ -25,31 +26,31 @@ struct Row {
 // kind: subkinds | min Y L/R/total | min X L/R | min Z L | max Y L/R | max X L/R | max Z L/R | both Y, X |
 // pairing L, R, Z | max sym L/R | checks L, R, S | required L | asym | max sets | group | max lines
 const Row kTable[] = {
-    {1, {1, 5}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {1, {2}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {8, {1, 2, 5}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {1, {3, 4}, 0, 0, 1, 0, 0, 0, U, U, 1, 1, U, U, 0, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {1, {6, 7, 8}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {1, {9}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {8, {8, 9}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {1, {10}, 2, 0, 3, 0, 0, 0, U, U, U, U, U, U, 1, 0, 1, 1, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {2, {1, 2, 4}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {2, {3, 7}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 0, 0, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {2, {5, 6, 8}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {2, {9, 10}, 0, 0, 2, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 32000},
-    {3, {1, 2, 4, 5}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, U, U, 0, 50},
-    {3, {3, 6}, 0, 0, 1, 0, 0, 0, U, U, 1, 1, U, U, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, U, U, 0, 50},
-    {4, {5, 6}, 1, 0, 0, 1, 0, 1, 32, 0, 32, 0, 32, U, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, U, U, 1, 32000},
-    {4, {7, 8}, 1, 0, 0, 1, 0, 1, 32, 0, 32, 0, 32, U, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, U, U, 1, 32000},
-    {6, {1, 2}, 3, 0, 0, 0, 0, 0, 1024, 0, U, U, U, U, 0, 1, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 1024},
-    {6, {3}, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, U, 0, 0, 1, 0, 1, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {6, {4, 5, 6}, 1, 0, 2, 0, 0, 0, U, 0, U, U, U, U, 0, 1, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {6, {7, 8}, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, U, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, U, 0, 32000},
-    {6, {9}, 1, 1, 0, 1, 0, 0, U, U, U, U, U, U, 1, 1, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {6, {10}, 1, 0, 0, 0, 0, 0, 1, 0, U, U, U, U, 0, 1, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 0, 32000},
-    {7, {1, 2, 3}, 0, 0, 1, 0, 0, 0, 16, 0, 16, 0, U, U, 0, 0, 1, 0, 0, 16, 0, 1, 0, 0, 0, U, U, 1, 32000},
-    {7, {4, 5}, 0, 0, 1, 0, 0, 0, 16, 0, 16, 0, U, U, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, U, U, 1, 32000},
-    {10, {}, 1, 0, 0, 1, 0, 0, U, 0, U, 0, U, U, 0, 0, 1, 0, 0, U, 0, 1, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine, {kLineLines, kLineUnused}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindLine, {kLinePoints}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindLine3d, {kLine3dLines, kLine3dPoints, kLine3dFifth}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindLine, {kLineFlatAreas, kLineStackedAreas}, 0, 0, 1, 0, 0, 0, U, U, 1, 1, U, U, 0, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine, {kLineRibbons, kLineThinRibbons, kLineDepthLines}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine, {kLineDepthPoints}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine3d, {kLine3dDepthLines, kLine3dDepthPoints}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine, {kLineBand}, 2, 0, 3, 0, 0, 0, U, U, U, U, U, U, 1, 0, 1, 1, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindBar, {kBarFlat, kBarFlatFromBase, kBarFlatAlike}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindBar, {kBarStacked, kBarStackedBoxes}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 0, 0, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindBar, {kBarPrisms, kBarPrismsFromBase, kBarDepthColumns}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindBar, {kBarFloating, kBarFloatingPrisms}, 0, 0, 2, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 32000},
+    {kKindPie, {kPieFlat, kPieTilted, kPieFlatOffset, kPieTiltedOffset}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, U, U, 0, 50},
+    {kKindPie, {kPieColumns, kPieColumnsOffset}, 0, 0, 1, 0, 0, 0, U, U, 1, 1, U, U, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, U, U, 0, 50},
+    {kKindSurface, {kSurfacePoints, kSurfacePointsDropped}, 1, 0, 0, 1, 0, 1, 32, 0, 32, 0, 32, U, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindSurface, {kSurfacePointsErrors, kSurfacePointsDroppedErrors}, 1, 0, 0, 1, 0, 1, 32, 0, 32, 0, 32, U, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, U, U, 1, 32000},
+    {kKindSpecial, {kSpecialRadarLines, kSpecialRadarPoints}, 3, 0, 0, 0, 0, 0, 1024, 0, U, U, U, U, 0, 1, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 1024},
+    {kKindSpecial, {kSpecialBubble}, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, U, 0, 0, 1, 0, 1, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindSpecial, {kSpecialBoxPlot, kSpecialBoxStats, kSpecialBoxPlotPairs}, 1, 0, 2, 0, 0, 0, U, 0, U, U, U, U, 0, 1, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindSpecial, {kSpecialVectors, kSpecialVectorsFromEnd}, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, U, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, U, 0, 32000},
+    {kKindSpecial, {kSpecialTriangle}, 1, 1, 0, 1, 0, 0, U, U, U, U, U, U, 1, 1, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindSpecial, {kSpecialRose}, 1, 0, 0, 0, 0, 0, 1, 0, U, U, U, U, 0, 1, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 0, 32000},
+    {kKindProfile, {kProfileLines, kProfileUnused, kProfilePoints}, 0, 0, 1, 0, 0, 0, 16, 0, 16, 0, U, U, 0, 0, 1, 0, 0, 16, 0, 1, 0, 0, 0, U, U, 1, 32000},
+    {kKindProfile, {kProfileDepthLines, kProfileDepthPoints}, 0, 0, 1, 0, 0, 0, 16, 0, 16, 0, U, U, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindPolar, {}, 1, 0, 0, 1, 0, 0, U, 0, U, 0, U, U, 0, 0, 1, 0, 0, U, 0, 1, 0, 0, 0, U, U, 1, 32000},
 };
 
 // The role and side names the messages use.
@@ -359,12 +360,12 @@ int16_t matrixLayout(ChartDef *chart, int16_t kind, const RoleCounts &counts) {
                 x = c;
             }
     const int16_t zLine = d.rowCount > 0 && markedWith(d.rowLabels[static_cast<size_t>(d.rowCount)], 'Z') ? 1 : 0;
-    if (kind == 9) return makeIsoMatrix(chart, x, zLine);
+    if (kind == kKindIsoLines) return makeIsoMatrix(chart, x, zLine);
     return 1;
 }
 
 int16_t validateChartColumns(ChartDef *chart) {
-    if (chart->kind == 5) return 1;
+    if (chart->kind == kKindTable) return 1;
     RoleRequirements r;
     RoleCounts c;
     roleRequirements(chart, &r);
@@ -373,7 +374,7 @@ int16_t validateChartColumns(ChartDef *chart) {
         vyrAlert(kAlertRoleTooManyLines, 1, static_cast<int>(r.maxLines));
         return 0;
     }
-    if ((chart->kind == 4 && chart->subkind >= 1 && chart->subkind <= 4) || chart->kind == 9) {
+    if (isMatrixKind(chart->kind, chart->subkind)) {
         if (matrixLayout(chart, chart->kind, c)) return 1;
         vyrAlert(kAlertRoleNoMatrix, 1, 1);
         return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/plot/chartids.h"
 #include "app/chart/griddata.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
@@ -80,7 +81,7 @@ constexpr int16_t kLineSymbols = 23, kLinePercent = 24;
 
 void renewLine(VyrForm *f) {
     const int16_t t = radioValue(f, kLineKinds, 1);
-    enableCheck(f, kLinePercent, t == 3 || t == 4);
+    enableCheck(f, kLinePercent, t == kLineFlatAreas || t == kLineStackedAreas);
 }
 
 // ---- table ----
@@ -92,14 +93,16 @@ constexpr int16_t kTableOption = 7, kTableOption2 = 8, kTableFrame = 9, kTableSc
 constexpr RadioValue kLine3dKinds[] = {{3, 1}, {4, 2}, {6, 8}, {7, 9}, {5, 1}};
 constexpr int16_t kLine3dSymbols = 16;
 
-void renewLine3d(VyrForm *f) { enableOrForce(f, kLine3dSymbols, radioValue(f, kLine3dKinds, 1) == 1); }
+void renewLine3d(VyrForm *f) { enableOrForce(f, kLine3dSymbols, radioValue(f, kLine3dKinds, 1) == kLine3dLines); }
 
 // ---- profile ----
 constexpr RadioValue kProfileKinds[] = {{3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}};
 constexpr RadioValue kProfileOption[] = {{13, 0}, {14, 1}};
 constexpr int16_t kProfileSymbols = 15;
 
-void renewProfile(VyrForm *f) { enableOrForce(f, kProfileSymbols, radioValue(f, kProfileKinds, 1) == 1); }
+void renewProfile(VyrForm *f) {
+    enableOrForce(f, kProfileSymbols, radioValue(f, kProfileKinds, 1) == kProfileLines);
+}
 
 // ---- special types ----
 constexpr RadioValue kSpecialKinds[] = {{3, 1},  {4, 2}, {5, 3},  {13, 4}, {14, 5},
@@ -108,7 +111,7 @@ constexpr RadioValue kSpecialOption[] = {{26, 0}, {27, 1}};
 
 void renewSpecial(VyrForm *f) {
     const int16_t t = radioValue(f, kSpecialKinds, 1);
-    const bool across = t >= 4 && t <= 6;
+    const bool across = isBoxPlotKind(kKindSpecial, t);
     vyrObjEnable(f, 27, across ? 1 : 0);
     if (!across) vyrObjSelect(f, 26, 1);
 }
@@ -123,18 +126,18 @@ constexpr int16_t kMinSides = 3, kMaxSides = 64;
 
 void renewBar(VyrForm *f) {
     const int16_t t = radioValue(f, kBarKinds, 1);
-    if (t == 8) {
+    if (t == kBarDepthColumns) {
         vyrObjSelect(f, 24, 0);
         vyrObjSelect(f, 23, 1);
     }
-    vyrObjEnable(f, 24, t == 8 ? 0 : 1);
-    enableCheck(f, kBarPercent, t == 3 || t == 7);
-    const bool threeD = t > 4;
+    vyrObjEnable(f, 24, t == kBarDepthColumns ? 0 : 1);
+    enableCheck(f, kBarPercent, t == kBarStacked || t == kBarStackedBoxes);
+    const bool threeD = t > kBarFlatAlike;
     vyrObjEnable(f, kBarSides, threeD);
     vyrObjEnable(f, 26, threeD);
     vyrObjEnable(f, 28, threeD);
     enableCheck(f, kBarColumnOption, threeD);
-    const bool pyramid = t == 5 || t == 8 || t == 9 || t == 10;
+    const bool pyramid = t == kBarPrisms || t == kBarDepthColumns || t == kBarFloating || t == kBarFloatingPrisms;
     vyrObjEnable(f, 27, pyramid);
     // A shape that cannot be had gives way to the first one.
     if (!pyramid && vyrObjIsSelected(f, 27)) vyrObjSelect(f, 26, 1);
@@ -162,7 +165,7 @@ void renewSurface(KindForm *k) {
     VyrForm *f = &k->form;
     auto *s = static_cast<SurfaceState *>(k->state);
     const int16_t a = radioValue(f, kSurfaceKinds, 1);
-    const bool surface = a < 5, grid = a >= 7;
+    const bool surface = a <= kSurfaceLastMatrix, grid = a >= kSurfacePointsErrors;
     enableCheck(f, kSurfSymbols, surface);
     enableCheck(f, kSurfNoWalls, surface);
     enableCheck(f, kSurfFilled, surface);
@@ -170,9 +173,9 @@ void renewSurface(KindForm *k) {
     s->pointMode = grid && vyrObjIsSelected(f, kSurfPointsSymbols) ? 1 : 0;
     for (int16_t n : {kSurfSmooth, kSurfFaceted, kSurfGroup}) vyrObjEnable(f, n, grid && s->pointMode == 0);
     for (int16_t n : {kSurfSize, kSurfUnit}) vyrObjEnable(f, n, grid && s->pointMode == 1);
-    enableCheck(f, kSurfBit0, a > 4);
-    enableCheck(f, kSurfLines, a > 4);
-    enableCheck(f, kSurfBit1, a == 5 || a == 7);
+    enableCheck(f, kSurfBit0, a > kSurfaceLastMatrix);
+    enableCheck(f, kSurfLines, a > kSurfaceLastMatrix);
+    enableCheck(f, kSurfBit1, a == kSurfacePoints || a == kSurfacePointsErrors);
     vyrObjEnable(f, kSurfaceGridButton, surface && s->values->gridPresent);
 }
 
@@ -222,7 +225,7 @@ int16_t renewing(KindForm *k, int16_t object) {
 int16_t pieDialog(int16_t *subkind, int16_t *percent) {
     KindForm k;
     if (!k.load("RSCTORT", 21605, nullptr, nullptr)) return 0;
-    showRadio(&k.form, kPieKinds, *subkind > 6 ? static_cast<int16_t>(*subkind - 6) : *subkind);
+    showRadio(&k.form, kPieKinds, *subkind > kPieSubkindCount ? static_cast<int16_t>(*subkind - kPieSubkindCount) : *subkind);
     vyrObjSelect(&k.form, 9, *percent ? 1 : 0);
     if (vyrFormDo(&k.form, 0) != kPieOk) return 0;
     *subkind = radioValue(&k.form, kPieKinds, 1);
@@ -239,7 +242,7 @@ int16_t lineDialog(int16_t *subkind, int16_t *symbols, int16_t *percent) {
     renewLine(&k.form);
     if (vyrFormDo(&k.form, 0) != kLineOk) return 0;
     const int16_t t = radioValue(&k.form, kLineKinds, 1);
-    *subkind = t == 5 ? 1 : t;
+    *subkind = t == kLineUnused ? kLineLines : t;
     *symbols = selected(&k.form, kLineSymbols);
     *percent = selected(&k.form, kLinePercent);
     return 1;
@@ -285,7 +288,7 @@ int16_t profileDialog(int16_t *subkind, int16_t *symbols, int16_t *kindOption) {
     renewProfile(&k.form);
     if (vyrFormDo(&k.form, 0) != kProfileOk) return 0;
     const int16_t t = radioValue(&k.form, kProfileKinds, 1);
-    *subkind = t == 2 ? 1 : t;
+    *subkind = t == kProfileUnused ? kProfileLines : t;
     *symbols = selected(&k.form, kProfileSymbols);
     *kindOption = radioValue(&k.form, kProfileOption, 0);
     return 1;
@@ -375,7 +378,7 @@ int16_t surfaceDialog(SurfaceDialogValues *v) {
     v->filled = selected(f, kSurfFilled);
     v->surfaceOption = selected(f, kSurfSmooth);
     v->fifthSwitch = selected(f, kSurfNoWalls) ? 0 : 1;
-    if (v->subkind <= 4) v->symbols = selected(f, kSurfSymbols);
+    if (v->subkind <= kSurfaceLastMatrix) v->symbols = selected(f, kSurfSymbols);
     const double size = vyrObjGetReal(f, kSurfSize);
     if (std::isfinite(size) && size > 0.0) v->symbolSize = size;
     return 1;

@@ -3,9 +3,10 @@
 #include <new>
 #include <string>
 
+#include "app/plot/chartids.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartedit.h"
-#include "app/chart/plothelp.h"
+#include "app/plot/plothelp.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/units.h"
@@ -171,15 +172,15 @@ int16_t isoSpecEvent(VyrForm *f, int16_t object) {
     auto *w = static_cast<IsoWork *>(f->userData);
     const int16_t s = w->subkind;
     switch (object) {
-        case kIsoLabels: isoLabelEnable(f, s > 2); return object;
+        case kIsoLabels: isoLabelEnable(f, s > kIsoBoxed2); return object;
         case kIsoCurve:
             vyrObjEnable(f, kIsoCurve, w->lengthsOn == 0);
             if (w->lengthsOn == 0) w->curveSwitch = selected(f, kIsoCurve);
-            isoLengthsEnable(f, s > 3 && w->curveSwitch == 0);
+            isoLengthsEnable(f, s > kIsoFlat && w->curveSwitch == 0);
             return -1;
         case kIsoLengths:
             w->curveSwitch = selected(f, kIsoCurve);
-            isoLengthsEnable(f, s > 3 && w->curveSwitch == 0);
+            isoLengthsEnable(f, s > kIsoFlat && w->curveSwitch == 0);
             vyrObjEnable(f, kIsoCurve, w->lengthsOn == 0);
             return -1;
         case kIsoAuto:
@@ -248,25 +249,26 @@ int16_t xySpecForm(VyrWindow *window) {
     XyWork w{};
     w.fitWasOn = chart->nonlinearFit;
     int16_t filledAllowed = P;
-    if (k == 1 || k == 8) {
-        filledAllowed = s == 10 || P != 0;
-        w.curvesAllowed = s == 1 || s == 10;
-        w.sizeAllowed = (w.curvesAllowed || s == 2) && V == 1;
+    // The line and 3D-line subkinds share their numbers.
+    if (k == kKindLine || k == kKindLine3d) {
+        filledAllowed = s == kLineBand || P != 0;
+        w.curvesAllowed = s == kLineLines || s == kLineBand;
+        w.sizeAllowed = (w.curvesAllowed || s == kLinePoints) && V == 1;
         w.countAllowedA = 1;
         w.countAllowedB = P == 0;
-        w.widthAllowed = k == 8;
-    } else if (k == 7) {
-        w.curvesAllowed = s == 1;
-        w.sizeAllowed = (s == 1 || s == 3) && V == 1;
+        w.widthAllowed = k == kKindLine3d;
+    } else if (k == kKindProfile) {
+        w.curvesAllowed = s == kProfileLines;
+        w.sizeAllowed = (s == kProfileLines || s == kProfilePoints) && V == 1;
         w.countAllowedA = 1;
         w.countAllowedB = P == 0;
         w.widthAllowed = 1;
-    } else if (k == 10) {
+    } else if (k == kKindPolar) {
         // Polar charts fill their curves whenever asked.
         filledAllowed = 1;
         w.curvesAllowed = 1;
         w.sizeAllowed = V == 1;
-        w.countAllowedA = w.countAllowedB = s != 2;
+        w.countAllowedA = w.countAllowedB = s != kPolarNeedles;
     }
     SpecForm sf(1, 26030, xyCurveEvent, &w);
     if (!sf.loaded) return 0;
@@ -282,7 +284,7 @@ int16_t xySpecForm(VyrWindow *window) {
     vyrObjSelect(f, kXyMoreSymbols, chart->optionBitsA > 1);
     vyrObjEnable(f, kXyMoreSymbols, P == 0);
     vyrObjSelect(f, kXyFrame, chart->displaySwitches[5] ? 1 : 0);
-    vyrObjEnable(f, kXyFrame, k != 8);
+    vyrObjEnable(f, kXyFrame, k != kKindLine3d);
     vyrObjSelect(f, kXyFilled, chart->filled ? 1 : 0);
     vyrObjEnable(f, kXyFilled, filledAllowed);
     const int16_t width[] = {30, 29, 31, -1};
@@ -391,7 +393,7 @@ int16_t isoSpecForm(VyrWindow *window) {
     nums.show(kIsoTickSpacing, "%.5g", cmToDocUnit(window, ss.value3));
     nums.show(kIsoTickLength, "%.5g", cmToDocUnit(window, ss.value4));
     vyrObjSelect(f, kIsoLabels, ss.word1 ? 1 : 0);
-    vyrObjEnable(f, kIsoLabels, s > 2);
+    vyrObjEnable(f, kIsoLabels, s > kIsoBoxed2);
     nums.show(kIsoLabelSpacing, "%.5g", cmToDocUnit(window, ss.value1));
     vyrObjSelect(f, kIsoAuto, ss.words[2] == 0);
     w.autoLevels = ss.words[2] == 0;
@@ -399,7 +401,7 @@ int16_t isoSpecForm(VyrWindow *window) {
     nums.showAuto(kIsoStep, w.levelStep, 0);
     nums.showAuto(kIsoMax, w.levelMax, 0);
     vyrObjSelect(f, kIsoGridPoints, ss.words[0] ? 1 : 0);
-    vyrObjEnable(f, kIsoGridPoints, findZColumn(chart) && s > 2);
+    vyrObjEnable(f, kIsoGridPoints, findZColumn(chart) && s > kIsoBoxed2);
     vyrObjSelect(f, kIsoFrame, ss.words[1] ? 1 : 0);
     for (int16_t n : {kIsoLabels, kIsoAuto, kIsoCurve, kIsoLengths}) isoSpecEvent(f, n);
     if (vyrFormDo(f, kIsoMin) != kIsoOk) return 0;
@@ -463,14 +465,16 @@ int16_t barSpecForm(VyrWindow *window) {
     nums.show(10, "%-.5g", cmToDocUnit(window, chart->symbolSize));
     vyrObjSelect(f, 18, chart->filled ? 1 : 0);
     vyrObjSelect(f, 16, chart->displaySwitches[5] ? 1 : 0);
-    const bool A = k != 6 && s >= 5 && s <= 8, B = (k == 2 && s >= 5 && s <= 8) || s == 10;
-    vyrObjEnable(f, 18, A || k == 2);
+    // Bar charts and the box plots of the special kind share this form.
+    const bool prisms = s >= kBarPrisms && s <= kBarDepthColumns;
+    const bool A = k != kKindSpecial && prisms, B = (k == kKindBar && prisms) || s == kBarFloatingPrisms;
+    vyrObjEnable(f, 18, A || k == kKindBar);
     const int16_t depth[] = {7, 8, 6, -1}, inner[] = {13, 14, 12, -1}, size[] = {10, 11, 9, -1}, base[] = {17, 15, -1};
     vyrObjEnableList(f, depth, A || B);
-    vyrObjEnableList(f, inner, s >= 5 && s <= 8 && chart->columnShape == 2);
-    vyrObjEnableList(f, size, k == 6 ? s == 6 : s == 4);
-    vyrObjEnableList(f, base, k != 6 && (s == 2 || s == 6));
-    if (k == 2) {
+    vyrObjEnableList(f, inner, prisms && chart->columnShape == 2);
+    vyrObjEnableList(f, size, k == kKindSpecial ? s == kSpecialBoxPlotPairs : s == kBarFlatAlike);
+    vyrObjEnableList(f, base, k != kKindSpecial && (s == kBarFlatFromBase || s == kBarPrismsFromBase));
+    if (k == kKindBar) {
         vyrObjEnable(f, 16, !B);
         if (B) vyrObjSelect(f, 16, 0);
     }
@@ -508,8 +512,8 @@ int16_t pieSpecForm(VyrWindow *window) {
     vyrObjSelect(f, 25, mode & 1);
     vyrObjSelect(f, 29, chart->direction == -1);
     vyrObjEnable(f, 23, mode > 0);
-    vyrObjEnable(f, 13, s > 3);
-    vyrObjEnable(f, 4, s == 3 || s == 6);
+    vyrObjEnable(f, 13, s > kPieColumns);
+    vyrObjEnable(f, 4, s == kPieColumns || s == kPieColumnsOffset);
     if (vyrFormDo(f, 4) != 26) return 0;
     chart->axis(kAxisX).length = lengthOf(nums, 7, chart->axis(kAxisX).length, window);
     if (!nums.unchanged(4)) chart->ribbonValue2 = std::fmin(50.0, docUnitToCm(window, vyrObjGetReal(f, 4)));
@@ -548,16 +552,16 @@ int16_t lineVariantSpecForm(VyrWindow *window) {
     nums.show(7, "%-.5g", cmToDocUnit(window, chart->ribbonValue2));
     vyrObjSelect(f, 12, chart->displaySwitches[5] ? 1 : 0);
     vyrObjSelect(f, 13, chart->filled ? 1 : 0);
-    if (s == 6 || s == 7) {
+    if (s == kLineRibbons || s == kLineThinRibbons) {
         vyrObjEnable(f, 12, 0);
         const int16_t on[] = {10, 4, 5, 11, -1}, gap[] = {7, 8, -1};
         vyrObjEnableList(f, on, 1);
-        vyrObjEnableList(f, gap, s == 6);
-    } else if (s == 3 || s == 4) {
-        vyrObjEnable(f, 12, s != 4);
+        vyrObjEnableList(f, gap, s == kLineRibbons);
+    } else if (s == kLineFlatAreas || s == kLineStackedAreas) {
+        vyrObjEnable(f, 12, s != kLineStackedAreas);
         const int16_t off[] = {10, 7, 11, 8, -1}, depth[] = {4, 5, -1};
         vyrObjEnableList(f, off, 0);
-        vyrObjEnableList(f, depth, s == 4);
+        vyrObjEnableList(f, depth, s == kLineStackedAreas);
     }
     vyrObjEnable(f, 13, 1);
     if (vyrFormDo(f, 10) != 14) return 0;

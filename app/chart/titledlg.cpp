@@ -3,7 +3,8 @@
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartedit.h"
-#include "app/chart/charttext.h"
+#include "app/plot/chartids.h"
+#include "app/plot/charttext.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 
@@ -78,7 +79,7 @@ int16_t titleDialog(TitleEdit *t1, TitleEdit *t2, TitleEdit *t3, int16_t element
     }
     selectAlign(&form, kAlignAbove, above);
     selectAlign(&form, kAlignBelow, below);
-    const int16_t focus = elementId == 20001 ? kTitleText[0] : elementId == 20002 ? kTitleText[1] : kTitleText[2];
+    const int16_t focus = isTitleElement(elementId) ? kTitleText[titleIndexOf(elementId)] : kTitleText[2];
     const int16_t exit = vyrFormDo(&form, focus);
     if (exit == kTitleOk) {
         for (int i = 0; i < 3; ++i) {

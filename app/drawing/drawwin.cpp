@@ -52,7 +52,6 @@ enum : int16_t {
     cmdIsoLineChart = 133, cmdChartTitles = 135, cmdLettering = 136, cmdChartSpec = 137, cmdView3d = 138,
 };
 
-enum : int16_t { kChartTable = 5, kChartSpecial = 6, kChartProfile = 7 };
 enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6 };
 
 bool busy(VyrWindow *window) { return vyrWinGetNoPaint(window) != 0; }
@@ -251,7 +250,7 @@ int drawingCommand(VyrWindow *window, int16_t command) {
     case cmdSpecialChart: specialChartCmd(window); break;
     case cmdPolarChart: polarChartCmd(window); break;
     case cmdIsoLineChart: isoLineChartCmd(window); break;
-    case cmdChartTitles: editChartTitles(window, 20001); break;
+    case cmdChartTitles: editChartTitles(window, kElementTitleFirst); break;
     case cmdLettering: letteringDialog(window); break;
     case cmdChartSpec: chartSpecDialog(window); break;
     case cmdView3d: view3dDialog(window); break;
@@ -265,7 +264,7 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
     if (!doc) return kMenuAskDesk;
     const int32_t n = doc->selectionCount;
     const bool chart = doc->chart != nullptr;
-    const int16_t kind = chart ? chartKindOf(doc->chart) : 0;
+    const int16_t kind = chart ? chartKindOf(doc->chart) : int16_t{kKindNone};
     bool on = false;
     int32_t extra = 0;
     switch (command) {
@@ -298,11 +297,11 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
     case cmdJoin: on = n == 2; break;
     case cmdLineChart: case cmdBarChart: case cmdPieChart: case cmdLine3dChart: case cmdSurfaceChart:
     case cmdSpecialChart: case cmdPolarChart: case cmdIsoLineChart:
-        on = chart && kind != kChartTable && kind != kChartProfile;
+        on = chart && kind != kKindTable && kind != kKindProfile;
         break;
-    case cmdTableChart: on = chart && kind == kChartTable; break;
-    case cmdProfileChart: on = chart && kind == kChartProfile; break;
-    case cmdView3d: on = chart && kind != kChartTable && kind != kChartSpecial; break;
+    case cmdTableChart: on = chart && kind == kKindTable; break;
+    case cmdProfileChart: on = chart && kind == kKindProfile; break;
+    case cmdView3d: on = chart && kind != kKindTable && kind != kKindSpecial; break;
     default: return kMenuAskDesk;
     }
     return ((on && !busy(window)) ? kMenuEnabled : 0) | extra;

@@ -28,12 +28,6 @@ void deleteObject(DrawingDoc *doc, GraphicObject *object) {
 
 int16_t confirmChartDetach(VyrWindow *, int16_t, int16_t, int16_t) { return standinDetachAnswer; }
 
-int16_t (*standinChartPositions)(DrawingDoc *doc, ChartElementPositions *out) = nullptr;
-
-int16_t chartPositionsOf(DrawingDoc *doc, ChartElementPositions *out) {
-    return standinChartPositions ? standinChartPositions(doc, out) : 0;
-}
-
 int16_t isInRotateMode(const DrawingDoc *doc) { return doc && doc->currentTool == kToolRotate; }
 
 void recomputeVisibleArea(DrawingDoc *doc) { clipToVisiblePage(doc); }

@@ -26,10 +26,6 @@ void deleteObject(DrawingDoc *doc, GraphicObject *object);
 // question is not built yet, so the answer set here (1, detach) is given.
 extern int16_t standinDetachAnswer;
 int16_t confirmChartDetach(VyrWindow *window, int16_t elementId, int16_t subId, int16_t command);
-// Where a chart definition keeps the positions a chart group move changes:
-// 0 while no chart definition exists, unless a test hands its own out.
-extern int16_t (*standinChartPositions)(DrawingDoc *doc, ChartElementPositions *out);
-int16_t chartPositionsOf(DrawingDoc *doc, ChartElementPositions *out);
 // The rotate mode runs while its tool is the current one.
 int16_t isInRotateMode(const DrawingDoc *doc);
 // The visible area of the editor's coordinates: nothing kept yet.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t kWholeChart = 20000;
 constexpr int16_t kUngroupCommand = 94;
 
 GraphicObject *at(const ObjectList *list, int32_t i) { return static_cast<GraphicObject *>(objListGet(list, i)); }
@@ -241,7 +240,7 @@ void ungroupSelection(DrawingDoc *doc) {
     int detached = 0, stopped = 0;
     forEachLive(list, n, [&](GraphicObject *g) {
         if (stopped || g->type != kObjGroup || !isObjectSelectedDirect(g)) return;
-        if (isChartGroup(g) && groupElementId(g) != kWholeChart) {
+        if (isChartGroup(g) && groupElementId(g) != kElementChart) {
             const int16_t answer = confirmChartDetach(doc->window, groupElementId(g), groupSubId(g), kUngroupCommand);
             if (answer == 0) {
                 stopped = 1;

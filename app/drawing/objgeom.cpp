@@ -57,16 +57,6 @@ void mirrorAngles(int16_t *start, int16_t *end, int16_t base) {
     *end = static_cast<int16_t>(e);
 }
 
-void shiftPoint(VyrPoint &p, int16_t dx, int16_t dy) {
-    p.x = wrapAdd(p.x, dx);
-    p.y = wrapAdd(p.y, static_cast<int16_t>(-dy));
-}
-
-void shiftPlace(ChartPlace &p, int16_t dx, int16_t dy) {
-    p.x += dx / 600.0;
-    p.y -= dy / 600.0;
-    p.moved = 1;
-}
 
 }  // namespace
 
@@ -203,44 +193,6 @@ void groupMove(DrawingDoc *doc, GraphicObject *o, int16_t dx, int16_t dy) {
         if (parent && isChartGroup(parent)) return;
     }
     moveChartElement(doc, groupElementId(o), dx, dy);
-}
-
-void moveChartElement(DrawingDoc *doc, int16_t elementId, int16_t dx, int16_t dy) {
-    ChartElementPositions p{};
-    if (!doc || !doc->chart || !chartPositionsOf(doc, &p)) return;
-    moveChartPositions(&p, elementId, dx, dy);
-}
-
-void moveChartPositions(ChartElementPositions *p, int16_t id, int16_t dx, int16_t dy) {
-    if (!p || !p->labelPoints || !p->texts) return;
-    auto anchor = [p](int axis, int which) -> VyrPoint * {
-        return axis >= 0 && axis < kChartAxisCount && p->axisAnchors[axis] ? &p->axisAnchors[axis][which] : nullptr;
-    };
-    auto label = [p](int32_t k) -> VyrPoint * { return k >= 0 && k < p->labelCount ? &p->labelPoints[k] : nullptr; };
-    VyrPoint *point = nullptr;
-    if (id == 20000) {
-        for (int a = 0; a < kChartAxisCount; ++a)
-            for (int w = 0; w < 3; ++w)
-                if (VyrPoint *q = anchor(a, w)) shiftPoint(*q, dx, dy);
-        for (int32_t k = 0; k < p->labelCount; ++k) shiftPoint(p->labelPoints[k], dx, dy);
-        return;
-    }
-    if (id >= 1 && id <= 21) point = anchor(id - 1, 0);
-    else if (id >= 10001 && id <= 10021) point = anchor(id - 10001, 1);
-    // An axis title keeps its offset in the axis record after its axis; the
-    // last axis has none, so its title's offset is not stored.
-    else if (id >= 30001 && id <= 30020) point = anchor(id - 30000, 2);
-    else if (id == 15000 || id == 15001) point = label(id - 15000);
-    else if (id >= 22 && id <= 9999) point = label(id - 22);
-    else if (id >= 10022 && id <= 19999) {
-        const int32_t k = id - 10022;
-        if (k < p->textCount) shiftPlace(p->texts[k], dx, dy);
-        return;
-    } else if (id >= 20001 && id <= 20003) {
-        if (ChartPlace *t = p->titles[id - 20001]) shiftPlace(*t, dx, dy);
-        return;
-    }
-    if (point) shiftPoint(*point, dx, dy);
 }
 
 int16_t scaleCoord(int16_t p, int16_t origin, double factor) {

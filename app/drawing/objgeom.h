@@ -15,17 +15,6 @@ struct ScaleRecord {
     double factorX, factorY;  // negative factors mirror
 };
 
-// The positions of a chart definition that moving a chart group changes,
-// as the chart definition hands them out (chartPositionsOf).
-struct ChartElementPositions {
-    VyrPoint *axisAnchors[kChartAxisCount];  // three anchors per axis, page units, y upwards
-    VyrPoint *labelPoints;
-    int32_t labelCount;
-    ChartPlace *texts;
-    int32_t textCount;
-    ChartPlace *titles[3];
-};
-
 void initGeometrySlots(GraphicClass *classes);
 
 // Bounds slots.
@@ -41,8 +30,6 @@ void updateObjectBounds(DrawingDoc *doc, GraphicObject *o);
 // Move slots.
 void genericMove(DrawingDoc *doc, GraphicObject *o, int16_t dx, int16_t dy);
 void groupMove(DrawingDoc *doc, GraphicObject *o, int16_t dx, int16_t dy);
-void moveChartElement(DrawingDoc *doc, int16_t elementId, int16_t dx, int16_t dy);
-void moveChartPositions(ChartElementPositions *positions, int16_t elementId, int16_t dx, int16_t dy);
 
 // Scale slots; every coordinate p becomes round((p - origin) * factor) + origin.
 int16_t scaleCoord(int16_t p, int16_t origin, double factor);

@@ -182,38 +182,19 @@ void showSize(VyrWindow *window, int16_t width, int16_t height) {
 
 const char *infoBarText(DrawingDoc *) { return g_readout; }
 
-double axisValueAt(const ChartAxis *a, double d) {
-    if (!a->logarithmic) return d * (a->maximum - a->minimum) / a->length + a->minimum;
-    // The axis's log kind: 1 base 2, 2 base 10, any other natural.
-    const double base = a->logKind == 1 ? 2.0 : a->logKind == 2 ? 10.0 : std::exp(1.0);
-    const double lo = std::log(a->minimum) / std::log(base), hi = std::log(a->maximum) / std::log(base);
-    return std::pow(base, d * (hi - lo) / a->length + lo);
-}
-
 int showDataReadout(VyrWindow *window, const VyrMouseEvent *m) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc || !doc->chart || !doc->screenVgc || !m || m->shift != 3 || m->button != 0) return 0;
-    const ChartDef *c = doc->chart;
-    const int16_t kind = c->kind, sub = c->subkind;
-    const bool plain = c->kindOption == 0;
-    const bool shown = (kind == 1 && sub != 4 && sub != 6 && sub != 7) ||
-                       (kind == 2 && (sub == 1 || sub == 2 || sub == 3 || sub == 4 || sub == 9) && plain) ||
-                       (kind == 6 && sub >= 3 && sub <= 8 && (plain || sub == 3 || sub > 6)) || kind == 9;
-    if (!shown) return 0;
-    vyrMouseShape(kPointerCross);
     int16_t px = 0, py = 0;
     vyrVgcMap(doc->screenVgc, 1, m->x, m->y, &px, &py);
     double x = 0.0, y = 0.0;
     positionToWorld(doc->screenVgc, px, py, &x, &y);
     y = doc->page.h / 600.0 - y;  // upwards from the page's bottom edge, as charts count
-    const ChartAxis &h = c->axis(c->axis(kAxisX).scaleMode ? kAxisX : kAxisX2);
-    const bool depth = kind == 9 && (sub == 3 || sub == 4);
-    const ChartAxis &v = c->axis(depth ? kAxisZ : c->axis(kAxisY).scaleMode ? kAxisY : kAxisY2);
-    double xv = 0.0, yv = 0.0;
-    if (h.scaleMode) xv = axisValueAt(&h, x - (h.placement[0] + h.anchors[0].x / 600.0));
-    if (v.scaleMode) yv = axisValueAt(&v, y - (v.placement[1] + v.anchors[0].y / 600.0));
+    ChartReadout r;
+    if (!chartReadoutAt(doc->chart, x, y, &r)) return 0;
+    vyrMouseShape(kPointerCross);
     char text[kReadoutMax];
-    std::snprintf(text, sizeof text, "x=%#.6g  %s=%#.6g", xv, depth ? "z" : "y", yv);
+    std::snprintf(text, sizeof text, "x=%#.6g  %s=%#.6g", r.x, r.depth ? "z" : "y", r.y);
     setReadout(doc, kInfoPosition, text);
     return 1;
 }

@@ -22,8 +22,6 @@ void chooseTool(VyrWindow *window, int16_t tool);
 // A position (device pixels when fromDevice, else page units) or a size in the document's unit.
 void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice);
 void showSize(VyrWindow *window, int16_t width, int16_t height);
-// The data value d centimetres from the axis origin along a chart axis.
-double axisValueAt(const ChartAxis *axis, double d);
 // The chart values under the pointer while it moves with Shift held over a
 // chart that has them; 1 when the read-out field was filled.
 int showDataReadout(VyrWindow *window, const VyrMouseEvent *mouse);

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <new>
 
-#include "app/chart/axisscale.h"
-#include "app/chart/chartdata.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartids.h"
+#include "app/plot/axisscale.h"
+#include "app/chart/chartdef.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "app/render2d/curves.h"
 #include "app/render2d/fitdraw.h"
 #include "layer/core/vyralert.h"
@@ -278,7 +279,7 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
     bool spline = xysw::spline(chart) == 1, join = xysw::join(chart);
     sceneSetFillPattern(255);
     const int32_t slot = seriesStyleSlot(s->totalY, s->counter);
-    const bool isVector = chart->kind == 6 && (chart->subkind == 7 || chart->subkind == 8);
+    const bool isVector = isVectorPlot(chart->kind, chart->subkind);
     const int32_t lengthColumn = isVector ? findZColumn(chart) : 0, angleColumn = isVector ? findDevColumn(chart) : 0;
     if (xysw::symbols(chart) > 0) {
         markerSize = chart->seriesLineStyle[1][slot] / 100.0;
@@ -401,6 +402,6 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
         }
     }
     addPickEntry(element, 0, 3, kElementChart);
-    if (chart->kind == 7) addPickEntry(element, 1, 3, kElementChart);
+    if (chart->kind == kKindProfile) addPickEntry(element, kPickPart, 3, kElementChart);
     return chartOutOfMemory ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/chart/plothelp.h"
+#include "app/plot/plothelp.h"
 #include "app/render2d/fiteval.h"
 #include "app/render2d/regress.h"
 #include "layer/core/vyralert.h"
@@ -248,7 +248,7 @@ void drawFittedCurve(CurveSink &sink, const CurveFrame &f, const FittedCurve &cu
     double x = lo;
     if (logX) {
         if (!(lo > 0.0)) lo = f.xAxis.minimum;
-        base = f.xAxis.logKind == 1 ? 2.0 : f.xAxis.logKind == 2 ? 10.0 : std::exp(1.0);
+        base = f.xAxis.logKind == kLogBase2 ? 2.0 : f.xAxis.logKind == kLogBase10 ? 10.0 : std::exp(1.0);
         const double D = logOfKind(f.xAxis.logKind, hi) - logOfKind(f.xAxis.logKind, lo);
         step = std::fabs(std::fmod(logOfKind(f.xAxis.logKind, 1.0 + 3.0 * D / steps), 1.0));
         // The step must advance and leave room for two samples at least.

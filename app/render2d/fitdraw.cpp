@@ -1,5 +1,6 @@
 // The fits of an XY series and their statistics block, written into the
 // chart scene on the chart thread.
+#include "app/plot/chartids.h"
 #include "app/render2d/fitdraw.h"
 
 #include <cmath>
@@ -7,11 +8,11 @@
 #include <new>
 
 #include "app/chart/chartedit.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 #include "app/chart/chartthread.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "app/render2d/fitblock.h"
 #include "app/render2d/fiteval.h"
 #include "app/render2d/regress.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kFitBlockPick = 22;
+constexpr int32_t kFitBlockPick = kElementSeriesFirst;
 // Below this mean spacing (cm) a spline is drawn as its data poly-line.
 constexpr double kSplineSpacing = 2.0 / 30.0;
 
@@ -263,8 +264,8 @@ void drawFitStatistics(ChartAxis *xAxis, ChartAxis *yAxis, ChartDef *chart, int3
     g_regression.s2 = s.s2;
     g_regression.r = s.r;
 
-    if (chart->optionBitsA == 0) addPickEntry(kFitBlockPick, 1, 3, kElementChart);
-    sceneSetPickId(kFitBlockPick, 1);
+    if (chart->optionBitsA == 0) addPickEntry(kFitBlockPick, kPickPart, 3, kElementChart);
+    sceneSetPickId(kFitBlockPick, kPickPart);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
 
     double bx, by;

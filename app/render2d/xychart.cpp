@@ -5,19 +5,20 @@
 #include <tuple>
 #include <vector>
 
-#include "app/chart/axisdraw.h"
-#include "app/chart/axisscale.h"
-#include "app/chart/catlabels.h"
-#include "app/chart/chartdata.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/legend.h"
-#include "app/chart/charttext.h"
+#include "app/plot/chartids.h"
+#include "app/plot/axisdraw.h"
+#include "app/plot/axisscale.h"
+#include "app/plot/catlabels.h"
+#include "app/chart/chartdef.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/legend.h"
+#include "app/plot/charttext.h"
 #include "app/chart/chartthread.h"
-#include "app/chart/colstats.h"
-#include "app/chart/kindchange.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/colstats.h"
+#include "app/plot/kindchange.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 #include "app/render2d/curvepaint.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/xyseries.h"
@@ -132,15 +133,15 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         msgTooFewData();
         return 0;
     }
-    if (chart->kind == 10) {
+    if (chart->kind == kKindPolar) {
         alertChartKindNotAvailable();
         return 0;
     }
     // New data rescale every axis; a kind change only where the check says so.
     if (chart->dataReplaced) rescaleX = rescaleY = 1;
-    const bool isVector = chart->kind == 6 && (chart->subkind == 7 || chart->subkind == 8);
-    const bool isBand = chart->kind == 1 && chart->subkind == 10;
-    const bool is3d = chart->kind == 8;
+    const bool isVector = isVectorPlot(chart->kind, chart->subkind);
+    const bool isBand = isBandKind(chart->kind, chart->subkind);
+    const bool is3d = chart->kind == kKindLine3d;
     DriverCleanup cleanup{chart, mode, xysw::errorBars(chart) == 1, xysw::fill(chart) != 0,
                           xysw::symbols(chart) != 0};
     SeriesRecord cur;
@@ -378,7 +379,7 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     // hold anything, so that the next drawing finds and replaces it.
     auto addAxisPicks = [&](const ChartAxis *axis, int16_t id) {
         addPickEntry(id, 0, 4, kElementChart);
-        if (axis->gridLines || is3d || axis->valueLine < kChartMissing) addPickEntry(id, 1, 4, kElementChart);
+        if (axis->gridLines || is3d || axis->valueLine < kChartMissing) addPickEntry(id, kPickPart, 4, kElementChart);
     };
     int32_t floor = 0;
     if (is3d) {
@@ -386,7 +387,7 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         const double t = ax.wallThickness > 0.0 ? ax.wallThickness : 0.2;
         const double p = nYL > 0 ? ay.wallThickness : 0.0;
         addAxisPicks(&ax, kAxisX);
-        sceneSetPickId(kElementPartBase + kAxisX, 0);
+        sceneSetPickId(frameElementOf(kAxisX), 0);
         sceneSetPen(1, 1);
         sceneSetFillPattern(255);
         floor = sceneAddBoxD(x0 - p, y0 - t, 0.0, xl + p, t, depth);
@@ -473,7 +474,7 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         z += step;
     }
     if (is3d) sceneSetPolygonMode(0);
-    if (chart->kind == 1 && xysw::fill(chart)) {
+    if (chart->kind == kKindLine && xysw::fill(chart)) {
         // The fills cover the axis lines: they are drawn again on top.
         auto axisLine = [&](int16_t id, const ChartAxis &a, double x1, double y1, double x2, double y2) {
             sceneSetPickId(id, 0);
@@ -484,7 +485,7 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         axisLine(kAxisX, ax, x0, y0, x0 + xl, y0);
     }
     sceneSetFillMode(1);
-    if (chart->kind == 1 || isVector) drawAxisBand(chart, 20);
+    if (chart->kind == kKindLine || isVector) drawAxisBand(chart, kAxisZ);
     sceneSetFillMode(1);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
     const double legendX = x0 + xl + 1.0 + (is3d ? 2.0 : 0.0);

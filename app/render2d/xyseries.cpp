@@ -4,10 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "app/chart/axisscale.h"
-#include "app/chart/chartdata.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartids.h"
+#include "app/plot/axisscale.h"
+#include "app/chart/chartdef.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -73,7 +74,7 @@ int16_t prepareXySeries(ChartDef *chart, SeriesRecord *s, int16_t mode, bool isV
         msgTooFewData();
         return 0;
     }
-    if (chart->kind == 10) {
+    if (chart->kind == kKindPolar) {
         // A polar chart has one radius axis: the right set joins the left one.
         for (int32_t c = 1; c <= d.columnCount; ++c) {
             const int16_t r = d.role(c);
@@ -87,7 +88,7 @@ int16_t prepareXySeries(ChartDef *chart, SeriesRecord *s, int16_t mode, bool isV
         if (!any) xysw::errorBars(chart) = 0;
     }
     s->nY = countColumnsOfType(kRoleY, chart);
-    if (chart->kind == 7 && s->nY == 0) {
+    if (chart->kind == kKindProfile && s->nY == 0) {
         vyrAlert(kAlertRoleTooFew, 1, 1, "Y");
         return 0;
     }
@@ -105,7 +106,7 @@ int16_t prepareXySeries(ChartDef *chart, SeriesRecord *s, int16_t mode, bool isV
             vyrAlertBeep(kAlertChartXYMismatch);
             return 0;
         }
-    } else if (chart->kind == 10) {
+    } else if (chart->kind == kKindPolar) {
         vyrAlert(kAlertRoleTooFew, 1, 1, "X");
         return 0;
     }

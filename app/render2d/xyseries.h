@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/colstats.h"
+#include "app/plot/colstats.h"
 
 // The chart's renderer switches under the names the XY renderers use.
 namespace xysw {

@@ -5,6 +5,7 @@
 // and the series styles and fills, which the sub-dialogs change at once.
 #include <cstdint>
 
+#include "app/plot/chartids.h"
 #include "layer/core/vyralert.h"
 #include "app/shell/settings.h"
 
@@ -41,7 +42,8 @@ void resetPrefsSubDialogs();
 
 constexpr int16_t kNotebookObject = 2;
 constexpr int16_t kNotebookOk = 3;
-constexpr int16_t kDefaultTitlesMode = 20001;
+// The titles dialog opened on the first title.
+constexpr int16_t kDefaultTitlesMode = kElementTitleFirst;
 
 // Pages in notebook order.
 enum PrefsPage : int16_t {

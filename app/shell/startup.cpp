@@ -17,7 +17,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
 #include "app/chart/chartstyle.h"

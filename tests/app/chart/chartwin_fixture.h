@@ -8,7 +8,7 @@
 #include "tests/app/drawing/drawwin_fixture.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tableedit.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/chart/axisdraw.h"
-#include "app/chart/axisscale.h"
+#include "app/plot/axisdraw.h"
+#include "app/plot/axisscale.h"
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"

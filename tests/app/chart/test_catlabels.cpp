@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/chart/catlabels.h"
+#include "app/plot/catlabels.h"
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "tests/support/layer_fixture.h"
 
 namespace {

@@ -12,14 +12,14 @@
 
 #include "tests/app/worksheet/test_tablewin_fixture.h"
 #include "app/chart/chartdata.h"
-#include "app/chart/chartfpe.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartfpe.h"
+#include "app/plot/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/chart/chartvalid.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenedraw.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyrwin.h"
 
 namespace {

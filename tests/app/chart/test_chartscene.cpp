@@ -8,12 +8,12 @@
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenedraw.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "tests/app/drawing/drawwin_fixture.h"
 #include "app/chart/chartdef.h"
-#include "app/chart/colstats.h"
-#include "app/chart/kindchange.h"
-#include "app/chart/scenepass.h"
+#include "app/plot/colstats.h"
+#include "app/plot/kindchange.h"
+#include "app/plot/scenepass.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/legend.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/legend.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "tests/support/layer_fixture.h"
 
 namespace {

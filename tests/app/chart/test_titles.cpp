@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/charttitles.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenedraw.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/charttitles.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 #include "tests/support/layer_fixture.h"
 
 namespace {

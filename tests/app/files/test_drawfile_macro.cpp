@@ -21,7 +21,7 @@
 #include "app/files/drawfile.h"
 #include "app/render2d/xychart.h"
 #include "app/chart/chartthread.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 #include "platform/pf_print.h"
 #include "tests/app/chart/chartwin_fixture.h"
 #include "tests/app/files/drawfile_chunks.h"

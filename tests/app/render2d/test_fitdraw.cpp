@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "tests/app/chart/chartwin_fixture.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/render2d/fitdraw.h"

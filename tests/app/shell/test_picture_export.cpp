@@ -17,7 +17,7 @@
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartkinds.h"
 #include "app/chart/kinddialogs.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"

@@ -1,11 +1,12 @@
-#include "app/chart/scenewrite.h"
+#include "app/plot/scenewrite.h"
 
 #include <cstring>
 #include <vector>
 #include <new>
 
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
+#include "app/plot/chartids.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
 #include "layer/core/vyrmem.h"
 
 SceneDrawState sceneState;
@@ -180,10 +181,10 @@ int32_t scenePolyPoint(int16_t x, int16_t y, int16_t z, int16_t w, int16_t mode,
         polyBuffer.count = 0;
         if (!p) return 0;
         int32_t code;
-        if (sceneState.fillMode >= 1) code = sceneState.penWidth > 10000 ? 10000 : sceneState.penWidth;
-        else if (sceneState.fillMode == 0) code = 10001;
-        else code = 10000;
-        if (sceneState.polygonMode == 1) code += 20000;
+        if (sceneState.fillMode >= 1) code = sceneState.penWidth > kOutlinePenCap ? kOutlinePenCap : sceneState.penWidth;
+        else if (sceneState.fillMode == 0) code = kOutlineUnfilled;
+        else code = kOutlineNoFill;
+        if (sceneState.polygonMode == 1) code += kOutlineUnshaded;
         p->value = static_cast<int16_t>(code);
         p->style = static_cast<uint8_t>(sceneState.lineStyle);
         p->flags = sceneState.lineMode == 2 ? 1 : 0;
@@ -474,7 +475,7 @@ void drawRadarWeb(ChartDef *chart, int16_t axisChoice, const int16_t (*outer)[2]
         }
     };
     cap(t, true);
-    if (chart->kind == 2 && (chart->subkind == 6 || chart->subkind == 10)) cap(b, false);
+    if (isPrismBarFromBase(chart->kind, chart->subkind)) cap(b, false);
     sceneState.fillMode = savedFillMode;
     sceneState.penWidth = savedPen;
     sceneSetFilled(1);

@@ -1,12 +1,12 @@
-#include "app/chart/axisscale.h"
+#include "app/plot/axisscale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "app/chart/charttext.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/charttext.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrnum.h"
 #include "resources/zelk_ids.h"
@@ -153,8 +153,8 @@ void logLabelText(ChartAxis *axis, double value, double minorValue, const char *
     text[0] = '\0';
     if (axis->exponentLabels) {
         long n = 0;
-        if (axis->logKind == 2) n = std::lround(std::log10(value));
-        else if (axis->logKind == 0) n = std::lround(std::log(value));
+        if (axis->logKind == kLogBase10) n = std::lround(std::log10(value));
+        else if (axis->logKind == kLogNatural) n = std::lround(std::log(value));
         else n = std::lround(std::log2(value));
         char digits[24], marked[2 * sizeof digits + 1];
         std::snprintf(digits, sizeof digits, "%ld", n);
@@ -174,9 +174,9 @@ void logLabelText(ChartAxis *axis, double value, double minorValue, const char *
         char printed[kChartNumberSize];
         vyrRealToStr(printed, sizeof printed, minorValue, 12, 0, 0);
         d = countDecimals(vyrAtof(printed));
-    } else if (axis->logKind == 2) {
+    } else if (axis->logKind == kLogBase10) {
         d = value < 1.0 ? static_cast<int16_t>(std::lround(std::fabs(std::log10(value)))) : 0;
-    } else if (axis->logKind == 0) {
+    } else if (axis->logKind == kLogNatural) {
         d = static_cast<int16_t>((value < kEulerNumber ? std::lround(std::fabs(std::log(value))) : 0) + 2);
     } else {
         int e = 0;

@@ -1,14 +1,15 @@
-#include "app/chart/axisdraw.h"
+#include "app/plot/axisdraw.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/chart/axisscale.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartids.h"
+#include "app/plot/axisscale.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void gridAt(AxisFrame &f, double pos, bool minor) {
     if (!a->gridLines) return;
     const int16_t polar = a->polarWords[3];
     if (polar != 0 && !(f.vertical && polar >= 1 && polar <= 14)) return;
-    sceneSetPickId(kElementPartBase + f.id, 0);
+    sceneSetPickId(frameElementOf(f.id), 0);
     setAxisPen(a->lineStyleB);
     const int32_t link = sceneState.linkId;
     sceneSetLinkId(0);
@@ -108,8 +109,8 @@ void placeLabel(AxisFrame &f, double pos, const char *text, double w, double h, 
     sceneAddTextD(f.chart, x, y, z, text);
 }
 
-double baseOf(int16_t kind) { return kind == 2 ? 10.0 : kind == 1 ? 2.0 : kEuler; }
-const char *baseTextOf(int16_t kind) { return kind == 2 ? "10" : kind == 1 ? "2" : "e"; }
+double baseOf(int16_t logKind) { return logKind == kLogBase10 ? 10.0 : logKind == kLogBase2 ? 2.0 : kEuler; }
+const char *baseTextOf(int16_t logKind) { return logKind == kLogBase10 ? "10" : logKind == kLogBase2 ? "2" : "e"; }
 
 void logLabel(AxisFrame &f, double pos, double value, double minorValue, int16_t minor) {
     char text[kChartNumberSize];
@@ -128,12 +129,12 @@ void logLabel(AxisFrame &f, double pos, double value, double minorValue, int16_t
 // The decade walk of a logarithmic axis.
 void drawLogTicks(AxisFrame &f) {
     ChartAxis *a = f.axis;
-    const int16_t kind = a->logKind;
-    const double base = baseOf(kind);
+    const int16_t logKind = a->logKind;
+    const double base = baseOf(logKind);
     const bool reversed = a->maximum < a->minimum;
     const double lo = std::min(a->minimum, a->maximum), hi = std::max(a->minimum, a->maximum);
     if (!(lo >= kAxisTinyRange)) return;
-    const double logHi = logOfKind(kind, hi), logLo = logOfKind(kind, lo), logMin = logOfKind(kind, a->minimum);
+    const double logHi = logOfKind(logKind, hi), logLo = logOfKind(logKind, lo), logMin = logOfKind(logKind, a->minimum);
     if (!(logHi > logLo)) return;
     const double scale = a->length / (logHi - logLo);
     const double start = f.start - 0.001, end = start + a->length;
@@ -143,10 +144,10 @@ void drawLogTicks(AxisFrame &f) {
     f.margin = f.vertical ? h0 / 2 : w0;
     const int16_t few = (std::floor(logHi) - std::ceil(logLo)) < 2 ? 1 : 0;
     double v;
-    if (kind == 2) {
+    if (logKind == kLogBase10) {
         const double k = reversed ? std::ceil(std::log10(a->minimum) + 1e-10) + 1 : std::floor(std::log10(a->minimum));
         v = std::pow(10.0, k - 1) * (reversed ? 10.0 : 1.0);
-    } else if (kind == 1) {
+    } else if (logKind == kLogBase2) {
         int e = 0;
         std::frexp(a->minimum, &e);
         v = std::ldexp(1.0, e + (reversed ? 2 : 0) - 2);
@@ -156,7 +157,7 @@ void drawLogTicks(AxisFrame &f) {
     }
     const double factor = base / (a->subdivisions + 1);
     auto along = [&](double value) {
-        const double d = logOfKind(kind, value) - logMin;
+        const double d = logOfKind(logKind, value) - logMin;
         return (reversed ? -d : d) * scale;
     };
     for (int decade = 0; decade < kMaxDecades; ++decade) {
@@ -242,9 +243,9 @@ bool titleShown(const AxisFrame &f) {
     const ChartDef *c = f.chart;
     if (!a->titleText || a->titleText->empty()) return false;
     if (f.wall > 100 || a->labelSide == -1) return false;
-    if (c->kind == 6 && c->subkind < 3) return false;
-    if (c->kind == 7 && f.id != 1) return false;
-    if (c->kind == 10) return false;
+    if (isRadar(c->kind, c->subkind)) return false;
+    if (c->kind == kKindProfile && f.id != kAxisX) return false;
+    if (c->kind == kKindPolar) return false;
     return !(f.wall == kWallSide && a->farSideCopy);
 }
 
@@ -330,7 +331,7 @@ void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_
     f.side = axis->labelSide == 1 ? 0 : 1;
     setAxisPen(axis->lineStyleA);
     if (threeD && f.vertical) {
-        sceneSetPickId(kElementPartBase + id, 0);
+        sceneSetPickId(frameElementOf(id), 0);
         sceneSetPen(static_cast<int16_t>(axis->lineStyleB.width / 6), 1);
         if (wall > kWallPlain && axis->wallBox) {
             sceneSetFillPattern(255);
@@ -368,13 +369,13 @@ void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_
         axis->gridLines = 0;
         axis->ticksPositive = axis->ticksPositive ? 0 : 1;
         axis->farSideCopy = 0;
-        axis->labelSide = chart->kind == 7 ? (axis->labelSide == 0 ? 1 : 0) : -1;
+        axis->labelSide = chart->kind == kKindProfile ? (axis->labelSide == 0 ? 1 : 0) : -1;
         drawAxis(wall, axis, id, chart, threeD);
         *axis = saved;
         sceneSetTextFont(chart, axis->labelFont, axis->labelFontSize, 0);
         sceneSetPickId(id, 0);
     }
-    sceneSetPickId(kElementPartBase + id, 0);
+    sceneSetPickId(frameElementOf(id), 0);
     sceneSetPen(axis->refLinePen.width, axis->refLinePen.style);
     if (axis->refLine1 < kChartMissing) referenceLine(f, axis->refLine1);
     if (axis->refLine2 < kChartMissing) referenceLine(f, axis->refLine2);
@@ -390,8 +391,8 @@ void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_
     setAxisPen(axis->lineStyleA);
     line(f, f.end, f.across, f.depth, f.start, f.across, f.depth);
     if (titleShown(f)) {
-        sceneSetPickId(kElementAxisTitleBase + id, 0);
-        addPickEntry(kElementAxisTitleBase + id, 0, 4, kElementChart);
+        sceneSetPickId(axisTitleElementOf(id), 0);
+        addPickEntry(axisTitleElementOf(id), 0, 4, kElementChart);
         if (f.vertical) {
             if (axis->scaleMode < 6)
                 drawAxisTitle(wall, axis, f.gap, f.widest, f.across, f.start, axis->length, chart, threeD);
@@ -473,7 +474,7 @@ void drawXAxisTitle(int16_t, ChartAxis *axis, double offset, double x, double y,
         ty -= h + g15;
     else
         ty += g15;
-    if ((chart->kind == 4 || chart->kind == 9) && (chart->subkind == 1 || chart->subkind == 2)) ty -= h;
+    if (isBoxedMatrixKind(chart->kind, chart->subkind)) ty -= h;
     double tx = x;
     if (axis->titleOption == 0)
         tx = x + (length - w) / 2;
@@ -486,11 +487,11 @@ void drawAxisBand(ChartDef *chart, int32_t element) {
     if (!chart->displaySwitches[5]) return;
     const ChartAxis *a = &chart->axes[kAxisY - 1];
     if (a->scaleMode == 0) a = &chart->axes[kAxisY2 - 1];
-    addPickEntry(kElementPartBase + element, 0, 4, kElementChart);
+    addPickEntry(frameElementOf(element), 0, 4, kElementChart);
     sceneSetFilled(0);
     if (a->placement[2] != chart->axes[kAxisX - 1].placement[2]) return;
     const int16_t width = sceneState.penWidth, style = sceneState.lineStyle;
-    sceneSetPickId(kElementPartBase + element, 0);
+    sceneSetPickId(frameElementOf(element), 0);
     sceneSetPen(static_cast<int16_t>(a->lineStyleA.width / 6), 1);
     const double x0 = a->placement[0], x1 = a->scaleExtra[0], y = a->placement[1], z = a->placement[2];
     const double pts[5][2] = {{x1, y}, {x1, y + a->length}, {x0, y + a->length}, {x0, y}, {x1, y}};

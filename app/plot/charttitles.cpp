@@ -1,13 +1,13 @@
-#include "app/chart/charttitles.h"
+#include "app/plot/charttitles.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/scenedraw.h"
-#include "app/chart/scenepass.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/scenedraw.h"
+#include "app/plot/scenepass.h"
 #include "app/drawing/drawcoord.h"
 
 namespace {

@@ -1,12 +1,13 @@
-#include "app/chart/legend.h"
+#include "app/plot/legend.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartids.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/docwindow.h"
@@ -51,7 +52,7 @@ void seriesPen(const ChartDef *chart, int32_t s) {
     sceneSetPen(static_cast<int16_t>(styleWord(chart, s, 4) / 6), styleWord(chart, s, 3));
 }
 
-void setEntryPick(int32_t k) { sceneSetPickId(seriesElementId(k, 0), 1); }
+void setEntryPick(int32_t k) { sceneSetPickId(seriesElementId(k, 0), kPickPart); }
 
 double textWidth(const ChartDef *chart, const std::string &text) {
     double w = 0.0;
@@ -77,8 +78,8 @@ void nextLegendColumn(const ChartDef *chart, int16_t direction, int16_t role, in
 }
 
 std::vector<LegendItem> legendItems(const ChartDef *chart, int16_t role) {
-    const bool combineLast = chart->kind == 1 && chart->subkind == 10;
-    const bool pairs = chart->kind == 2 && (chart->subkind == 9 || chart->subkind == 10);
+    const bool combineLast = isBandKind(chart->kind, chart->subkind);
+    const bool pairs = isFloatingBarKind(chart->kind, chart->subkind);
     int32_t n = countRole(chart, role);
     if (role == kRoleY) n += countRole(chart, kRoleY2);
     const int32_t step = pairs ? 2 : 1;
@@ -185,7 +186,7 @@ void drawLegendBoxes(int16_t role, double x, double y, double z, ChartDef *chart
 }
 
 void drawLegend(int16_t mode, int16_t role, double x, double y, double z, ChartDef *chart, int16_t errorMode) {
-    const bool polarLines = chart->kind == 10 && chart->subkind == 2;
+    const bool polarLines = isKind(chart->kind, chart->subkind, kKindPolar, kPolarNeedles);
     const int16_t savedPolygonMode = sceneState.polygonMode;
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
     sceneSetLineType(1);
@@ -194,7 +195,7 @@ void drawLegend(int16_t mode, int16_t role, double x, double y, double z, ChartD
     sceneSetFillMode(chart->filled ? 1 : 0);
     const bool lineSwatches =
         (chart->optionBitsB != 0 || chart->curveOption != 0 || chart->nonlinearFit != 0 || chart->curveOrder > 0) &&
-        !(chart->kind == 6 && chart->subkind == 9);
+        !isSpecial(chart->kind, chart->subkind, kSpecialTriangle);
     int32_t n = countRole(chart, role);
     if (role == kRoleY) {
         const int32_t second = countRole(chart, kRoleY2);
@@ -258,7 +259,7 @@ void drawLegend(int16_t mode, int16_t role, double x, double y, double z, ChartD
         if (errorMode != 0 && !item.combined) {
             int32_t m = k + n;
             auto swatch = [&](double length, bool both) {
-                addPickEntry(seriesElementId(m, 0), 1, 5, seriesElementId(k, 1));
+                addPickEntry(seriesElementId(m, 0), kPickPart, 5, seriesElementId(k, 1));
                 setEntryPick(m);
                 seriesPen(chart, m);
                 drawErrorSwatch(sx, ty, z, length, 0.2);
@@ -276,24 +277,30 @@ void drawLegend(int16_t mode, int16_t role, double x, double y, double z, ChartD
                 }
             }
         }
-        addPickEntry(seriesElementId(k, 0), 1, item.combined ? 6 : 3, 0);
+        addPickEntry(seriesElementId(k, 0), kPickPart, item.combined ? 6 : 3, 0);
         if (item.combined) break;
     }
     sceneSetPolygonMode(savedPolygonMode);
+}
+
+// The subkinds of pie columns take a row's value from its X column when there
+// is one; the bubble and the paired box plot share their numbers.
+static bool valuesInX(const ChartDef *chart) {
+    return chart->subkind == kPieColumns || chart->subkind == kPieColumnsOffset;
 }
 
 int16_t nextRowWithData(const ChartDef *chart, int32_t *row) {
     const ChartData &d = chart->data;
     const int32_t lines = d.rowCount;
     if (*row < 1) *row = 1;
-    if (chart->kind == 6 && chart->subkind < 3) {
+    if (isRadar(chart->kind, chart->subkind)) {
         if (*row <= lines) return 1;
         *row = lines;
         return 0;
     }
-    const bool bubble = chart->kind == 6 && chart->subkind == 3;
+    const bool bubble = isBubble(chart->kind, chart->subkind);
     const int32_t xc = findXColumn(chart), yc = findYColumn(chart), zc = findZColumn(chart);
-    const int32_t valueColumn = xc && (chart->subkind == 3 || chart->subkind == 6) ? xc : yc;
+    const int32_t valueColumn = xc && valuesInX(chart) ? xc : yc;
     auto present = [&](int32_t r, int32_t c) { return c >= 1 && c <= d.columnCount && d.at(r, c) != kChartMissing; };
     for (int32_t r = *row; r <= lines; ++r) {
         bool ok;
@@ -313,9 +320,9 @@ void drawPieLegend(const int16_t *order, double x, double y, double h, ChartDef 
     const ChartData &d = chart->data;
     x += kColumnGap;
     const int32_t xc = findXColumn(chart);
-    const int32_t valueColumn = xc && (chart->subkind == 3 || chart->subkind == 6) ? xc : findYColumn(chart);
-    const bool bubble = chart->kind == 6 && chart->subkind == 3;
-    const bool radar = chart->kind == 6 && (chart->subkind == 1 || chart->subkind == 2);
+    const int32_t valueColumn = xc && valuesInX(chart) ? xc : findYColumn(chart);
+    const bool bubble = isBubble(chart->kind, chart->subkind);
+    const bool radar = isRadar(chart->kind, chart->subkind);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
     sceneSetFillMode(chart->pointsOnly && !chart->filled ? 0 : 1);
     sceneSetFillPattern(255);
@@ -342,7 +349,7 @@ void drawPieLegend(const int16_t *order, double x, double y, double h, ChartDef 
             if (e.shown < 1 || e.shown > d.rowCount) e.shown = r;
         }
         e.text = static_cast<size_t>(e.shown) < d.rowLabels.size() ? d.rowLabels[static_cast<size_t>(e.shown)] : "";
-        if (chart->kind == 3 && chart->flagWord2 == 1 && valueColumn >= 1) {
+        if (chart->kind == kKindPie && chart->flagWord2 == 1 && valueColumn >= 1) {
             char number[kChartNumberSize];
             vyrRealToStr(number, sizeof number, d.at(r, valueColumn), chart->valueDecimals,
                          chart->labelFormat ? 0 : 1, 0);
@@ -388,7 +395,7 @@ void drawPieLegend(const int16_t *order, double x, double y, double h, ChartDef 
                 sceneSetMarkerType(styleWord(chart, s, 1));
                 sceneAddMarkerD(ex + 0.75 * lh, ey + lh / 2, 0, styleWord(chart, s, 2) / 100.0);
             }
-        } else if (chart->kind == 3) {
+        } else if (chart->kind == kKindPie) {
             sceneAddRectD(ex, ey, 0, lh, lh);
         }
         sceneAddTextD(chart, ex + 2 * lh, ey, 0, e.text.c_str());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 
 struct ChartPagePoint {
     int16_t x = 0, y = 0;

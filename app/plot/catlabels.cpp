@@ -1,15 +1,16 @@
-#include "app/chart/catlabels.h"
+#include "app/plot/catlabels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "app/chart/axisdraw.h"
-#include "app/chart/chartscene.h"
-#include "app/chart/charttext.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/chartids.h"
+#include "app/plot/axisdraw.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/charttext.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyrnum.h"
 
 namespace {
@@ -178,7 +179,7 @@ double drawCategoryLabels(double x0, double length, double y, ChartDef *chart, c
         sceneAddLineD(x, yt, 0, x, yt - tl, 0);
         if (!X.gridLines) continue;
         sceneSetLinkId(0);
-        sceneSetPickId(element, 1);
+        sceneSetPickId(element, kPickPart);
         sceneSetPen(X.lineStyleB.width, X.lineStyleB.type);
         if (!threeD) sceneAddLineD(x, y, 0, x, y + Y.length, 0);
         else sceneAddLineD(x, y, X.placement[2], x, y, X.scaleExtra[2]);
@@ -190,8 +191,8 @@ double drawCategoryLabels(double x0, double length, double y, ChartDef *chart, c
     sceneSetPen(savedWidth, X.lineStyleA.type);
 
     if (X.titleText && !X.titleText->empty()) {
-        addPickEntry(element, 3, 4, kElementChart);
-        sceneSetPickId(element, 3);
+        addPickEntry(element, kPickAxisTitle, 4, kElementChart);
+        sceneSetPickId(element, kPickAxisTitle);
         drawXAxisTitle(0, &X, 0.0, Y.placement[0], labelLine, titleEnd - Y.placement[0], chart, threeD);
         sceneSetPickId(element, 0);
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 
 struct SceneDrawState {
     int16_t lineMode = 0;

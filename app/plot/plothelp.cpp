@@ -1,4 +1,4 @@
-#include "app/chart/plothelp.h"
+#include "app/plot/plothelp.h"
 
 #include <cmath>
 #include <new>
@@ -25,9 +25,9 @@ int16_t toPlotUnits(double centimetres) {
     return static_cast<int16_t>(vyrRound(v));
 }
 
-double logOfKind(int16_t kind, double x) {
-    if (kind == 1) return std::log(x) / std::log(2.0);
-    if (kind == 2) return std::log10(x);
+double logOfKind(int16_t logKind, double x) {
+    if (logKind == kLogBase2) return std::log(x) / std::log(2.0);
+    if (logKind == kLogBase10) return std::log10(x);
     return std::log(x);
 }
 

@@ -1,4 +1,4 @@
-#include "app/chart/scenepass.h"
+#include "app/plot/scenepass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "app/chart/chartfpe.h"
-#include "app/chart/charttitles.h"
-#include "app/chart/plothelp.h"
-#include "app/chart/scenedraw.h"
+#include "app/plot/chartfpe.h"
+#include "app/plot/chartids.h"
+#include "app/plot/charttitles.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
 #include "layer/core/vyrmem.h"
 
 SceneView sceneView;
@@ -36,9 +37,16 @@ int16_t clampPlot(int64_t v) {
 bool visible(const ScenePrimitive &p) { return p.kind != kPrimHidden && !p.deleted; }
 bool isPoly(const ScenePrimitive &p) { return p.kind == kPrimCurve || p.kind == kPrimPoly; }
 
-bool pieWhole(const ChartDef *c) { return c->kind == 3 && c->flagWord2 > 1; }
-bool rotationWhole(const ChartDef *c) { return pieWhole(c) || (c->kind == 6 && c->subkind >= 4 && c->subkind <= 6); }
-bool excludedPart(const ChartDef *c, int32_t a) { return c->kind == 6 && c->subkind == 5 && (a == 10022 || a == 10023); }
+bool pieWhole(const ChartDef *c) { return c->kind == kKindPie && c->flagWord2 > 1; }
+bool rotationWhole(const ChartDef *c) { return pieWhole(c) || isBoxPlotKind(c->kind, c->subkind); }
+// Series parts, the chart and its titles are drawn without the scene's
+// rotation and perspective; the surface parts are not.
+bool isDrawnFlat(int32_t id) {
+    return id >= kElementSeriesPartFirst && id <= kElementAxisTitleBase && !isSurfacePartElement(id);
+}
+bool excludedPart(const ChartDef *c, int32_t a) {
+    return isSpecial(c->kind, c->subkind, kSpecialBoxStats) && (a == kElementSeriesPartFirst || a == kElementSeriesPartFirst + 1);
+}
 
 // The kind's extents slot.
 void primitiveExtents(const ScenePrimitive &p, bool xOnly) {
@@ -120,7 +128,7 @@ void projectPrimitive(ScenePrimitive &p) {
         case kPrimCurve:
         case kPrimPoly:
             for (ScenePoint &q : p.points) projectPoint(&q);
-            if (p.attribute != -1 && p.value < 20000) shadeFace(&p);
+            if (p.attribute != -1 && p.value < kOutlineUnshaded) shadeFace(&p);
             break;
         default: break;
     }
@@ -128,27 +136,28 @@ void projectPrimitive(ScenePrimitive &p) {
 
 ChartOffset offsetOf(const ChartDef *c, int32_t a, bool whole) {
     const int32_t n = c->elementCount();
-    if (a >= 1 && a <= kChartAxisCount) return c->axis(a).anchors[0];
-    if (a >= 10001 && a <= 10000 + kChartAxisCount) return c->axis(a - 10000).anchors[1];
-    if (a >= 30001 && a <= 30020) return c->axis(a - 29999).anchors[2];
-    if ((a == 15000 || a == 15001) && n > a - 15000) return c->elementOffsets[static_cast<size_t>(a - 15000)];
-    if (a >= kElementSeriesFirst && a <= kElementSeriesLast && a - 22 < n)
-        return c->elementOffsets[static_cast<size_t>(a - 22)];
-    if (whole && a >= 10022 && a <= 19999 && !excludedPart(c, a) && a - 10022 < n)
-        return c->elementOffsets[static_cast<size_t>(a - 10022)];
+    if (isAxisElement(a)) return c->axis(a).anchors[0];
+    if (isFrameElement(a)) return c->axis(axisOfFrame(a)).anchors[1];
+    // An axis title's offset is kept in the record of the axis after it.
+    if (isAxisTitleElement(a) && a != kElementAxisTitleLast) return c->axis(axisOfAxisTitle(a) + 1).anchors[2];
+    if (isSurfacePartElement(a) && n > surfacePartIndexOf(a))
+        return c->elementOffsets[static_cast<size_t>(surfacePartIndexOf(a))];
+    if (isSeriesElement(a) && seriesIndexOf(a) < n) return c->elementOffsets[static_cast<size_t>(seriesIndexOf(a))];
+    if (whole && isSeriesPartElement(a) && !excludedPart(c, a) && seriesPartIndexOf(a) < n)
+        return c->elementOffsets[static_cast<size_t>(seriesPartIndexOf(a))];
     return {};
 }
 
 bool hasPlotBox(const ChartDef *c) {
     const int16_t s = c->subkind;
     switch (c->kind) {
-        case 1: return s != 4 && s != 6 && s != 7;
-        case 2: return !(s >= 5 && s <= 8) && s != 10;
-        case 3: return s != 5 && s != 6;
-        case 6:
-        case 7:
-        case 10: return true;
-        case 9: return s != 1 && s != 2;
+        case kKindLine: return s != kLineStackedAreas && s != kLineRibbons && s != kLineThinRibbons;
+        case kKindBar: return !(s >= kBarPrisms && s <= kBarDepthColumns) && s != kBarFloatingPrisms;
+        case kKindPie: return s != kPieTiltedOffset && s != kPieColumnsOffset;
+        case kKindSpecial:
+        case kKindProfile:
+        case kKindPolar: return true;
+        case kKindIsoLines: return !isBoxedMatrixKind(c->kind, s);
         default: return false;
     }
 }
@@ -208,7 +217,7 @@ void drawPieSceneOrdered(ChartDef *chart, ChartDrawingTarget &target, BatchFree 
     int32_t n = -1;
     for (int32_t i = 1; i <= chartScene.pickCount; ++i) {
         const int32_t k = std::abs(chartScene.picks[static_cast<size_t>(i)].groupKey);
-        if (k >= 22 && k <= 10021) ++n;
+        if (k >= kElementSeriesFirst && k <= kElementFrameLast) ++n;
     }
     std::vector<PieItem> items;
     try {
@@ -253,8 +262,8 @@ void drawPieSceneOrdered(ChartDef *chart, ChartDrawingTarget &target, BatchFree 
     if (negative)
         if (ScenePrimitive *f = faceOf(-negative->elementId)) negative->attribute = f->attribute;
     for (ScenePrimitive &p : chartScene.list)
-        if (visible(p) && p.kind == kPrimQuad && p.elementId >= 10022)
-            if (ScenePrimitive *f = faceOf(p.elementId - 10000)) p.attribute = f->attribute;
+        if (visible(p) && p.kind == kPrimQuad && p.elementId >= kElementSeriesPartFirst)
+            if (ScenePrimitive *f = faceOf(partOwnerOf(p.elementId))) p.attribute = f->attribute;
 
     bool anyDrawn = false;
     auto drawItem = [&](PieItem &c) {
@@ -334,19 +343,19 @@ void extendExtents(const ScenePoint &q) {
 }
 
 int32_t fitScene(ChartDef *chart) {
-    const bool pie = chart->kind == 3;
+    const bool pie = chart->kind == kKindPie;
     for (const ScenePrimitive &p : chartScene.list) {
         if (!visible(p)) continue;
         const int32_t a = std::abs(p.elementId);
         if (pie) {
-            if (p.kind == kPrimPoly && p.pointCount() > 5 && a >= 22 && a <= 9999) primitiveExtents(p, false);
+            if (p.kind == kPrimPoly && p.pointCount() > 5 && isSeriesElement(a)) primitiveExtents(p, false);
             continue;
         }
-        if (p.kind == kPrimLine && (a == 1 || a == 2 || a == 20)) {
+        if (p.kind == kPrimLine && (a == kAxisX || a == kAxisX2 || a == kAxisZ)) {
             primitiveExtents(p, true);
             continue;
         }
-        if ((a >= 22 && a <= 9999) || (a >= 4 && a <= 19) || a == 15000 || a == 15001) primitiveExtents(p, false);
+        if (isSeriesElement(a) || isYAxisElement(a) || isSurfacePartElement(a)) primitiveExtents(p, false);
     }
     int16_t *e = sceneView.extents;
     // Empty extents (nothing counted) become a unit square at the origin.
@@ -409,7 +418,7 @@ void rotateScene(const ChartDef *chart, int32_t first, int32_t last) {
         ScenePrimitive &p = chartScene.at(i);
         if (!visible(p)) continue;
         const int32_t id = std::abs(p.elementId);
-        if (whole ? excludedPart(chart, id) : (id >= 10022 && id <= 30000 && id != 15000 && id != 15001)) continue;
+        if (whole ? excludedPart(chart, id) : isDrawnFlat(id)) continue;
         if (p.kind == kPrimArc) {
             if (!p.points.empty()) rotatePoint(&p.points[0]);
             continue;
@@ -456,7 +465,7 @@ void shadeFace(ScenePrimitive *p) {
     const int32_t id = std::abs(p->elementId);
     const bool text = p->kind == kPrimText;
     if (!sceneView.shading) {
-        if (!(text || isPoly(*p) || id == 15001)) p->attribute = 255;
+        if (!(text || isPoly(*p) || id == kElementSurfacePart2)) p->attribute = 255;
         return;
     }
     if (!sceneView.lighting) return;
@@ -474,12 +483,12 @@ void shadeFace(ScenePrimitive *p) {
         sy += pi.y;
         sz += pi.z;
     }
-    if (a <= 0 && id < 15000 && !(p->kind == kPrimQuad && (p->flags & 1))) {
+    if (a <= 0 && id < kElementSurfacePart && !(p->kind == kPrimQuad && (p->flags & 1))) {
         p->kind = kPrimHidden;
         return;
     }
     if (text || (isPoly(*p) && (p->mode == 0 || p->attribute == -1))) return;
-    if (id == 15001) return;
+    if (id == kElementSurfacePart2) return;
     if (sceneView.intensity == 0.0) {
         p->attribute = 255;
         return;
@@ -513,7 +522,7 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
     for (ScenePrimitive &p : chartScene.list) {
         if (!visible(p)) continue;
         const int32_t a = std::abs(p.elementId);
-        if (whole || a < 10022 || a == 15000 || a == 15001 || a > 30000) projectPrimitive(p);
+        if (whole || !isDrawnFlat(a)) projectPrimitive(p);
         if (chartCoordOverflow) return;
     }
     if (!whole) {
@@ -522,7 +531,7 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
         v.f2x = v.f2y = 0.2;
         for (ScenePrimitive &p : chartScene.list) {
             const int32_t id = p.elementId;
-            if (visible(p) && id >= 10022 && id <= 30000 && id != 15000 && id != 15001) projectPrimitive(p);
+            if (visible(p) && isDrawnFlat(id)) projectPrimitive(p);
         }
         v.projection = saved.projection;
         v.f2x = saved.f2x;
@@ -531,19 +540,20 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
     }
 
     int16_t extents[4] = {-32700, 32700, -32700, 32700};
-    const bool wideWhole = whole || (chart->kind == 6 && chart->subkind == 3 && chart->elementOption == 0) ||
-                           (chart->kind == 6 && chart->subkind >= 4 && chart->subkind <= 6);
-    const bool special12 = chart->kind == 6 && (chart->subkind == 1 || chart->subkind == 2);
+    const bool wideWhole = whole || (isBubble(chart->kind, chart->subkind) && chart->elementOption == 0) ||
+                           isBoxPlotKind(chart->kind, chart->subkind);
+    const bool radar = isRadar(chart->kind, chart->subkind);
     for (ScenePrimitive &p : chartScene.list) {
         if (!visible(p)) continue;
         const int32_t a = std::abs(p.elementId);
         const ChartOffset o = offsetOf(chart, a, wideWhole);
         moveAll(p, o.x + v.cx, o.y + v.cy, 0);
-        bool counted = a < 10022 || a == 15000 || a == 15001 || (chart->kindOption && a >= 30004);
-        if (chart->kind == 7 && a >= 10022 && a <= 19999) counted = true;
-        if (chart->kind == 7 && chart->kindOption && a == 1) counted = false;
+        bool counted = a < kElementSeriesPartFirst || isSurfacePartElement(a) ||
+                       (chart->kindOption && a >= axisTitleElementOf(kElementYAxisFirst));
+        if (chart->kind == kKindProfile && isSeriesPartElement(a)) counted = true;
+        if (chart->kind == kKindProfile && chart->kindOption && a == kAxisX) counted = false;
         if (!counted) continue;
-        const bool countX = p.kind != kPrimText && (!(a >= 4 && a <= 19) || chart->kindOption || special12);
+        const bool countX = p.kind != kPrimText && (!isYAxisElement(a) || chart->kindOption || radar);
         boxOf(p, extents, countX);
     }
     int16_t box[4] = {extents[0], extents[1], extents[2], extents[3]};
@@ -555,19 +565,21 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
         for (const ScenePrimitive &p : chartScene.list) {
             if (!visible(p)) continue;
             const int32_t a = std::abs(p.elementId);
-            bool counted = a < 10022 || a == 15000 || a == 15001 || (a >= 30001 && a <= 30003) || chart->kind == 7;
+            bool counted = a < kElementSeriesPartFirst || isSurfacePartElement(a) ||
+                           (a >= kElementAxisTitleFirst && a <= axisTitleElementOf(kElementXAxisLast)) ||
+                           chart->kind == kKindProfile;
             if (whole) counted = true;
-            if (special12) counted = a < 10022;
+            if (radar) counted = a < kElementSeriesPartFirst;
             if (!counted) continue;
             bool countX = true;
-            if (p.kind == kPrimText && (special12 || (chart->kind == 10 && a < 9999))) countX = false;
+            if (p.kind == kPrimText && (radar || (chart->kind == kKindPolar && a < kElementSeriesLast))) countX = false;
             boxOf(p, box, countX);
         }
     }
     drawChartTitles(chart, target, box);
 
     BatchFree batch(chartScene.count());
-    if (chart->kind == 3 && (chart->subkind == 3 || chart->subkind == 6)) {
+    if (isPieColumnsKind(chart->kind, chart->subkind)) {
         drawPieSceneOrdered(chart, target, batch);
     } else {
         for (ScenePrimitive &p : chartScene.list)

@@ -1,20 +1,18 @@
-#include "app/chart/kindchange.h"
+#include "app/plot/kindchange.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/chart/axisscale.h"
-#include "app/chart/chartdata.h"
-#include "app/chart/scenepass.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/axisscale.h"
+#include "app/chart/chartdef.h"
+#include "app/plot/chartids.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyrmem.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-bool isVector(int16_t kind, int16_t sub) { return kind == 6 && (sub == 7 || sub == 8); }
-bool isPolar(int16_t kind, int16_t sub) { return kind == 10 || (kind == 6 && sub == 10); }
 
 void setLight(ChartDef *chart, double x, double y, double z) {
     chart->viewSettings[0] = x;
@@ -44,48 +42,50 @@ void relayAxes(ChartDef *chart, std::initializer_list<int16_t> ids) {
 void axisUsageBits(int16_t kind, int16_t sub, uint8_t out[2]) {
     uint8_t a = kUsageRescaleOnEntry, b = kUsageCartesian | kUsagePlainAxes;
     switch (kind) {
-        case 1:
-            if (sub == 1 || sub == 8 || sub == 9) a |= kUsageSecondX;
-            else if (sub == 3) a |= kUsageLayoutGroup;
-            else if (sub == 4) a |= kUsageLayoutGroup | kUsageBox3d | kUsageOrderY | kUsageOrderX;
-            else if (sub == 6 || sub == 7) a |= kUsageBox3d | kUsageOrderX;
+        case kKindLine:
+            if (sub == kLineLines || sub == kLineDepthLines || sub == kLineDepthPoints) a |= kUsageSecondX;
+            else if (sub == kLineFlatAreas) a |= kUsageLayoutGroup;
+            else if (sub == kLineStackedAreas) a |= kUsageLayoutGroup | kUsageBox3d | kUsageOrderY | kUsageOrderX;
+            else if (sub == kLineRibbons || sub == kLineThinRibbons) a |= kUsageBox3d | kUsageOrderX;
             break;
-        case 2:
-            if (sub == 3) a |= kUsageLayoutGroup;
-            else if (sub == 5 || sub == 6 || sub == 8 || sub == 10) a |= kUsageBox3d;
-            else if (sub == 7) a |= kUsageLayoutGroup | kUsageOrderY | kUsageOrderX | kUsageBox3d;
+        case kKindBar:
+            if (sub == kBarStacked) a |= kUsageLayoutGroup;
+            else if (sub == kBarPrisms || sub == kBarPrismsFromBase || sub == kBarDepthColumns ||
+                     sub == kBarFloatingPrisms)
+                a |= kUsageBox3d;
+            else if (sub == kBarStackedBoxes) a |= kUsageLayoutGroup | kUsageOrderY | kUsageOrderX | kUsageBox3d;
             a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
             break;
-        case 3:
-            if (sub == 2 || sub == 3 || sub == 5) a |= kUsageBox3d;
-            else if (sub == 6) a |= kUsageBox3d | kUsageOrderX | kUsageOrderY;
+        case kKindPie:
+            if (sub == kPieTilted || sub == kPieColumns || sub == kPieTiltedOffset) a |= kUsageBox3d;
+            else if (sub == kPieColumnsOffset) a |= kUsageBox3d | kUsageOrderX | kUsageOrderY;
             if (!(a & kUsageBox3d)) a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
             break;
-        case 4:
-            if (sub >= 1 && sub <= 8) a |= kUsageBox3d;
+        case kKindSurface:
+            if (sub >= kFirstSubkind && sub <= kSurfaceLastSubkind) a |= kUsageBox3d;
             break;
-        case 5:
+        case kKindTable:
             a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
             break;
-        case 6:
-            if (sub == 1 || sub == 2) {
+        case kKindSpecial:
+            if (isRadar(kind, sub)) {
                 b &= static_cast<uint8_t>(~kUsageCartesian);
                 a = static_cast<uint8_t>((a | kUsageOrderX | kUsageSpecialFrame) & ~kUsageRescaleOnEntry);
-            } else if (sub >= 4 && sub <= 6) {
+            } else if (isBoxPlotKind(kind, sub)) {
                 a = static_cast<uint8_t>((a | kUsageOrderY | kUsageOrderX | kUsageSpecialFrame) & ~kUsageRescaleOnEntry);
-            } else if (sub == 7 || sub == 8 || sub == 10) {
+            } else if (isVectorPlot(kind, sub) || sub == kSpecialRose) {
                 b &= static_cast<uint8_t>(~kUsagePlainAxes);
-            } else if (sub == 9) {
+            } else if (sub == kSpecialTriangle) {
                 a |= kUsageOrderX;
             }
             break;
-        case 8:
+        case kKindLine3d:
             a |= kUsageBox3d;
             break;
-        case 9:
-            if (sub == 1 || sub == 2) a |= kUsageBox3d;
+        case kKindIsoLines:
+            if (isBoxedMatrixKind(kind, sub)) a |= kUsageBox3d;
             break;
-        case 10:
+        case kKindPolar:
             a &= static_cast<uint8_t>(~kUsageBox3d);
             b &= static_cast<uint8_t>(~kUsagePlainAxes);
             break;
@@ -116,8 +116,8 @@ void setViewpoint(ChartDef *chart, double a, double b, double c) {
 int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayout) {
     if (chart->data.columnCount == 0) return 0;
     const int16_t k = chart->kind, s = chart->subkind, lk = chart->lastKind, ls = chart->lastSubkind;
-    const bool vecNow = isVector(k, s), vecLast = isVector(lk, ls);
-    const bool polarNow = isPolar(k, s), polarLast = isPolar(lk, ls);
+    const bool vecNow = isVectorPlot(k, s), vecLast = isVectorPlot(lk, ls);
+    const bool polarNow = isPolarKind(k, s), polarLast = isPolarKind(lk, ls);
     *rescale = *relayout = chart->rescaleRequest;
     sceneSetPolygonMode(0);
     sceneSetPen(3, 1);
@@ -129,7 +129,7 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
     if (!polarNow && !vecNow) chart->angleUnit = 0;
     if (((last[1] ^ now[1]) & kUsagePlainAxes) || polarNow)
         for (ChartAxis &a : chart->axes) a.polarWords[3] = polarNow ? 0 : chart->angleUnit;
-    if (lk == 0 && ls == 0) return 1;
+    if (lk == kKindNone && ls == kSubkindNone) return 1;
     if (vecNow != vecLast) {
         chart->axis(kAxisZ).scaleMode = 0;
         chart->axis(kAxisZ).polarWords[3] = 0;
@@ -145,7 +145,7 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
             a.placement[2] = 0.0;
             for (ChartOffset &o : a.anchors) o = ChartOffset{};
         }
-    if (!(k == 6 && s == 3)) chart->axis(kAxisY).valueLine = chart->axis(kAxisX).valueLine = kChartMissing;
+    if (!isBubble(k, s)) chart->axis(kAxisY).valueLine = chart->axis(kAxisX).valueLine = kChartMissing;
     if (now[0] & kUsageOrderX) orderAxisRange(&chart->axis(kAxisX));
     if (now[0] & kUsageOrderY) orderAxisRange(&chart->axis(kAxisY));
     if (now[0] & kUsageBox3d)
@@ -153,14 +153,14 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
             double &t = chart->axis(id).tickLength;
             if (t < 0.0) t = std::fabs(t) / 2.0;
         }
-    const bool wasBoxPlot = lk == 6 && ls == 6, isBoxPlot = k == 6 && s == 6;
+    const bool wasBoxPlot = isSpecial(lk, ls, kSpecialBoxPlotPairs), isBoxPlot = isSpecial(k, s, kSpecialBoxPlotPairs);
     if (wasBoxPlot && !isBoxPlot) chart->valueLabelStyle = 0;
     if (!wasBoxPlot && isBoxPlot) chart->valueLabelStyle = 1;
     if (polarNow != polarLast) {
         chart->axis(kAxisX).scaleMode = 0;
         *rescale = 1;
     }
-    if (lk == 3 && k != 3) {
+    if (lk == kKindPie && k != kKindPie) {
         for (int16_t id : {kAxisX, kAxisY}) {
             chart->axis(id).scaleMode = 0;
             chart->axis(id).placement[2] = 0.0;
@@ -172,7 +172,7 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
     }
     const bool box3dLast = last[0] & kUsageBox3d, box3dNow = now[0] & kUsageBox3d;
     if (!box3dLast && box3dNow) {
-        if (k == 3) {
+        if (k == kKindPie) {
             relayAxes(chart, {kAxisX, kAxisY});
         } else {
             chart->axis(kAxisY).farSideCopy = 1;
@@ -183,9 +183,9 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
                 setViewpoint(chart, 10, 7, 20);
             }
         }
-        if (lk == 9 || k == 9) chart->axis(kAxisZ).scaleMode = 0;
+        if (lk == kKindIsoLines || k == kKindIsoLines) chart->axis(kAxisZ).scaleMode = 0;
     } else if (box3dLast && !box3dNow) {
-        if (k == 3) {
+        if (k == kKindPie) {
             relayAxes(chart, {kAxisX, kAxisY});
         } else {
             chart->axis(kAxisY2).scaleMode = 0;
@@ -193,16 +193,16 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
             setViewpoint(chart, 0, 0, 50);
         }
     }
-    if (lk == 9 && k != 9) {
+    if (lk == kKindIsoLines && k != kKindIsoLines) {
         setIntensity(chart, 70.0);
         if (!box3dLast) relayAxes(chart, {kAxisZ, kAxisY, kAxisX});
     }
-    if (lk != 9 && k == 9) {
+    if (lk != kKindIsoLines && k == kKindIsoLines) {
         chart->surfaceSettings.words[1] = 1;
-        if (lk == 4 && box3dNow) setIntensity(chart, 0.0);
+        if (lk == kKindSurface && box3dNow) setIntensity(chart, 0.0);
         else relayAxes(chart, {kAxisZ, kAxisY, kAxisX});
     }
-    if (lk == 7 && k == 7 && ls >= 4 && s <= 3) chart->optionBitsB = 1;
+    if (lk == kKindProfile && k == kKindProfile && ls >= kProfileDepthLines && s <= kProfilePoints) chart->optionBitsB = 1;
     if (chart->rescaleRequest) *rescale = *relayout = 1;
     return 1;
 }

@@ -3,7 +3,6 @@
 // data matrix by column role, tick positions and small geometry.
 #include <cstdint>
 
-#include "app/chart/chartdata.h"
 #include "app/chart/chartdef.h"
 #include "resources/zelk_ids.h"
 

@@ -1,12 +1,12 @@
-#include "app/chart/charttext.h"
+#include "app/plot/charttext.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "app/chart/plothelp.h"
-#include "app/chart/scenewrite.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenewrite.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrnum.h"
 #include "layer/graphics/vyrfont.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 
 class ChartDrawingTarget;
 

@@ -1,14 +1,14 @@
-#include "app/chart/chartscene.h"
+#include "app/plot/chartscene.h"
 
 #include <new>
 
-#include "app/chart/plothelp.h"
+#include "app/plot/plothelp.h"
 
 ChartScene chartScene;
 
 int32_t seriesOfElement(int32_t id) {
     if (id >= kElementPartBase) id -= kElementPartBase;
-    int32_t k = id - 21;
+    int32_t k = id - (kElementSeriesFirst - 1);
     if (k < 1) return 1;
     return (k - 1) % kChartSeriesCount + 1;
 }
@@ -75,19 +75,15 @@ void addPickEntry(int32_t a, int32_t b, int32_t subId, int32_t parentId) {
     e.subId = subId;
 }
 
-int16_t kindHasRowElements(int16_t kind, int16_t subkind) {
-    return kind == 3 || (kind == 6 && subkind >= 1 && subkind <= 3);
-}
-
 int16_t sizeElementTables(ChartDef *chart) {
     int64_t want;
-    if (chart->kind == 5) {
+    if (chart->kind == kKindTable) {
         want = 2LL * chart->stringMatrix.columns + chart->stringMatrix.lines + 10;
-    } else if (chart->kind == 9) {
+    } else if (chart->kind == kKindIsoLines) {
         want = 34;
     } else {
-        want = (kindHasRowElements(chart->kind, chart->subkind) ? chart->data.rowCount : chart->data.columnCount) + 2;
-        if (chart->kind == 6 && chart->subkind == 5) want += 2;
+        want = (hasRowElements(chart->kind, chart->subkind) ? chart->data.rowCount : chart->data.columnCount) + 2;
+        if (isSpecial(chart->kind, chart->subkind, kSpecialBoxStats)) want += 2;
     }
     const int32_t old = chart->elementCount();
     const int32_t n = static_cast<int32_t>(want);
@@ -104,7 +100,7 @@ int16_t sizeElementTables(ChartDef *chart) {
     }
     if (n > old) {
         int32_t from = old, to = n;
-        if (chart->kind != 5) {
+        if (chart->kind != kKindTable) {
             if (old - 2 >= 0) {
                 for (int k = 1; k <= 2; ++k) {
                     entries[static_cast<size_t>(n - k)] = chart->elementEntries[static_cast<size_t>(old - k)];

@@ -1,24 +1,23 @@
-#include "app/chart/scenedraw.h"
+#include "app/plot/scenedraw.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/chart/charttext.h"
+#include "app/plot/chartids.h"
+#include "app/plot/charttext.h"
 
 namespace {
 constexpr VyrRgb kBlack{0, 0, 0};
 
-bool isAxisId(int32_t id) { return id >= 1 && id <= kChartAxisCount; }
-bool isFrameId(int32_t id) { return id >= 10001 && id <= 10000 + kChartAxisCount; }
-bool isSurfaceId(int32_t id) { return id == 5000 || id == 5001 || id == 15000 || id == 15001; }
-bool isSeriesId(int32_t id) {
-    return (id >= kElementSeriesFirst && id <= kElementSeriesLast) || (id >= 10022 && id <= 19999);
+bool isSurfaceId(int32_t id) {
+    return id == kElementSurface || id == kElementSurface2 || isSurfacePartElement(id);
 }
+bool isSeriesId(int32_t id) { return isSeriesElement(id) || isSeriesPartElement(id); }
 
 VyrRgb lineColourOf(const ChartDef *c, int32_t id) {
     id = std::abs(id);
-    if (isAxisId(id)) return c->axis(id).lineStyleA.colour;
-    if (isFrameId(id)) return c->axis(id - 10000).lineStyleB.colour;
+    if (isAxisElement(id)) return c->axis(id).lineStyleA.colour;
+    if (isFrameElement(id)) return c->axis(axisOfFrame(id)).lineStyleB.colour;
     if (isSurfaceId(id)) return c->seriesLineColour[1];
     if (isSeriesId(id)) return c->seriesLineColour[seriesOfElement(id)];
     return kBlack;
@@ -26,10 +25,10 @@ VyrRgb lineColourOf(const ChartDef *c, int32_t id) {
 
 VyrRgb textColourOf(const ChartDef *c, int32_t id) {
     id = std::abs(id);
-    if (isAxisId(id)) return c->axis(id).labelColour;
-    if (id >= 30001 && id <= 30000 + kChartAxisCount) return c->axis(id - 30000).titleColour;
-    if (id >= 10022 && id <= 19999) return c->legendTextStyle.colour;
-    if (id >= kElementTitleFirst && id <= kElementTitleFirst + 2) return c->titleStyle[id - kElementTitleFirst].colour;
+    if (isAxisElement(id)) return c->axis(id).labelColour;
+    if (isAxisTitleElement(id)) return c->axis(axisOfAxisTitle(id)).titleColour;
+    if (isSeriesPartElement(id)) return c->legendTextStyle.colour;
+    if (isTitleElement(id)) return c->titleStyle[titleIndexOf(id)].colour;
     return kBlack;
 }
 
@@ -109,8 +108,8 @@ void drawText(ChartDef *chart, ChartDrawingTarget &t, const ScenePrimitive &p, i
     int32_t x = p.points[0].x, y = p.points[0].y;
     const int32_t id = std::abs(p.elementId);
     t.attrs.textColour = textColourOf(chart, id);
-    if (!chart->kindOption && (isAxisId(id) || (id >= 30001 && id <= 30000 + kChartAxisCount)))
-        placeAxisText(chart, id > 30000 ? id - 30000 : id, p, centreX, &x, &y);
+    if (!chart->kindOption && (isAxisElement(id) || isAxisTitleElement(id)))
+        placeAxisText(chart, isAxisTitleElement(id) ? axisOfAxisTitle(id) : id, p, centreX, &x, &y);
     t.attrs.textStyle = 0;
     t.attrs.alignH = 0;
     t.attrs.alignV = 4;
@@ -146,15 +145,15 @@ void drawArc(const ChartDef *chart, ChartDrawingTarget &t, const ScenePrimitive 
 void drawPoly(const ChartDef *chart, ChartDrawingTarget &t, const ScenePrimitive &p, bool curve) {
     t.attrs.mixMode = 1;
     int32_t code = p.value;
-    if (code >= 20000) code -= 20000;
+    if (code >= kOutlineUnshaded) code -= kOutlineUnshaded;
     if (p.mode == 0) {
         applyLineAttributes(chart, t, p.elementId, static_cast<int16_t>(code), p.style,
                             static_cast<int16_t>(p.flags + 1), p.attribute);
         t.attrs.outlineMode = 1;
         t.attrs.fillKind = 0;
     } else {
-        if (code == 0 || code == 10001) t.attrs.outlineMode = 0;
-        else if (code == 10000) t.attrs.outlineMode = -1;
+        if (code == 0 || code == kOutlineUnfilled) t.attrs.outlineMode = 0;
+        else if (code == kOutlineNoFill) t.attrs.outlineMode = -1;
         applyFillAttributes(chart, t, p.elementId, p.attribute, 1);
         if (p.mode == 2) {
             t.attrs.outlineMode = 1;
@@ -202,13 +201,13 @@ ChartPagePoint deviceToPage(const ChartDrawingTarget &target, int16_t x, int16_t
 
 int16_t kindUsesHatch(int16_t kind, int16_t s) {
     switch (kind) {
-        case 1: return s == 2 || s == 3 || s == 9 || s == 10;
-        case 2: return (s >= 1 && s <= 4) || s == 9;
-        case 3: return s == 1 || s == 2 || s == 4 || s == 5;
-        case 6: return s >= 3 && s <= 5;
-        case 7: return s == 3 || s == 5;
-        case 8: return s == 2 || s == 9;
-        case 9: return s == 1 || s == 3;
+        case kKindLine: return s == kLinePoints || s == kLineFlatAreas || s == kLineDepthPoints || s == kLineBand;
+        case kKindBar: return (s >= kBarFlat && s <= kBarFlatAlike) || s == kBarFloating;
+        case kKindPie: return s == kPieFlat || s == kPieTilted || s == kPieFlatOffset || s == kPieTiltedOffset;
+        case kKindSpecial: return s >= kSpecialBubble && s <= kSpecialBoxStats;
+        case kKindProfile: return s == kProfilePoints || s == kProfileDepthPoints;
+        case kKindLine3d: return s == kLine3dPoints || s == kLine3dDepthPoints;
+        case kKindIsoLines: return s == kIsoBoxed || s == kIsoFlat;
         default: return 0;
     }
 }
@@ -226,9 +225,11 @@ void applyFillAttributes(const ChartDef *chart, ChartDrawingTarget &t, int32_t i
     id = std::abs(id);
     VyrRgb base = kBlack;
     bool set = false;
-    const int32_t axisId = isFrameId(id) ? id - 10000 : id;
-    if (isAxisId(axisId)) {
-        base = axisId == 1 || axisId == 2 ? chart->wallColour2 : axisId == 4 || axisId == 5 ? chart->wallColour1 : kBlack;
+    const int32_t axisId = isFrameElement(id) ? axisOfFrame(id) : id;
+    if (isAxisElement(axisId)) {
+        base = axisId == kAxisX || axisId == kAxisX2 ? chart->wallColour2
+               : axisId == kAxisY || axisId == kAxisY2 ? chart->wallColour1
+                                                      : kBlack;
         t.attrs.fillKind = 1;
         set = true;
     } else if (isSurfaceId(id)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
+#include "app/plot/chartids.h"
 
 enum : uint8_t {
     kPrimHidden = 0,
@@ -40,6 +41,14 @@ struct ScenePrimitive {
     int32_t pointCount() const { return static_cast<int32_t>(points.size()); }
 };
 
+// Outline codes of curve and polygon primitives: the pen width up to the
+// cap, a code for an unfilled or an empty fill, plus kOutlineUnshaded for
+// polygons that are never shaded.
+constexpr int16_t kOutlinePenCap = 10000;
+constexpr int16_t kOutlineNoFill = 10000;
+constexpr int16_t kOutlineUnfilled = 10001;
+constexpr int16_t kOutlineUnshaded = 20000;
+
 struct PickEntry {
     int32_t parentId = 0;
     int32_t groupKey = 0;
@@ -60,16 +69,6 @@ struct ChartScene {
 };
 extern ChartScene chartScene;
 
-// Element ids.
-constexpr int32_t kElementSeriesFirst = 22;
-constexpr int32_t kElementSeriesLast = 9999;
-constexpr int32_t kElementPartBase = 10000;
-constexpr int32_t kElementSurface = 5000;
-constexpr int32_t kElementChart = 20000;
-constexpr int32_t kElementTitleFirst = 20001;
-constexpr int32_t kElementAxisTitleBase = 30000;
-// Series elements available before ids would run into the part range.
-constexpr int32_t kSeriesElementSlots = kElementSeriesLast - kElementSeriesFirst + 1;
 
 // The series number (1 to 32) whose colours an element id of a series or
 // series part uses.
@@ -87,5 +86,4 @@ void sceneFree();
 int16_t enableSceneRecording();
 void addPickEntry(int32_t a, int32_t b, int32_t subId, int32_t parentId);
 int16_t growPickTable(int32_t n);
-int16_t kindHasRowElements(int16_t kind, int16_t subkind);
 int16_t sizeElementTables(ChartDef *chart);

@@ -1,11 +1,11 @@
-#include "app/chart/colstats.h"
+#include "app/plot/colstats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "app/chart/chartdata.h"
-#include "app/chart/plothelp.h"
+#include "app/chart/chartdef.h"
+#include "app/plot/plothelp.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 

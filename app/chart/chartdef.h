@@ -95,7 +95,7 @@ struct ChartAxis {
     int16_t labelSide = 0;
     int16_t farSideCopy = 0;
     int16_t scaled = 0;
-    ChartOffset anchors[3];
+    ChartOffset anchors[3] = {};
     int16_t wallBox = 0;
     int16_t labelFont = 0, labelFontSize = 0;
     VyrRgb labelColour{};

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/drawing/editor_standins.h"
+#include "app/drawing/selection.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "layer/core/vyrapp.h"

@@ -10,6 +10,7 @@
 #include "app/chart/chartkinds.h"
 #include "app/plot/charttext.h"
 #include "app/chart/chartthread.h"
+#include "app/chart/view3ddlg.h"
 #include "app/plot/chartids.h"
 #include "app/plot/scenedraw.h"
 

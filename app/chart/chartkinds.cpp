@@ -99,6 +99,8 @@ void setSymbols(ChartDef &c, int16_t on) {
     c.optionBitsA = static_cast<int16_t>((c.optionBitsA & ~1) | (on ? 1 : 0));
 }
 
+constexpr int16_t kUngroupCommand = 94;
+
 // The unit a length is shown in: the drawing's, else the settings'.
 int16_t lengthUnitOf(VyrWindow *window) {
     const DrawingDoc *doc = drawingOf(window);
@@ -162,6 +164,18 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
         chart->rescaleRequest = 0;
     }
     startChartThread(chartWindow);
+    return 1;
+}
+
+int16_t confirmChartDetach(VyrWindow *window, int16_t, int16_t, int16_t command) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc || !doc->chart || doc->chart->kind == kKindNone || command != kUngroupCommand) return 1;
+    vyrMouseShape(kPointerArrow);
+    const int answer = vyrAlert(kAlertDetachChart, 0);
+    vyrMouseRestore();
+    if (answer != 0) return 0;
+    releaseChartData(doc->chart, 1);
+    doc->chart = nullptr;
     return 1;
 }
 

@@ -24,6 +24,12 @@ LineChartSettings &lineChartSettings();
 // Every command's settings back to their start values (tests).
 void resetChartKindSettings();
 
+// Asked by Ungroup (command 94) before it dissolves a part of a chart: the
+// user's Detach releases the chart definition (the drawing keeps its objects
+// as plain graphics) and gives 1; Cancel gives 0. A drawing without a chart,
+// and any other command, gives 1 without asking.
+int16_t confirmChartDetach(VyrWindow *window, int16_t elementId, int16_t subId, int16_t command);
+
 // The chart-kind commands of the worksheet and chart drawing menus; each
 // answers 1 when its chart thread started.
 // Redraw of the chart drawing's chart (menu and the property dialogs); 1.

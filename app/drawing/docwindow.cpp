@@ -9,7 +9,6 @@
 
 #include "app/chart/chartdrawing.h"
 #include "app/drawing/drawcoord.h"
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/drawwin.h"

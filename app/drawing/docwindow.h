@@ -37,6 +37,7 @@ struct DrawingPreferences {
     int16_t textFont = -1;  // the text font of new objects; -1 the layer's default face
     int16_t textSize = 12;
     int16_t returnToSelectTool = 1;  // 0 keeps the drawing tool after each object
+    int16_t editQuestion = 1;        // ask before attribute and path commands change chart parts
 };
 using DrawingPreferencesSource = void (*)(DrawingPreferences *out);
 void setDrawingPreferencesSource(DrawingPreferencesSource source);

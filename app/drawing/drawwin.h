@@ -36,3 +36,8 @@ void drawingButton(VyrWindow *window, const VyrMouseEvent *mouse);
 void drawingKey(VyrWindow *window, const VyrKeyEvent *key);
 int16_t gestureOf(const VyrMouseEvent *mouse);
 void objectClipboardRender(int16_t operation, const char *formatName);
+
+// The shell's macro run, reached through the worksheet's hook
+// (app/worksheet/tablecmd.h, whose command numbers would clash with the
+// drawing's).
+int runCommandFileCmd(VyrWindow *window);

@@ -10,7 +10,6 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawmodule.h"
 #include "app/drawing/drawwin.h"
-#include "app/drawing/editor_standins.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objdraw.h"

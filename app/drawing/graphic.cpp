@@ -4,17 +4,21 @@
 #include <cstring>
 
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/editor_standins.h"
+#include "app/drawing/arctools.h"
+#include "app/drawing/docwindow.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/hittest.h"
 #include "app/drawing/lineedit.h"
 #include "app/drawing/mousemodes.h"
+#include "app/drawing/nodeedit.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/pageformat.h"
 #include "app/drawing/pathtools.h"
 #include "app/drawing/textattr.h"
 #include "app/drawing/textedit.h"
 #include "layer/core/vyralert.h"
+#include "layer/graphics/vyrfont.h"
 #include "resources/zelk_ids.h"
 
 static_assert(sizeof(GraphicObject) == 42, "the object header keeps its packed layout");
@@ -74,6 +78,8 @@ void initGraphicClasses() {
     initPathToolSlots(graphicClasses);
     initLineEditSlots(graphicClasses);
     initTextEditSlots(graphicClasses);
+    initArcToolSlots(graphicClasses);
+    initNodeEditSlots(graphicClasses);
 }
 
 const GraphicClass *graphicClass(int type) {
@@ -82,7 +88,7 @@ const GraphicClass *graphicClass(int type) {
 
 void initGraphicDefaults() {
     buildFontList();  // a failed font list has shown its own alert
-    standinPageFormatDefaults();
+    initPaperTables();
     DrawAttr &d = drawingDefaults;
     d = DrawAttr{};
     d.lineColour = vyrRgbBlack;
@@ -97,7 +103,10 @@ void initGraphicDefaults() {
     d.fill.rgb2 = vyrRgbBlack;
     d.fill.gradientAngle = 90;
     d.fill.gradientKind = 1;
-    standinPreferredText(&d.textFont, &d.textSize);
+    // The preferences' text font and size follow once they are read
+    // (applyDrawingTextDefaults); until then the layer's default face.
+    d.textFont = vyrFontFind(0, 0, "*");
+    d.textSize = DrawingPreferences{}.textSize;
     d.textColour = vyrRgbBlack;
 }
 
@@ -298,7 +307,7 @@ void loadPageDefaults(DrawingDoc *doc) {
 }
 
 int16_t confirmChartEdit(DrawingDoc *doc) {
-    if (!standinWarnBeforeChartChange || !doc) return 1;
+    if (!drawingPreferences().editQuestion || !doc) return 1;
     const int32_t n = objListCount(doc->objects, 0);
     for (int32_t i = 1; i <= n; ++i) {
         auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));

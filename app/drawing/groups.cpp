@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/chart/chartdrawing.h"
-#include "app/drawing/editor_standins.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/selection.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
@@ -203,7 +203,7 @@ int16_t groupSelection(DrawingDoc *doc) {
         return 0;
     }
     vyrMouseShape(kPointerWait);
-    refreshSelectionMarks(doc);
+    refreshSelectionMarks(doc, nullptr);
     // No record names a fresh handle, so the new members' bounds are the group's.
     VyrRect box{0, 0, 0, 0};
     forEachLive(list, n, [&](GraphicObject *o) {
@@ -222,9 +222,9 @@ int16_t groupSelection(DrawingDoc *doc) {
     group->bounds = box;
     group->anchorX = group->bounds.x;
     group->anchorY = group->bounds.y;
-    drawSelectionMarks(doc);
     doc->modified = 1;
     ++doc->selectionCount;
+    refreshSelectionMarks(doc, nullptr);
     vyrMouseRestore();
     return 1;
 }
@@ -235,7 +235,7 @@ void ungroupSelection(DrawingDoc *doc) {
     ObjectList *list = doc->objects;
     vyrMouseShape(kPointerWait);
     const int32_t n = objListCount(list, 1);
-    refreshSelectionMarks(doc);
+    refreshSelectionMarks(doc, nullptr);
     std::unordered_map<int16_t, GraphicObject *> dissolving;
     int detached = 0, stopped = 0;
     forEachLive(list, n, [&](GraphicObject *g) {
@@ -268,7 +268,7 @@ void ungroupSelection(DrawingDoc *doc) {
         forEachLive(list, list->count, [](GraphicObject *g) {
             if (g->type == kObjGroup) g->value1 = g->value2 = 0;
         });
-    drawSelectionMarks(doc);
+    refreshSelectionMarks(doc, nullptr);
     vyrMouseRestore();
 }
 

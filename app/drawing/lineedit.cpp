@@ -9,7 +9,6 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/posdialog.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawwin.h"

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "app/chart/chartdrawing.h"
+#include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/editor_standins.h"
 #include "app/drawing/groups.h"
+#include "app/drawing/rotatemode.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
@@ -338,7 +339,7 @@ void syncViewTransform(DrawingDoc *doc) {
     const VyrWindow *w = doc->window;
     vgc->deviceOffsetX = clamp16(w->workArea.x - w->scrollX * w->unitWidth);
     vgc->deviceOffsetY = clamp16(w->workArea.y - w->scrollY * w->unitHeight);
-    recomputeVisibleArea(doc);
+    clipToVisiblePage(doc);
 }
 
 void objectRectToWindow(DrawingDoc *doc, const VyrRect *page, VyrRect *out) {

@@ -7,15 +7,18 @@
 #include <cstdlib>
 
 #include "app/chart/chartdrawing.h"
+#include "app/drawing/distortmode.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawview.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/mousemodes.h"
+#include "app/drawing/rotatemode.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/units.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrwin.h"
@@ -151,9 +154,36 @@ void chooseTool(VyrWindow *window, int16_t tool) {
     if (tool < kToolSelect || tool > kToolRotate) return;
     // Distorting and rotating need something to work on.
     if ((tool == kToolDistortMode || tool == kToolRotate) && doc->selectionCount == 0) tool = kToolSelect;
-    doc->currentTool = tool;
-    markTool(doc);
+    if (tool == kToolDistortMode || tool == kToolRotate) {
+        // The modes draw marks of their own.
+        refreshSelectionMarks(doc, nullptr);
+        doc->currentTool = tool;
+        markTool(doc);
+        if (tool == kToolDistortMode) enterDistortMode(window);
+        else enterRotateMode(window);
+    } else {
+        doc->currentTool = tool;
+        markTool(doc);
+    }
     vyrWinUpdateMenu(window);
+}
+
+void selectSelectionTool(VyrWindow *window) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc) return;
+    doc->currentTool = kToolSelect;
+    doc->paintSelectionMarks = paintSelectionMarks;
+    markTool(doc);
+}
+
+void refuseTool(VyrWindow *window) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc) return;
+    const bool hidden = doc->currentTool == kToolDistortMode || doc->currentTool == kToolRotate;
+    selectSelectionTool(window);
+    if (hidden) refreshSelectionMarks(doc, nullptr);
+    vyrWinUpdateMenu(window);
+    vyrAlert(kAlertToolNotAvailable, 0);
 }
 
 void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice) {

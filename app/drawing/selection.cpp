@@ -6,8 +6,8 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/editor_standins.h"
 #include "app/drawing/graphic.h"
+#include "app/drawing/groups.h"
 #include "app/drawing/hittest.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
@@ -198,6 +198,12 @@ int selectNextOrPrevious(DrawingDoc *doc, int16_t mode, int16_t direction) {
         doc->selectionCount = 1;
     }
     return 1;
+}
+
+void deleteObject(DrawingDoc *doc, GraphicObject *object) {
+    if (!doc || !object) return;
+    if (object->type == kObjGroup && groupOwnHandle(object) > 0) releaseGroupMembers(doc->objects, object);
+    deleteObjectRecord(doc->objects, object);
 }
 
 void deleteSelection(DrawingDoc *doc) {

@@ -22,5 +22,9 @@ void selectInRect(DrawingDoc *doc, const VyrRect *box);
 int rectInside(const VyrRect *a, const VyrRect *b);
 int selectNextOrPrevious(DrawingDoc *doc, int16_t mode, int16_t direction);
 int32_t stepToVisibleObject(DrawingDoc *doc, int32_t index, int32_t step, int32_t stop);
+// Deletes one object: a group's handle is dropped, and members that stay
+// behind (locked ones) leave the group for its parent, so that no member
+// keeps a handle that may be given to another group.
+void deleteObject(DrawingDoc *doc, GraphicObject *object);
 void deleteSelection(DrawingDoc *doc);
 void clearDrawing(DrawingDoc *doc, int16_t redraw);

@@ -2,9 +2,9 @@
 // What the drawing window calls of the drawing files, the drawing clipboard
 // and the picture import: the one header through which the drawing module
 // reaches this folder. Reading and saving are drawfile.cpp's, export and
-// printing exportdlg.cpp's and exportdrv.cpp's; the rest are stand-ins
-// (drawfile_standins.cpp) that keep their contract and do nothing, so
-// nothing counts as done that was not.
+// printing exportdlg.cpp's and exportdrv.cpp's. Picture insertion
+// (insertpicture.cpp) and the system clipboard (drawclip.cpp) are stand-ins
+// that keep their contract and say that they are not available yet.
 #include <cstdint>
 
 #include "layer/core/vyrfiletype.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chartedit.h"
 #include "app/drawing/drawmodule.h"
 #include "app/drawing/fillcolour.h"
 #include "app/drawing/markerline.h"
@@ -30,8 +31,8 @@
 #include "layer/graphics/vyrvgc.h"
 #include "resources/zelk_ids.h"
 
-// ---- The drawing module's attribute dialogs in the pages' terms, and the
-// chart's title dialog, which is not in the program yet ("cancelled").
+// ---- The drawing module's attribute dialogs and the chart's title dialog
+// in the pages' terms.
 namespace {
 int16_t textAttributesForPages(int16_t *font, int16_t *size, int16_t *style, uint8_t *, int16_t *) {
     return textAttributesDialog(font, size, style, nullptr, nullptr);
@@ -67,7 +68,24 @@ int16_t patternForPages(PatternFillAttr *fill, int16_t allowNone, int16_t allowP
     fill->colour = packColour(f.rgb);
     return 1;
 }
-int16_t titleDialogPending(ChartTitleSetting *, ChartTitleSetting *, ChartTitleSetting *, int16_t) { return 0; }
+int16_t titlesForPages(ChartTitleSetting *t1, ChartTitleSetting *t2, ChartTitleSetting *t3, int16_t mode) {
+    ChartTitleSetting *settings[3] = {t1, t2, t3};
+    TitleEdit edit[3]{};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(edit[i].text, sizeof edit[i].text, "%s", settings[i]->text);
+        edit[i].font = settings[i]->font;
+        edit[i].size = settings[i]->size;
+        edit[i].align = settings[i]->alignment;
+    }
+    if (!titleDialog(&edit[0], &edit[1], &edit[2], mode)) return 0;
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(settings[i]->text, sizeof settings[i]->text, "%s", edit[i].text);
+        settings[i]->font = edit[i].font;
+        settings[i]->size = edit[i].size;
+        settings[i]->alignment = edit[i].align;
+    }
+    return 1;
+}
 }  // namespace
 // ---- end of the sub-dialogs.
 
@@ -75,7 +93,7 @@ PrefsSubDialogs prefsSubDialogs;
 
 void resetPrefsSubDialogs() {
     prefsSubDialogs = PrefsSubDialogs{textAttributesForPages, pageFormatDialog, colourForPages,
-                                      markerForPages,         patternForPages,  titleDialogPending};
+                                      markerForPages,         patternForPages,  titlesForPages};
 }
 
 namespace {

@@ -89,6 +89,7 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->textFont = a.drawingTextFont;
     out->textSize = a.drawingTextSize;
     out->returnToSelectTool = a.toolReturn;
+    out->editQuestion = a.editQuestion;
 }
 
 // The first document, when the command line opened none.

@@ -146,3 +146,12 @@ alert 0x0EA10F02 kAlertView3dNotAvailable {
   buttons "OK"
   default 0
 }
+
+# Asked before a chart part is ungrouped: afterwards the drawing keeps its
+# objects but no longer knows the chart's data.
+alert 0x0EA10002 kAlertDetachChart {
+  icon 2
+  text "Ungrouping a part of the chart detaches the chart from its data.|The chart can then no longer be drawn again or edited as a chart. Detach it?"
+  buttons "Detach|Cancel"
+  default 1
+}

@@ -412,3 +412,10 @@ alert 0x16950F01 kAlertCommandNotAvailable {
   buttons "OK"
   default 0
 }
+
+alert 0x16950F02 kAlertToolNotAvailable {
+  icon 1
+  text "This tool is not available yet."
+  buttons "OK"
+  default 0
+}

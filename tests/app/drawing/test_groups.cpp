@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/drawing/editor_standins.h"
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/selection.h"
 #include "layer/core/vyrmem.h"
 #include "tests/app/drawing/drawing_support.h"
 
@@ -13,11 +14,13 @@ class Groups : public drawtest::DocTest {
 protected:
     void SetUp() override {
         DocTest::SetUp();
-        standinDetachAnswer = 1;
+        doc.window = &window;
         ASSERT_EQ(vyrAppInit("Zelk"), 1);
         ASSERT_EQ(vyrRsrcOpen((testpaths::binDir() + "/ZELK.LIB").c_str()), 1);
     }
     void TearDown() override {
+        if (doc.chart) releaseChartData(doc.chart, 1);
+        doc.chart = nullptr;
         vyrRsrcClose();
         vyrAppExit();
         DocTest::TearDown();
@@ -221,6 +224,9 @@ TEST_F(Groups, UngroupDissolvesOneLevelOfTheSelectedGroups) {
 }
 
 TEST_F(Groups, UngroupingAChartPartAsksAndDetachesTheWholeChart) {
+    doc.chart = allocChartDef();
+    ASSERT_NE(doc.chart, nullptr);
+    ASSERT_NE(doc.chart->kind, 0);
     GraphicObject *whole = group(20000, -1);
     doc.currentGroupId = -1;
     GraphicObject *axis = group(3, -2);
@@ -232,15 +238,22 @@ TEST_F(Groups, UngroupingAChartPartAsksAndDetachesTheWholeChart) {
     finishGroups(&doc);
     whole->flags = kObjSelected;
     ungroupSelection(&doc);  // the whole chart: no question, still a chart
+    EXPECT_EQ(boxes.count(), 0u);
     EXPECT_EQ(groupElementId(axis), 3);
     EXPECT_EQ(axis->flags, kObjSelected);
     title->flags = 0;
-    standinDetachAnswer = 0;
-    ungroupSelection(&doc);  // refused: the axis group stays
+    testsupport::boxAnswer() = 1;  // Cancel
+    ungroupSelection(&doc);  // refused: the axis group stays, and so does the chart
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(drawtest::boxes()[0].find("detaches the chart"), std::string::npos) << drawtest::boxes()[0];
     EXPECT_EQ(axis->type, kObjGroup);
     EXPECT_FALSE(objListIsDeleted(axis));
-    standinDetachAnswer = 1;
+    EXPECT_NE(doc.chart, nullptr);
+    testsupport::boxAnswer() = 0;  // Detach
     ungroupSelection(&doc);
+    EXPECT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(doc.chart, nullptr);  // the drawing keeps its objects, not the chart
+    testsupport::boxAnswer() = -1;
     for (int32_t i = 1; i <= count(); ++i) {
         if (obj(i)->type == kObjGroup) {
             EXPECT_EQ(groupElementId(obj(i)), 0);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/lineedit.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/drawing/drawcoord.h"
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objcreate.h"

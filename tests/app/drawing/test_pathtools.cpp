@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/pathtools.h"

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/drawing/drawing_pending.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/mousemodes.h"

@@ -242,6 +242,34 @@ TEST_F(Notebook, OkAppliesEveryPageAndTheUnitLast) {
     EXPECT_NEAR(a.chartGeometry[2], 9.0, 1e-9);
 }
 
+// The Chart page's titles button opens the chart's title dialog on the
+// default titles and keeps what was confirmed there.
+TEST_F(Notebook, TheTitlesButtonEditsTheDefaultTitlesInTheTitleDialog) {
+    resetPrefsSubDialogs();
+    ChartTitleSetting t[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(t[i].text, sizeof t[i].text, "Title %d", i + 1);
+        t[i].font = 3;
+        t[i].size = static_cast<int16_t>(10 + i);
+        t[i].alignment = static_cast<int16_t>(i);
+    }
+    std::string shown;
+    Script s{{[&shown](VyrForm *f) {
+        shown = f->blockName;
+        EXPECT_EQ(text(f, 7), "Title 1");
+        type(f, 7, "Typed");
+        click(f, 21);  // OK
+    }}};
+    s.start();
+    EXPECT_EQ(prefsSubDialogs.titles(&t[0], &t[1], &t[2], kDefaultTitlesMode), 1);
+    EXPECT_TRUE(s.done());
+    EXPECT_EQ(shown, "RSCTITLE");
+    EXPECT_STREQ(t[0].text, "Typed");
+    EXPECT_STREQ(t[1].text, "Title 2");
+    EXPECT_EQ(t[1].size, 11);
+    EXPECT_EQ(t[2].alignment, 2);
+}
+
 TEST_F(Notebook, TheClipboardResolutionIsClampedOnOk) {
     struct Case {
         const char *typed;

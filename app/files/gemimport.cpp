@@ -1,7 +1,9 @@
-// GEM metafile import. The reader is bounded: it never reads past its
-// limit, checks every count before it reads what the count announces, and
-// takes colour indices, font positions and group ids only within their
-// tables; a record with too few points or values for its shape makes nothing.
+// GEM metafile import: the record reader, which keeps the GEM attributes
+// and turns the shapes into drawing objects through the picture builder
+// (picturebuild.h). The reader is bounded: it never reads past its limit,
+// checks every count before it reads what the count announces, and takes
+// colour indices, font positions and group ids only within their tables; a
+// record with too few points or values for its shape makes nothing.
 #include "app/files/gemimport.h"
 
 #include <algorithm>
@@ -13,7 +15,7 @@
 #include <vector>
 
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/objcreate.h"
+#include "app/files/picturebuild.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrprogress.h"
@@ -57,11 +59,10 @@ struct Record {
 class Import {
 public:
     Import(VyrWindow *window, DrawingDoc *doc, VyrFile *file, int64_t budget, int16_t fit, int16_t ownText)
-        : window_(window), doc_(doc), file_(file), left_(budget), fit_(fit), ownText_(ownText) {}
+        : build_(window, doc), doc_(doc), file_(file), left_(budget), fit_(fit), ownText_(ownText) {}
 
     int32_t run(const char *fileName, int16_t centreX, int16_t centreY) {
-        importGroup_ = fit_ ? kImportGroup : 0;
-        doc_->currentGroupId = importGroup_;
+        build_.beginPicture(fit_ ? kImportGroup : 0);
         doc_->attrs.outlineMode = 0;
         for (int i = 0; i < kColourCount; ++i) colours_[i] = i < 16 ? kVdiPalette[i] : VyrRgb{0, 0, 0};
         if (!readHeader()) return kGemImportReadError;
@@ -72,12 +73,11 @@ public:
             result = loop(progress);
         } catch (const Failed &f) {
             result = f.code;
+        } catch (const PictureOutOfMemory &) {
+            result = kGemImportNoMemory;
         }
         vyrProgressClose(progress);
-        if (result > 0 && fit_) {
-            doc_->currentGroupId = 0;
-            createGroupObject(window_, 0, 0, kImportGroup);
-        }
+        if (result > 0) build_.endPicture();
         return result;
     }
 
@@ -230,7 +230,7 @@ private:
     }
 
     // ---- Attributes.
-    DrawAttr &attrs() { return doc_->attrs; }
+    DrawAttr &attrs() { return build_.attrs(); }
     bool colourIndexOk(int16_t i) const { return i >= 0 && i < kColourCount; }
 
     void applyFillRule() {
@@ -336,10 +336,6 @@ private:
     }
 
     // ---- Objects.
-    void fail(int16_t ok) {
-        if (!ok && doc_->outOfMemory) throw Failed{kGemImportNoMemory};
-    }
-
     // Path flags from the values, two to a value, low byte first; points
     // without a flag get none.
     void flagsOf(const Record &r, std::vector<uint8_t> &flags) const {
@@ -349,32 +345,7 @@ private:
                 static_cast<uint8_t>(i % 2 == 0 ? r.values[i / 2] & 0xFF : (r.values[i / 2] >> 8) & 0xFF);
     }
 
-    void pointsObject(const VyrPoint *points, int32_t n, std::vector<uint8_t> *flags) {
-        if (n < 2) return;
-        if (flags) fail(createCurveObject(window_, points, flags->data(), 2 * n));
-        else fail(createPolylineObject(window_, points, 2 * n));
-    }
-
-    void box(const VyrPoint &a, const VyrPoint &b, bool ellipse) {
-        const VyrBox bx{a.x, a.y, b.x, b.y};
-        fail(ellipse ? createRoundRectObject(window_, &bx) : createRectObject(window_, &bx));
-    }
-
-    void arc(const VyrPoint &c, const VyrPoint &r, int16_t start, int16_t end) {
-        fail(createArcObject(window_, c.x, c.y, r.x, r.y, start, end));
-    }
-
-    template <typename F>
-    void withOutline(int16_t outline, bool hollow, F make) {
-        DrawAttr &a = attrs();
-        const int16_t savedOutline = a.outlineMode, savedInterior = a.fill.interior;
-        a.outlineMode = outline;
-        if (hollow) a.fill.interior = 0;
-        make();
-        a.outlineMode = savedOutline;
-        a.fill.interior = savedInterior;
-    }
-
+    // Texts come in the GEM character set unless the file is the program's own.
     void text(const VyrPoint &at, const int16_t *chars, int32_t count) {
         std::string t;
         for (int32_t i = 0; i < count && t.size() < 255; ++i) {
@@ -386,8 +357,8 @@ private:
         char converted[kConvertBuffer] = {};
         std::memcpy(converted, t.data(), t.size());
         if (!ownText_) vyrTextToPm(converted);
-        if (!createTextObject(window_, at.x, at.y, converted) && doc_->outOfMemory) throw Failed{kGemImportNoMemory};
-        doc_->currentGroupId = importGroup_;
+        build_.text(at, converted);
+        build_.intoPictureGroup();
     }
 
     void clearPending() {
@@ -410,14 +381,11 @@ private:
             if (!inArea_) {
                 std::vector<uint8_t> flags;
                 if (r.m > 0) flagsOf(r, flags);
-                withOutline(1, true, [&] { pointsObject(r.points, r.n, r.m > 0 ? &flags : nullptr); });
+                build_.withOutline(1, true, [&] { build_.points(r.points, r.n, r.m > 0 ? &flags : nullptr); });
                 return;
             }
             if (r.n == 2) {
-                withOutline(1, false, [&] {
-                    createLineObjectTo(window_, r.points[0].x, r.points[0].y, kLineOpMoveTo);
-                    fail(createLineObjectTo(window_, r.points[1].x, r.points[1].y, kLineOpLineTo));
-                });
+                build_.withOutline(1, false, [&] { build_.line(r.points[0], r.points[1]); });
                 pendPolygon_ = false;
                 return;
             }
@@ -439,7 +407,7 @@ private:
             applyFillRule();
             std::vector<uint8_t> flags;
             if (r.m > 0) flagsOf(r, flags);
-            pointsObject(r.points, r.n, r.m > 0 ? &flags : nullptr);
+            build_.points(r.points, r.n, r.m > 0 ? &flags : nullptr);
             return;
         }
         if (r.opcode == 8) {
@@ -456,8 +424,8 @@ private:
                 return;
             }
             applyFillRule();
-            if (r.opcode == 114) withOutline(0, false, [&] { box(r.points[0], r.points[1], false); });
-            else box(r.points[0], r.points[1], false);
+            if (r.opcode == 114) build_.withOutline(0, false, [&] { build_.box(r.points[0], r.points[1], false); });
+            else build_.box(r.points[0], r.points[1], false);
             return;
         }
         if (!gdp) return;
@@ -477,8 +445,8 @@ private:
                 return;
             }
             applyFillRule();
-            if (r.sub == 6) withOutline(1, true, [&] { arc(r.points[0], r.points[1], start, end); });
-            else arc(r.points[0], r.points[1], start, end);
+            if (r.sub == 6) build_.withOutline(1, true, [&] { build_.arc(r.points[0], r.points[1], start, end); });
+            else build_.arc(r.points[0], r.points[1], start, end);
             return;
         }
         case 8:
@@ -492,8 +460,8 @@ private:
                 return;
             }
             applyFillRule();
-            if (r.sub == 8) withOutline(1, true, [&] { box(r.points[0], r.points[1], true); });
-            else box(r.points[0], r.points[1], true);
+            if (r.sub == 8) build_.withOutline(1, true, [&] { build_.box(r.points[0], r.points[1], true); });
+            else build_.box(r.points[0], r.points[1], true);
             return;
         case 10:
             if (r.n >= 1 && r.m > 2) text(r.points[0], r.values + 2, r.m - 2);
@@ -505,21 +473,21 @@ private:
     void endArea() {
         applyFillRule();
         if (pendMarker_) {
-            fail(createMarkerObject(window_, markerAt_.x, markerAt_.y, 0));
+            build_.marker(markerAt_);
         } else if (pendPolygon_) {
-            pointsObject(pendPoints_.data(), static_cast<int32_t>(pendPoints_.size()),
+            build_.points(pendPoints_.data(), static_cast<int32_t>(pendPoints_.size()),
                          pendHasFlags_ ? &pendFlags_ : nullptr);
         } else if (pendArc_) {
-            arc(pendA_, pendB_, pendStart_, pendEnd_);
+            build_.arc(pendA_, pendB_, pendStart_, pendEnd_);
         } else if (pendRect_) {
-            box(pendA_, pendB_, false);
+            build_.box(pendA_, pendB_, false);
         } else if (pendEllipse_) {
-            box(pendA_, pendB_, true);
+            build_.box(pendA_, pendB_, true);
         }
         clearPending();
         attrs().outlineMode = savedOutline_;
         inArea_ = false;
-        doc_->currentGroupId = importGroup_;
+        build_.intoPictureGroup();
     }
 
     // A shaded rectangle, circle or pie: the records up to the area's end
@@ -589,12 +557,12 @@ private:
         }
         inArea_ = false;
         const int16_t kind = head.v(0);
-        if (kind == 111 && haveBox) box(lo, hi, false);
-        else if (kind == 117 && haveEllipse) arc(centre, radii, start, end);
-        else if (kind == 115 && haveEllipse) arc(centre, radii, 0, 3600);
+        if (kind == 111 && haveBox) build_.box(lo, hi, false);
+        else if (kind == 117 && haveEllipse) build_.arc(centre, radii, start, end);
+        else if (kind == 115 && haveEllipse) build_.arc(centre, radii, 0, 3600);
         clearPending();
         attrs().outlineMode = savedOutline_;
-        doc_->currentGroupId = importGroup_;
+        build_.intoPictureGroup();
     }
 
     void escape(const Record &r) {
@@ -620,14 +588,14 @@ private:
         case 81: endArea(); break;
         case 102:
             // Members carry the group's handle; anything else stays in the import group.
-            doc_->currentGroupId = r.m >= 2 && r.v(1) > 0 ? static_cast<int16_t>(-r.v(1)) : importGroup_;
+            if (r.m >= 2 && r.v(1) > 0) build_.intoGroup(static_cast<int16_t>(-r.v(1)));
+            else build_.intoPictureGroup();
             break;
         case 103:
             if (r.m >= 4 && r.v(3) > 0) {
-                if (!createGroupObject(window_, r.v(1), r.v(2), static_cast<int16_t>(-r.v(3))) && doc_->outOfMemory)
-                    throw Failed{kGemImportNoMemory};
+                build_.group(r.v(1), r.v(2), static_cast<int16_t>(-r.v(3)));
             }
-            doc_->currentGroupId = importGroup_;
+            build_.intoPictureGroup();
             break;
         case 107:
             if (r.n >= 1) {
@@ -677,14 +645,13 @@ private:
         }
     }
 
-    VyrWindow *window_;
+    PictureBuilder build_;
     DrawingDoc *doc_;
     VyrFile *file_;
     int64_t left_;
     int16_t fit_, ownText_;
     int32_t words_ = 0;
     int16_t header_[kHeaderWords] = {};
-    int16_t importGroup_ = 0;
     VyrRgb colours_[kColourCount];
     int16_t fillIndex_ = 1;
     int density_ = 0;

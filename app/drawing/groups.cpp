@@ -270,6 +270,7 @@ void ungroupSelection(DrawingDoc *doc) {
         });
     refreshSelectionMarks(doc, nullptr);
     vyrMouseRestore();
+    if (dissolving.empty() && !stopped) vyrAlert(kAlertNoGroupSelected, 0);
 }
 
 void removeChartGroups(DrawingDoc *doc, int16_t repaint) {

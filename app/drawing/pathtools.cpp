@@ -393,10 +393,11 @@ void smoothSelection(DrawingDoc *doc) {
     VyrRect area{0, 0, 0, 0};
     selectionBounds(doc->objects, &area, 1);
     refreshSelectionMarks(doc, nullptr);
-    bool changed = false;
+    bool changed = false, found = false;
     for (int32_t i = 1, n = objListCount(doc->objects, 1); i <= n; ++i) {
         auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
         if (!o || objListIsDeleted(o) || !isObjectSelected(o) || o->type != kObjPolyline) continue;
+        found = true;
         // One that cannot be smoothed has said why; the rest stay polylines.
         if (!smoothPolyline(doc, &o)) break;
         changed = true;
@@ -406,6 +407,7 @@ void smoothSelection(DrawingDoc *doc) {
     vyrRectUnion(&area, &after);
     invalidateObjectRect(doc, &area);
     if (changed) doc->modified = 1;
+    if (!found) vyrAlert(kAlertNoPolygonSelected, 0);
 }
 
 void initPathToolSlots(GraphicClass *c) {

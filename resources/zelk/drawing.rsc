@@ -419,3 +419,18 @@ alert 0x16950F02 kAlertToolNotAvailable {
   buttons "OK"
   default 0
 }
+
+# Ungroup and Smooth with a selection they have nothing to work on.
+alert 0x16950091 kAlertNoGroupSelected {
+  icon 1
+  text "The selection holds no group to ungroup."
+  buttons "OK"
+  default 0
+}
+
+alert 0x16950092 kAlertNoPolygonSelected {
+  icon 1
+  text "Only polygons can be smoothed, and the selection holds none."
+  buttons "OK"
+  default 0
+}

@@ -151,7 +151,7 @@ alert 0x0EA10F02 kAlertView3dNotAvailable {
 # objects but no longer knows the chart's data.
 alert 0x0EA10002 kAlertDetachChart {
   icon 2
-  text "Ungrouping a part of the chart detaches the chart from its data.|The chart can then no longer be drawn again or edited as a chart. Detach it?"
+  text "Ungrouping this part detaches the chart from its data.|It can then no longer be drawn again as a chart. Detach it?"
   buttons "Detach|Cancel"
   default 1
 }

@@ -131,6 +131,23 @@ TEST_F(DrawingWindow, WhileBusyCommandsKeysDropsAndClosingAreRefused) {
     EXPECT_DOUBLE_EQ(doc_->zoom, 2.0);
 }
 
+// Until pictures can be inserted, a picture dropped on a drawing says so and
+// leaves the drawing as it was.
+TEST_F(DrawingWindow, ADroppedPictureSaysPicturesCannotBeInsertedYet) {
+    const std::string picture = testpaths::scratchDir() + "/dropped.gem";
+    testpaths::writeFile(picture, std::string("\xFF\xFF\x0F\x00", 4));
+    for (FileType type : {kFileTypeGem, kFileTypeZgf, kFileTypeWmf, kFileTypeMet}) {
+        SCOPED_TRACE(type);
+        boxes().clear();
+        EXPECT_EQ(vyrWinSendEvent(window_, evDragOver, type, 0), 1);
+        EXPECT_EQ(vyrWinSendEvent(window_, evDrop, reinterpret_cast<intptr_t>(picture.c_str()), type), 0);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0], "Pictures cannot be inserted into drawings yet.");
+        EXPECT_EQ(objListCount(doc_->objects, 1), 0);
+        EXPECT_EQ(doc_->modified, 0);
+    }
+}
+
 TEST_F(DrawingWindow, TheCloseQuestionIsAskedOnlyForAModifiedDrawing) {
     EXPECT_EQ(vyrWinSendEvent(window_, evQueryClose, 0, 0), 1);
     EXPECT_TRUE(boxes().empty());

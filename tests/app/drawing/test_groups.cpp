@@ -245,7 +245,7 @@ TEST_F(Groups, UngroupingAChartPartAsksAndDetachesTheWholeChart) {
     testsupport::boxAnswer() = 1;  // Cancel
     ungroupSelection(&doc);  // refused: the axis group stays, and so does the chart
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_NE(drawtest::boxes()[0].find("detaches the chart"), std::string::npos) << drawtest::boxes()[0];
+    EXPECT_NE(drawtest::boxes()[0].find("detaches the chart from its data"), std::string::npos) << drawtest::boxes()[0];
     EXPECT_EQ(axis->type, kObjGroup);
     EXPECT_FALSE(objListIsDeleted(axis));
     EXPECT_NE(doc.chart, nullptr);

@@ -161,18 +161,35 @@ int16_t partnerOf(int16_t a) {
 }
 }  // namespace
 
-int16_t axisDialog(VyrWindow *window, int16_t a) {
-    ChartDef *chart = chartBeingEdited(window);
-    if (!chart || a < 1 || a > kChartAxisCount) return 0;
-    ChartAxis &axis = chart->axis(a);
+namespace {
+
+// One run of the dialog over axis a: its forms, the working copies the
+// pages' callbacks edit, and the numbers each page was given.
+struct AxisDialogRun {
+    AxisDialogRun(VyrWindow *win, ChartDef *c, int16_t id)
+        : window(win), chart(c), a(id), axis(c->axis(id)), scale(&d.scale), lines(&d.lines), text(&d.text) {}
+    VyrWindow *window;
+    ChartDef *chart;
+    int16_t a;
+    ChartAxis &axis;
     Dialog d;
+    Work w{};
+    ShownNumbers scale, lines, text;
+    bool labelsInverted = false, U = false;
+    int16_t R = 1, entryShown = 0, ticksShown = 0;
+    char unit[kUnitNameMax] = {};
+};
+
+bool loadAxisForms(AxisDialogRun &r) {
+    Dialog &d = r.d;
     if (!vyrFormLoad(&d.frame, "RSCAXIS", 0, dialogCheck) || !vyrFormLoad(&d.scale, "RSCAXIS", 1, scalePageEvent) ||
         !vyrFormLoad(&d.lines, "RSCAXIS", 2, linesPageEvent) || !vyrFormLoad(&d.text, "RSCAXIS", 3, textPageEvent)) {
         freeForms(d);
-        return 0;
+        return false;
     }
-    Work w{};
-    w.window = window;
+    const ChartAxis &axis = r.axis;
+    Work &w = r.w;
+    w.window = r.window;
     w.labelFont = axis.labelFont;
     w.labelSize = axis.labelFontSize;
     w.labelColour = axis.labelColour;
@@ -181,14 +198,15 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     w.titleColour = axis.titleColour;
     w.lineA = {axis.lineStyleA.width, axis.lineStyleA.type, axis.lineStyleA.colour};
     w.lineB = {worldToUnits(axis.lineStyleB.width / 100.0), axis.lineStyleB.type, axis.lineStyleB.colour};
-    w.unit = drawingOf(window) ? drawingOf(window)->unit : kUnitCm;
-    w.yAxis = a >= 4 && a <= 19;
+    w.unit = drawingOf(r.window) ? drawingOf(r.window)->unit : kUnitCm;
+    w.yAxis = r.a >= 4 && r.a <= 19;
     d.frame.userData = &d;
     d.scale.userData = d.lines.userData = d.text.userData = &w;
     d.scale.helpPanel = kHelpPages[0];
     d.lines.helpPanel = kHelpPages[1];
     d.text.helpPanel = kHelpPages[2];
 
+    const int16_t a = r.a;
     char word[64], caption[96];
     vyrGetStringCopy(kStrAxisWord, word, sizeof word);
     const int16_t shown = a <= 3 ? a : a <= 19 ? static_cast<int16_t>(a - 3) : static_cast<int16_t>(a - 19);
@@ -196,109 +214,95 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
                                                                                               : kStrAxisCaptionZ),
                   word, shown);
     vyrObjSetText(&d.frame, 1, caption);
+    r.labelsInverted = axis.labelSide == 1;
+    r.U = depthAxisChart(r.chart);
+    r.R = a <= 3 && axis.polarWords[3] > 0 ? 0 : 1;
+    docUnitName(r.window, r.unit);
+    return true;
+}
 
-    const bool labelsInverted = axis.labelSide == 1;
-    const int16_t k = chart->kind, s = chart->subkind;
-    const bool U = depthAxisChart(chart);
-    int16_t R = a <= 3 && axis.polarWords[3] > 0 ? 0 : 1;
-    char unit[kUnitNameMax];
-    docUnitName(window, unit);
-
-    // Scale page.
-    ShownNumbers scale(&d.scale);
+bool showScalePage(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    const ChartAxis &axis = r.axis;
+    ShownNumbers &scale = r.scale;
+    const int16_t k = r.chart->kind, s = r.chart->subkind;
     vyrObjSelect(&d.scale, kAutoTicks, axis.scaled ? 1 : 0);
     vyrObjEnableList(&d.scale, kManualTicks, axis.scaled ? 0 : 1);
     const int16_t rangeObjects[] = {kMin, kMax, kLength, kLengthUnit, -1};
-    vyrObjEnableList(&d.scale, rangeObjects, R);
+    vyrObjEnableList(&d.scale, rangeObjects, r.R);
     if (isSpecial(k, s, kSpecialTriangle)) {
         vyrObjEnable(&d.scale, kMin, 0);
         vyrObjEnable(&d.scale, kMax, 0);
-        if (w.yAxis) {
+        if (r.w.yAxis) {
             vyrObjEnable(&d.scale, kLength, 0);
             vyrObjEnable(&d.scale, kLengthUnit, 0);
         }
     }
-    scale.show(kLength, "%-.3g", cmToDocUnit(window, axis.length));
+    scale.show(kLength, "%-.3g", cmToDocUnit(r.window, axis.length));
     scale.showAuto(kMin, axis.minimum, axis.exponentLabels);
     scale.showAuto(kMax, axis.maximum, axis.exponentLabels);
     scale.showAuto(kOrigin, axis.originValue, axis.exponentLabels);
     scale.showAuto(kStep, axis.tickStep, axis.exponentLabels);
-    vyrObjSetText(&d.scale, kLengthUnit, unit);
+    vyrObjSetText(&d.scale, kLengthUnit, r.unit);
     vyrObjSetInt(&d.scale, kDecimals, axis.scaleCount);
     vyrObjSetInt(&d.scale, kMinor, axis.subdivisions + 1);
     d.list.form = &d.scale;
-    if (!vyrListAttach(&d.list, &d.scale, kScaleType)) {
-        freeForms(d);
-        return 0;
-    }
+    if (!vyrListAttach(&d.list, &d.scale, kScaleType)) return false;
     for (int16_t i = 0; i < 4; ++i)
-        if (!vyrListInsert(&d.list, i, vyrGetString(kStrScaleLinear + static_cast<StringId>(i)))) {
-            freeForms(d);
-            return 0;
-        }
-    const int16_t entryShown = scaleEntry(axis);
-    vyrListSelect(&d.list, entryShown, 1);
+        if (!vyrListInsert(&d.list, i, vyrGetString(kStrScaleLinear + static_cast<StringId>(i)))) return false;
+    r.entryShown = scaleEntry(axis);
+    vyrListSelect(&d.list, r.entryShown, 1);
+    return true;
+}
 
-    // Lines page.
-    ShownNumbers lines(&d.lines);
+void showLinesPage(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    const ChartAxis &axis = r.axis;
+    const int16_t a = r.a;
     vyrObjSelect(&d.lines, kGrid, axis.gridLines ? 1 : 0);
-    const int16_t ticksShown = labelsInverted ? (axis.ticksPositive ? 0 : 1) : (axis.ticksPositive ? 1 : 0);
-    vyrObjSelect(&d.lines, kTicksPositive, ticksShown);
+    r.ticksShown = r.labelsInverted ? (axis.ticksPositive ? 0 : 1) : (axis.ticksPositive ? 1 : 0);
+    vyrObjSelect(&d.lines, kTicksPositive, r.ticksShown);
     vyrObjSelect(&d.lines, kFarSide, axis.farSideCopy ? 1 : 0);
     vyrObjSelect(&d.lines, kWallBox, axis.wallBox ? 1 : 0);
     vyrObjEnable(&d.lines, kGridStyle, axis.gridLines ? 1 : 0);
     const int16_t wallObjects[] = {5, 7, 6, 8, -1};
-    vyrObjEnableList(&d.lines, wallObjects, U ? 1 : 0);
-    vyrObjEnable(&d.lines, kFarSide, U && (a == 1 || a == 5) ? 0 : 1);
-    if (k == kKindPolar && w.yAxis) {
-        R = 0;
+    vyrObjEnableList(&d.lines, wallObjects, r.U ? 1 : 0);
+    vyrObjEnable(&d.lines, kFarSide, r.U && (a == 1 || a == 5) ? 0 : 1);
+    if (r.chart->kind == kKindPolar && r.w.yAxis) {
+        r.R = 0;
         vyrObjEnable(&d.lines, kFarSide, 0);
     }
-    vyrObjEnable(&d.lines, kAxisStyle, R);
-    vyrObjSetText(&d.lines, kTickUnit, unit);
-    vyrObjSetText(&d.lines, kWallUnit, unit);
-    lines.show(kWallThickness, "%-.2g", cmToDocUnit(window, axis.wallThickness));
-    lines.show(kTickLength, "%-.2g", cmToDocUnit(window, axis.tickLength));
+    vyrObjEnable(&d.lines, kAxisStyle, r.R);
+    vyrObjSetText(&d.lines, kTickUnit, r.unit);
+    vyrObjSetText(&d.lines, kWallUnit, r.unit);
+    r.lines.show(kWallThickness, "%-.2g", cmToDocUnit(r.window, axis.wallThickness));
+    r.lines.show(kTickLength, "%-.2g", cmToDocUnit(r.window, axis.tickLength));
+}
 
-    // Text page.
-    ShownNumbers text(&d.text);
-    vyrObjSetText(&d.text, kDistanceUnit, unit);
+void showTextPage(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    const ChartAxis &axis = r.axis;
+    vyrObjSetText(&d.text, kDistanceUnit, r.unit);
     vyrObjSelect(&d.text, kExponent, axis.exponentLabels ? 1 : 0);
     vyrObjSelect(&d.text, kDecimalPoint, axis.decimalPoint ? 1 : 0);
-    text.show(kLabelDistance, "%-.2g", cmToDocUnit(window, axis.labelDistance));
+    r.text.show(kLabelDistance, "%-.2g", cmToDocUnit(r.window, axis.labelDistance));
     for (int i = 0; i < 5; ++i)
         if (axis.titleOption == kTitleOptions[i]) vyrObjSelect(&d.text, kTitleRadios[i], 1);
     vyrObjSetTextLimit(&d.text, kTitleText, kAxisTitleBuffer - 1);
     vyrObjSetText(&d.text, kTitleText, axis.titleText ? axis.titleText->c_str() : "");
+}
 
-    if (!vyrFormAddPage(&d.frame, kFrameNotebook, &d.scale) || !vyrFormAddPage(&d.frame, kFrameNotebook, &d.lines) ||
-        !vyrFormAddPage(&d.frame, kFrameNotebook, &d.text)) {
-        freeForms(d);
-        return 0;
-    }
-    vyrObjNotebookTurn(&d.frame, kFrameNotebook, axisDialogPage);
-    const int16_t exit = vyrFormDo(&d.frame, 0);
-    const int16_t page = vyrObjGetListSel(&d.frame, kFrameNotebook);
-    if (page >= 0) axisDialogPage = page;
-    if (exit != kFrameOk) {
-        freeForms(d);
-        return 0;
-    }
+// Switches that still show what they were given keep the stored word.
+int16_t flag(VyrForm *f, int16_t n, int16_t stored) {
+    const int16_t on = selected(f, n);
+    return on == (stored ? 1 : 0) ? stored : on;
+}
 
-    // Switches that still show what they were given keep the stored word.
-    auto flag = [](VyrForm *f, int16_t n, int16_t stored) {
-        const int16_t on = selected(f, n);
-        return on == (stored ? 1 : 0) ? stored : on;
-    };
-    auto length = [&](ShownNumbers &nums, int16_t n, double stored) {
-        return nums.keep(n, stored, docUnitToCm, window);
-    };
-    axis.exponentLabels = flag(&d.text, kExponent, axis.exponentLabels);
-    axis.decimalPoint = flag(&d.text, kDecimalPoint, axis.decimalPoint);
-    axis.labelDistance = length(text, kLabelDistance, axis.labelDistance);
-    char title[kAxisTitleBuffer];
-    vyrObjGetText(&d.text, kTitleText, title, kAxisTitleBuffer);
-
+void takeScalePage(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    ChartAxis &axis = r.axis;
+    VyrWindow *window = r.window;
+    ShownNumbers &scale = r.scale;
     axis.scaled = flag(&d.scale, kAutoTicks, axis.scaled);
     if (!scale.unchanged(kLength)) axis.length = clampLength(docUnitToCm(window, vyrObjGetReal(&d.scale, kLength)));
     // Minimum and maximum may have been exchanged: each keeps its own stored value only while it shows it.
@@ -328,13 +332,21 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     axis.originValue = scale.keep(kOrigin, axis.originValue, nullptr, window);
     const int32_t minor = vyrObjGetInt(&d.scale, kMinor) - 1;
     if (minor != axis.subdivisions) axis.subdivisions = static_cast<int16_t>(minor < 0 ? 0 : minor);
+}
 
+void takeLinesPage(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    ChartAxis &axis = r.axis;
     axis.gridLines = flag(&d.lines, kGrid, axis.gridLines);
     const int16_t ticks = selected(&d.lines, kTicksPositive);
-    if (ticks != ticksShown) axis.ticksPositive = labelsInverted ? (ticks ? 0 : 1) : ticks;
+    if (ticks != r.ticksShown) axis.ticksPositive = r.labelsInverted ? (ticks ? 0 : 1) : ticks;
     axis.farSideCopy = flag(&d.lines, kFarSide, axis.farSideCopy);
     axis.wallBox = flag(&d.lines, kWallBox, axis.wallBox);
+}
 
+void takeTitlePosition(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    ChartAxis &axis = r.axis;
     int16_t option = 1;
     for (int i = 4; i >= 1; --i)
         if (selected(&d.text, kTitleRadios[i])) {
@@ -345,18 +357,24 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     for (int i = 0; i < 5; ++i) optionShown |= axis.titleOption == kTitleOptions[i];
     // A stored position no radio button shows stays while none is chosen.
     bool anyChosen = false;
-    for (int16_t r : kTitleRadios) anyChosen |= selected(&d.text, r) != 0;
+    for (int16_t radio : kTitleRadios) anyChosen |= selected(&d.text, radio) != 0;
     if (optionShown || anyChosen) axis.titleOption = option;
+}
 
-    if (!lines.unchanged(kTickLength)) {
+// Tick length, wall thickness, fonts, pens and the scale type.
+void takeStyles(AxisDialogRun &r) {
+    Dialog &d = r.d;
+    ChartAxis &axis = r.axis;
+    VyrWindow *window = r.window;
+    const Work &w = r.w;
+    if (!r.lines.unchanged(kTickLength)) {
         axis.tickLength = docUnitToCm(window, vyrObjGetReal(&d.lines, kTickLength));
-        if (U) axis.tickLength = std::fabs(axis.tickLength);
+        if (r.U) axis.tickLength = std::fabs(axis.tickLength);
     }
-    if (!lines.unchanged(kWallThickness)) {
+    if (!r.lines.unchanged(kWallThickness)) {
         axis.wallThickness = std::fabs(docUnitToCm(window, vyrObjGetReal(&d.lines, kWallThickness)));
         if (axis.wallThickness < 0.001) axis.wallThickness = 0.001;
     }
-
     axis.labelFont = w.labelFont;
     axis.labelFontSize = w.labelSize;
     axis.labelColour = w.labelColour;
@@ -368,18 +386,57 @@ int16_t axisDialog(VyrWindow *window, int16_t a) {
     axis.lineStyleB.type = w.lineB.type;
     axis.lineStyleB.colour = w.lineB.colour;
     axis.lineStyleA = {w.lineA.width, w.lineA.type, w.lineA.colour};
-    axis.scaleMode = a;
-
+    axis.scaleMode = r.a;
     const int16_t entry = vyrListGetSel(&d.list);
-    if (entry != entryShown) {
+    if (entry != r.entryShown) {
         axis.logarithmic = 1;
         if (entry == 0) axis.logarithmic = 0;
         if (entry == 1) axis.logKind = kLogBase10;
         if (entry == 2) axis.logKind = kLogNatural;
         if (entry == 3) axis.logKind = kLogBase2;
     }
-    if (k != kKindProfile)
-        if (const int16_t p = partnerOf(a)) chart->axis(p).length = axis.length;
+    if (r.chart->kind != kKindProfile)
+        if (const int16_t p = partnerOf(r.a)) r.chart->axis(p).length = axis.length;
+}
+
+}  // namespace
+
+int16_t axisDialog(VyrWindow *window, int16_t a) {
+    ChartDef *chart = chartBeingEdited(window);
+    if (!chart || a < 1 || a > kChartAxisCount) return 0;
+    AxisDialogRun r(window, chart, a);
+    Dialog &d = r.d;
+    ChartAxis &axis = r.axis;
+    if (!loadAxisForms(r)) return 0;
+    if (!showScalePage(r)) {
+        freeForms(d);
+        return 0;
+    }
+    showLinesPage(r);
+    showTextPage(r);
+    if (!vyrFormAddPage(&d.frame, kFrameNotebook, &d.scale) || !vyrFormAddPage(&d.frame, kFrameNotebook, &d.lines) ||
+        !vyrFormAddPage(&d.frame, kFrameNotebook, &d.text)) {
+        freeForms(d);
+        return 0;
+    }
+    vyrObjNotebookTurn(&d.frame, kFrameNotebook, axisDialogPage);
+    const int16_t exit = vyrFormDo(&d.frame, 0);
+    const int16_t page = vyrObjGetListSel(&d.frame, kFrameNotebook);
+    if (page >= 0) axisDialogPage = page;
+    if (exit != kFrameOk) {
+        freeForms(d);
+        return 0;
+    }
+
+    axis.exponentLabels = flag(&d.text, kExponent, axis.exponentLabels);
+    axis.decimalPoint = flag(&d.text, kDecimalPoint, axis.decimalPoint);
+    axis.labelDistance = r.text.keep(kLabelDistance, axis.labelDistance, docUnitToCm, window);
+    char title[kAxisTitleBuffer];
+    vyrObjGetText(&d.text, kTitleText, title, kAxisTitleBuffer);
+    takeScalePage(r);
+    takeLinesPage(r);
+    takeTitlePosition(r);
+    takeStyles(r);
 
     bool stored = true;
     try {

@@ -262,6 +262,138 @@ int16_t valueToAxisPos(const ChartAxis *axis, double scale, double value, double
     return 1;
 }
 
+namespace {
+
+// The frame of one axis drawing: where it runs, its ticks' lengths and
+// offsets, and the gap to its labels.
+AxisFrame axisFrameOf(ChartDef *chart, ChartAxis *axis, int16_t id, int16_t wall, int16_t threeD) {
+    AxisFrame f{chart, axis, id, wall, threeD, axisIsVertical(axis), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (f.vertical) {
+        f.start = axis->placement[1];
+        f.across = axis->placement[0];
+        f.farSide = axis->scaleExtra[0];
+        f.farEnd = axis->scaleExtra[1];
+    } else {
+        f.start = axis->placement[0];
+        f.across = axis->placement[1];
+        f.farSide = axis->scaleExtra[1];
+        f.farEnd = axis->scaleExtra[0];
+    }
+    f.depth = axis->placement[2];
+    f.farDepth = axis->scaleExtra[2];
+    f.end = f.start + axis->length;
+    const double half = axis->tickLength / 2;
+    f.tick = axis->ticksPositive ? half : -half;
+    f.t2 = 2 * f.tick;
+    f.off1 = f.off2 = f.across;
+    const bool crossing = !threeD && axis->tickLength < 0;
+    if (crossing) {
+        const double dir = axis->ticksPositive ? 1.0 : -1.0;
+        f.off1 += dir * std::fabs(f.tick);
+        f.off2 += dir * std::fabs(f.tick / 2);
+    }
+    const double outward = axis->labelSide == 1 ? 1.0 : -1.0;
+    f.gap = outward * axis->labelDistance;
+    const bool towardLabels = (axis->ticksPositive != 0) == (axis->labelSide == 1);
+    if (crossing)
+        f.gap += outward * std::fabs(half);
+    else if (towardLabels)
+        f.gap += outward * std::fabs(axis->tickLength);
+    f.side = axis->labelSide == 1 ? 0 : 1;
+    return f;
+}
+
+// A 3D chart's upright axis stands on its wall, or on its edge lines
+// without one.
+void drawAxisWall(AxisFrame &f) {
+    ChartAxis *axis = f.axis;
+    if (f.threeD && f.vertical) {
+        sceneSetPickId(frameElementOf(f.id), 0);
+        sceneSetPen(static_cast<int16_t>(axis->lineStyleB.width / 6), 1);
+        if (f.wall > kWallPlain && axis->wallBox) {
+            sceneSetFillPattern(255);
+            double w = axis->wallThickness * (axis->ticksPositive ? 1 : -1);
+            int32_t box;
+            if (f.wall != kWallSide)
+                box = sceneAddBoxD(f.across + w, f.start, f.depth, -w, axis->length,
+                                   w * axis->farSideCopy + f.farDepth - f.depth);
+            else
+                box = sceneAddBoxD(axis->scaleExtra[0], axis->scaleExtra[1], f.farDepth,
+                                   axis->placement[0] - axis->scaleExtra[0], axis->length, -w);
+            if (box > 0) sceneSetLinkId(f.wall != kWallSide ? box : box - 1);
+        } else if (axis->gridLines || axis->wallBox) {
+            setAxisPen(axis->lineStyleA);
+            sceneAddLineD(f.across, f.start, f.depth, f.farSide, f.farEnd, f.farDepth);
+            if (axis->gridLines) sceneAddLineD(f.across, f.end, f.farDepth, f.across, f.start, f.farDepth);
+        }
+    } else if (f.threeD && f.wall > kWallPlain) {
+        sceneSetFillPattern(255);
+    }
+}
+
+// The mirrored copy on the far side of the frame: ticks inward, no grid,
+// no labels (a profile chart's copy has its labels on the other side).
+void drawFarSideCopy(AxisFrame &f) {
+    ChartAxis *axis = f.axis;
+    ChartDef *chart = f.chart;
+    ChartAxis saved = *axis;
+    if (f.vertical)
+        axis->placement[0] = axis->scaleExtra[0];
+    else
+        axis->placement[1] = axis->scaleExtra[1];
+    axis->gridLines = 0;
+    axis->ticksPositive = axis->ticksPositive ? 0 : 1;
+    axis->farSideCopy = 0;
+    axis->labelSide = chart->kind == kKindProfile ? (axis->labelSide == 0 ? 1 : 0) : -1;
+    drawAxis(f.wall, axis, f.id, chart, f.threeD);
+    *axis = saved;
+    sceneSetTextFont(chart, axis->labelFont, axis->labelFontSize, 0);
+    sceneSetPickId(f.id, 0);
+}
+
+// The two reference lines and the value line across the plot.
+void drawReferenceLines(AxisFrame &f) {
+    ChartAxis *axis = f.axis;
+    sceneSetPickId(frameElementOf(f.id), 0);
+    sceneSetPen(axis->refLinePen.width, axis->refLinePen.style);
+    if (axis->refLine1 < kChartMissing) referenceLine(f, axis->refLine1);
+    if (axis->refLine2 < kChartMissing) referenceLine(f, axis->refLine2);
+    if (f.chart->xyVariant > 0 && axis->valueLine < kChartMissing &&
+        within(axis->valueLine, axis->minimum, axis->maximum)) {
+        sceneSetPen(axis->valueLinePen.width, axis->valueLinePen.style);
+        const double scale = axis->logarithmic ? axis->length / (logOfKind(axis->logKind, axis->maximum) -
+                                                                  logOfKind(axis->logKind, axis->minimum))
+                                               : axis->length / (axis->maximum - axis->minimum);
+        double p;
+        if (valueToAxisPos(axis, scale, axis->valueLine, f.start, &p)) referenceLine(f, p);
+    }
+}
+
+// The axis line and, where the chart shows one, its title.
+void drawAxisLineAndTitle(AxisFrame &f) {
+    ChartAxis *axis = f.axis;
+    ChartDef *chart = f.chart;
+    const int16_t id = f.id;
+    sceneSetPickId(id, 0);
+    setAxisPen(axis->lineStyleA);
+    line(f, f.end, f.across, f.depth, f.start, f.across, f.depth);
+    if (!titleShown(f)) return;
+    sceneSetPickId(axisTitleElementOf(id), 0);
+    addPickEntry(axisTitleElementOf(id), 0, 4, kElementChart);
+    if (f.vertical) {
+        if (axis->scaleMode < 6)
+            drawAxisTitle(f.wall, axis, f.gap, f.widest, f.across, f.start, axis->length, chart, f.threeD);
+    } else if (axis->scaleMode < 3 || axis->scaleMode == 20) {
+        sceneSetTextFont(chart, axis->labelFont, axis->labelFontSize, 0);
+        double lw = 0.0, lh = 0.0;
+        chartTextExtent(chart, "1", &lw, &lh);
+        if (axis->scaleMode == 1) lh = -lh;
+        drawXAxisTitle(f.wall, axis, f.gap + lh, f.start, f.across, axis->length, chart, f.threeD);
+    }
+}
+
+}  // namespace
+
 void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_t threeD) {
     const int32_t link = threeD ? sceneState.linkId : 0;
     const int16_t face = sceneState.textFace, size = sceneState.textSize;
@@ -271,6 +403,7 @@ void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_
     sceneSetFillMode(1);
     sceneSetFilled(0);
     const int32_t firstRecord = chartScene.count() + 1;
+    // A depth axis is drawn at the origin and turned into place afterwards.
     const bool depthAxis = axis->scaleMode == kAxisZ || axis->scaleMode == kAxisZ2;
     double placement[3], extra[3];
     std::copy(axis->placement, axis->placement + 3, placement);
@@ -292,66 +425,13 @@ void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_
     };
     calcTickStep(chart, axis);
     if (axis->exponentLabels) axis->scaled = 0;
-    AxisFrame f{chart, axis, id, wall, threeD, axisIsVertical(axis), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (f.vertical) {
-        f.start = axis->placement[1];
-        f.across = axis->placement[0];
-        f.farSide = axis->scaleExtra[0];
-        f.farEnd = axis->scaleExtra[1];
-    } else {
-        f.start = axis->placement[0];
-        f.across = axis->placement[1];
-        f.farSide = axis->scaleExtra[1];
-        f.farEnd = axis->scaleExtra[0];
-    }
-    f.depth = axis->placement[2];
-    f.farDepth = axis->scaleExtra[2];
-    f.end = f.start + axis->length;
     if (!(std::fabs(axis->minimum - axis->maximum) >= kAxisTinyRange)) {
         restore();
         return;
     }
-    const double half = axis->tickLength / 2;
-    f.tick = axis->ticksPositive ? half : -half;
-    f.t2 = 2 * f.tick;
-    f.off1 = f.off2 = f.across;
-    const bool crossing = !threeD && axis->tickLength < 0;
-    if (crossing) {
-        const double dir = axis->ticksPositive ? 1.0 : -1.0;
-        f.off1 += dir * std::fabs(f.tick);
-        f.off2 += dir * std::fabs(f.tick / 2);
-    }
-    const double outward = axis->labelSide == 1 ? 1.0 : -1.0;
-    f.gap = outward * axis->labelDistance;
-    const bool towardLabels = (axis->ticksPositive != 0) == (axis->labelSide == 1);
-    if (crossing)
-        f.gap += outward * std::fabs(half);
-    else if (towardLabels)
-        f.gap += outward * std::fabs(axis->tickLength);
-    f.side = axis->labelSide == 1 ? 0 : 1;
+    AxisFrame f = axisFrameOf(chart, axis, id, wall, threeD);
     setAxisPen(axis->lineStyleA);
-    if (threeD && f.vertical) {
-        sceneSetPickId(frameElementOf(id), 0);
-        sceneSetPen(static_cast<int16_t>(axis->lineStyleB.width / 6), 1);
-        if (wall > kWallPlain && axis->wallBox) {
-            sceneSetFillPattern(255);
-            double w = axis->wallThickness * (axis->ticksPositive ? 1 : -1);
-            int32_t box;
-            if (wall != kWallSide)
-                box = sceneAddBoxD(f.across + w, f.start, f.depth, -w, axis->length,
-                                   w * axis->farSideCopy + f.farDepth - f.depth);
-            else
-                box = sceneAddBoxD(axis->scaleExtra[0], axis->scaleExtra[1], f.farDepth,
-                                   axis->placement[0] - axis->scaleExtra[0], axis->length, -w);
-            if (box > 0) sceneSetLinkId(wall != kWallSide ? box : box - 1);
-        } else if (axis->gridLines || axis->wallBox) {
-            setAxisPen(axis->lineStyleA);
-            sceneAddLineD(f.across, f.start, f.depth, f.farSide, f.farEnd, f.farDepth);
-            if (axis->gridLines) sceneAddLineD(f.across, f.end, f.farDepth, f.across, f.start, f.farDepth);
-        }
-    } else if (threeD && wall > kWallPlain) {
-        sceneSetFillPattern(255);
-    }
+    drawAxisWall(f);
     sceneSetPickId(id, 0);
     setAxisPen(axis->lineStyleA);
     clearTickPos(axis);
@@ -360,50 +440,9 @@ void drawAxis(int16_t wall, ChartAxis *axis, int16_t id, ChartDef *chart, int16_
         drawLogTicks(f);
     else
         drawLinearTicks(f);
-    if (axis->farSideCopy && wall == kWallPlain) {
-        ChartAxis saved = *axis;
-        if (f.vertical)
-            axis->placement[0] = axis->scaleExtra[0];
-        else
-            axis->placement[1] = axis->scaleExtra[1];
-        axis->gridLines = 0;
-        axis->ticksPositive = axis->ticksPositive ? 0 : 1;
-        axis->farSideCopy = 0;
-        axis->labelSide = chart->kind == kKindProfile ? (axis->labelSide == 0 ? 1 : 0) : -1;
-        drawAxis(wall, axis, id, chart, threeD);
-        *axis = saved;
-        sceneSetTextFont(chart, axis->labelFont, axis->labelFontSize, 0);
-        sceneSetPickId(id, 0);
-    }
-    sceneSetPickId(frameElementOf(id), 0);
-    sceneSetPen(axis->refLinePen.width, axis->refLinePen.style);
-    if (axis->refLine1 < kChartMissing) referenceLine(f, axis->refLine1);
-    if (axis->refLine2 < kChartMissing) referenceLine(f, axis->refLine2);
-    if (chart->xyVariant > 0 && axis->valueLine < kChartMissing && within(axis->valueLine, axis->minimum, axis->maximum)) {
-        sceneSetPen(axis->valueLinePen.width, axis->valueLinePen.style);
-        const double scale = axis->logarithmic ? axis->length / (logOfKind(axis->logKind, axis->maximum) -
-                                                                  logOfKind(axis->logKind, axis->minimum))
-                                               : axis->length / (axis->maximum - axis->minimum);
-        double p;
-        if (valueToAxisPos(axis, scale, axis->valueLine, f.start, &p)) referenceLine(f, p);
-    }
-    sceneSetPickId(id, 0);
-    setAxisPen(axis->lineStyleA);
-    line(f, f.end, f.across, f.depth, f.start, f.across, f.depth);
-    if (titleShown(f)) {
-        sceneSetPickId(axisTitleElementOf(id), 0);
-        addPickEntry(axisTitleElementOf(id), 0, 4, kElementChart);
-        if (f.vertical) {
-            if (axis->scaleMode < 6)
-                drawAxisTitle(wall, axis, f.gap, f.widest, f.across, f.start, axis->length, chart, threeD);
-        } else if (axis->scaleMode < 3 || axis->scaleMode == 20) {
-            sceneSetTextFont(chart, axis->labelFont, axis->labelFontSize, 0);
-            double lw = 0.0, lh = 0.0;
-            chartTextExtent(chart, "1", &lw, &lh);
-            if (axis->scaleMode == 1) lh = -lh;
-            drawXAxisTitle(wall, axis, f.gap + lh, f.start, f.across, axis->length, chart, threeD);
-        }
-    }
+    if (axis->farSideCopy && wall == kWallPlain) drawFarSideCopy(f);
+    drawReferenceLines(f);
+    drawAxisLineAndTitle(f);
     if (depthAxis && chartScene.recording && !chartOutOfMemory) {
         const double angles[3] = {sceneView.angles[0], sceneView.angles[1], sceneView.angles[2]};
         sceneView.angles[0] = 0.0;

@@ -48,6 +48,11 @@ void line(const AxisFrame &f, double a1, double c1, double z1, double a2, double
 }
 
 void setAxisPen(const ChartAxisLine &pen) { sceneSetPen(static_cast<int16_t>(pen.width / 6), pen.type ? pen.type : 1); }
+// The grid's width word is the pen width itself, as the category grid and
+// the radar web take it; at least the thinnest pen, which is never dropped.
+void setGridPen(const ChartAxisLine &pen) {
+    sceneSetPen(std::max<int16_t>(pen.width, 1), pen.type ? pen.type : 1);
+}
 
 // A grid line across the plot, or a ring in a polar layout.
 void gridAt(AxisFrame &f, double pos, bool minor) {
@@ -56,7 +61,7 @@ void gridAt(AxisFrame &f, double pos, bool minor) {
     const int16_t polar = a->polarWords[3];
     if (polar != 0 && !(f.vertical && polar >= 1 && polar <= 14)) return;
     sceneSetPickId(frameElementOf(f.id), 0);
-    setAxisPen(a->lineStyleB);
+    setGridPen(a->lineStyleB);
     const int32_t link = sceneState.linkId;
     sceneSetLinkId(0);
     if (polar != 0) {

@@ -53,9 +53,11 @@ int16_t rangeOfColumns(const ChartDef *chart, const std::vector<int32_t> &column
     return any ? 1 : 0;
 }
 
-void layOutAxis(ChartAxis &a, int16_t id, int16_t farSide) {
+// A first layout starts the X axes without grid lines; a Y axis keeps its
+// grid unless the chart has no room for it.
+void layOutAxis(ChartAxis &a, int16_t id, int16_t farSide, bool clearGrid) {
     a.scaleMode = id;
-    a.gridLines = 0;
+    if (clearGrid) a.gridLines = 0;
     a.labelSide = farSide;
     a.ticksPositive = farSide;
     a.farSideCopy = 0;
@@ -204,7 +206,7 @@ int16_t scaleXAxes(XyDrawing &w) {
         if (k.nXR == 0) ax2.scaleMode = 0;
     }
     if ((nX == 0 || k.nXL > 0) && ax.scaleMode == 0) {
-        layOutAxis(ax, kAxisX, 0);
+        layOutAxis(ax, kAxisX, 0, true);
         if (w.is3d) {
             ax.wallBox = 1;
         } else {
@@ -213,7 +215,7 @@ int16_t scaleXAxes(XyDrawing &w) {
         w.rescaleX = 1;
     }
     if (k.nXR > 0 && ax2.scaleMode == 0) {
-        layOutAxis(ax2, kAxisX2, 1);
+        layOutAxis(ax2, kAxisX2, 1, true);
         w.rescaleX = 1;
     }
     if (nX == 0) {
@@ -286,7 +288,8 @@ int16_t scaleYAxes(XyDrawing &w) {
     for (auto [axis, id, count, side] :
          {std::tuple{&ay, kAxisY, k.nYL, int16_t{0}}, std::tuple{&ay2, kAxisY2, k.nYR, int16_t{1}}}) {
         if (count == 0 || axis->scaleMode != 0) continue;
-        layOutAxis(*axis, id, side);
+        // Flat step charts and vector plots start without a Y grid.
+        layOutAxis(*axis, id, side, (w.mode == 1 && !w.is3d) || w.isVector);
         w.rescaleY = 1;
         if (w.is3d) {
             axis->wallBox = 1;

@@ -256,6 +256,65 @@ TEST_F(XyScene, TheRightSetTakesItsOwnXColumnAndErrorColumns) {
     EXPECT_EQ(chart.seriesLineColour[4].red + chart.seriesLineColour[4].green + chart.seriesLineColour[4].blue, 0);
 }
 
+// The grid runs across the frame from each major tick: a new line chart has
+// its Y grid, a step or two-set chart none, and an X grid the user ticks is
+// drawn on the next drawing.
+TEST_F(XyScene, GridLinesAreDrawnWhereTheAxisKeepsThem) {
+    struct Case {
+        const char *what;
+        int16_t kind, mode;
+        bool rightSet;
+        bool yGrid;
+    } cases[] = {
+        {"lines", 1, 0, false, true},
+        {"steps", 1, 1, false, false},
+        {"two Y sets", 1, 0, true, false},
+        {"3D steps", 8, 1, false, true},
+    };
+    for (const Case &c : cases) {
+        ChartDef one;
+        initChartDef(&one);
+        initSeriesStyles(&one);
+        one.kind = c.kind;
+        if (c.rightSet)
+            fill(one, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 5, 2}}, {kRoleY2, {10, 30, 20}}});
+        else
+            fill(one, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 5, 2}}});
+        sceneReset();
+        enableSceneRecording();
+        ASSERT_EQ(drawXyChart(&one, c.mode), 1) << c.what;
+        const ChartAxis &y = one.axis(kAxisY);
+        EXPECT_EQ(y.gridLines != 0, c.yGrid) << c.what;
+        EXPECT_TRUE(of(kPrimLine, frameElementOf(kAxisX)).empty()) << c.what;
+        if (c.kind != 1) continue;
+        const auto grid = of(kPrimLine, frameElementOf(kAxisY));
+        if (!c.yGrid) {
+            EXPECT_TRUE(grid.empty()) << c.what;
+            continue;
+        }
+        // One line per major tick, from the Y axis to the frame's right side.
+        ASSERT_EQ(static_cast<int32_t>(grid.size()), y.tickCount()) << c.what;
+        const ChartAxis &x = one.axis(kAxisX);
+        for (const ScenePrimitive *g : grid) {
+            ASSERT_EQ(g->pointCount(), 2);
+            EXPECT_EQ(g->points[0].y, g->points[1].y);
+            EXPECT_NEAR(std::min(g->points[0].x, g->points[1].x), toPlotUnits(x.placement[0]), 1);
+            EXPECT_NEAR(std::max(g->points[0].x, g->points[1].x), toPlotUnits(x.placement[0] + x.length), 1);
+        }
+    }
+    // The X axis's Grid lines box ticked after the first drawing.
+    fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 5, 2}}});
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    chart.axis(kAxisX).gridLines = 1;
+    chart.lastKind = chart.kind, chart.lastSubkind = chart.subkind, chart.dataReplaced = 0;
+    sceneReset();
+    enableSceneRecording();
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const auto xGrid = of(kPrimLine, frameElementOf(kAxisX));
+    ASSERT_FALSE(xGrid.empty());
+    for (const ScenePrimitive *g : xGrid) EXPECT_EQ(g->points[0].x, g->points[1].x);
+}
+
 TEST_F(XyScene, ALaterDrawingKeepsTheUsersRangeUntilTheDataChange) {
     fill(chart, {{kRoleX, {1, 2, 3}}, {kRoleY, {1, 5, 2}}});
     ASSERT_EQ(drawXyChart(&chart, 0), 1);

@@ -32,7 +32,7 @@ struct TableSettings {
     int16_t tableOption = 1, tableOption2 = 1, tableFrame = 2;
 };
 struct Line3dSettings {
-    int16_t subkind = kLine3dLines, showSymbols = 1;
+    int16_t subkind = kLine3dLines, showSymbols = 1, joined = 1;
 };
 struct SurfaceSettings {
     int16_t subkind = kSurfaceMeshBoth, fifthSwitch = 1, showSymbols = 1, surfaceOption = 0, pointChartMode = 0;
@@ -97,6 +97,11 @@ int16_t symbolsOf(const ChartDef &c) { return (c.optionBitsA & 1) ? 1 : 0; }
 void setSymbols(ChartDef &c, int16_t on) {
     c.showSymbols = on;
     c.optionBitsA = static_cast<int16_t>((c.optionBitsA & ~1) | (on ? 1 : 0));
+}
+// Bit 0 of the other switch word joins the points by lines.
+int16_t joinedOf(const ChartDef &c) { return (c.optionBitsB & 1) ? 1 : 0; }
+void setJoined(ChartDef &c, int16_t on) {
+    c.optionBitsB = static_cast<int16_t>((c.optionBitsB & ~1) | (on ? 1 : 0));
 }
 
 constexpr int16_t kUngroupCommand = 94;
@@ -192,10 +197,12 @@ int lineChartCmd(VyrWindow *window) {
             s.subkind = c.subkind;
             s.showSymbols = symbolsOf(c);
             s.percentValues = c.percentValues;
+            s.joined = joinedOf(c);
         },
-        [&s](const ChartDef *) { return lineDialog(&s.subkind, &s.showSymbols, &s.percentValues); },
+        [&s](const ChartDef *) { return lineDialog(&s.subkind, &s.showSymbols, &s.percentValues, &s.joined); },
         [&s](ChartDef &c) {
             setSymbols(c, s.showSymbols);
+            setJoined(c, s.joined);
             c.percentValues = s.percentValues;
         });
 }
@@ -277,9 +284,13 @@ int line3dChartCmd(VyrWindow *window) {
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.showSymbols = symbolsOf(c);
+            s.joined = joinedOf(c);
         },
-        [&s](const ChartDef *) { return line3dDialog(&s.subkind, &s.showSymbols); },
-        [&s](ChartDef &c) { setSymbols(c, s.showSymbols); });
+        [&s](const ChartDef *) { return line3dDialog(&s.subkind, &s.showSymbols, &s.joined); },
+        [&s](ChartDef &c) {
+            setSymbols(c, s.showSymbols);
+            setJoined(c, s.joined);
+        });
 }
 
 int surfaceChartCmd(VyrWindow *window) {

@@ -18,7 +18,7 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
                           int16_t subkind);
 // The line command's settings, kept between uses for all windows.
 struct LineChartSettings {
-    int16_t subkind = kLineLines, showSymbols = 1, percentValues = 0;
+    int16_t subkind = kLineLines, showSymbols = 1, percentValues = 0, joined = 1;
 };
 LineChartSettings &lineChartSettings();
 // Every command's settings back to their start values (tests).

@@ -73,15 +73,32 @@ struct KindForm {
 // ---- pie ----
 constexpr RadioValue kPieKinds[] = {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}};
 
+// The choice of points alone (the line dialog's fifth subkind): stored as
+// lines whose points are not joined.
+constexpr int16_t kPointsChoice = kLineUnused;
+static_assert(kLineLines == kLine3dLines, "both dialogs store points alone as lines");
+
+// The radio value shown for a stored subkind, and the subkind and join
+// switch a chosen value stores.
+int16_t shownLineKind(int16_t subkind, int16_t joined) {
+    return subkind == kLineLines && !joined ? kPointsChoice : subkind;
+}
+void storeLineKind(int16_t chosen, int16_t *subkind, int16_t *joined) {
+    *subkind = chosen == kPointsChoice ? kLineLines : chosen;
+    *joined = chosen == kPointsChoice ? 0 : 1;
+}
+
 // ---- line ----
 // In the order that decides the current subkind when several are selected.
 constexpr RadioValue kLineKinds[] = {{3, 1},  {4, 2}, {5, 3},  {15, 4}, {13, 6},
-                                     {14, 7}, {6, 8}, {16, 9}, {7, 5},  {17, 10}};
+                                     {14, 7}, {6, 8}, {16, 9}, {7, kPointsChoice},  {17, 10}};
 constexpr int16_t kLineSymbols = 23, kLinePercent = 24;
 
 void renewLine(VyrForm *f) {
     const int16_t t = radioValue(f, kLineKinds, 1);
     enableCheck(f, kLinePercent, t == kLineFlatAreas || t == kLineStackedAreas);
+    // Points alone are nothing without their symbols.
+    enableOrForce(f, kLineSymbols, t != kPointsChoice);
 }
 
 // ---- table ----
@@ -89,8 +106,7 @@ constexpr RadioValue kTableLayouts[] = {{3, 0}, {4, 1}, {5, 2}, {6, 3}};
 constexpr int16_t kTableOption = 7, kTableOption2 = 8, kTableFrame = 9, kTableScale = 11;
 
 // ---- 3D lines ----
-// Object 5 stands for subkind 1 as well but is never shown selected.
-constexpr RadioValue kLine3dKinds[] = {{3, 1}, {4, 2}, {6, 8}, {7, 9}, {5, 1}};
+constexpr RadioValue kLine3dKinds[] = {{3, 1}, {4, 2}, {6, 8}, {7, 9}, {5, kPointsChoice}};
 constexpr int16_t kLine3dSymbols = 16;
 
 void renewLine3d(VyrForm *f) { enableOrForce(f, kLine3dSymbols, radioValue(f, kLine3dKinds, 1) == kLine3dLines); }
@@ -233,16 +249,15 @@ int16_t pieDialog(int16_t *subkind, int16_t *percent) {
     return 1;
 }
 
-int16_t lineDialog(int16_t *subkind, int16_t *symbols, int16_t *percent) {
+int16_t lineDialog(int16_t *subkind, int16_t *symbols, int16_t *percent, int16_t *joined) {
     KindForm k;
     if (!k.load("RSCLINE", 21603, renewing<renewLine>, nullptr)) return 0;
-    showRadio(&k.form, kLineKinds, *subkind);
+    showRadio(&k.form, kLineKinds, shownLineKind(*subkind, *joined));
     vyrObjSelect(&k.form, kLineSymbols, *symbols ? 1 : 0);
     vyrObjSelect(&k.form, kLinePercent, *percent ? 1 : 0);
     renewLine(&k.form);
     if (vyrFormDo(&k.form, 0) != kLineOk) return 0;
-    const int16_t t = radioValue(&k.form, kLineKinds, 1);
-    *subkind = t == kLineUnused ? kLineLines : t;
+    storeLineKind(radioValue(&k.form, kLineKinds, 1), subkind, joined);
     *symbols = selected(&k.form, kLineSymbols);
     *percent = selected(&k.form, kLinePercent);
     return 1;
@@ -267,14 +282,14 @@ int16_t tableDialog(int16_t *index, int16_t *option, int16_t *option2, int16_t *
     return 1;
 }
 
-int16_t line3dDialog(int16_t *subkind, int16_t *symbols) {
+int16_t line3dDialog(int16_t *subkind, int16_t *symbols, int16_t *joined) {
     KindForm k;
     if (!k.load("RSC3DLIN", 21607, renewing<renewLine3d>, nullptr)) return 0;
-    showRadio(&k.form, kLine3dKinds, *subkind);
+    showRadio(&k.form, kLine3dKinds, shownLineKind(*subkind, *joined));
     vyrObjSelect(&k.form, kLine3dSymbols, *symbols ? 1 : 0);
     renewLine3d(&k.form);
     if (vyrFormDo(&k.form, 0) != kLine3dOk) return 0;
-    *subkind = radioValue(&k.form, kLine3dKinds, 1);
+    storeLineKind(radioValue(&k.form, kLine3dKinds, 1), subkind, joined);
     *symbols = selected(&k.form, kLine3dSymbols);
     return 1;
 }

@@ -23,10 +23,12 @@ enum : int16_t {
 };
 
 int16_t pieDialog(int16_t *subkind, int16_t *percent);
-int16_t lineDialog(int16_t *subkind, int16_t *symbols, int16_t *percent);
+// joined: whether lines join the points. The Points choice is subkind 1
+// with the points not joined (a scatter chart), its symbols always on.
+int16_t lineDialog(int16_t *subkind, int16_t *symbols, int16_t *percent, int16_t *joined);
 // index 0 to 3; scale as shown (1.0 to 5.0).
 int16_t tableDialog(int16_t *index, int16_t *option, int16_t *option2, int16_t *frame, double *scale);
-int16_t line3dDialog(int16_t *subkind, int16_t *symbols);
+int16_t line3dDialog(int16_t *subkind, int16_t *symbols, int16_t *joined);
 int16_t profileDialog(int16_t *subkind, int16_t *symbols, int16_t *kindOption);
 int16_t specialDialog(int16_t *subkind, int16_t *kindOption);
 int16_t barDialog(int16_t *subkind, int16_t *kindOption, int16_t *percent, int16_t *polygonSides,

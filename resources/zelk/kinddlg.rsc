@@ -29,10 +29,10 @@ block RSCLINE {
       string "Line chart" ext title at 0 0 size 0 0 id 1
       string "Kind" ext group at 2 2 size 62 8 id 2 {
         button "[Lines" ext check flags selectable|radio|touchexit at 2 1 size 30 1 id 3
-        button "[Points" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
+        button "[Filled to zero" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
         button "[Ribbons" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
         button "[Steps" ext check flags selectable|radio|touchexit at 2 4 size 30 1 id 6
-        button "[Curves" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 7
+        button "[Points" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 7
         string "" flags hidden at 0 0 size 1 1 id 8
         string "" flags hidden at 0 0 size 1 1 id 9
         string "" flags hidden at 0 0 size 1 1 id 10
@@ -41,7 +41,7 @@ block RSCLINE {
         button "[Areas" ext check flags selectable|radio|touchexit at 32 1 size 30 1 id 13
         button "Stac[ked areas" ext check flags selectable|radio|touchexit at 32 2 size 30 1 id 14
         button "Ribbons in [depth" ext check flags selectable|radio|touchexit at 32 3 size 30 1 id 15
-        button "Steps with p[oints" ext check flags selectable|radio|touchexit at 32 4 size 30 1 id 16
+        button "Filled st[eps" ext check flags selectable|radio|touchexit at 32 4 size 30 1 id 16
         button "[Band of the last two" ext check flags selectable|radio|touchexit at 32 5 size 30 1 id 17
       }
       string "Options" ext group at 2 11 size 62 4 id 18 {
@@ -90,10 +90,10 @@ block RSC3DLIN {
       string "3D line chart" ext title at 0 0 size 0 0 id 1
       string "Kind" ext group at 2 2 size 40 7 id 2 {
         button "[Lines" ext check flags selectable|radio|touchexit at 2 1 size 30 1 id 3
-        button "[Points" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
-        button "[Curves" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
+        button "[Filled to zero" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
+        button "[Points" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
         button "[Steps" ext check flags selectable|radio|touchexit at 2 4 size 30 1 id 6
-        button "Steps with p[oints" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 7
+        button "Filled st[eps" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 7
         string "" flags hidden at 0 0 size 1 1 id 8
         string "" flags hidden at 0 0 size 1 1 id 9
         string "" flags hidden at 0 0 size 1 1 id 10

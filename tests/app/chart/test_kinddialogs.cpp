@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(KindDialogs, LineSubkindsAndThePercentBox) {
-    int16_t subkind = 3, symbols = 0, percent = 1;
+    int16_t subkind = 3, symbols = 0, percent = 1, joined = 1;
     bool percentShown = false, percentDisabledAfter = false, percentClearedAfter = false;
     const int16_t r = run({[&](VyrForm *f) {
                                if (const char *path = std::getenv("ZELK_KINDDLG_SCREENSHOT")) {
@@ -65,19 +65,20 @@ TEST_F(KindDialogs, LineSubkindsAndThePercentBox) {
                            [&](VyrForm *f) {
                                percentDisabledAfter = disabled(f, 24);
                                percentClearedAfter = !vyrObjIsSelected(f, 24);
-                               click(f, 7);  // the fifth choice is stored as lines
+                               click(f, 7);  // points alone: lines whose points are not joined
                            },
                            [&](VyrForm *f) {
                                click(f, 23);
                            },
                            [&](VyrForm *f) { press(f, kLineOk); }},
-                          [&] { return lineDialog(&subkind, &symbols, &percent); });
+                          [&] { return lineDialog(&subkind, &symbols, &percent, &joined); });
     EXPECT_EQ(r, 1);
     EXPECT_TRUE(percentShown);
     EXPECT_TRUE(percentDisabledAfter);
     EXPECT_TRUE(percentClearedAfter);
     EXPECT_EQ(subkind, 1);
-    EXPECT_EQ(symbols, 1);
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(symbols, 1) << "points keep their symbols";
     EXPECT_EQ(percent, 0);
 }
 
@@ -182,14 +183,14 @@ TEST_F(KindDialogs, PolarEscapeChangesNothingAndOkStoresTenthsOfADegree) {
 }
 
 TEST_F(KindDialogs, SymbolsAreAlwaysOnWhereTheSubkindDrawsThem) {
-    int16_t subkind = 2, symbols = 0;
+    int16_t subkind = 2, symbols = 0, joined = 1;
     bool shownOn = false, shownDisabled = false;
     const int16_t r = run({[&](VyrForm *f) {
                                shownOn = vyrObjIsSelected(f, 16);
                                shownDisabled = disabled(f, 16);
                                press(f, kLine3dOk);
                            }},
-                          [&] { return line3dDialog(&subkind, &symbols); });
+                          [&] { return line3dDialog(&subkind, &symbols, &joined); });
     EXPECT_EQ(r, 1);
     EXPECT_TRUE(shownOn);
     EXPECT_TRUE(shownDisabled);
@@ -533,6 +534,105 @@ TEST_F(KindCommands, TheLineCommandInAChartShowsTheChartsOwnSettings) {
     EXPECT_TRUE(pointsShown);
     EXPECT_EQ(newDrawings().size(), 1u) << "redrawn in place";
     EXPECT_EQ(drawingOf(chartWindow)->chart->rescaleRequest, 0);
+}
+
+// Each choice of the line dialogs, read by its label, into the chart's
+// fields and the objects its first series is drawn as.
+TEST_F(KindCommands, EachLineChoiceDrawsWhatItsLabelSays) {
+    struct Shapes {
+        int32_t open = 0, filled = 0, markers = 0, segments = 0;
+    };
+    struct Case {
+        bool threeD;
+        int16_t radio;
+        const char *label;
+        int16_t subkind, joined;  // -1: no renderer yet, nothing drawn
+        bool joinedLines, filled, markers, steps;
+    } cases[] = {
+        {false, 3, "Lines", 1, 1, true, false, true, false},
+        {false, 4, "Filled to zero", 2, 1, true, true, false, false},
+        {false, 7, "Points", 1, 0, false, false, true, false},
+        {false, 6, "Steps", 8, 1, false, false, true, true},
+        {false, 16, "Filled steps", 9, 1, false, true, false, true},
+        {false, 17, "Band of the last two", 10, 1, true, true, false, false},
+        {false, 5, "Ribbons", -1, 1, false, false, false, false},
+        {false, 15, "Ribbons in depth", -1, 1, false, false, false, false},
+        {false, 13, "Areas", -1, 1, false, false, false, false},
+        {false, 14, "Stacked areas", -1, 1, false, false, false, false},
+        {true, 3, "Lines", 1, 1, true, false, true, false},
+        {true, 4, "Filled to zero", 2, 1, true, true, false, false},
+        {true, 5, "Points", 1, 0, false, false, true, false},
+        {true, 6, "Steps", 8, 1, false, false, true, true},
+        {true, 7, "Filled steps", 9, 1, false, true, false, true},
+    };
+    // A third Y column, so that the band has a curve beside it.
+    TableDoc *t = tableDocOf(sheet_);
+    setCell(sheet_, 0, 4, "Spill", 0);
+    for (int32_t l = 1; l <= 8; ++l) setCell(sheet_, l, 4, std::to_string(l % 3 + 4).c_str(), 0);
+    setColumnRoleFields(t, 4, 3, kRoleY, 0);
+    setTableSelection(sheet_, 1, 1, 8, 4, -1, 1, 1, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.threeD ? "3D " : "") + c.label);
+        resetChartKindSettings();
+        drawwintest::boxes().clear();
+        std::string label;
+        testsupport::FormScript dialog{{[&](VyrForm *f) {
+                                            char text[64] = {};
+                                            vyrObjGetText(f, c.radio, text, sizeof text);
+                                            for (const char *t = text; *t; ++t)
+                                                if (*t != '~') label += *t;
+                                            click(f, c.radio);
+                                        },
+                                        [&](VyrForm *f) { press(f, c.threeD ? kLine3dOk : kLineOk); }}};
+        dialog.start();
+        const size_t before = newDrawings().size();
+        const int r = c.threeD ? line3dChartCmd(sheet_) : lineChartCmd(sheet_);
+        EXPECT_TRUE(dialog.done());
+        EXPECT_EQ(label, c.label);
+        if (c.subkind < 0) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(newDrawings().size(), before);
+            ASSERT_EQ(drawwintest::boxes().size(), 1u);
+            EXPECT_NE(drawwintest::boxes()[0].find("not available yet"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(r, 1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(drawwintest::boxes().empty()) << (drawwintest::boxes().empty() ? "" : drawwintest::boxes()[0]);
+        ASSERT_EQ(newDrawings().size(), before + 1);
+        DrawingDoc *doc = drawingOf(newDrawings().back());
+        const ChartDef &chart = *doc->chart;
+        EXPECT_EQ(chart.kind, c.threeD ? 8 : 1);
+        EXPECT_EQ(chart.subkind, c.subkind);
+        EXPECT_EQ(chart.optionBitsB & 1, c.joined) << "the driver's join switch";
+        // The objects of the first series' group; the band is the second.
+        const int32_t element = seriesElementId(c.subkind == 10 ? 2 : 1, 0);
+        std::set<int16_t> handles;
+        const int32_t count = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+            if (o && !objListIsDeleted(o) && isChartGroup(o) && groupElementId(o) == element)
+                handles.insert(groupOwnHandle(o));
+        }
+        Shapes s;
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || !handles.count(o->groupId)) continue;
+            if (o->type == kObjMarker) ++s.markers;
+            else if (objFillKind(o) != 0) ++s.filled;
+            else if (o->type == kObjPolyline) ++s.open;
+            else if (o->type == kObjLine) ++s.segments;
+        }
+        EXPECT_EQ(s.open > 0, c.joinedLines) << s.open;
+        EXPECT_EQ(s.filled > 0, c.filled) << s.filled;
+        EXPECT_EQ(s.markers, c.markers ? 8 : 0);
+        // Eight points make seven treads and seven risers (filled ones are
+        // closed down to zero as well).
+        if (c.steps)
+            EXPECT_GE(s.segments, 14);
+        else
+            EXPECT_EQ(s.segments, 0);
+    }
 }
 
 TEST(KindRenderers, OnlyKindsWithARendererAreOffered) {

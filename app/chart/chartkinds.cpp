@@ -185,6 +185,14 @@ int16_t confirmChartDetach(VyrWindow *window, int16_t, int16_t, int16_t command)
 }
 
 int startChartThreadCmd(VyrWindow *window) {
+    if (refuseWhileChartBusy()) return 0;
+    ChartDef *chart = chartOfDrawing(window);
+    if (!chart) return 0;
+    // A kind the program cannot draw yet keeps the chart it has.
+    if (!rendererAvailable(chart->kind, chart->subkind)) {
+        alertChartKindNotAvailable();
+        return 0;
+    }
     startChartThread(window);
     return 1;
 }

@@ -50,6 +50,11 @@ int16_t call(F *f, A... a) {
 // Recording: validation, removal of the old chart, the renderer and the
 // scene pass. Alerts leave at most once each.
 void drawChart(VyrWindow *window, ChartDef *chart) {
+    // Nothing is removed for a kind that cannot be drawn.
+    if (!rendererAvailable(chart->kind, chart->subkind)) {
+        alertChartKindNotAvailable();
+        return;
+    }
     if (!validateChartColumns(chart)) return;
     if (g_services.removeChartGroups) g_services.removeChartGroups(window);
     if (g_shownAtStart) vyrWinPostRedraw(window, nullptr);

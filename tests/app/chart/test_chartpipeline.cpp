@@ -375,18 +375,25 @@ TEST_F(ChartThread, RenderersWorkOnACopyOfTheSavedMatrix) {
 
 TEST_F(ChartThread, RefusedRolesAndMissingRenderersLeaveTheDrawing) {
     data(1, 3);
-    g_chart.kind = 6;  // radar: needs three Y columns
+    g_chart.kind = 1;
+    g_chart.subkind = 10;  // a band: needs three Y columns
     startChartThread(chartWindow_);
     ASSERT_TRUE(waitDone(1));
-    EXPECT_EQ(boxesWith("at least 3 L Y"), 1);
+    EXPECT_EQ(boxesWith("at least 3"), 1);
     EXPECT_EQ(g_removed, 0);  // the old chart groups stay
-    g_chart.kind = 1;
-    g_chart.subkind = 5;  // no renderer
-    startChartThread(chartWindow_);
-    ASSERT_TRUE(waitDone(2));
-    EXPECT_EQ(g_removed, 1);
-    EXPECT_EQ(g_target.objects, 0);
-    EXPECT_EQ(wintest::boxes().size(), 1u);  // nothing from the thread
+    // Kinds without a renderer say so before anything is removed.
+    int n = 1;
+    for (auto [kind, subkind] : {std::pair<int16_t, int16_t>{1, 5}, {6, 1}}) {
+        wintest::boxes().clear();
+        g_chart.kind = kind;
+        g_chart.subkind = subkind;
+        startChartThread(chartWindow_);
+        ASSERT_TRUE(waitDone(++n));
+        EXPECT_EQ(g_removed, 0) << kind;
+        EXPECT_EQ(g_target.objects, 0);
+        EXPECT_EQ(boxesWith("not available yet"), 1) << kind;
+        EXPECT_EQ(wintest::boxes().size(), 1u);
+    }
 }
 
 TEST_F(ChartThread, HundredChartsWhileTheWindowIsResizedAndScrolled) {

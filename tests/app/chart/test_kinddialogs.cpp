@@ -498,6 +498,31 @@ TEST_F(KindCommands, RedrawDrawsTheChartAgainFromItsRecord) {
     EXPECT_TRUE(drawwintest::boxes().empty());
 }
 
+// Redraw of a chart whose kind cannot be drawn yet (a record from a file or
+// a style sheet) keeps the chart it has and says why.
+TEST_F(KindCommands, ARedrawWithoutRendererKeepsTheChart) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
+    dialog.start();
+    ASSERT_EQ(lineChartCmd(sheet_), 1);
+    ASSERT_TRUE(waitIdle());
+    VyrWindow *chartWindow = newDrawings().at(0);
+    DrawingDoc *doc = drawingOf(chartWindow);
+    const int32_t drawn = objListCount(doc->objects, 0);
+    ASSERT_GT(drawn, 0);
+    doc->chart->subkind = 3;  // ribbons
+    for (bool command : {true, false}) {
+        drawwintest::boxes().clear();
+        if (command)
+            vyrWinSendEvent(chartWindow, evCommand, 121, 0);
+        else
+            startChartThread(chartWindow);  // as a style sheet's chart does
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(objListCount(doc->objects, 0), drawn) << command;
+        ASSERT_EQ(drawwintest::boxes().size(), 1u) << command;
+        EXPECT_NE(drawwintest::boxes()[0].find("not available yet"), std::string::npos);
+    }
+}
+
 TEST_F(KindCommands, CancelChangesNothingAndAKindWithoutRendererSaysSo) {
     testsupport::FormScript cancel{{[](VyrForm *f) { press(f, 26); }}};
     cancel.start();

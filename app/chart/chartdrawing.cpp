@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "app/chart/chartthread.h"
@@ -13,6 +14,7 @@
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
+#include "app/drawing/objlist.h"
 #include "app/drawing/palette.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
@@ -42,6 +44,45 @@ ChartDrawingTarget *targetOfWindow(VyrWindow *window) {
 
 void removeGroups(VyrWindow *window) { removeChartGroupsOfWindow(window, 0); }
 
+// What a drawing holds, object by object, with group handles numbered in
+// the order they first appear: a chart drawn again gets new handles for
+// the same groups.
+std::vector<int64_t> drawingContent(DrawingDoc *doc) {
+    std::vector<int64_t> v;
+    std::unordered_map<int32_t, int64_t> handles;
+    auto handle = [&](int32_t h) { return h == 0 ? 0 : handles.emplace(h, handles.size() + 1).first->second; };
+    auto rgb = [](VyrRgb c) { return (int64_t{c.red} << 16) | (int64_t{c.green} << 8) | c.blue; };
+    const int32_t n = objListCount(doc->objects, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+        if (!o || objListIsDeleted(o)) continue;
+        const bool group = o->type == kObjGroup;
+        for (int64_t f : {int64_t{o->type}, int64_t{o->flags & kObjLocked}, int64_t{o->bounds.x}, int64_t{o->bounds.y},
+                          int64_t{o->bounds.w}, int64_t{o->bounds.h}, handle(o->groupId), int64_t{o->anchorX},
+                          int64_t{o->anchorY}, int64_t{o->value1}, int64_t{o->value2}, int64_t{o->value3},
+                          group ? handle(o->value4) : int64_t{o->value4}, int64_t{o->lineColourIndex}, rgb(o->lineRgb),
+                          int64_t{o->fillColourIndex}, rgb(o->fillRgb),
+                          group ? handle(o->lineWidth) : int64_t{o->lineWidth}, int64_t{o->fillPattern},
+                          int64_t{o->styleA}, int64_t{o->styleB}, int64_t{o->fillRgb2.red}, int64_t{o->fillRgb2.green},
+                          int64_t{o->fillRgb2.blue}})
+            v.push_back(f);
+        const auto *bytes = reinterpret_cast<const uint8_t *>(o);
+        for (int32_t b = kObjHeaderSize; b < objListDataSize(o); ++b) v.push_back(bytes[b]);
+        v.push_back(-1);
+    }
+    return v;
+}
+
+// A Redraw of an unchanged chart leaves the drawing as its user had it:
+// armed on the GUI thread before the chart thread starts, taken by the
+// thread when its objects are made.
+struct RedrawNote {
+    VyrWindow *window = nullptr;
+    std::vector<int64_t> content;
+    int16_t modified = 0;
+};
+RedrawNote g_redraw;
+
 void finishObjects(VyrWindow *window) {
     DrawingDoc *doc = drawingDocOf(window);
     g_target.reset();
@@ -52,6 +93,10 @@ void finishObjects(VyrWindow *window) {
         doc->outOfMemory = 0;
     }
     loadPageDefaults(doc);
+    if (g_redraw.window == window) {
+        if (!g_redraw.modified && drawingContent(doc) == g_redraw.content) doc->modified = 0;
+        dropRedrawNote();
+    }
 }
 
 void refreshCommands(VyrWindow *window) {
@@ -195,4 +240,22 @@ void installChartDrawingServices() {
     s.refreshCommands = refreshCommands;
     s.show = showWindow;
     setChartWindowServices(s);
+}
+
+void armRedrawNote(VyrWindow *window) {
+    dropRedrawNote();
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc) return;
+    try {
+        g_redraw.content = drawingContent(doc);
+    } catch (const std::bad_alloc &) {
+        return;  // the drawing then counts as changed
+    }
+    g_redraw.window = window;
+    g_redraw.modified = doc->modified;
+}
+
+void dropRedrawNote() {
+    g_redraw.window = nullptr;
+    g_redraw.content = {};
 }

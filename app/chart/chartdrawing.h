@@ -68,6 +68,11 @@ struct ChartReadout {
 };
 int16_t chartReadoutAt(const ChartDef *chart, double x, double y, ChartReadout *out);
 
+// Redraw: the drawing's content before the chart thread draws it again,
+// so that a drawing that comes out the same keeps its unmodified state.
+// Every other start of the chart thread drops the note.
+void armRedrawNote(VyrWindow *window);
+void dropRedrawNote();
 // Installs the services of real drawing windows for the chart thread and
 // the chart group move.
 void installChartDrawingServices();

@@ -4,6 +4,7 @@
 
 #include "app/plot/chartids.h"
 #include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
 #include "app/chart/chartkinds.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
@@ -21,7 +22,9 @@ void setChartAutoRedrawSetting(const int16_t *setting) { g_autoRedraw = setting;
 int16_t chartAutoRedraw() { return g_autoRedraw ? *g_autoRedraw : 1; }
 
 void redrawChartIfAuto(VyrWindow *window) {
-    if (chartAutoRedraw()) startChartThread(window);
+    if (!chartAutoRedraw()) return;
+    dropRedrawNote();
+    startChartThread(window);
 }
 
 ChartDef *chartBeingEdited(VyrWindow *window) {

@@ -168,6 +168,7 @@ int16_t fillChartAndStart(const char *path, VyrWindow *sheet, VyrWindow *chartWi
     } else {
         chart->rescaleRequest = 0;
     }
+    dropRedrawNote();
     startChartThread(chartWindow);
     return 1;
 }
@@ -193,6 +194,7 @@ int startChartThreadCmd(VyrWindow *window) {
         alertChartKindNotAvailable();
         return 0;
     }
+    armRedrawNote(window);
     startChartThread(window);
     return 1;
 }

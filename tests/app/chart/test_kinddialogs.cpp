@@ -523,6 +523,26 @@ TEST_F(KindCommands, ARedrawWithoutRendererKeepsTheChart) {
     }
 }
 
+// Redraw of an unchanged chart leaves a saved drawing unmodified; a chart
+// that comes out different marks it.
+TEST_F(KindCommands, ARedrawThatChangesNothingLeavesTheDrawingUnmodified) {
+    testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
+    dialog.start();
+    ASSERT_EQ(lineChartCmd(sheet_), 1);
+    ASSERT_TRUE(waitIdle());
+    VyrWindow *chartWindow = newDrawings().at(0);
+    DrawingDoc *doc = drawingOf(chartWindow);
+    doc->modified = 0;  // as after a save
+    vyrWinSendEvent(chartWindow, evCommand, 121, 0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(doc->modified, 0);
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    doc->chart->axis(kAxisY).maximum *= 2;
+    vyrWinSendEvent(chartWindow, evCommand, 121, 0);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(doc->modified, 1) << "a new scale is a change";
+}
+
 TEST_F(KindCommands, CancelChangesNothingAndAKindWithoutRendererSaysSo) {
     testsupport::FormScript cancel{{[](VyrForm *f) { press(f, 26); }}};
     cancel.start();

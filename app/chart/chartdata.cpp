@@ -121,8 +121,13 @@ int fillMatrix(const TableDoc *doc, ChartData &data, const std::vector<int32_t> 
     MatrixFill f{doc, &data, &lines, std::move(columns), {}};
     const auto tasks = static_cast<int32_t>((lines.size() + MatrixFill::kLinesPerTask - 1) / MatrixFill::kLinesPerTask);
     try {
-        for (const MatrixColumn &mc : f.columns)
+        data.sheetColumns.assign(static_cast<size_t>(data.columnCount) + 1, 0);
+        data.sheetLines.assign(1, 0);
+        data.sheetLines.insert(data.sheetLines.end(), lines.begin(), lines.end());
+        for (const MatrixColumn &mc : f.columns) {
             data.columnNames[static_cast<size_t>(mc.matrixColumn)] = mc.filler ? std::string() : tableDocCell(doc, 0, mc.column);
+            if (!mc.filler) data.sheetColumns[static_cast<size_t>(mc.matrixColumn)] = mc.column;
+        }
         f.badLines.assign(static_cast<size_t>(tasks) * f.columns.size(), 0);
     } catch (const std::bad_alloc &) {
         vyrAlertBeep(kAlertNoMemory);
@@ -435,10 +440,15 @@ VyrWindow *statisticsCmd(VyrWindow *window) {
     MatrixPlan plan;
     if (!planDataMatrix(window, doc, &plan)) return nullptr;
     std::vector<std::string> names;
+    std::vector<int32_t> shown;
     try {
         names.assign(plan.chosen.size() + 1, std::string());
-        for (const MatrixColumn &mc : plan.chosen)
-            if (!mc.filler) names[static_cast<size_t>(mc.matrixColumn)] = tableDocCell(doc, 0, mc.column);
+        shown.assign(plan.chosen.size() + 1, 0);
+        for (const MatrixColumn &mc : plan.chosen) {
+            if (mc.filler) continue;
+            names[static_cast<size_t>(mc.matrixColumn)] = tableDocCell(doc, 0, mc.column);
+            shown[static_cast<size_t>(mc.matrixColumn)] = mc.column;
+        }
     } catch (const std::bad_alloc &) {
         vyrAlertBeep(kAlertNoMemory);
         return nullptr;
@@ -448,6 +458,7 @@ VyrWindow *statisticsCmd(VyrWindow *window) {
     columns.count = static_cast<int32_t>(plan.chosen.size());
     columns.rows = static_cast<int32_t>(plan.lines.size());
     columns.names = names.data();
+    columns.shownColumns = shown.data();
     columns.values = sheetValues;
     columns.source = &sheet;
     VyrWindow *table = nullptr;

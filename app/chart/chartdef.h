@@ -131,6 +131,14 @@ struct ChartData {
     std::vector<std::string> columnNames;  // entry 0 unused
     std::vector<std::string> rowLabels;    // entry 0 unused
     std::vector<double> values;            // (n + 1) x (m + 1), row after row
+    // The worksheet's column and line numbers of the block's columns and
+    // rows (entry 0 unused; 0 or empty when the data came from a file).
+    std::vector<int32_t> sheetColumns, sheetLines;
+    // Values a logarithmic axis could not show in the drawing under way: how
+    // many, and the first one's column and row in the block. Reported once
+    // for the data (hiddenLogReported), not on every drawing.
+    mutable int32_t hiddenLogCount = 0, hiddenLogColumn = 0, hiddenLogRow = 0;
+    bool hiddenLogReported = false;
 
     ChartData() = default;
     ChartData(ChartData &&) = default;
@@ -138,7 +146,9 @@ struct ChartData {
     // A copy's rows point into its own values.
     ChartData(const ChartData &o)
         : rowCount(o.rowCount), columnCount(o.columnCount), nameWidth(o.nameWidth), columnNames(o.columnNames),
-          rowLabels(o.rowLabels), values(o.values) {
+          rowLabels(o.rowLabels), values(o.values), sheetColumns(o.sheetColumns), sheetLines(o.sheetLines),
+          hiddenLogCount(o.hiddenLogCount), hiddenLogColumn(o.hiddenLogColumn), hiddenLogRow(o.hiddenLogRow),
+          hiddenLogReported(o.hiddenLogReported) {
         rows.resize(o.rows.size());
         // The allocated width: a block may use fewer columns than it holds.
         const size_t width = rows.empty() ? 0 : values.size() / rows.size();
@@ -175,7 +185,28 @@ struct ChartData {
         values = {};
         columnNames = {};
         rowLabels = {};
+        sheetColumns = {};
+        sheetLines = {};
         rowCount = columnCount = nameWidth = 0;
+        hiddenLogCount = hiddenLogColumn = hiddenLogRow = 0;
+        hiddenLogReported = false;
+    }
+    // A column or row as the worksheet numbers it; the block's own number
+    // when the worksheet is not known.
+    int32_t sheetColumn(int32_t column) const {
+        const auto k = static_cast<size_t>(column);
+        return k < sheetColumns.size() && sheetColumns[k] > 0 ? sheetColumns[k] : column;
+    }
+    int32_t sheetLine(int32_t row) const {
+        const auto k = static_cast<size_t>(row);
+        return k < sheetLines.size() && sheetLines[k] > 0 ? sheetLines[k] : row;
+    }
+    // Notes a value a logarithmic axis cannot show.
+    void noteHiddenLogValue(int32_t column, int32_t row) const {
+        if (hiddenLogCount++ == 0) {
+            hiddenLogColumn = column;
+            hiddenLogRow = row;
+        }
     }
     bool empty() const { return rows.empty(); }
     double at(int32_t row, int32_t column) const { return rows[static_cast<size_t>(row)][column]; }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "app/plot/axisscale.h"
 #include "app/plot/chartfpe.h"
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
@@ -84,6 +85,7 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
         } restore{chart, saved};
         chart->data = saved;
         ok = dispatchRenderer(window, chart);
+        reportHiddenLogValues(chart->data, &saved);
     }
     if (chartOutOfMemory || chartCoordOverflow) {
         sceneFree();

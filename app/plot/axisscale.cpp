@@ -112,7 +112,7 @@ int16_t dropNonPositive(ChartDef *chart, int32_t column) {
     for (int32_t row = 1; row <= data.rowCount; ++row) {
         double &v = data.rows[static_cast<size_t>(row)][column];
         if (v < kAxisTinyRange) {
-            vyrAlert(kAlertChartLogValue, 1, static_cast<long>(row));
+            data.noteHiddenLogValue(column, row);
             v = kChartMissing;
         }
     }
@@ -140,6 +140,14 @@ int16_t checkLogAxisData(ChartDef *chart, int16_t role) {
     for (int32_t c = 1; c <= data.columnCount; ++c)
         if (static_cast<int16_t>(data.rows[0][c]) == role) dropNonPositive(chart, c);
     return 1;
+}
+
+void reportHiddenLogValues(const ChartData &drawn, ChartData *kept) {
+    if (drawn.hiddenLogCount == 0 || kept->hiddenLogReported) return;
+    kept->hiddenLogReported = true;
+    vyrAlert(kAlertChartLogValue, 1, static_cast<long>(drawn.hiddenLogCount),
+             static_cast<long>(drawn.sheetColumn(drawn.hiddenLogColumn)),
+             static_cast<long>(drawn.sheetLine(drawn.hiddenLogRow)));
 }
 
 void axisTickLabelText(const ChartAxis *axis, double value, int16_t decimals, char *buffer) {

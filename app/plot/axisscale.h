@@ -17,6 +17,10 @@ void orderAxisRange(ChartAxis *axis);
 // Both always answer 1.
 int16_t dropNonPositive(ChartDef *chart, int32_t column);
 int16_t checkLogAxisData(ChartDef *chart, int16_t role);
+// One alert for the values a drawing could not show on its logarithmic
+// axes (their count, the first one's worksheet column and line), once for
+// the data kept: later drawings of the same data say nothing.
+void reportHiddenLogValues(const ChartData &drawn, ChartData *kept);
 // The axis a data column role is drawn against (roles 1 to 12), else null.
 ChartAxis *axisOfRole(ChartDef *chart, int16_t role);
 // The nice mantissa (20, 25, 50 or 100) for r in (10, 100].

@@ -37,7 +37,7 @@ double valueToAxis(double scale, int32_t line, int32_t column, const ChartDef *c
     const ChartAxis &a = chart->axis(axisId);
     const double o = chart->axis(kAxisX).placement[origin];
     if (a.logarithmic && v < 1e-300) {
-        vyrAlert(kAlertChartLogValue, 1, static_cast<int>(line));
+        chart->data.noteHiddenLogValue(column, line);
         return kChartMissing;
     }
     if (!(v < kChartMissing)) return kChartMissing;

@@ -315,9 +315,9 @@ int16_t plotSeriesColumn(SeriesRecord *s, int32_t column, ChartDef *chart, Chart
         for (int32_t i = 2; i <= n && !spread; ++i) spread = s->x[static_cast<size_t>(i)] != s->x[static_cast<size_t>(i - 1)];
         // One alert, the one that says what is missing: points, or their spread.
         if (n < 2) {
-            vyrAlert(kAlertFitTooFewPoints, 1, static_cast<int>(column));
+            vyrAlert(kAlertFitTooFewPoints, 1, static_cast<int>(chart->data.sheetColumn(column)));
         } else if (!spread) {
-            vyrAlert(kAlertFitNoXSpread, 1, static_cast<int>(s->xColumn));
+            vyrAlert(kAlertFitNoXSpread, 1, static_cast<int>(chart->data.sheetColumn(s->xColumn)));
         }
         if (n < 2 || !spread) {
             chart->nonlinearFit = 0;

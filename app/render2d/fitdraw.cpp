@@ -137,7 +137,7 @@ int16_t drawSeriesFits(ChartDef *chart, const SeriesFrame &frame, const double *
     if (degree > kMaxRegressionDegree) degree = kMaxRegressionDegree;
     if (degree > 0 && !chart->nonlinearFit) {
         if (degree > p.n - 2) {
-            vyrAlert(kAlertTooFewValues, 1, static_cast<long>(column), static_cast<long>(degree) + 2);
+            vyrAlert(kAlertTooFewValues, 1, static_cast<long>(chart->data.sheetColumn(column)), static_cast<long>(degree) + 2);
             degree = static_cast<int16_t>(p.n - 2 > 0 ? p.n - 2 : 0);
         }
         g_regression = SeriesRegression();
@@ -187,7 +187,7 @@ int16_t drawSeriesFits(ChartDef *chart, const SeriesFrame &frame, const double *
     if (chart->nonlinearFit) {
         const int16_t count = chart->fitSettings ? chart->fitSettings->settings.parameterCount : 0;
         if (count + 1 > p.n) {
-            vyrAlert(kAlertTooFewValues, 1, static_cast<long>(column), static_cast<long>(count) + 1);
+            vyrAlert(kAlertTooFewValues, 1, static_cast<long>(chart->data.sheetColumn(column)), static_cast<long>(count) + 1);
             chart->nonlinearFit = 0;
             drawDataPolyline(sink, f, p.x.data(), p.y.data(), p.n, 0.0);
         } else {

@@ -43,7 +43,7 @@ int16_t rangeOfColumns(const ChartDef *chart, const std::vector<int32_t> &column
     for (int32_t c : columns) {
         double a, b;
         if (!columnMinMax(role, c, chart, &a, &b)) {
-            vyrAlert(kAlertChartColumnEmpty, 1, static_cast<long>(c));
+            vyrAlert(kAlertChartColumnEmpty, 1, static_cast<long>(chart->data.sheetColumn(c)));
             return 0;
         }
         *lo = any ? std::min(*lo, a) : a;
@@ -317,7 +317,7 @@ int16_t scaleYAxes(XyDrawing &w) {
         if (w.isVector) {
             if (!rangeOfColumns(chart, columnsOfRole(chart, kRoleZ), kRoleZ, &az.minimum, &az.maximum)) return 0;
             if (az.minimum < 0.0) {
-                vyrAlert(kAlertVectorNegative, 1, static_cast<int>(findZColumn(chart)));
+                vyrAlert(kAlertVectorNegative, 1, static_cast<int>(chart->data.sheetColumn(findZColumn(chart))));
                 return 0;
             }
             az.minimum = 0.0;

@@ -234,7 +234,7 @@ int16_t calcBoxStats(const ChartDef *chart, int32_t column, int32_t *count, doub
     *count = n;
     if (values && n > 0) std::memcpy(values + 1, v + 1, sizeof(double) * static_cast<size_t>(n));
     if (boxOfSorted(v, n, box)) return 1;
-    tooFewValues(column);
+    tooFewValues(chart->data.sheetColumn(column));
     return 0;
 }
 
@@ -389,14 +389,16 @@ int16_t makeStatisticsTableOf(const StatisticsColumns &columns, int16_t silent, 
     for (int32_t c = 1; c <= columns.count; ++c) {
         const ColumnOutcome &o = work.outcomes[static_cast<size_t>(c)];
         g_box = o.box;
+        // Messages name the column as the worksheet numbers it.
+        const int32_t shown = columns.shownColumns ? columns.shownColumns[c] : c;
         if (!o.boxed) {
-            tooFewValues(c);
+            tooFewValues(shown);
             alerted = true;
             continue;
         }
         if (!writeStatisticsLine(*table, line, columns.names[c], g_box, o.sum, o.count > 0)) return outOfMemory();
         if (!(g_box.geometric > 0.0) && !silent) {
-            vyrAlert(kAlertNotPositive, 1, static_cast<int>(c));
+            vyrAlert(kAlertNotPositive, 1, static_cast<int>(shown));
             alerted = true;
         }
         ++line;

@@ -61,6 +61,7 @@ struct StatisticsColumns {
     int32_t count = 0;
     int32_t rows = 0;                    // the most values a column gives
     const std::string *names = nullptr;  // at 1 to count
+    const int32_t *shownColumns = nullptr;  // at 1 to count: the worksheet's numbers, else c itself
     // Writes column c's valid values at out[1] on and gives how many, or -1
     // with *bad set for a value beyond +-1e99. Called from several threads
     // at once, each on columns of its own.

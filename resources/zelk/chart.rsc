@@ -107,7 +107,7 @@ alert 0x0EA10029 kAlertChartFpe {
 
 alert 0x0EA1001B kAlertChartLogValue {
   icon 2
-  text "Line %d has a value that a logarithmic axis cannot show."
+  text "%ld values cannot be shown on a logarithmic axis and are left out:|the first is in column %ld, line %ld."
   buttons "OK"
   default 0
 }

@@ -193,9 +193,16 @@ TEST_F(Axes, ANonPositiveValueOnALogAxisIsReportedAndDropped) {
     chart.axes[kAxisY - 1].logarithmic = 1;
     EXPECT_EQ(checkLogAxisData(&chart, kRoleY), 1);
     EXPECT_EQ(checkLogAxisData(&chart, kRoleX), 1);  // linear X: untouched
-    ASSERT_EQ(alerts().size(), 2u);
-    EXPECT_NE(alerts()[0].find("Line 3 "), std::string::npos);
-    EXPECT_NE(alerts()[1].find("Line 8 "), std::string::npos);
+    // Noted for the one report of the drawing, not an alert each.
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(chart.data.hiddenLogCount, 2);
+    EXPECT_EQ(chart.data.hiddenLogRow, 3);
+    ChartData kept;
+    reportHiddenLogValues(chart.data, &kept);
+    reportHiddenLogValues(chart.data, &kept);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].find("2 values"), std::string::npos) << alerts()[0];
+    EXPECT_NE(alerts()[0].find("column 1, line 3"), std::string::npos) << alerts()[0];
     EXPECT_EQ(chart.data.rows[3][1], kChartMissing);
     EXPECT_EQ(chart.data.rows[8][1], kChartMissing);
     EXPECT_EQ(chart.data.rows[4][1], 4.0);

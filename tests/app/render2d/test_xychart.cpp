@@ -702,6 +702,45 @@ TEST_F(XyWindow, TheChartBecomesGroupsOfAxesAndSeries) {
     }
 }
 
+// Messages name columns and lines as the worksheet numbers them: here the
+// chart's second column is the worksheet's third, its first row line 3.
+TEST_F(XyWindow, MessagesNameTheWorksheetsColumnsAndLines) {
+    TableDoc *t = tableDocOf(sheet_);
+    clearColumnRole(t, 2);
+    setTableSelection(sheet_, 3, 1, 12, 3, -1, 1, 1, 1);
+    // Values a logarithmic axis cannot show, from line 5 on: one alert for
+    // the data, not one per value nor one per drawing.
+    for (int32_t l = 5; l <= 9; ++l) setCell(sheet_, l, 3, "-1", 0);
+    ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
+    ASSERT_EQ(doc_->chart->data.columnCount, 2);
+    doc_->chart->axis(kAxisY).logarithmic = 1;
+    doc_->chart->axis(kAxisY).scaleMode = kAxisY;
+    for (int drawing = 1; drawing <= 3; ++drawing) {
+        drawwintest::boxes().clear();
+        if (drawing == 3) ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);  // new data
+        startChartThread(window_);
+        ASSERT_TRUE(waitIdle());
+        if (drawing == 2) {
+            EXPECT_TRUE(drawwintest::boxes().empty()) << drawwintest::boxes()[0];
+            continue;
+        }
+        ASSERT_EQ(drawwintest::boxes().size(), 1u) << drawing;
+        const std::string &box = drawwintest::boxes()[0];
+        EXPECT_NE(box.find("5 values"), std::string::npos) << box;
+        EXPECT_NE(box.find("column 3, line 5"), std::string::npos) << box;
+    }
+    // A column without values, scaled anew.
+    doc_->chart->axis(kAxisY).logarithmic = 0;
+    doc_->chart->axis(kAxisY).scaleMode = 0;
+    for (int32_t l = 1; l <= 12; ++l) setCell(sheet_, l, 3, "", 0);
+    ASSERT_EQ(buildDataMatrix(sheet_, doc_->chart, 0), 1);
+    drawwintest::boxes().clear();
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("Column 3 holds no values"), std::string::npos) << drawwintest::boxes()[0];
+}
+
 // On request (ZELK_XY_SHOTS names a folder), a screenshot of each chart
 // kind drawn by the chart thread in its window, for a look beside a peer's.
 TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {

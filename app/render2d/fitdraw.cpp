@@ -3,6 +3,7 @@
 #include "app/plot/chartids.h"
 #include "app/render2d/fitdraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int32_t kFitBlockPick = kElementSeriesFirst;
+// The smallest text size (points) a long statistics block is set in.
+constexpr int kFitBlockSmallestSize = 4;
 // Below this mean spacing (cm) a spline is drawn as its data poly-line.
 constexpr double kSplineSpacing = 2.0 / 30.0;
 
@@ -295,10 +298,26 @@ void drawFitStatistics(ChartAxis *xAxis, ChartAxis *yAxis, ChartDef *chart, int3
         lines = regressionBlockLines(texts, s, degree, g_regression.P.data());
         chartTextExtent(chart, texts.eta.c_str(), &w, &h);
     }
+    // A long block (a high degree) keeps its place and its layout but takes
+    // a smaller size of the chart font, so that its last line stays a line
+    // above the page's lower edge.
+    double drops = 0.0;
+    for (const FitBlockLine &line : lines) drops += line.drop;
+    int16_t size = chart->chartFontSize;
+    while (h > 0.0 && by - drops * h < h && size > kFitBlockSmallestSize) {
+        const int scaled = static_cast<int>(size * (by / ((drops + 1.0) * h)));
+        size = static_cast<int16_t>(std::max(kFitBlockSmallestSize, std::min<int>(size - 1, scaled)));
+        sceneSetTextFont(chart, chart->chartFont, size, 0);
+        const std::string sample = nonlinear ? lines.front().plain() : texts.eta;
+        const double before = h;
+        chartTextExtent(chart, sample.c_str(), &w, &h);
+        if (!(h < before) && scaled >= size) break;  // no smaller size shrinks the text
+    }
     for (const FitBlockLine &line : lines) {
         by -= line.drop * h;
         writeBlockLine(chart, line, bx, by);
     }
+    if (size != chart->chartFontSize) sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
 }
 
 int16_t editNonlinearFit(ChartDef *chart) { return editNonlinearFit(chartFitTarget(chart)); }

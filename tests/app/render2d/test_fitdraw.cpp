@@ -121,6 +121,42 @@ TEST_F(FitScene, RegressionCurveFollowsThePolynomialAndTheBlockStandsBesideTheCh
     EXPECT_EQ(lastSeriesRegression().s2, 0.0);
 }
 
+// A degree-8 block keeps all its lines on the page: its text gets smaller,
+// its place and its spacing in text heights stay.
+TEST_F(FitScene, AHighDegreeBlockStaysOnThePage) {
+    std::vector<double> x, y;
+    for (int i = 1; i <= 14; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(i * 0.7) * 10 + i);
+    }
+    fill(chart, x, y);
+    chart.curveOrder = 8;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    std::vector<const ScenePrimitive *> block;
+    for (const ScenePrimitive &p : chartScene.list)
+        if (p.kind == kPrimText && p.elementId == 22 + 10000 && p.text != "Y") block.push_back(&p);
+    // Title, model, a to i, s2, s, Eta, df, p, Eta2 and Eta2 adj.
+    ASSERT_EQ(block.size(), 18u);
+    ASSERT_NE(text("i = " + [] {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.11g", lastSeriesRegression().P[8]);
+        return std::string(b);
+    }()), nullptr);
+    const ChartAxis &ay = chart.axis(kAxisY);
+    EXPECT_LT(block.front()->points[0].y, toPlotUnits(ay.placement[1] + ay.length));
+    for (const ScenePrimitive *p : block) EXPECT_GT(p->points[0].y, 0) << p->text;
+    EXPECT_LT(block.front()->style, chart.chartFontSize) << "a smaller size of the chart font";
+    for (const ScenePrimitive *p : block) EXPECT_EQ(p->style, block.front()->style) << p->text;
+    // A short block keeps the chart's own size.
+    sceneReset();
+    enableSceneRecording();
+    chart.curveOrder = 1;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const ScenePrimitive *title = text("Polynomial regression (N = 14)");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->style, chart.chartFontSize);
+}
+
 // The series' legend entry stands at the top of the Y axis, the block below it
 // beside the plot; moved, they go together, as they are one element.
 TEST_F(FitScene, TheLegendEntryStandsAboveTheBlockBesideThePlot) {

@@ -543,6 +543,57 @@ TEST_F(KindCommands, ARedrawThatChangesNothingLeavesTheDrawingUnmodified) {
     EXPECT_EQ(doc->modified, 1) << "a new scale is a change";
 }
 
+// The same settings drawn again keep every series' colour: Lines, Steps
+// and Lines again from the chart's own Line chart command, each followed by
+// a Redraw.
+TEST_F(KindCommands, SeriesKeepTheirColoursFromDrawingToDrawing) {
+    testsupport::FormScript first{{[](VyrForm *f) { press(f, kLineOk); }}};
+    first.start();
+    ASSERT_EQ(lineChartCmd(sheet_), 1);
+    ASSERT_TRUE(waitIdle());
+    VyrWindow *chartWindow = newDrawings().at(0);
+    DrawingDoc *doc = drawingOf(chartWindow);
+    // The colours each series' objects are drawn in.
+    auto colours = [&] {
+        std::map<int16_t, int16_t> seriesOf;  // group handle to series
+        const int32_t count = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || !isChartGroup(o)) continue;
+            for (int16_t k = 1; k <= 2; ++k)
+                if (groupElementId(o) == seriesElementId(k, 0)) seriesOf[groupOwnHandle(o)] = k;
+        }
+        std::map<int16_t, std::set<std::string>> seen;
+        for (int32_t i = 1; i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || !seriesOf.count(o->groupId)) continue;
+            seen[seriesOf[o->groupId]].insert(std::to_string(o->lineRgb.red) + "," + std::to_string(o->lineRgb.green) +
+                                              "," + std::to_string(o->lineRgb.blue));
+        }
+        std::string all;
+        for (auto &[k, set] : seen) {
+            all += std::to_string(k) + ":";
+            for (const std::string &c : set) all += " " + c;
+            all += "; ";
+        }
+        return all;
+    };
+    const std::string expected = colours();
+    ASSERT_FALSE(expected.empty());
+    for (int16_t radio : {6, 3, 6, 3}) {
+        testsupport::FormScript dialog{{[&](VyrForm *f) { click(f, radio); }, [](VyrForm *f) { press(f, kLineOk); }}};
+        dialog.start();
+        ASSERT_EQ(lineChartCmd(chartWindow), 1);
+        ASSERT_TRUE(waitIdle());
+        const std::string drawn = colours();
+        vyrWinSendEvent(chartWindow, evCommand, 121, 0);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(colours(), drawn) << "redrawn, radio " << radio;
+        if (radio == 3) EXPECT_EQ(drawn, expected);
+    }
+    EXPECT_TRUE(drawwintest::boxes().empty());
+}
+
 TEST_F(KindCommands, CancelChangesNothingAndAKindWithoutRendererSaysSo) {
     testsupport::FormScript cancel{{[](VyrForm *f) { press(f, 26); }}};
     cancel.start();

@@ -68,7 +68,15 @@ void calcTickStep(ChartDef *chart, ChartAxis *axis) {
     const double step = p * niceMantissa(r);
     if (!(step > 0.0) || !std::isfinite(step)) return;
     axis->tickStep = step;
-    if (!axis->exponentLabels) axis->scaleCount = countDecimals(axis->tickStep);
+    if (!axis->exponentLabels) {
+        axis->scaleCount = countDecimals(axis->tickStep);
+        return;
+    }
+    // Exponent labels carry the mantissa digits down to the step's, so that
+    // neighbouring ticks read differently (1.000000001E+12, not 1E+12 twice).
+    const int stepDecade = decadeOf(step);
+    const int digits = std::max(decadeOf(lo), decadeOf(hi)) - stepDecade + countDecimals(step / std::pow(10.0, stepDecade));
+    axis->scaleCount = static_cast<int16_t>(std::clamp<int>(digits, 0, kChartMaxDecimals));
 }
 
 void autoScaleAxis(ChartDef *chart, ChartAxis *axis) {

@@ -14,6 +14,7 @@
 #include "app/plot/plothelp.h"
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
+#include "layer/core/vyrnum.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "platform/pf_system.h"
@@ -348,6 +349,29 @@ TEST_F(AxisScene, AVerticalAxisWithMinorTicks) {
     for (const ScenePrimitive &p : chartScene.list)
         grid += p.kind == kPrimLine && p.elementId == kElementPartBase + kAxisY;
     EXPECT_EQ(grid, 6);
+}
+
+// Huge values with a small spread: every tick's label differs from its
+// neighbours' and reads back as its tick's value.
+TEST_F(AxisScene, NeighbouringExponentLabelsDiffer) {
+    const struct {
+        double lo, hi;
+    } ranges[] = {{1e12, 1e12 + 5000}, {1e12, 1.002e12}, {-1e12 - 700, -1e12}, {2e11, 2e11 + 3}, {0, 3e12}};
+    for (const auto &r : ranges) {
+        sceneReset();
+        enableSceneRecording();
+        ChartAxis &a = vertical(r.lo, r.hi);
+        a.scaled = 1;
+        autoScaleAxis(&chart, &a);
+        drawAxis(kWallPlain, &a, kAxisY, &chart, 0);
+        const std::vector<std::string> t = texts();
+        ASSERT_GE(t.size(), 2u) << r.lo;
+        for (size_t i = 1; i < t.size(); ++i) EXPECT_NE(t[i], t[i - 1]) << r.lo;
+        const double first = a.minimum;
+        for (size_t i = 0; i < t.size(); ++i)
+            EXPECT_NEAR(vyrAtof(t[i].c_str()), first + static_cast<double>(i) * a.tickStep, a.tickStep / 100)
+                << t[i];
+    }
 }
 
 TEST_F(AxisScene, NoMajorTickInsideDrawsOnlyTheLine) {

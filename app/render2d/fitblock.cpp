@@ -28,6 +28,11 @@ void add(std::vector<FitBlockLine> &lines, double drop, std::string text) {
 }
 
 void commonLines(std::vector<FitBlockLine> &lines, const FitBlockTexts &t, const FitStatistics &s, double h) {
+    if (s.undefined && s.df >= 0) {
+        add(lines, h, "df = " + std::to_string(s.df));
+        add(lines, h, t.undefined);
+        return;
+    }
     if (s.n > 1 && s.df >= 0) add(lines, h, format("%s = %.11g", t.eta, s.r));
     if (s.df < 0) return;
     add(lines, h, "df = " + std::to_string(s.df));
@@ -66,6 +71,7 @@ FitBlockTexts fitBlockTextsFromLibrary() {
     get(kStrFitRegression, &t.regression);
     get(kStrFitParameters, &t.parameters);
     get(kStrFitNonlinear, &t.nonlinear);
+    get(kStrFitUndefined, &t.undefined);
     return t;
 }
 

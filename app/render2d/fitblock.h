@@ -25,6 +25,7 @@ struct FitBlockTexts {
     std::string regression = "Regression";
     std::string parameters = "Parameters";
     std::string nonlinear = "Nonlinear fit";
+    std::string undefined = "Eta and p undefined";
 };
 FitBlockTexts fitBlockTextsFromLibrary();
 

@@ -2,6 +2,9 @@
 #include "app/render2d/regress.h"
 
 #include <cmath>
+#include <stdexcept>
+
+#include <boost/math/distributions/fisher_f.hpp>
 
 #include "layer/core/vyrmem.h"
 
@@ -120,33 +123,28 @@ double orthoPolyValue(int n, double x, const double *alpha, const double *beta, 
     return b;
 }
 
+double fTestPercent(double F, double df1, double df2) {
+    if (!(df1 > 0.0) || !(df2 > 0.0) || std::isnan(F)) return 100.0;
+    if (!(F > 0.0)) return 100.0;
+    if (std::isinf(F)) return 0.0;
+    try {
+        return 100.0 * boost::math::cdf(boost::math::complement(boost::math::fisher_f(df1, df2), F));
+    } catch (const std::exception &) {
+        return 100.0;  // arguments outside the distribution's domain
+    }
+}
+
 double pValuePercent(int32_t df, double t) {
     if (df <= 0) return 100.0;
-    if (t == 0.0) t = 1e-10;
-    const double F = t * t;
-    double d1, d2, f;
-    if (F < 1.0) {
-        d1 = df;
-        d2 = 1.0;
-        f = 1.0 / F;
-    } else {
-        d1 = 1.0;
-        d2 = df;
-        f = F;
-    }
-    const double u1 = 2.0 / (9.0 * d1), u2 = 2.0 / (9.0 * d2);
-    double z = std::fabs((1.0 - u2) * vyrPow(f, 1.0 / 3.0) - 1.0 + u1) / std::sqrt(u2 * vyrPow(f, 2.0 / 3.0) + u1);
-    if (d2 < 4.0) z = z * (1.0 + 0.08 * z * z * z * z / (d2 * d2 * d2));
-    const double poly = 1.0 + 0.196854 * z + 0.115194 * z * z + 0.000344 * z * z * z + 0.019527 * z * z * z * z;
-    double q = 0.5 / (poly * poly * poly * poly);
-    if (F <= 0.5) q = 1.0 - q;
-    return 100.0 * q;
+    // The two-sided tail of t with df degrees of freedom is the upper tail of
+    // F = t^2 with 1 and df.
+    return fTestPercent(t * t, 1.0, df);
 }
 
 void finishFitStatistics(FitStatistics *s) {
     s->pAtMost = 0;
     s->adjustedKnown = 0;
-    if (s->df < 0) return;
+    if (s->df < 0 || s->undefined) return;
     const double r = s->r;
     if (r < 0.99999) {
         const double t = std::sqrt(static_cast<double>(s->df)) * r / std::sqrt(1.0 - r * r);

@@ -34,6 +34,9 @@ int16_t fitPolynomialQuiet(int n, double *M, int32_t count, const double *x, con
 // Clenshaw's recurrence in the orthogonal basis.
 double orthoPolyValue(int n, double x, const double *alpha, const double *beta, const double *c);
 
+// The upper tail of the F distribution with df1 and df2 degrees of freedom
+// above F, in percent (100 for F <= 0 or degrees of freedom not above 0).
+double fTestPercent(double F, double df1, double df2);
 // The two-sided p value of t with df degrees of freedom, in percent.
 double pValuePercent(int32_t df, double t);
 
@@ -51,6 +54,9 @@ struct FitStatistics {
     int16_t pAtMost = 0;   // the p line reads "p <= 0.001 "
     double eta2 = 0.0, eta2Adjusted = 0.0;
     int16_t adjustedKnown = 0;  // df > 0
+    // The Y values do not vary: Eta, p and Eta2 have no value (r keeps its
+    // last one, rKnown 0).
+    int16_t undefined = 0;
 };
 // The p value and Eta lines from n, df and r.
 void finishFitStatistics(FitStatistics *s);
@@ -60,9 +66,11 @@ FitStatistics fitStatistics(int32_t count, const double *x, const double *y, dou
                             int32_t parameterCount, double previousR, F &&fitted) {
     FitStatistics s;
     const double lo = rangeA < rangeB ? rangeA : rangeB, hi = rangeA < rangeB ? rangeB : rangeA;
-    double sy = 0.0, syy = 0.0, sf = 0.0, sff = 0.0;
+    double sy = 0.0, syy = 0.0, sf = 0.0, sff = 0.0, yLow = 0.0, yHigh = 0.0;
     for (int32_t i = 1; i <= count; ++i) {
         if (!(x[i] >= lo && x[i] <= hi) || y[i] == kFitMissing) continue;
+        if (s.n == 0 || y[i] < yLow) yLow = y[i];
+        if (s.n == 0 || y[i] > yHigh) yHigh = y[i];
         ++s.n;
         sy += y[i];
         syy += y[i] * y[i];
@@ -79,11 +87,12 @@ FitStatistics fitStatistics(int32_t count, const double *x, const double *y, dou
         s.s2 = s.ssResidual / (s.n - 1);
         if (s.df >= 0) {
             const double vy = (syy - sy * sy / s.n) / (s.n - 1), vf = (sff - sf * sf / s.n) / (s.n - 1);
-            if (vy <= 0.0)
-                s.r = 1.0;
-            else
+            if (yLow == yHigh || !(vy > 0.0)) {
+                s.undefined = 1;
+            } else {
                 s.r = vf < vy ? std::sqrt(vf / vy) : std::sqrt(vy / vf);
-            s.rKnown = 1;
+                s.rKnown = 1;
+            }
         }
     }
     finishFitStatistics(&s);

@@ -25,6 +25,7 @@ string 0x0EA1002E kStrFitDeviation "s"
 string 0x0EA10030 kStrFitRegression "Polynomial regression"
 string 0x0EA10033 kStrFitParameters "Parameters:"
 string 0x0EA10034 kStrFitNonlinear "Nonlinear fit"
+string 0x0EA10F50 kStrFitUndefined "Eta and p undefined: the Y values do not vary"
 
 alert 0x04D20001 kAlertDeleteFormula {
   icon 2

@@ -213,10 +213,34 @@ class PValue : public ::testing::TestWithParam<PCase> {};
 TEST_P(PValue, MatchesTheWorkedExamples) {
     EXPECT_NEAR(pValuePercent(GetParam().df, GetParam().t), GetParam().percent, GetParam().within);
 }
+// The two-sided tail of Student's t (scipy.stats.t.sf times 2), in percent.
 INSTANTIATE_TEST_SUITE_P(Examples, PValue, ::testing::Values(
-    PCase{10, 0.894, 39.6, 0.05}, PCase{10, 0.8, 44.7, 0.05}, PCase{10, 0.5, 63.2, 0.05},
-    PCase{10, 2.228, 4.8, 0.05}, PCase{0, 3.0, 100.0, 0.0}, PCase{-2, 3.0, 100.0, 0.0},
-    PCase{30, 0.0, 100.0, 0.5}));
+    PCase{10, 0.894, 39.2329979623791, 1e-9}, PCase{10, 0.8, 44.2300419141541, 1e-9},
+    PCase{10, 0.5, 62.7893605742973, 1e-9}, PCase{10, 2.228, 5.00117718171113, 1e-10},
+    PCase{1, 3.0, 20.4832764699133, 1e-9}, PCase{3, 12.5, 0.110363133109606, 1e-11},
+    PCase{0, 3.0, 100.0, 0.0}, PCase{-2, 3.0, 100.0, 0.0}, PCase{30, 0.0, 100.0, 0.0}));
+
+// The upper tail of the F distribution against scipy.stats.f.sf(F, df1,
+// df2) * 100, computed once.
+TEST(FTest, UpperTailsOfTheFDistribution) {
+    const struct {
+        double F, df1, df2, percent;
+    } table[] = {
+        {0.5, 1, 10, 49.564750438311968},   {1.0, 1, 10, 34.089313230205967},
+        {4.96, 1, 10, 5.00876505664682},    {10.0, 1, 10, 1.0119559735433716},
+        {0.8, 1, 3, 43.699762088840075},    {100.0, 1, 2, 0.98524570233256936},
+        {2.0, 3, 20, 14.64388030866216},    {5.0, 5, 50, 0.086313092892680007},
+        {30.0, 1, 30, 0.00060551763840959133}, {0.01, 1, 100, 92.054453109584472},
+        {1.5, 2, 7, 28.697438910118777},    {50.0, 1, 12, 0.0012988840130430132},
+        {7.0, 4, 1, 27.534136350390447},    {0.2, 10, 10, 99.104993839861805},
+    };
+    for (const auto &c : table)
+        EXPECT_NEAR(fTestPercent(c.F, c.df1, c.df2), c.percent, c.percent * 1e-9) << c.F << " " << c.df1 << " " << c.df2;
+    EXPECT_EQ(fTestPercent(0.0, 1, 10), 100.0);
+    EXPECT_EQ(fTestPercent(3.0, 0, 10), 100.0);
+    EXPECT_EQ(fTestPercent(std::nan(""), 1, 10), 100.0);
+}
+
 
 TEST(FitStatisticsBlock, SkipsMissingAndOutOfRangeAndNeedsTwoPoints) {
     const std::vector<double> x{0, 1, 2, 3, 99}, y{0, 2, kFitMissing, 6, 1};
@@ -351,6 +375,27 @@ std::vector<std::string> plainLines(const std::vector<FitBlockLine> &lines) {
     std::vector<std::string> v;
     for (const FitBlockLine &l : lines) v.push_back(l.plain());
     return v;
+}
+
+// Constant Y: no total variance, so Eta and p have no value and the block
+// says so instead of Eta = 1 and p <= 0.001 %.
+TEST(FitStatisticsBlock, ConstantYLeavesEtaAndPUndefined) {
+    const std::vector<double> x{0, 1, 2, 3, 4, 5}, y{0, 7, 7, 7, 7, 7};
+    Poly p(1);
+    ASSERT_EQ(p.fit(x, y), 1);
+    const FitStatistics s = fitStatistics(5, x.data(), y.data(), 1, 5, 2, 0.25, [&](double v) { return p.value(v); });
+    EXPECT_EQ(s.n, 5);
+    EXPECT_EQ(s.undefined, 1);
+    EXPECT_EQ(s.rKnown, 0);
+    EXPECT_EQ(s.r, 0.25) << "r keeps its last value";
+    EXPECT_EQ(s.pAtMost, 0);
+    const auto text = plainLines(regressionBlockLines(FitBlockTexts(), s, 1, p.P.data()));
+    EXPECT_EQ(text.back(), FitBlockTexts().undefined);
+    EXPECT_EQ(text[text.size() - 2], "df = 3");
+    for (const std::string &line : text) {
+        EXPECT_NE(line.substr(0, 5), "Eta =") << line;
+        EXPECT_NE(line.substr(0, 2), "p ") << line;
+    }
 }
 
 TEST(FitBlock, ExactParabolaReadsPAtMostAThousandthPercent) {

@@ -61,8 +61,8 @@ SeriesDialog seriesDialogFor(int16_t k, int16_t s, int16_t n) {
     using D = SeriesDialog;
     switch (k) {
         case kKindLine:
-            return among(s, {kLineLines, kLineDepthLines, kLineBand})                   ? D::Marker
-                   : among(s, {kLinePoints, kLineFlatAreas, kLineDepthPoints}) ? D::Pattern
+            return among(s, {kLineLines, kLineSteps, kLineBand})                   ? D::Marker
+                   : among(s, {kLineFilled, kLineFlatAreas, kLineFilledSteps}) ? D::Pattern
                                                                                   : D::Colour;
         case kKindBar:
             return among(s, {kBarFlat, kBarFlatFromBase, kBarStacked, kBarFlatAlike, kBarFloating}) ? D::Pattern
@@ -79,8 +79,8 @@ SeriesDialog seriesDialogFor(int16_t k, int16_t s, int16_t n) {
                                           : D::Colour;
         case kKindProfile: return among(s, {kProfileLines, kProfileDepthLines}) ? D::Marker : D::Pattern;
         case kKindLine3d:
-            return among(s, {kLine3dLines, kLine3dDepthLines})    ? D::Marker
-                   : among(s, {kLine3dPoints, kLine3dDepthPoints}) ? D::Pattern
+            return among(s, {kLine3dLines, kLine3dSteps})    ? D::Marker
+                   : among(s, {kLine3dFilled, kLine3dFilledSteps}) ? D::Pattern
                                                                    : D::Colour;
         case kKindIsoLines:
             if (s > kIsoBoxed2 && n == kChartSeriesCount) return D::Marker;

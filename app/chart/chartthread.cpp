@@ -138,13 +138,13 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
         case kKindLine:
             switch (s) {
                 case kLineLines: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
-                case kLinePoints: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLineFilled: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
                 case kLineFlatAreas: return call(r.drawRibbonOrAreaChart, c, int16_t{3});
                 case kLineStackedAreas: return call(r.drawRibbonOrAreaChart, c, int16_t{2});
                 case kLineRibbons: return call(r.drawRibbonOrAreaChart, c, int16_t{0});
                 case kLineThinRibbons: return call(r.drawRibbonOrAreaChart, c, int16_t{1});
-                case kLineDepthLines: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
-                case kLineDepthPoints: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLineSteps: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLineFilledSteps: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
                 case kLineBand: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
                 default: return 0;
             }
@@ -214,9 +214,9 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
         case kKindLine3d:
             switch (s) {
                 case kLine3dLines: modes(0, 1); return call(r.drawXyChart, c, int16_t{0});
-                case kLine3dPoints: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
-                case kLine3dDepthLines: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
-                case kLine3dDepthPoints: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLine3dFilled: modes(1, 1); return call(r.drawXyChart, c, int16_t{0});
+                case kLine3dSteps: modes(0, -1); return call(r.drawXyChart, c, int16_t{1});
+                case kLine3dFilledSteps: modes(1, -1); return call(r.drawXyChart, c, int16_t{1});
                 default: return 0;
             }
         case kKindIsoLines: return call(r.drawMatrixChart, c);

@@ -27,12 +27,12 @@ struct Row {
 // pairing L, R, Z | max sym L/R | checks L, R, S | required L | asym | max sets | group | max lines
 const Row kTable[] = {
     {kKindLine, {kLineLines, kLineUnused}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {kKindLine, {kLinePoints}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
-    {kKindLine3d, {kLine3dLines, kLine3dPoints, kLine3dFifth}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindLine, {kLineFilled}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
+    {kKindLine3d, {kLine3dLines, kLine3dFilled, kLine3dFifth}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
     {kKindLine, {kLineFlatAreas, kLineStackedAreas}, 0, 0, 1, 0, 0, 0, U, U, 1, 1, U, U, 0, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {kKindLine, {kLineRibbons, kLineThinRibbons, kLineDepthLines}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {kKindLine, {kLineDepthPoints}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
-    {kKindLine3d, {kLine3dDepthLines, kLine3dDepthPoints}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine, {kLineRibbons, kLineThinRibbons, kLineSteps}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 1, 1, 1, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine, {kLineFilledSteps}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
+    {kKindLine3d, {kLine3dSteps, kLine3dFilledSteps}, 0, 0, 1, 0, 0, 0, U, U, U, 0, U, U, 1, 0, 1, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},
     {kKindLine, {kLineBand}, 2, 0, 3, 0, 0, 0, U, U, U, U, U, U, 1, 0, 1, 1, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
     {kKindBar, {kBarFlat, kBarFlatFromBase, kBarFlatAlike}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 1, 0, 0, 0, 0, U, U, 1, 1, 1, 0, U, U, 1, 32000},
     {kKindBar, {kBarStacked, kBarStackedBoxes}, 0, 0, 1, 0, 0, 0, U, U, U, U, U, U, 0, 0, 0, 0, 0, U, U, 0, 0, 0, 0, U, U, 1, 32000},

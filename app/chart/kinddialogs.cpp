@@ -90,8 +90,10 @@ void storeLineKind(int16_t chosen, int16_t *subkind, int16_t *joined) {
 
 // ---- line ----
 // In the order that decides the current subkind when several are selected.
-constexpr RadioValue kLineKinds[] = {{3, 1},  {4, 2}, {5, 3},  {15, 4}, {13, 6},
-                                     {14, 7}, {6, 8}, {16, 9}, {7, kPointsChoice},  {17, 10}};
+constexpr RadioValue kLineKinds[] = {{3, kLineLines},      {4, kLineFilled},         {5, kLineFlatAreas},
+                                     {15, kLineStackedAreas}, {13, kLineRibbons},       {14, kLineThinRibbons},
+                                     {6, kLineSteps},        {16, kLineFilledSteps},   {7, kPointsChoice},
+                                     {17, kLineBand}};
 constexpr int16_t kLineSymbols = 23, kLinePercent = 24;
 
 void renewLine(VyrForm *f) {
@@ -106,7 +108,8 @@ constexpr RadioValue kTableLayouts[] = {{3, 0}, {4, 1}, {5, 2}, {6, 3}};
 constexpr int16_t kTableOption = 7, kTableOption2 = 8, kTableFrame = 9, kTableScale = 11;
 
 // ---- 3D lines ----
-constexpr RadioValue kLine3dKinds[] = {{3, 1}, {4, 2}, {6, 8}, {7, 9}, {5, kPointsChoice}};
+constexpr RadioValue kLine3dKinds[] = {
+    {3, kLine3dLines}, {4, kLine3dFilled}, {6, kLine3dSteps}, {7, kLine3dFilledSteps}, {5, kPointsChoice}};
 constexpr int16_t kLine3dSymbols = 16;
 
 void renewLine3d(VyrForm *f) { enableOrForce(f, kLine3dSymbols, radioValue(f, kLine3dKinds, 1) == kLine3dLines); }

@@ -253,7 +253,7 @@ int16_t xySpecForm(VyrWindow *window) {
     if (k == kKindLine || k == kKindLine3d) {
         filledAllowed = s == kLineBand || P != 0;
         w.curvesAllowed = s == kLineLines || s == kLineBand;
-        w.sizeAllowed = (w.curvesAllowed || s == kLinePoints) && V == 1;
+        w.sizeAllowed = (w.curvesAllowed || s == kLineFilled) && V == 1;
         w.countAllowedA = 1;
         w.countAllowedB = P == 0;
         w.widthAllowed = k == kKindLine3d;

@@ -22,15 +22,15 @@ constexpr int16_t kKindPolar = 10;
 constexpr int16_t kSubkindNone = 0;
 constexpr int16_t kFirstSubkind = 1;
 
-constexpr int16_t kLineLines = 1;
-constexpr int16_t kLinePoints = 2;
+constexpr int16_t kLineLines = 1;          // points joined by lines; not joined, a scatter chart
+constexpr int16_t kLineFilled = 2;         // each series filled down to zero
 constexpr int16_t kLineFlatAreas = 3;      // stacked areas without depth
 constexpr int16_t kLineStackedAreas = 4;   // stacked area slabs with depth
-constexpr int16_t kLineUnused = 5;         // the dialog's fifth choice; stored as kLineLines
+constexpr int16_t kLineUnused = 5;         // the dialog's Points choice; stored as kLineLines, not joined
 constexpr int16_t kLineRibbons = 6;        // ribbons with thickness and depth
 constexpr int16_t kLineThinRibbons = 7;    // ribbons without thickness
-constexpr int16_t kLineDepthLines = 8;
-constexpr int16_t kLineDepthPoints = 9;
+constexpr int16_t kLineSteps = 8;          // step curves
+constexpr int16_t kLineFilledSteps = 9;    // steps filled down to zero
 constexpr int16_t kLineBand = 10;          // the band between the last two series
 
 constexpr int16_t kBarFlat = 1;
@@ -82,12 +82,13 @@ constexpr int16_t kProfilePoints = 3;
 constexpr int16_t kProfileDepthLines = 4;
 constexpr int16_t kProfileDepthPoints = 5;
 
+// 3D lines draw as the line subkinds of the same numbers, in depth.
 constexpr int16_t kLine3dLines = 1;
-constexpr int16_t kLine3dPoints = 2;
+constexpr int16_t kLine3dFilled = 2;
 constexpr int16_t kLine3dUnused = 3;       // stored as kLine3dLines
 constexpr int16_t kLine3dFifth = 5;        // no dialog gives it; checked as the first ones
-constexpr int16_t kLine3dDepthLines = 8;
-constexpr int16_t kLine3dDepthPoints = 9;
+constexpr int16_t kLine3dSteps = 8;
+constexpr int16_t kLine3dFilledSteps = 9;
 
 constexpr int16_t kPolarLines = 1;
 constexpr int16_t kPolarNeedles = 2;

@@ -43,7 +43,7 @@ void axisUsageBits(int16_t kind, int16_t sub, uint8_t out[2]) {
     uint8_t a = kUsageRescaleOnEntry, b = kUsageCartesian | kUsagePlainAxes;
     switch (kind) {
         case kKindLine:
-            if (sub == kLineLines || sub == kLineDepthLines || sub == kLineDepthPoints) a |= kUsageSecondX;
+            if (sub == kLineLines || sub == kLineSteps || sub == kLineFilledSteps) a |= kUsageSecondX;
             else if (sub == kLineFlatAreas) a |= kUsageLayoutGroup;
             else if (sub == kLineStackedAreas) a |= kUsageLayoutGroup | kUsageBox3d | kUsageOrderY | kUsageOrderX;
             else if (sub == kLineRibbons || sub == kLineThinRibbons) a |= kUsageBox3d | kUsageOrderX;

@@ -201,12 +201,12 @@ ChartPagePoint deviceToPage(const ChartDrawingTarget &target, int16_t x, int16_t
 
 int16_t kindUsesHatch(int16_t kind, int16_t s) {
     switch (kind) {
-        case kKindLine: return s == kLinePoints || s == kLineFlatAreas || s == kLineDepthPoints || s == kLineBand;
+        case kKindLine: return s == kLineFilled || s == kLineFlatAreas || s == kLineFilledSteps || s == kLineBand;
         case kKindBar: return (s >= kBarFlat && s <= kBarFlatAlike) || s == kBarFloating;
         case kKindPie: return s == kPieFlat || s == kPieTilted || s == kPieFlatOffset || s == kPieTiltedOffset;
         case kKindSpecial: return s >= kSpecialBubble && s <= kSpecialBoxStats;
         case kKindProfile: return s == kProfilePoints || s == kProfileDepthPoints;
-        case kKindLine3d: return s == kLine3dPoints || s == kLine3dDepthPoints;
+        case kKindLine3d: return s == kLine3dFilled || s == kLine3dFilledSteps;
         case kKindIsoLines: return s == kIsoBoxed || s == kIsoFlat;
         default: return 0;
     }

@@ -415,6 +415,16 @@ protected:
             if (w != window_ && drawingOf(w)) v.push_back(w);
         return v;
     }
+    // A line chart of the worksheet drawn with the dialog's settings as
+    // shown; its window, or null.
+    VyrWindow *drawLineChart() {
+        testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
+        dialog.start();
+        EXPECT_EQ(lineChartCmd(sheet_), 1);
+        EXPECT_TRUE(waitIdle());
+        const auto drawings = newDrawings();
+        return drawings.empty() ? nullptr : drawings.back();
+    }
 };
 
 TEST_F(KindCommands, TheLineMenuCommandDrawsAChartWithTitlesAndLegend) {
@@ -482,11 +492,8 @@ TEST_F(KindCommands, TheLineMenuCommandDrawsAChartWithTitlesAndLegend) {
 // The chart drawing's Redraw command draws the chart again from its record,
 // without its worksheet.
 TEST_F(KindCommands, RedrawDrawsTheChartAgainFromItsRecord) {
-    testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
-    dialog.start();
-    ASSERT_EQ(lineChartCmd(sheet_), 1);
-    ASSERT_TRUE(waitIdle());
-    VyrWindow *chartWindow = newDrawings().at(0);
+    VyrWindow *chartWindow = drawLineChart();
+    ASSERT_NE(chartWindow, nullptr);
     DrawingDoc *doc = drawingOf(chartWindow);
     const int32_t drawn = objListCount(doc->objects, 0);
     ASSERT_GT(drawn, 0);
@@ -501,11 +508,8 @@ TEST_F(KindCommands, RedrawDrawsTheChartAgainFromItsRecord) {
 // Redraw of a chart whose kind cannot be drawn yet (a record from a file or
 // a style sheet) keeps the chart it has and says why.
 TEST_F(KindCommands, ARedrawWithoutRendererKeepsTheChart) {
-    testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
-    dialog.start();
-    ASSERT_EQ(lineChartCmd(sheet_), 1);
-    ASSERT_TRUE(waitIdle());
-    VyrWindow *chartWindow = newDrawings().at(0);
+    VyrWindow *chartWindow = drawLineChart();
+    ASSERT_NE(chartWindow, nullptr);
     DrawingDoc *doc = drawingOf(chartWindow);
     const int32_t drawn = objListCount(doc->objects, 0);
     ASSERT_GT(drawn, 0);
@@ -526,11 +530,8 @@ TEST_F(KindCommands, ARedrawWithoutRendererKeepsTheChart) {
 // Redraw of an unchanged chart leaves a saved drawing unmodified; a chart
 // that comes out different marks it.
 TEST_F(KindCommands, ARedrawThatChangesNothingLeavesTheDrawingUnmodified) {
-    testsupport::FormScript dialog{{[](VyrForm *f) { press(f, kLineOk); }}};
-    dialog.start();
-    ASSERT_EQ(lineChartCmd(sheet_), 1);
-    ASSERT_TRUE(waitIdle());
-    VyrWindow *chartWindow = newDrawings().at(0);
+    VyrWindow *chartWindow = drawLineChart();
+    ASSERT_NE(chartWindow, nullptr);
     DrawingDoc *doc = drawingOf(chartWindow);
     doc->modified = 0;  // as after a save
     vyrWinSendEvent(chartWindow, evCommand, 121, 0);
@@ -547,11 +548,8 @@ TEST_F(KindCommands, ARedrawThatChangesNothingLeavesTheDrawingUnmodified) {
 // and Lines again from the chart's own Line chart command, each followed by
 // a Redraw.
 TEST_F(KindCommands, SeriesKeepTheirColoursFromDrawingToDrawing) {
-    testsupport::FormScript first{{[](VyrForm *f) { press(f, kLineOk); }}};
-    first.start();
-    ASSERT_EQ(lineChartCmd(sheet_), 1);
-    ASSERT_TRUE(waitIdle());
-    VyrWindow *chartWindow = newDrawings().at(0);
+    VyrWindow *chartWindow = drawLineChart();
+    ASSERT_NE(chartWindow, nullptr);
     DrawingDoc *doc = drawingOf(chartWindow);
     // The colours each series' objects are drawn in.
     auto colours = [&] {

@@ -553,20 +553,24 @@ TEST_F(KindCommands, SeriesKeepTheirColoursFromDrawingToDrawing) {
     DrawingDoc *doc = drawingOf(chartWindow);
     // The colours each series' objects are drawn in.
     auto colours = [&] {
-        std::map<int16_t, int16_t> seriesOf;  // group handle to series
+        std::map<int16_t, int16_t> seriesOf;  // group handle to series, its curve or its legend entry
         const int32_t count = objListCount(doc->objects, 0);
         for (int32_t i = 1; i <= count; ++i) {
             auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
             if (!o || objListIsDeleted(o) || !isChartGroup(o)) continue;
             for (int16_t k = 1; k <= 2; ++k)
-                if (groupElementId(o) == seriesElementId(k, 0)) seriesOf[groupOwnHandle(o)] = k;
+                for (int16_t part : {0, 1})
+                    if (groupElementId(o) == seriesElementId(k, part))
+                        seriesOf[groupOwnHandle(o)] = static_cast<int16_t>(k + 10 * part);  // legend entries as 10 + k
         }
         std::map<int16_t, std::set<std::string>> seen;
         for (int32_t i = 1; i <= count; ++i) {
             auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
             if (!o || objListIsDeleted(o) || !seriesOf.count(o->groupId)) continue;
-            seen[seriesOf[o->groupId]].insert(std::to_string(o->lineRgb.red) + "," + std::to_string(o->lineRgb.green) +
-                                              "," + std::to_string(o->lineRgb.blue));
+            auto rgb = [](VyrRgb c) {
+                return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+            };
+            seen[seriesOf[o->groupId]].insert(rgb(o->lineRgb) + (objFillKind(o) ? "/" + rgb(o->fillRgb) : ""));
         }
         std::string all;
         for (auto &[k, set] : seen) {

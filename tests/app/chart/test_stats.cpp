@@ -123,6 +123,20 @@ TEST(BoxStats, DeviationDoesNotCancelForLargeOffsets) {
     EXPECT_NEAR(box.deviation, std::sqrt(5.0 / 3.0), 1e-6);
 }
 
+// Columns are named as the worksheet numbers them, also when the
+// selection leaves the first ones out.
+TEST_F(Stats, MessagesNameTheWorksheetsColumn) {
+    fill(1, {"1", "2", "3", "4"});
+    fill(2, {"1", "2", "3", "4"});
+    fill(3, {"1", "2", "", "3"});  // three values
+    fill(4, {"0", "1", "2", "3"});  // a zero
+    setTableSelection(window_, 1, 2, 4, 4, -1, 1, 1, 1);
+    ASSERT_NE(statisticsCmd(window_), nullptr);
+    EXPECT_EQ(alertsWith("Column 3 has too few values"), 1);
+    EXPECT_EQ(alertsWith("Column 4 holds values that are not greater than 0"), 1);
+    EXPECT_EQ(wintest::boxes().size(), 2u);
+}
+
 TEST_F(Stats, OneLinePerColumnWithEnoughValuesAndNotCalculatedForNonPositive) {
     fill(1, {"1", "2", "3", "4"});
     fill(2, {"1", "2", "", "3"});      // three values

@@ -52,6 +52,31 @@ CASES = [
     ("tests/app/a.cpp", '#include "platform/pf_fs.h"', False),
     ("bench/a.cpp", '#include "app/shell/filedlg.h"', False),
     ("fuzz/a.cpp", "#include <QImage>", False),
+    # Angle brackets and quotes reach the same files.
+    ("layer/core/a.cpp", "#include <app/shell/desktop.h>", True),
+    ("app/worksheet/a.cpp", "#include <app/shell/filedlg.h>", True),
+    ("app/worksheet/a.cpp", "#include <installer/inspath.h>", True),
+    ("layer/core/a.cpp", "#include <layer/graphics/vyrvgc.h>", False),
+    ("app/shell/a.cpp", '#include "QWidget"', True),
+    ("app/shell/a.cpp", '#include "unistd.h"', True),
+    # A path is judged where it leads, and written without detours.
+    ("app/worksheet/a.cpp", '#include "app/worksheet/../shell/prefs.h"', True),
+    ("layer/core/a.cpp", '#include "layer/core/../../app/shell/desktop.h"', True),
+    ("app/worksheet/a.cpp", '#include "app/worksheet/../shell/filerequest.h"', True),
+    ("app/worksheet/a.cpp", '#include "./app/worksheet/tabledoc.h"', True),
+    ("app/worksheet/a.cpp", '#include "app//worksheet/tabledoc.h"', True),
+    ("app/worksheet/a.cpp", '#include "../shell/prefs.h"', True),
+    # Qt's lowercase headers.
+    ("app/shell/a.cpp", "#include <qstring.h>", True),
+    ("layer/core/a.cpp", "#include <qwidget.h>", True),
+    ("app/chart/a.cpp", "#include <qt6/QtCore/qstring.h>", True),
+    ("platform/a.cpp", "#include <qstring.h>", False),
+    # A folder the rule does not name yet, from inside and from outside.
+    ("app/newkind/a.cpp", '#include "app/newkind/a.h"', True),
+    ("app/newkind/a.cpp", "#include <cstdio>", True),
+    ("app/chart/a.cpp", '#include "app/newkind/a.h"', True),
+    ("layer/extra/a.cpp", '#include "layer/core/vyrwin.h"', True),
+    ("app/a.cpp", '#include "layer/core/vyrwin.h"', True),
 ]
 
 

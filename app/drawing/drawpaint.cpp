@@ -28,30 +28,6 @@ constexpr int kGridBatch = 1023;
 
 int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
-// Attributes and clip of a context, put back when the painting step ends.
-class VgcState {
-public:
-    explicit VgcState(VyrVgc *v)
-        : v_(v), mix_(v->mix), fill_(v->fill), line_(v->line), text_(v->text), clip_(v->clip) {}
-    ~VgcState() {
-        v_->mix = mix_;
-        v_->fill = fill_;
-        v_->line = line_;
-        v_->text = text_;
-        v_->clip = clip_;
-    }
-    VgcState(const VgcState &) = delete;
-    VgcState &operator=(const VgcState &) = delete;
-
-private:
-    VyrVgc *v_;
-    int16_t mix_;
-    VyrFillAttr fill_;
-    VyrLineAttr line_;
-    VyrTextAttr text_;
-    VyrRect clip_;
-};
-
 bool meet(const VyrRect &a, const VyrRect &b, VyrRect *out) {
     VyrRect c = b;
     if (!vyrRectIntersect(&a, &c)) return false;
@@ -161,7 +137,7 @@ void prePaintDrawingWindow(VyrWindow *window, const VyrRect *update) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc || !update || !doc->frameVgc) return;
     VyrVgc *v = doc->frameVgc;
-    VgcState keep(v);
+    VyrVgcState keep(v);
     const VyrRect &work = window->workArea;
     const VyrRect page = pageOnDevice(doc);
     VyrRect area, part;
@@ -182,7 +158,7 @@ void paintDrawingWindow(VyrWindow *window, const VyrRect *update) {
     if (doc->rulersShown) drawRulers(window, update);
     {
         VyrVgc *v = doc->frameVgc;
-        VgcState keep(v);
+        VyrVgcState keep(v);
         const int16_t pw = paletteWidth(doc);
         const VyrRect band{0, 0, static_cast<int16_t>(pw + 1), window->clientArea.h};
         VyrRect part;
@@ -197,7 +173,7 @@ void paintDrawingWindow(VyrWindow *window, const VyrRect *update) {
     VyrRect visible, part;
     if (!meet(page, window->workArea, &visible) || !meet(visible, *update, &part)) return;
     VyrVgc *v = doc->screenVgc;
-    VgcState keep(v);
+    VyrVgcState keep(v);
     vyrVgcSetClip(v, &part);
     if (doc->gridVisible) drawGrid(doc, &part);
     drawPageFrame(doc);
@@ -283,7 +259,7 @@ void drawRulers(VyrWindow *window, const VyrRect *update) {
     const bool hMeets = meet(horizontal, *update, &hPart), vMeets = meet(vertical, *update, &vPart),
                cMeets = meet(corner, *update, &cPart);
     if (!hMeets && !vMeets && !cMeets) return;
-    VgcState keep(v);
+    VyrVgcState keep(v);
     v->text = vyrTextDefault;
     v->text.font = vyrFontFind(0, kVyrFamilyDefault, "*");
     v->text.size = 8;

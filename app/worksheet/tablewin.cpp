@@ -74,27 +74,6 @@ bool intersects(const VyrRect &a, const VyrRect &b, VyrRect *out) {
 
 int32_t cellLength(const char *text) { return static_cast<int32_t>(strnlen(text, kCellTextMax + 1)); }
 
-// Drawing state that every drawing operation of this file restores.
-class VgcState {
-public:
-    explicit VgcState(VyrVgc *v) : v_(v), mix_(v->mix), fill_(v->fill), line_(v->line), clip_(v->clip) {}
-    ~VgcState() {
-        v_->mix = mix_;
-        v_->fill = fill_;
-        v_->line = line_;
-        v_->clip = clip_;
-    }
-    VgcState(const VgcState &) = delete;
-    VgcState &operator=(const VgcState &) = delete;
-
-private:
-    VyrVgc *v_;
-    int16_t mix_;
-    VyrFillAttr fill_;
-    VyrLineAttr line_;
-    VyrRect clip_;
-};
-
 void setClip(VyrVgc *v, const VyrRect &r) {
     VyrRect c = r;
     vyrVgcSetClip(v, &c);
@@ -286,7 +265,7 @@ void paintData(VyrWindow *window, TableDoc *doc, VyrVgc *v, const VyrRect &updat
 void invertRect(TableDoc *doc, const VyrRect &r) {
     VyrVgc *v = doc->vgc;
     if (!v || r.w <= 0 || r.h <= 0) return;
-    VgcState saved(v);
+    VyrVgcState saved(v);
     // Exclusive-or with white inverts every colour; twice restores it.
     v->mix = kVyrMixXor;
     setClip(v, r);
@@ -684,7 +663,7 @@ void drawCaret(VyrWindow *window, const VyrRect *clip) {
     const int32_t x = doc->caretX, bottom = doc->caretY, top = bottom - lineHeightOf(doc) + 3;
     if (x < area.x || x >= area.x + area.w || bottom < area.y || top >= area.y + area.h) return;
     VyrVgc *v = doc->vgc;
-    VgcState saved(v);
+    VyrVgcState saved(v);
     v->mix = kVyrMixXor;
     v->line = vyrLineSolid;
     v->line.rgb = kWhite;
@@ -737,7 +716,7 @@ void redrawClipped(VyrWindow *window, const VyrRectl *rect, const VyrRect *area)
 void prePaintTable(VyrWindow *window, const VyrRect *rect) {
     TableDoc *doc = tableDocOf(window);
     if (!doc || !doc->vgc || !rect) return;
-    VgcState saved(doc->vgc);
+    VyrVgcState saved(doc->vgc);
     doc->vgc->mix = kVyrMixReplace;
     setClip(doc->vgc, *rect);
     fillBox(doc->vgc, rect->x, rect->y, rect->x + rect->w - 1, rect->y + rect->h - 1, kWhite);
@@ -748,7 +727,7 @@ void paintTable(VyrWindow *window, const VyrRect *rect) {
     if (!doc || !doc->vgc || !rect || rect->w <= 0 || rect->h <= 0) return;
     VyrVgc *v = doc->vgc;
     {
-        VgcState saved(v);
+        VyrVgcState saved(v);
         v->mix = kVyrMixReplace;
         v->text = vyrTextDefault;
         v->text.font = doc->fontId;

@@ -176,6 +176,31 @@ extern const VyrFillAttr vyrFillDefault, vyrFillWhite, vyrFillBlack;
 extern const VyrTextAttr vyrTextDefault;
 extern VyrTextAttr vyrTextLabel;  // its font is resolved by the first screen open
 
+// A context's mix, attributes and clip, put back when the scope ends: a
+// painting step changes them freely and leaves the context as it found it.
+class VyrVgcState {
+public:
+    explicit VyrVgcState(VyrVgc *v)
+        : v_(v), mix_(v->mix), fill_(v->fill), line_(v->line), text_(v->text), clip_(v->clip) {}
+    ~VyrVgcState() {
+        v_->mix = mix_;
+        v_->fill = fill_;
+        v_->line = line_;
+        v_->text = text_;
+        v_->clip = clip_;
+    }
+    VyrVgcState(const VyrVgcState &) = delete;
+    VyrVgcState &operator=(const VyrVgcState &) = delete;
+
+private:
+    VyrVgc *v_;
+    int16_t mix_;
+    VyrFillAttr fill_;
+    VyrLineAttr line_;
+    VyrTextAttr text_;
+    VyrRect clip_;
+};
+
 // Driver table. Indices outside 0-9 are refused.
 int vyrDevInit();
 int16_t vyrDevInstall(int16_t index, VyrDriver *driver);  // index, or -1 when out of range

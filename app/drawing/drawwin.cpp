@@ -37,24 +37,10 @@
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrvgc.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 constexpr const char *kMetafileFormat = "VYRMetafile";
-
-enum : int16_t {
-    cmdClose = 27, cmdSave = 28, cmdSaveAs = 29, cmdSaveStyleSheet = 30, cmdInsertPicture = 32, cmdExport = 33,
-    cmdPrint = 34, cmdRunCommandFile = 36, cmdOptions = 38, cmdCut = 43, cmdCopy = 44, cmdPaste = 45,
-    cmdDelete = 46, cmdDuplicate = 57, cmdStepRepeat = 58, cmdPasteIntoBoxes = 59, cmdSelectAll = 61,
-    cmdDeselect = 62, cmdPageFormat = 79, cmdWholePage = 81, cmd100 = 82, cmd200 = 83, cmdPreviousView = 84,
-    cmdZoomDialog = 85, cmdRulers = 87, cmdGrid = 88, cmdToFront = 90, cmdToBack = 91, cmdGroup = 93,
-    cmdUngroup = 94, cmdLock = 96, cmdUnlock = 97, cmdAlign = 99, cmdPositionSize = 100, cmdRotateStep = 102,
-    cmdRotate = 103, cmdMirrorLeftRight = 105, cmdMirrorTopBottom = 106, cmdTextAttributes = 108,
-    cmdLineStyle = 109, cmdFillPattern = 110, cmdMarker = 111, cmdToPaths = 113, cmdJoin = 114,
-    cmdCombine = 116, cmdSplit = 117, cmdSmooth = 118, cmdChartFromStyleSheet = 120, cmdRedrawChart = 121,
-    cmdLineChart = 123, cmdBarChart = 124, cmdPieChart = 125, cmdTableChart = 126, cmdLine3dChart = 128,
-    cmdSurfaceChart = 129, cmdProfileChart = 130, cmdSpecialChart = 131, cmdPolarChart = 132,
-    cmdIsoLineChart = 133, cmdChartTitles = 135, cmdLettering = 136, cmdChartSpec = 137, cmdView3d = 138,
-};
 
 enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6 };
 
@@ -193,7 +179,7 @@ int drawingCommand(VyrWindow *window, int16_t command) {
     case cmdSave: saveDrawingCmd(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0); break;
     case cmdSaveAs: saveDrawingCmd(doc, "", 1, 0); break;
     case cmdSaveStyleSheet: saveDrawingCmd(doc, "", 1, 1); break;
-    case cmdInsertPicture: insertPictureCmd(doc); break;
+    case cmdImport: insertPictureCmd(doc); break;  // a drawing imports a picture
     case cmdExport: exportDrawingCmd(doc); break;
     case cmdPrint: printDrawingCmd(doc, 0); break;
     case cmdRunCommandFile: runCommandFileCmd(window); break;
@@ -272,7 +258,7 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
     bool on = false;
     int32_t extra = 0;
     switch (command) {
-    case cmdClose: case cmdSaveAs: case cmdInsertPicture: case cmdPrint: case cmdRunCommandFile:
+    case cmdClose: case cmdSaveAs: case cmdImport: case cmdPrint: case cmdRunCommandFile:
     case cmdOptions: case cmdSelectAll: case cmdDeselect: case cmdPageFormat: case cmdWholePage: case cmd100:
     case cmd200: case cmdPreviousView: case cmdZoomDialog: case cmdGrid: case cmdRotate:
     case cmdTextAttributes: case cmdLineStyle: case cmdFillPattern: case cmdMarker:

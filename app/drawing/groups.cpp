@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int16_t kUngroupCommand = 94;
-
 GraphicObject *at(const ObjectList *list, int32_t i) { return static_cast<GraphicObject *>(objListGet(list, i)); }
 
 // Live records only: loops skip what an earlier step marked deleted.
@@ -241,7 +239,7 @@ void ungroupSelection(DrawingDoc *doc) {
     forEachLive(list, n, [&](GraphicObject *g) {
         if (stopped || g->type != kObjGroup || !isObjectSelectedDirect(g)) return;
         if (isChartGroup(g) && groupElementId(g) != kElementChart) {
-            const int16_t answer = confirmChartDetach(doc->window, groupElementId(g), groupSubId(g), kUngroupCommand);
+            const int16_t answer = confirmChartDetach(doc->window, groupElementId(g), groupSubId(g), cmdUngroup);
             if (answer == 0) {
                 stopped = 1;
                 return;

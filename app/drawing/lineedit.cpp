@@ -29,10 +29,6 @@
 namespace {
 constexpr int16_t kKeyHelp = 2, kKeyEscape = 8;
 constexpr int16_t kLineEditHelpPanel = 10601;
-enum : int16_t {
-    cmdExit = 41, cmdWholePage = 81, cmd100 = 82, cmd200 = 83, cmdPreviousView = 84, cmdZoomDialog = 85,
-    cmdRulers = 87, cmdGrid = 88, cmdPositionSize = 100,
-};
 
 int16_t clampUnits(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 

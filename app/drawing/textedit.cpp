@@ -42,7 +42,6 @@ enum : int16_t {
     kKeyEnter = 1, kKeyHelp = 2, kKeyLeft = 5, kKeyRight = 6, kKeyInsert = 9, kKeyDelete = 10, kKeyBackspace = 11,
     kKeyHome = 12, kKeyEnd = 13,
 };
-constexpr int16_t cmdPositionSize = 100;
 
 int16_t clampUnits(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 bool isMarker(char c) { return c == '_' || c == '^'; }

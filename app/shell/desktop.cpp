@@ -24,14 +24,6 @@
 
 namespace {
 
-enum : int16_t {
-    kCmdNew = 23,
-    kCmdOpen = 24,
-    kCmdImportWorksheet = 25,
-    kCmdPreferences = 39,
-    kCmdExit = 41,
-};
-
 DesktopFileDialog g_fileDialog = nullptr;
 
 
@@ -194,22 +186,22 @@ int desktopRunCommandFile(VyrWindow *window) {
 
 int16_t desktopCommand(int16_t commandId) {
     switch (commandId) {
-    case kCmdNew: newDocumentCmd(); return 1;
-    case kCmdOpen: openDocumentCmd(); return 1;
-    case kCmdImportWorksheet: importWorksheetCmd(); return 1;
-    case kCmdPreferences: preferencesCmd(); return 1;
-    case kCmdExit: vyrAppQuit(); return 1;
+    case cmdNew: newDocumentCmd(); return 1;
+    case cmdOpen: openDocumentCmd(); return 1;
+    case cmdImportWorksheet: importWorksheetCmd(); return 1;
+    case cmdPreferences: preferencesCmd(); return 1;
+    case cmdExit: vyrAppQuit(); return 1;
     default: return 0;
     }
 }
 
 int16_t desktopMenuState(int16_t commandId) {
     switch (commandId) {
-    case kCmdNew:
-    case kCmdOpen:
-    case kCmdImportWorksheet:
-    case kCmdPreferences:
-    case kCmdExit: return 1;
+    case cmdNew:
+    case cmdOpen:
+    case cmdImportWorksheet:
+    case cmdPreferences:
+    case cmdExit: return 1;
     default: return 0;
     }
 }

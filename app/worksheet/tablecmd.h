@@ -3,52 +3,12 @@
 // states of those commands.
 #include <cstdint>
 
+#include "resources/zelk_ids.h"
+
 struct VyrWindow;
 
-// Menu commands of a worksheet window: the object numbers of the items in
-// the menu tree.
-enum : int16_t {
-    cmdClose = 27,
-    cmdSave = 28,
-    cmdSaveAs = 29,
-    cmdImport = 32,
-    cmdExport = 33,
-    cmdRunCommandFile = 36,
-    cmdOptions = 38,
-    cmdCut = 43,
-    cmdCopy = 44,
-    cmdPaste = 45,
-    cmdDelete = 46,
-    cmdInsertLine = 48,
-    cmdDeleteLine = 49,
-    cmdInsertColumn = 51,
-    cmdDeleteColumn = 52,
-    cmdInsertCell = 54,
-    cmdDeleteCell = 55,
-    cmdSelectAll = 61,
-    cmdDeselect = 62,
-    cmdTitles = 64,
-    cmdFillSeries = 65,
-    cmdColumnTypes = 67,
-    cmdTranspose = 69,
-    cmdConvert = 70,
-    cmdSort = 71,
-    cmdFormula = 73,
-    cmdCompute = 74,
-    cmdStatistics = 76,
-    cmdHistogram = 77,
-    cmdChartFromStyleSheet = 120,
-    cmdLineChart = 123,
-    cmdBarChart = 124,
-    cmdPieChart = 125,
-    cmdTableChart = 126,
-    cmdLine3dChart = 128,
-    cmdSurfaceChart = 129,
-    cmdProfileChart = 130,
-    cmdSpecialChart = 131,
-    cmdPolarChart = 132,
-    cmdIsoLineChart = 133,
-};
+// Menu commands are the menu items' object numbers, named in the menu source
+// (resources/zelk/menu.rsc).
 
 // Statistics, histogram and the charts: the chart core's commands.
 constexpr bool isChartCommand(int16_t command) {

@@ -270,6 +270,38 @@ TEST(RscCompile, NamedIdsBecomeConstantsOfTheHeader) {
     EXPECT_EQ(r.header.find("unnamed"), std::string::npos);
 }
 
+TEST(RscCompile, NamedMenuItemsBecomeCommandsOfTheHeader) {
+    rsc::Result r = compileOne(R"(
+block KG {
+  menu 0 {
+    title " Desk " { item "About" name cmdAbout }
+    title " [File " {
+      item "  [Save     ^S" mask 1 id 10 name cmdSave
+      separator
+      item "  [New" name cmdNew
+      item "  [Unnamed"
+    }
+    title " Window " { item "Help" }
+  }
+}
+string 0x00010000 kStrA "a"
+)");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    const std::vector<std::string> constants = {
+        "constexpr StringId kStrA = 0x00010000;  // a\n",
+        "constexpr std::int16_t cmdAbout = 8;  // About\n",
+        "constexpr std::int16_t cmdSave = 10;  // Save ^S\n",
+        "constexpr std::int16_t cmdNew = 12;  // New\n",
+    };
+    size_t at = 0;
+    for (const std::string &c : constants) {  // strings, then commands by number
+        const size_t found = r.header.find(c, at);
+        ASSERT_NE(found, std::string::npos) << c << r.header;
+        at = found + c.size();
+    }
+    EXPECT_EQ(r.header.find("Unnamed"), std::string::npos);
+}
+
 TEST(RscCompile, AHeaderThatWouldNotChangeIsLeftAlone) {
     const std::string dir = testpaths::scratchDir();
     testpaths::writeFile(dir + "/a.rsc", "string 0x00010000 kStrA \"a\"\n");

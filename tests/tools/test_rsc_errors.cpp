@@ -82,6 +82,15 @@ const BadSource kCases[] = {
     {"menu mask out of range", "block M {\n  menu 0 {\n    title \"a\" {\n      item \"x\" mask 256\n", 4, "out of range"},
     {"menu item number", "block M {\n  menu 0 {\n    title \"a\" { item \"x\" }\n    title \"b\" {\n      item \"y\" id 3\n    }\n  }\n}\n",
      5, "this is object 9, not 3"},
+    {"command name twice", "block M {\n  menu 0 {\n    title \"a\" { item \"x\" name cmdX }\n    title \"b\" {\n      item \"y\" name cmdX\n    }\n  }\n}\n",
+     5, "cmdX already stands for command 7"},
+    {"command named like a string", "string 1 kA \"a\"\nblock M {\n  menu 0 {\n    title \"a\" {\n      item \"x\" name kA }\n    title \"b\" { item \"y\" }\n  }\n}\n",
+     5, "kA already stands for 0x00000001"},
+    {"string named like a command", "block M {\n  menu 0 {\n    title \"a\" { item \"x\" name kA }\n    title \"b\" { item \"y\" }\n  }\n}\n\nstring 1 kA \"a\"\n",
+     8, "kA already stands for command 7"},
+    {"name on a separator", "block M {\n  menu 0 {\n    title \"a\" {\n      separator name cmdX\n", 4, "only an item"},
+    {"name on a title", "block M {\n  menu 0 {\n    title \"a\" name cmdX {\n", 3, "only an item"},
+    {"name without a word", "block M {\n  menu 0 {\n    title \"a\" {\n      item \"x\" name 12\n", 4, "expected the command's name"},
 };
 
 void PrintTo(const BadSource &c, std::ostream *os) { *os << c.what; }

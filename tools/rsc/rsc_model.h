@@ -47,6 +47,7 @@ struct Object {
     int16_t character = 0;
     uint16_t x = 0, y = 0, w = 0, h = 0;  // cell encoding: cells low byte, pixels high byte
     int expectedNumber = -1;  // "id N": the object number the author expects
+    std::string commandName;  // a menu item's "name N": the name code knows its command by
     std::vector<Object> children;
 };
 
@@ -61,9 +62,17 @@ struct Block {
     std::vector<Tree> trees;
 };
 
+// A named menu item: its command is its object number.
+struct CommandDef {
+    std::string name;
+    int number = 0;
+    std::string text;
+};
+
 struct Library {
     std::map<uint32_t, StringDef> strings;
     std::map<std::string, uint32_t> names;  // each name stands for one id
+    std::vector<CommandDef> commands;       // each name stands for one command
     std::vector<Block> blocks;
 };
 

@@ -202,6 +202,11 @@ private:
             return;
         }
         if (!name.empty()) {
+            for (const CommandDef &c : lib_.commands)
+                if (c.name == name) {
+                    report(where.line, "the name " + name + " already stands for command " + std::to_string(c.number));
+                    return;
+                }
             auto named = lib_.names.find(name);
             if (named != lib_.names.end()) {
                 report(where.line, "the name " + name + " already stands for " + hex32(named->second));
@@ -395,7 +400,21 @@ private:
         last = &o;
         if (o.expectedNumber >= 0 && o.expectedNumber != number)
             report(o.where.line, "this is object " + std::to_string(number) + ", not " + std::to_string(o.expectedNumber));
+        if (!o.commandName.empty()) addCommand(o, number);
         for (auto &c : o.children) numberObject(c, next, last);
+    }
+
+    void addCommand(const Object &o, int number) {
+        if (lib_.names.count(o.commandName)) {
+            report(o.where.line, "the name " + o.commandName + " already stands for " + hex32(lib_.names[o.commandName]));
+            return;
+        }
+        for (const CommandDef &c : lib_.commands)
+            if (c.name == o.commandName) {
+                report(o.where.line, "the name " + c.name + " already stands for command " + std::to_string(c.number));
+                return;
+            }
+        lib_.commands.push_back(CommandDef{o.commandName, number, o.text});
     }
 
     Object object() {
@@ -551,19 +570,29 @@ private:
         bool separator = false;
         uint8_t mask = 0;
         int expected = -1;
+        std::string name;
     };
     struct MenuTitle {
         MenuItem title;
         std::vector<MenuItem> items;
     };
 
-    void menuOptions(MenuItem &m) {
+    // A command item may be named for the code: "name cmdSave".
+    void menuOptions(MenuItem &m, bool command) {
         std::set<std::string> seen;
-        while (isWord("mask") || isWord("id")) {
+        while (isWord("mask") || isWord("id") || isWord("name")) {
             const Token &a = take();
             if (!seen.insert(a.text).second) stop(a, "'" + a.text + "' given twice");
-            if (a.text == "mask") m.mask = static_cast<uint8_t>(number(1, 255, "mask"));
-            else m.expected = static_cast<int>(number(0, 32767, "object number"));
+            if (a.text == "mask") {
+                m.mask = static_cast<uint8_t>(number(1, 255, "mask"));
+            } else if (a.text == "id") {
+                m.expected = static_cast<int>(number(0, 32767, "object number"));
+            } else {
+                if (!command) stop(a, "only an item is a command and takes a name");
+                const Token &n = peek();
+                if (n.kind != Tok::Word) stop(n, "expected the command's name, found " + describe(n));
+                m.name = take().text;
+            }
         }
     }
 
@@ -576,7 +605,7 @@ private:
             MenuTitle mt;
             mt.title.where = at(t);
             mt.title.text = strings("the title's text");
-            menuOptions(mt.title);
+            menuOptions(mt.title, false);
             expect(Tok::LBrace, "'{'");
             while (peek().kind != Tok::RBrace) {
                 const Token &i = peek();
@@ -594,7 +623,7 @@ private:
                 } else {
                     stop(i, "expected 'item', 'separator' or '}', found " + describe(i));
                 }
-                menuOptions(item);
+                menuOptions(item, !item.separator);
                 mt.items.push_back(std::move(item));
             }
             take();
@@ -656,6 +685,7 @@ private:
                 }
                 o.ext = it.mask;
                 o.expectedNumber = it.expected;
+                o.commandName = it.name;
                 drop.children.push_back(std::move(o));
             }
             screen.children.push_back(std::move(drop));

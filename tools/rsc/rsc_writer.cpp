@@ -1,4 +1,5 @@
 // Lays the library model out in the library file format and writes it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,7 @@ void flatten(const Object &o, int treeStart, std::vector<Flat> &out) {
 // The names header: one constant per named id, in id order, with the start
 // of its text so that a reader of the code sees what the id shows.
 std::string idHeader(const Library &lib, const std::vector<Source> &sources) {
-    std::string h = "#pragma once\n// The names of the string and alert ids, written by zelkrsc from\n";
+    std::string h = "#pragma once\n// The names of the string and alert ids and of the menu commands, written by zelkrsc from\n";
     for (auto &s : sources) h += "//   " + std::filesystem::path(s.name).filename().string() + "\n";
     h += "// Edit the sources, not this file.\n#include <cstdint>\n\nusing StringId = std::uint32_t;\n\n";
     for (auto &[id, def] : lib.strings) {
@@ -80,6 +81,25 @@ std::string idHeader(const Library &lib, const std::vector<Source> &sources) {
         char value[16];
         std::snprintf(value, sizeof value, "0x%08X", id);
         h += "constexpr StringId " + def.name + " = " + value + ";  // " + (def.alert ? "alert: " : "") + text + "\n";
+    }
+    if (!lib.commands.empty()) {
+        std::vector<const CommandDef *> commands;
+        for (auto &c : lib.commands) commands.push_back(&c);
+        std::stable_sort(commands.begin(), commands.end(),
+                         [](const CommandDef *a, const CommandDef *b) { return a->number < b->number; });
+        h += "\n// Menu commands: the object numbers of the named menu items.\n";
+        for (const CommandDef *c : commands) {
+            // The item as a reader finds it in the menu: no key marker, one blank between words.
+            std::string text;
+            for (char ch : c->text) {
+                if (ch == '[') continue;
+                if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) ch = '?';
+                if (ch == ' ' && (text.empty() || text.back() == ' ')) continue;
+                text += ch;
+            }
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            h += "constexpr std::int16_t " + c->name + " = " + std::to_string(c->number) + ";  // " + text + "\n";
+        }
     }
     return h;
 }

@@ -83,7 +83,7 @@ void BM_EvaluateOnly(benchmark::State &state) {
         for (int32_t line = 1; line <= kLines; ++line) {
             double v = 0;
             StringId id = 0;
-            if (evaluateFormula(&d.window, line, code, &v, &id)) sum += v;
+            if (evaluateFormula(&d.window, line, code, &v, &id) == kFormulaValue) sum += v;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const FormulaCells cells{nullptr, kColumns, cellOf};
         double value = 0;
         StringId id = 0;
-        if (evaluateFormulaCells(cells, 1, code, &value, &id) && std::isfinite(value)) {
+        if (evaluateFormulaCells(cells, 1, code, &value, &id) == kFormulaValue) {
+            check(std::isfinite(value));
             char buffer[kComputeTextSize];
             for (int16_t precision = 0; precision <= 14; precision = static_cast<int16_t>(precision + 7)) {
                 formatComputedValue(buffer, value, precision);

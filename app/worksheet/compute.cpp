@@ -66,13 +66,13 @@ void computeColumnLines(VyrWindow *window, TableDoc *doc, int32_t column) {
         // Only this line's own arithmetic counts: alerts and cell storage
         // since the last line may have left flags of their own.
         std::feclearexcept(kFaultFlags);
-        const int16_t ok = evaluateFormula(window, line, code, &v, &errorId);
-        if (ok) {
+        const int16_t result = evaluateFormula(window, line, code, &v, &errorId);
+        if (result == kFormulaValue) {
             formatComputedValue(text, v, precision);
             // Reading the printed value back can overflow too (1.8E+308).
-            computeTrap(!std::isfinite(v));
-        } else {
             computeTrap(false);
+        } else {
+            computeTrap(result == kFormulaFault);
             if (errorId != 0 && vyrAlert(errorId, 1, static_cast<long>(column), static_cast<long>(line)) == 0) break;
             std::strcpy(text, " ");
         }
@@ -98,9 +98,9 @@ bool readReference(const std::string &s, size_t start, size_t *end, int32_t *num
 
 }  // namespace
 
-void computeTrap(bool resultNotFinite) {
+void computeTrap(bool formulaFault) {
     const bool raised = std::fetestexcept(kFaultFlags) != 0;
-    if (!raised && !resultNotFinite) return;
+    if (!raised && !formulaFault) return;
     std::feclearexcept(FE_ALL_EXCEPT);
     if (g_trapArmed) throw ComputeFault{};
 }

@@ -33,9 +33,9 @@ int16_t formulaHasPendingReference(const TableDoc *doc, int32_t column);
 
 // The floating-point fault handler of Compute. Traps stay masked, so it is
 // called after every evaluated line: when an exception flag is raised (or the
-// value came out infinite or not a number) it clears the flags and leaves for
-// the command's recovery point.
-void computeTrap(bool resultNotFinite);
+// evaluation ended in a fault, kFormulaFault) it clears the flags and leaves
+// for the command's recovery point.
+void computeTrap(bool formulaFault);
 
 // The cell text of a computed value: "%.*E" beyond 1e6 or below 1e-7 (0
 // aside), else "%.*f", printed, read back and printed again. `buffer` holds

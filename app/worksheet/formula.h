@@ -1,8 +1,8 @@
 #pragma once
 // The formula language: a lexer and recursive-descent compiler into postfix
-// code, and the value-stack machine that runs it over the cells of one
-// worksheet line. The nonlinear fit compiles its models with the same
-// compiler (fit mode) and runs them with an evaluator of its own.
+// code, and the value-stack machine that runs it, over the cells of one
+// worksheet line (column mode) or for the nonlinear fit's x and parameters
+// (fit mode).
 #include <cstdint>
 
 #include "layer/core/vyralert.h"
@@ -105,19 +105,48 @@ struct FormulaCells {
     const char *(*cell)(const void *context, int32_t line, int32_t column);
 };
 
+// What the variables of a formula stand for. Column mode: variable k is the
+// number at the start of cell (line, k), LINE the line. Fit mode: variable 0
+// is x and k (1..7) parameter k; LINE, which the compiler refuses there,
+// leaves its argument as it is.
+struct FormulaVariables {
+    int16_t fitMode;
+    const FormulaCells *cells;  // column mode
+    int32_t line;
+    const double *params;  // fit mode, 1-based: params[1] to params[7] are a to g
+    double x;
+};
+
+inline FormulaVariables columnFormulaVariables(const FormulaCells &cells, int32_t line) {
+    return FormulaVariables{0, &cells, line, nullptr, 0.0};
+}
+inline FormulaVariables fitFormulaVariables(const double *params, double x) {
+    return FormulaVariables{1, nullptr, 0, params, x};
+}
+
+// What running formula code gives.
+enum : int16_t {
+    kFormulaFailed = 0,  // a domain error (with its message), a variable without a value, code leaving the stack
+    kFormulaValue = 1,   // the value on top of the stack at the end
+    // A floating-point fault: FAC beyond 170 or of no number, or a result that
+    // is not finite (an overflow or invalid operation on the way). The caller
+    // traps it as it traps a fault of its own arithmetic.
+    kFormulaFault = 2,
+};
+
+// Runs compiled code, writing value only with kFormulaValue. errorId is
+// written only for a division by zero, a logarithm of a value not above 0
+// and a square root of a negative value. Opcodes and function numbers the
+// compiler never emits do nothing.
+int16_t runFormula(const FormulaCode &code, const FormulaVariables &variables, double *value, StringId *errorId);
+
+// Column mode over any table; errorId is 0 unless one of the three messages.
+// The result is runFormula's.
 int16_t evaluateFormulaCells(const FormulaCells &cells, int32_t line, const FormulaCode &code, double *value,
                              StringId *errorId);
 // The same over the worksheet of a window.
 int16_t evaluateFormula(VyrWindow *window, int32_t line, const FormulaCode &code, double *value,
                         StringId *errorId);
-
-// The two-operand opcodes (add to power) on the left operand in place: 1, or
-// 0 for a division by zero with its message in errorId.
-int16_t applyFormulaOperator(int16_t opcode, double *left, double right, StringId *errorId);
-// The one-argument functions both evaluators share (SIN to EXP, without
-// LINE, MEAN and FAC): 1 with *v replaced; 0 for a domain error, with its
-// message in errorId; -1 for any other function number.
-int16_t applyFormulaFunction(int16_t index, double *v, StringId *errorId);
 
 // Menu command 73: edits the formula and precision of the caret column.
 void formulaCmd(VyrWindow *window);

@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"EXP(0)", 1}, ValueCase{"SIN(0)+COS(0)", 1}, ValueCase{"TAN(0)", 0},
         ValueCase{"ATAN(1)*4", kPi}, ValueCase{"ASIN(1)*2", kPi}, ValueCase{"ACOS(1)", 0},
         ValueCase{"FAC(5)", 120}, ValueCase{"FAC(5.9)", 120}, ValueCase{"FAC(-3)", 1}, ValueCase{"FAC(0)", 1},
-        // FAC narrows its argument to 16 bits: 65541 is 5, 1e30 lies outside 64 bits.
-        ValueCase{"FAC(65541)", 120}, ValueCase{"FAC(1E30)", 1},
+        ValueCase{"FAC(-1E30)", 1},
         ValueCase{"0^0", 0}, ValueCase{"(-2)^3", -8}, ValueCase{"2^0,5", std::sqrt(2.0)}));
 
 TEST(Formula, CaseOfNamesAndReferencesMakesNoDifference) {
@@ -291,16 +290,19 @@ TEST(Formula, CellsAreReadAsNumbersAtTheirStart) {
     EXPECT_DOUBLE_EQ(r.value, 4 + 1.5 + 25 - 3);
 }
 
-TEST(Formula, UncheckedFaultsLeaveTheirValueForTheCaller) {
-    // These are stopped by the Compute command, not by the evaluator.
-    const char *texts[] = {"ASIN(2)", "EXP(1000)", "FAC(200)"};
+TEST(Formula, FloatingPointFaultsAreLeftToTheCallersTrap) {
+    // Stopped by the Compute command, which the evaluator tells of the fault.
+    // A factorial beyond 170 is one however large its argument: no 16-bit
+    // wrap makes FAC(65541) the 120 of FAC(5).
+    const char *texts[] = {"ASIN(2)", "EXP(1000)", "FAC(200)", "FAC(171)", "FAC(65541)", "FAC(1E30)", "1/FAC(171)"};
     for (const char *t : texts) {
         FormulaCode code;
         int16_t error = 0;
         ASSERT_EQ(compileFormula(t, code, &error, 0), 1) << t;
         const Result r = run(code, sampleLine());
-        EXPECT_EQ(r.ok, 1) << t;
-        EXPECT_FALSE(std::isfinite(r.value)) << t;
+        EXPECT_EQ(r.ok, kFormulaFault) << t;
+        EXPECT_EQ(r.value, 0) << t << ": the value is left unwritten";
+        EXPECT_EQ(r.errorId, 0u) << t;
     }
 }
 
@@ -314,13 +316,8 @@ TEST(Formula, CodeMadeByHandCannotLeaveTheStack) {
     code.count = kFormulaMaxInstructions;
     for (auto &in : code.instructions) in = FormulaInstruction{1, opNumber, 0};
     EXPECT_EQ(run(code, sampleLine()).ok, 0);
-    // A count beyond the array, unknown opcodes and function numbers.
+    // A count beyond the array.
     code.count = 30000;
-    EXPECT_EQ(run(code, sampleLine()).ok, 0);
-    code.count = 2;
-    code.instructions[1] = FormulaInstruction{0, 42, 0};
-    EXPECT_EQ(run(code, sampleLine()).ok, 0);
-    code.instructions[1] = FormulaInstruction{0, opFunction, 99};
     EXPECT_EQ(run(code, sampleLine()).ok, 0);
     code.count = 0;
     EXPECT_EQ(run(code, sampleLine()).ok, 0);

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/own_folders.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 // Targets that set up once define it, as libFuzzer expects.
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
@@ -15,6 +17,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: %s corpus-dir\n", argv[0]);
         return 2;
     }
+    // Readers of settings files must not find the user's.
+    if (!testsupport::useOwnUserFolders(argv[0])) return 1;
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     int n = 0;
     for (auto &entry : std::filesystem::directory_iterator(argv[1])) {

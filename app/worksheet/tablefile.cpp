@@ -1012,7 +1012,7 @@ public:
 private:
     static constexpr int32_t kLines = 1 << 16;
     static constexpr int64_t kBuffer = int64_t{1} << 20;
-    static constexpr int32_t kHeader = 10;  // chunk id, length, column index
+    static constexpr int32_t kHeader = kVyrChunkHeaderSize + 4;  // the chunk's header, the column index
 
     struct Range {
         int32_t column, first, last;
@@ -1152,11 +1152,10 @@ private:
         if (first) {
             const uint32_t payload = self->payload_[static_cast<size_t>(g.column)];
             const auto column = static_cast<uint32_t>(g.column);
-            const uint8_t header[kHeader] = {0, kChunkCells, static_cast<uint8_t>(payload >> 24),
-                                             static_cast<uint8_t>(payload >> 16), static_cast<uint8_t>(payload >> 8),
-                                             static_cast<uint8_t>(payload), static_cast<uint8_t>(column),
-                                             static_cast<uint8_t>(column >> 8), static_cast<uint8_t>(column >> 16),
-                                             static_cast<uint8_t>(column >> 24)};
+            // Placed by the tasks, the chunk knows its length before its header is written.
+            uint8_t header[kHeader];
+            vyrChunkHeader(header, kChunkCells, payload);
+            for (int k = 0; k < 4; ++k) header[kVyrChunkHeaderSize + k] = static_cast<uint8_t>(column >> (8 * k));
             std::memcpy(b->data, header, kHeader);
             b->used = kHeader;
         }

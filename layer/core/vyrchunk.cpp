@@ -3,7 +3,7 @@
 namespace {
 
 constexpr uint32_t kOpenLength = 0xFFFFFFFF;
-constexpr int32_t kHeaderSize = 6;
+constexpr int32_t kHeaderSize = kVyrChunkHeaderSize;
 
 // Ends the chunk list: every later call meets the end of the file.
 int endOfList(VyrChunkFile *chunks, uint8_t error) {
@@ -26,6 +26,15 @@ bool learnFileSize(VyrChunkFile *chunks) {
 
 }  // namespace
 
+void vyrChunkHeader(uint8_t header[kVyrChunkHeaderSize], uint16_t id, uint32_t length) {
+    header[0] = static_cast<uint8_t>(id >> 8);
+    header[1] = static_cast<uint8_t>(id);
+    header[2] = static_cast<uint8_t>(length >> 24);
+    header[3] = static_cast<uint8_t>(length >> 16);
+    header[4] = static_cast<uint8_t>(length >> 8);
+    header[5] = static_cast<uint8_t>(length);
+}
+
 int vyrChunkMagic(VyrChunkFile *chunks, uint32_t magic) {
     if (!chunks || !chunks->file) return 0;
     chunks->chunkStart = -1;
@@ -38,7 +47,9 @@ int vyrChunkMagic(VyrChunkFile *chunks, uint32_t magic) {
 
 int vyrChunkBegin(VyrChunkFile *chunks, uint16_t id) {
     if (!chunks || !chunks->file || chunks->reading) return 0;
-    if (!vyrFileWriteWordBE(chunks->file, id) || !vyrFileWriteLongBE(chunks->file, kOpenLength)) return 0;
+    uint8_t header[kHeaderSize];
+    vyrChunkHeader(header, id, kOpenLength);
+    if (!vyrFileWrite(chunks->file, header, kHeaderSize)) return 0;
     int32_t start = vyrFileTell(chunks->file);
     if (start < 0) return 0;
     chunks->chunkStart = start;

@@ -23,6 +23,12 @@ struct VyrChunkFile {
     int32_t fileSize = -1;
 };
 
+// A chunk's header: its id and its payload's length.
+constexpr int32_t kVyrChunkHeaderSize = 6;
+// Lays out the header of a chunk whose length is known, as vyrChunkBegin and
+// vyrChunkEnd leave it in the file: for writers that place chunks themselves.
+void vyrChunkHeader(uint8_t header[kVyrChunkHeaderSize], uint16_t id, uint32_t length);
+
 // Writing: writes the magic. Reading: 1 only when the file's magic equals it.
 int vyrChunkMagic(VyrChunkFile *chunks, uint32_t magic);
 // Writes the id and a placeholder length, and remembers where the payload starts.

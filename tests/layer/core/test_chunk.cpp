@@ -115,6 +115,21 @@ TEST(ChunkFile, WrittenFileHasTheLayoutAndReadsBack) {
     vyrFileClose(&in);
 }
 
+// Writers that place a chunk of known length themselves lay the header the
+// begin-and-end pair leaves, and the reader finds the chunk.
+TEST(ChunkFile, HeaderOfAKnownLengthIsTheOneBeginAndEndLeave) {
+    for (uint32_t length : {0u, 5u, 0x01020304u}) {
+        uint8_t laid[kVyrChunkHeaderSize];
+        vyrChunkHeader(laid, 0xA1B2, length);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(laid), sizeof laid), header(0xA1B2, length)) << length;
+    }
+    uint8_t laid[kVyrChunkHeaderSize];
+    vyrChunkHeader(laid, 0x0004, 3);
+    Reader r(be32(kMagic) + std::string(reinterpret_cast<const char *>(laid), sizeof laid) + "abc" + chunk(7, "x"));
+    ASSERT_EQ(vyrChunkMagic(&r.chunks, kMagic), 1);
+    EXPECT_EQ(r.ids(), (std::vector<uint16_t>{4, 7}));
+}
+
 TEST(ChunkFile, MagicDecidesBeforeAnyChunk) {
     Reader right(be32(kMagic));
     EXPECT_EQ(vyrChunkMagic(&right.chunks, kMagic), 1);

@@ -87,7 +87,10 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *e) override {
         switch (e->type()) {
-        case QEvent::Paint: return paint(watched, static_cast<QPaintEvent *>(e));
+        case QEvent::Paint:
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                if (auto *f = dynamic_cast<PfFormClient *>(w->parentWidget())) f->painted(w);
+            return paint(watched, static_cast<QPaintEvent *>(e));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:

@@ -164,7 +164,17 @@ void PfFormClient::detachForm() {
     if (loop) loop->exit(1);
 }
 
-void PfFormClient::addControl(int id, QWidget *w, PfControlKind kind) { controls_.insert(id, Entry{w, kind}); }
+void PfFormClient::addControl(int id, QWidget *w, PfControlKind kind) {
+    controls_.insert(id, Entry{w, kind});
+    unpainted_.insert(w);
+    QObject::connect(w, &QObject::destroyed, this, [this, w] { unpainted_.remove(w); });
+}
+
+void PfFormClient::painted(QWidget *w) {
+    if (w->parentWidget() != this) return;
+    unpainted_.remove(w);
+    if (int id = idOf(w); id >= 0) ++paints_[id];
+}
 
 QWidget *PfFormClient::control(int id) const {
     auto it = controls_.constFind(id);
@@ -623,6 +633,7 @@ void pfCtlSetText(PfWindow *client, int id, const char *text) {
     PfFormClient *c = formClient(client);
     QWidget *w = c ? c->control(id) : nullptr;
     if (!w) return;
+    c->owePaint(w);
     if (!text) text = "";
     switch (c->kind(id)) {
     case PfControlKind::Static: static_cast<QLabel *>(w)->setText(pfToQString(text)); break;
@@ -685,7 +696,10 @@ int pfCtlTextLimit(PfWindow *client, int id) {
 }
 
 void pfCtlEnable(PfWindow *client, int id, bool enabled) {
-    if (QWidget *w = controlOf(client, id)) w->setEnabled(enabled);
+    QWidget *w = controlOf(client, id);
+    if (!w || w->isEnabledTo(w->parentWidget()) == enabled) return;
+    formClient(client)->owePaint(w);
+    w->setEnabled(enabled);
 }
 
 bool pfCtlEnabled(PfWindow *client, int id) {
@@ -694,7 +708,10 @@ bool pfCtlEnabled(PfWindow *client, int id) {
 }
 
 void pfCtlShow(PfWindow *client, int id, bool visible) {
-    if (QWidget *w = controlOf(client, id)) w->setVisible(visible);
+    QWidget *w = controlOf(client, id);
+    if (!w) return;
+    if (visible) formClient(client)->owePaint(w);
+    w->setVisible(visible);
 }
 
 bool pfCtlVisible(PfWindow *client, int id) {
@@ -706,6 +723,7 @@ void pfCtlSetCheck(PfWindow *client, int id, int state) {
     PfFormClient *c = formClient(client);
     QWidget *w = c ? c->control(id) : nullptr;
     if (!w) return;
+    c->owePaint(w);
     switch (c->kind(id)) {
     case PfControlKind::TriStateBox:
         static_cast<QCheckBox *>(w)->setCheckState(state == 2 ? Qt::PartiallyChecked
@@ -822,6 +840,7 @@ void pfCtlClick(PfWindow *client, int id) {
 void pfCtlInvalidate(PfWindow *client, int id, const PfRect *rect) {
     QWidget *w = controlOf(client, id);
     if (!w) return;
+    formClient(client)->owePaint(w);
     if (rect) w->update(rect->x, rect->y, rect->w, rect->h);
     else w->update();
 }
@@ -829,6 +848,17 @@ void pfCtlInvalidate(PfWindow *client, int id, const PfRect *rect) {
 void pfCtlRepaintNow(PfWindow *client, int id) {
     QWidget *w = controlOf(client, id);
     if (w && w->isVisible()) w->repaint();
+}
+
+void pfCtlFlushPaint(PfWindow *client, int id) {
+    PfFormClient *c = formClient(client);
+    QWidget *w = c ? c->control(id) : nullptr;
+    if (w && c->owesPaint(w) && w->isVisible()) w->repaint();
+}
+
+int pfTestControlPaints(PfWindow *client, int id) {
+    PfFormClient *c = formClient(client);
+    return c ? c->paints(id) : 0;
 }
 
 PfRect pfCtlRect(PfWindow *client, int id) {

@@ -123,9 +123,12 @@ bool pfCtlFocus(PfWindow *client, int id);
 int pfCtlFocused(PfWindow *client);
 // Presses a push button (or a plain area acting as one) as a click would.
 void pfCtlClick(PfWindow *client, int id);
-// Repainting: later (null rect: all of the control), or at once.
+// Repainting: later (null rect: all of the control), or at once; or at once
+// only when paint is owed (the control was invalidated, or its text, check,
+// enabling or showing set, since it last painted).
 void pfCtlInvalidate(PfWindow *client, int id, const PfRect *rect);
 void pfCtlRepaintNow(PfWindow *client, int id);
+void pfCtlFlushPaint(PfWindow *client, int id);
 PfRect pfCtlRect(PfWindow *client, int id);  // client coordinates
 bool pfCtlSmallFont(PfWindow *client, int id);
 PfControlKind pfCtlKind(PfWindow *client, int id);
@@ -163,5 +166,7 @@ void pfTestPostClick(PfWindow *client, int id, int x = -1, int y = -1, bool doub
 PfRect pfTestListEntryRect(PfWindow *client, int id, int index);
 // Calls fn(argument) from the loop, after what is queued before it.
 void pfTestPostCall(void (*fn)(void *), void *argument);
+// How many times a control has painted since it was made.
+int pfTestControlPaints(PfWindow *client, int id);
 // Writes a picture of the form window to a PNG file.
 bool pfFormGrab(PfWindow *frame, const char *path);

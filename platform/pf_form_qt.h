@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QWidget>
 
 #include "platform/pf_form.h"
@@ -33,6 +34,12 @@ public:
     QWidget *pageHome(QWidget *page) const;
     void forgetPage(QWidget *page);
     void releaseAllPages();
+    // Paint still owed to a control: set when the layer changes its look,
+    // cleared whenever it paints (from the loop or at once).
+    void owePaint(QWidget *w) { unpainted_.insert(w); }
+    bool owesPaint(QWidget *w) const { return unpainted_.contains(w); }
+    void painted(QWidget *w);
+    int paints(int id) const { return paints_.value(id); }
 
     QEventLoop *loop = nullptr;
 
@@ -48,6 +55,8 @@ private:
     PfWindow *record_;
     QHash<int, Entry> controls_;
     QHash<QWidget *, QPointer<QWidget>> pageHomes_;
+    QSet<QWidget *> unpainted_;
+    QHash<int, int> paints_;
     int nextPageId_ = 1;
 };
 

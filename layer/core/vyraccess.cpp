@@ -288,7 +288,7 @@ void vyrObjRedrawRect(VyrForm *form, int16_t n, const VyrRect *rect) {
 
 void vyrObjFlushPaint(VyrForm *form, int16_t n) {
     if (!objectOf(form, n) || !form->open) return;
-    pfCtlRepaintNow(clientOf(form), n);
+    pfCtlFlushPaint(clientOf(form), n);
 }
 
 void vyrObjClientPos(VyrForm *form, int16_t n, int16_t *x, int16_t *y) {

@@ -201,6 +201,9 @@ TEST_F(Controls, UserDrawnButtonsPaintThroughTheirCallback) {
     ASSERT_EQ(vyrFormOpen(&form), 1);
     settle();
     d.calls = 0;
+    vyrObjFlushPaint(&form, kDrawn);  // nothing is owed
+    EXPECT_EQ(d.calls, 0);
+    vyrObjRedraw(&form, kDrawn);
     vyrObjFlushPaint(&form, kDrawn);
     ASSERT_GE(d.calls, 1);
     EXPECT_EQ(d.x, 0);
@@ -304,11 +307,13 @@ TEST_F(Controls, LargeImagesWithoutMemoryAreLeftUndrawn) {
     ASSERT_EQ(vyrFormInit(&f, tree, nullptr, nullptr), 1);
     ASSERT_EQ(vyrFormOpen(&f), 1);
     settle();
+    vyrObjRedraw(&f, 1);
     vyrMemFailNext();
     vyrObjFlushPaint(&f, 1);
     void *after = vyrMalloc(16);  // the failure was the image's, not this one's
     EXPECT_NE(after, nullptr);
     vyrFree(after);
+    vyrObjRedraw(&f, 1);
     vyrObjFlushPaint(&f, 1);  // with memory it is drawn again
     vyrFormClose(&f);
     vyrFormDestroy(&f);

@@ -114,6 +114,33 @@ TEST_F(Progress, AnUnchangedPercentageDispatchesFromTheHundredAndFirstCall) {
     pfProcessEvents();
 }
 
+// A long job calls the form far more often than anything on it changes:
+// only what changed paints, and the bar shows the new percentage.
+TEST_F(Progress, PaintsOnlyWhatChanged) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    vyrProgressSet(p, 40, "Reading");
+    pfProcessEvents();
+    auto paints = [p] {
+        std::vector<int> n;
+        for (int16_t id = kProgressTitle; id <= kProgressCancel; ++id)
+            n.push_back(pfTestControlPaints(p->form.clientWindow, id));
+        return n;
+    };
+    const std::vector<int> before = paints();
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(vyrProgressSet(p, 40, "Reading"), 1);
+    EXPECT_EQ(paints(), before);
+    vyrProgressSet(p, 41, "Reading");
+    std::vector<int> want = before;
+    ++want[kProgressBar - kProgressTitle];
+    EXPECT_EQ(paints(), want);
+    vyrProgressSet(p, 41, "Writing");
+    ++want[kProgressMessage - kProgressTitle];
+    EXPECT_EQ(paints(), want);
+    EXPECT_EQ(text(p, kProgressMessage), "Writing");
+    vyrProgressClose(p);
+}
+
 TEST_F(Progress, CancelAsksAndOnlyTheSecondButtonStops) {
     VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
     ASSERT_NE(p, nullptr);

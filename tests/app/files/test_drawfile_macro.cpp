@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -195,6 +197,93 @@ TEST_F(DrawingMacro, AFreshChartIsSavedOpenedAndSavedAgainAsTheSameBytes) {
         if (a[i].id != kChunkWindow) {
             EXPECT_TRUE(a[i].payload == b[i].payload) << "chunk " << a[i].id;
         }
+}
+
+
+// Writes on the X connection of an strace log from `start` to the first
+// later line holding `to` (-1: a line is missing).
+int displayWrites(const std::string &log, size_t start, const std::string &to) {
+    const size_t connect = log.find("X11-unix");
+    if (connect == std::string::npos || start == std::string::npos) return -1;
+    const size_t call = log.rfind("connect(", connect);
+    const std::string fd = log.substr(call + 8, log.find(',', call) - call - 8);
+    const size_t end = log.find(to, start);
+    if (end == std::string::npos) return -1;
+    int n = 0;
+    for (const char *verb : {"writev(", "write(", "sendmsg("})
+        for (size_t at = log.find(verb + fd + ",", start); at < end; at = log.find(verb + fd + ",", at + 1)) ++n;
+    return n;
+}
+
+// Opening and saving a drawing of 10,000 objects on a real display: what
+// reaches the display is its progress forms, opened, their bar painted as
+// the percentage moves, and closed; the objects add nothing.
+TEST_F(DrawingMacro, OpeningAndSavingSendTheDisplayOnlyTheProgressForms) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb and strace are needed";
+    const std::string dir = testpaths::scratchDir();
+    // A Y scale of its own keeps the symbols of a long series.
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    initSeriesStyles(doc_->chart);
+    ChartAxis &y = doc_->chart->axis(kAxisY);
+    y.scaleMode = 1;
+    y.minimum = 0;
+    y.maximum = 20;
+    y.tickStep = 5;
+    ASSERT_EQ(saveDrawingCmd(doc_, (dir + "/symbols.ktl").c_str(), 0, 1), 1);
+    std::string csv;
+    for (int l = 1; l <= 1000; ++l) {
+        csv += std::to_string(l);
+        for (int c = 1; c <= 10; ++c) csv += "," + std::to_string((l * c) % 17 + 1);
+        csv += "\n";
+    }
+    testpaths::writeFile(dir + "/data.csv", csv);
+    std::string make = "/* */\nw = ZM_OPENTAB('" + dir + "/data.csv')\ncall ZM_SELECT w, 1, 1000, 1, 11\n"
+                       "call ZM_SETCOLTYP w, 'X', 1\n";
+    for (int c = 2; c <= 11; ++c) make += "call ZM_SETCOLTYP w, 'Y', " + std::to_string(c) + "\n";
+    make += "c = ZM_USESTYLESHEET(w, '" + dir + "/symbols.ktl', 0)\nif ZM_SAVEGRAPH(c, '" + dir +
+            "/big.zgf') <> 1 then exit 2\ncall ZM_ENDPROG\n";
+    std::string err;
+    ASSERT_EQ(run(make, &err), 0) << err;
+    DrawingDoc *big = open(dir + "/big.zgf");
+    ASSERT_NE(big, nullptr);
+    ASSERT_GE(live(big), 10000) << "a symbol for each point";
+
+    ASSERT_EQ(std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" + dir +
+                           "/display' >/dev/null 2>&1 & echo $! >'" + dir + "/xvfb.pid'")
+                              .c_str()),
+              0);
+    std::string display;
+    for (int i = 0; i < 100 && display.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display = testpaths::readFile(dir + "/display");
+        while (!display.empty() && display.back() == '\n') display.pop_back();
+    }
+    testpaths::writeFile(dir + "/run.zcd", "/* */\ng = ZM_OPENGRAPH('" + dir + "/big.zgf')\nif ZM_SAVEGRAPH(g, '" +
+                                               dir + "/again.zgf') <> 1 then exit 2\ncall ZM_ENDPROG\n");
+    const int rc = display.empty() ? -1
+                                   : std::system(("cd / && DISPLAY=:" + display + " QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME='" +
+                                                  dir + "/config' ZELK_MESSAGES=stderr timeout -k 5 120 strace -f -o '" +
+                                                  dir + "/trace' -e trace=connect,openat,close,rename,write,writev,sendmsg '" +
+                                                  testpaths::binDir() + "/zelk' '" + dir + "/run.zcd' 2>/dev/null")
+                                                     .c_str());
+    std::system(("kill $(cat '" + dir + "/xvfb.pid')").c_str());
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    ASSERT_EQ(rc, 0);
+    const std::string log = testpaths::readFile(dir + "/trace");
+    // At most 101 percentages each: a few writes for the form, a few for each step.
+    const std::string openCall = "big.zgf\", O_RDONLY) = ";
+    const size_t opened = log.rfind(openCall);  // the first open only looks at the file's type
+    ASSERT_NE(opened, std::string::npos);
+    const size_t fdAt = opened + openCall.size();
+    const std::string fd = log.substr(fdAt, log.find('\n', fdAt) - fdAt);
+    const int reading = displayWrites(log, opened, "close(" + fd + ")");
+    const int saving = displayWrites(log, log.find(".tmp\", O_RDWR|O_CREAT"), "rename(");
+    ASSERT_GE(reading, 0) << log.substr(0, 2000);
+    ASSERT_GE(saving, 0);
+    EXPECT_LE(reading, 450);
+    EXPECT_LE(saving, 450);
 }
 
 }  // namespace

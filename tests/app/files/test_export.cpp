@@ -258,13 +258,16 @@ TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {
     EXPECT_NE(eps.find("%%Title: " + dir_ + "/pic.EPS\r\n"), std::string::npos) << "named as the user named it";
 }
 
-// Clicks Cancel of the progress form once it shows; tries again on the next
-// turn of the loop until then.
-int g_tries = 0;
+// Clicks Cancel of the progress form once it shows a percentage above 0;
+// tries again on the next turn of the loop until then.
+int g_tries = 0, g_percentShown = 0, g_barPaints = 0;
 void cancelProgress(void *) {
     for (int32_t i = 0; i < vyrFormStackCount(); ++i) {
         VyrForm *f = vyrFormStackAt(i);
-        if (f && f->clientWindow && pfCtlExists(f->clientWindow, kProgressCancel)) {
+        auto *p = f ? static_cast<VyrProgress *>(f->userData) : nullptr;
+        if (p && f->clientWindow && pfCtlExists(f->clientWindow, kProgressCancel) && p->percent > 0) {
+            g_percentShown = p->percent;
+            g_barPaints = pfTestControlPaints(f->clientWindow, kProgressBar);
             pfTestPostClick(f->clientWindow, kProgressCancel);
             return;
         }
@@ -281,10 +284,12 @@ TEST_F(Export, ACancelledExportLeavesTheOldFileAndNothingElse) {
     const std::string old = dir_ + "/pic.TIF";
     testpaths::writeFile(old, "the user's picture");
     drawwintest::answers() = {1, 1};  // replace it; then stop the export
-    g_tries = 0;
+    g_tries = g_percentShown = g_barPaints = 0;
     pfTestPostCall(cancelProgress, nullptr);
     EXPECT_EQ(exportTiffCmd(doc_, (dir_ + "/pic").c_str()), 0);
     EXPECT_TRUE(testsupport::boxShown("stop")) << "the cancel was asked about";
+    EXPECT_GT(g_percentShown, 0);
+    EXPECT_GE(g_barPaints, 2) << "the bar painted again as the percentage moved";
     EXPECT_EQ(testpaths::readFile(old), "the user's picture");
     EXPECT_EQ(files(), (std::vector<std::string>{"pic.TIF"}));
 }

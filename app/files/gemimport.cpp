@@ -19,6 +19,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrprogress.h"
+#include "layer/graphics/vyrgem.h"
 #include "layer/graphics/vyrvgc.h"
 #include "resources/zelk_ids.h"
 
@@ -349,14 +350,15 @@ private:
     void text(const VyrPoint &at, const int16_t *chars, int32_t count) {
         std::string t;
         for (int32_t i = 0; i < count && t.size() < 255; ++i) {
-            const auto c = static_cast<char>(chars[i] & 0xFF);
+            const auto code = static_cast<uint8_t>(chars[i] & 0xFF);
+            const auto c = static_cast<char>(ownCharset_ ? vyrGemCharFromFile(code) : code);
             if (!c) break;
             t.push_back(c);
         }
         // The conversion inserts marks: it works in a buffer of its own size.
         char converted[kConvertBuffer] = {};
         std::memcpy(converted, t.data(), t.size());
-        if (!ownText_) vyrTextToPm(converted);
+        if (!ownText_ && !ownCharset_) vyrTextToPm(converted);
         build_.text(at, converted);
         build_.intoPictureGroup();
     }
@@ -580,6 +582,7 @@ private:
         }
         if (r.sub != 99 || r.m < 1) return;
         switch (r.v(0)) {
+        case kVyrGemOwnCharset: ownCharset_ = !ownText_; break;
         case 80:
             inArea_ = true;
             savedOutline_ = a.outlineMode;
@@ -650,6 +653,7 @@ private:
     VyrFile *file_;
     int64_t left_;
     int16_t fit_, ownText_;
+    bool ownCharset_ = false;  // texts in the writer's own mapping of the GEM set
     int32_t words_ = 0;
     int16_t header_[kHeaderWords] = {};
     VyrRgb colours_[kColourCount];

@@ -419,7 +419,11 @@ void gemDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
     int16_t ints[2 + kVyrGemTextMax];
     ints[0] = ints[1] = 0;
     size_t n = 0;
-    for (; text[n] && n < static_cast<size_t>(kVyrGemTextMax); ++n) ints[2 + n] = static_cast<uint8_t>(text[n]);
+    const bool own = vgc->metaMode == 0;
+    for (; text[n] && n < static_cast<size_t>(kVyrGemTextMax); ++n) {
+        const auto c = static_cast<uint8_t>(text[n]);
+        ints[2 + n] = own ? c : vyrGemCharToFile(c);
+    }
     const VyrPoint points[2] = {{x, y}, {0, 0}};
     record(vgc, kOpGdp, kGdpText, points, {ints, 2 + n});
 }
@@ -496,6 +500,43 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
     return 1;
 }
 
+namespace {
+
+// The system's codes for the GEM set's 0x9E (sharp s) and 0xE0-0xEB (Greek),
+// as a GEM reader takes them.
+constexpr uint8_t kGemHigh[13] = {0xE1, 1, 2, 182, 16, 194, 19, 13, 20, 6, 17, 198, 4};
+
+struct GemCharset {
+    uint8_t toFile[256], fromFile[256];
+    constexpr GemCharset() : toFile(), fromFile() {
+        for (int c = 0; c < 256; ++c) toFile[c] = static_cast<uint8_t>(c);
+        // The GEM codes those characters take; the system characters that
+        // had those codes go to the codes left free, in order.
+        uint8_t gem[13] = {0x9E};
+        for (int i = 1; i < 13; ++i) gem[i] = static_cast<uint8_t>(0xE0 + i - 1);
+        bool moved[256] = {}, taken[256] = {};
+        for (int i = 0; i < 13; ++i) {
+            toFile[kGemHigh[i]] = gem[i];
+            moved[kGemHigh[i]] = true;
+            taken[gem[i]] = true;
+        }
+        int freeCode = 0;
+        for (int c = 0; c < 256; ++c) {
+            if (moved[c] || !taken[c]) continue;
+            while (freeCode < 256 && (!moved[freeCode] || taken[freeCode])) ++freeCode;
+            toFile[c] = static_cast<uint8_t>(freeCode++);
+        }
+        for (int c = 0; c < 256; ++c) fromFile[toFile[c]] = static_cast<uint8_t>(c);
+    }
+};
+
+constexpr GemCharset kGemCharset;
+
+}  // namespace
+
+uint8_t vyrGemCharToFile(uint8_t c) { return kGemCharset.toFile[c]; }
+uint8_t vyrGemCharFromFile(uint8_t c) { return kGemCharset.fromFile[c]; }
+
 int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], const VyrBox *window) {
     if (!isGem(vgc) || !extents || !pageSize || !window) return 0;
     VyrDriver *d = vgc->driver;
@@ -505,6 +546,7 @@ int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], c
         window->x2,  window->y2};
     for (int16_t word : header)
         if (!putWord(d, word)) return 0;
+    if (vgc->metaMode != 0) record(vgc, kOpEscape, kEscPrivate, {kVyrGemOwnCharset});
     record(vgc, kOpWritingMode, 0, {kVyrMixReplace});
     stateOf(vgc)->mix = kVyrMixReplace;
     vgc->line = vyrLineSolid;

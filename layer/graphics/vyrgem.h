@@ -60,6 +60,15 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode);
 // written or an earlier write had failed.
 int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], const VyrBox *window);
 
+// Texts of exported GEM files (modes other than 0) are in the GEM character
+// set where it has the character: the form a GEM reader converts back. The
+// rest of the 256 codes take the codes that leaves free, and the file says so
+// in a private escape (99, first integer kVyrGemOwnCharset): a reader that
+// sees it turns every code back with vyrGemCharFromFile.
+constexpr int16_t kVyrGemOwnCharset = 121;
+uint8_t vyrGemCharToFile(uint8_t c);
+uint8_t vyrGemCharFromFile(uint8_t c);
+
 // Writes the end word unless a write failed, then releases the driver copy
 // and the state; the context is left without a device and may be closed.
 // 1 when every write of the whole output succeeded; on 0 the caller reports

@@ -14,6 +14,7 @@
 #include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/files/exportdlg.h"
+#include "app/files/drawfile.h"
 #include "app/files/exportdrv.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrprogress.h"
@@ -256,6 +257,38 @@ TEST_F(Export, AFailedOrRefusedExportLeavesTheOldFileAndNothingElse) {
     ASSERT_GE(eps.size(), 4u);
     EXPECT_EQ(eps.substr(0, 4), std::string("\xC5\xD0\xD3\xC6", 4)) << "a binary EPS header before the preview";
     EXPECT_NE(eps.find("%%Title: " + dir_ + "/pic.EPS\r\n"), std::string::npos) << "named as the user named it";
+}
+
+// Every character a text can hold comes back from an exported GEM file
+// opened as a drawing, in both GEM forms.
+TEST_F(Export, GemFilesKeepEveryCharacterOfTheirTexts) {
+    for (int c = 1; c < 256; ++c) {
+        const char text[3] = {'x', static_cast<char>(c), '\0'};
+        ASSERT_NE(createTextObject(window_, static_cast<int16_t>(-3000 + (c % 16) * 300),
+                                   static_cast<int16_t>(-2000 + (c / 16) * 200), text),
+                  nullptr);
+    }
+    std::vector<std::string> written;
+    for (int32_t i = 1; i <= objListCount(doc_->objects, 1); ++i) written.emplace_back(objectText(object(i)));
+    ASSERT_EQ(written.size(), 255u);
+    for (int16_t flavour : {1, 2}) {
+        SCOPED_TRACE(flavour);
+        const std::string base = dir_ + "/chars" + std::to_string(flavour);
+        ASSERT_EQ(exportGemCmd(doc_, base.c_str(), flavour), 1);
+        VyrWindow *w = openDrawing("", 0, 1, 1);
+        DrawingDoc *d = drawingOf(w);
+        ASSERT_EQ(readGemDrawingFile(d, (base + ".GEM").c_str()), 1);
+        std::vector<std::string> read;
+        for (int32_t i = 1; i <= objListCount(d->objects, 1); ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(d->objects, i));
+            if (o->type == kObjText) read.emplace_back(objectText(o));
+        }
+        ASSERT_EQ(read.size(), written.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(read[i], written[i]) << "code " << static_cast<int>(static_cast<uint8_t>(written[i][1]));
+        d->modified = 0;
+        vyrWinDelete(w);
+    }
 }
 
 // Clicks Cancel of the progress form once it shows a percentage above 0;

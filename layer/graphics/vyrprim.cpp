@@ -277,6 +277,10 @@ void vyrArcEmulate(VyrVgc *vgc, int16_t cx, int16_t cy, int16_t rx, int16_t ry, 
         if (drx - h > 0 && dry - h > 0) {
             const int16_t inner = vyrArcPoints(points + n, flags + n, dcx, dcy, static_cast<int16_t>(drx - h),
                                                static_cast<int16_t>(dry - h), 0, 3600, 0);
+            // The hole runs the other way round, so that a reader filling by
+            // the non-zero rule leaves it open. The full circle's curves
+            // start at every third point, the same reversed.
+            std::reverse(points + n, points + n + inner);
             flags[n] |= kVyrPathMove;
             n = static_cast<int16_t>(n + inner);
         }

@@ -16,6 +16,7 @@
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrai.h"
 #include "layer/graphics/vyrcurve.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrtext.h"
 #include "tests/layer/graphics/test_bitmap_support.h"
 #include "tests/support/test_paths.h"
@@ -715,6 +716,32 @@ TEST_F(AiTest, GhostscriptRendersADrawingOfEveryKindOfFigure) {
         // The grey rounded box, between its rounded corners.
         EXPECT_EQ(d.at(234, 108), 0x808080u);
     }
+}
+
+// An open circle of a wide line is a ring of two contours in one path: a
+// reader that fills by the non-zero rule (Ghostscript after the painting
+// operators of Illustrator 88) fills the ring, not the white inside it.
+TEST_F(AiTest, GhostscriptRendersAnOpenMarkerOfAWideLineOpen) {
+    if (!bmptest::haveTool("/usr/bin/gs")) GTEST_SKIP() << "ghostscript is not installed";
+    VyrVgc *v = start(0, "ring.ai");
+    v->fill = vyrFillBlack;
+    v->line = vyrLineSolid;
+    v->line.width = 127;  // 6 points
+    // 80 points wide, its centre 200 points from the left and the top.
+    vyrDrawMarker(v, 4234, 4234, 6, 1694);
+    ASSERT_EQ(close(v), 1);
+    const std::string ppm = path("ring.ppm");
+    ASSERT_EQ(bmptest::run("/usr/bin/gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 "
+                           "-dDEVICEWIDTHPOINTS=612 -dDEVICEHEIGHTPOINTS=792 -dFIXEDMEDIA -sOutputFile='" +
+                           ppm + "' '" + testpaths::dataDir() + "/export/ai88.ps' '" + path("ring.ai") +
+                           "' -c showpage"),
+              0);
+    const Picture d = readPpm(testpaths::readFile(ppm));
+    ASSERT_EQ(d.height, 792);
+    for (int x : {200, 220, 232}) EXPECT_EQ(d.at(x, 200), 0xFFFFFFu) << "inside, " << x - 200 << " from the centre";
+    EXPECT_EQ(d.at(240, 200), 0u) << "the ring";
+    EXPECT_EQ(d.at(200, 160), 0u) << "the ring";
+    EXPECT_EQ(d.at(250, 200), 0xFFFFFFu) << "outside";
 }
 
 }  // namespace

@@ -244,8 +244,10 @@ TEST_F(Prim, WideSolidFullCircleIsARingInTheLineColour) {
     EXPECT_EQ(c.points[0].x, 1000);
     EXPECT_EQ(c.points[0].y, 1000 - 53);
     EXPECT_EQ(c.points[13].y, 1000 - 47);
+    // The outer one turns one way, the inner one the other, so that either
+    // fill rule leaves the hole open.
     EXPECT_EQ(c.points[3].x, 1000 + 103);
-    EXPECT_EQ(c.points[16].x, 1000 + 97);
+    EXPECT_NEAR(c.points[16].x, 1000 - 97, 1);
     EXPECT_EQ(c.fill.rgb.red, 1);
     EXPECT_EQ(c.fill.rgb.blue, 3);
     EXPECT_EQ(c.fill.interior, 1);

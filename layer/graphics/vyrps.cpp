@@ -1,6 +1,7 @@
 #include "layer/graphics/vyrps.h"
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -71,9 +72,31 @@ void lineState(VyrVgc *vgc, VyrPsState *s) {
     s->endEnd = vgc->line.endEnd;
 }
 
-void stroke(VyrVgc *vgc, const VyrPsState *s) {
-    put(vgc, "ls" + std::to_string(s->lineStyle + 1) + " " + coord(s->lineWidth) + " " + colour(s->lineColour) +
-                 (isGray(s->lineColour) ? " pg\r\n" : " pc\r\n"));
+void stroke(VyrVgc *vgc, const VyrPsState *s, double dashesDone = 0) {
+    const std::string goOn = dashesDone > 0 ? " " + num(dashesDone, 2) + " lp" : "";
+    put(vgc, "ls" + std::to_string(s->lineStyle + 1) + goOn + " " + coord(s->lineWidth) + " " +
+                 colour(s->lineColour) + (isGray(s->lineColour) ? " pg\r\n" : " pc\r\n"));
+}
+
+bool sameColour(VyrRgb a, VyrRgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// How far along the line a dashed polyline's dashes start: where the last
+// one ended when this one goes on from its end in the same line, else 0.
+// Remembers where this one ends.
+double dashesGoOn(VyrPsState *s, int16_t n, const VyrPoint *points) {
+    const bool goesOn = s->lineStyle > 0 && s->dashStyle == s->lineStyle && s->dashWidth == s->lineWidth &&
+                        sameColour(s->dashColour, s->lineColour) && s->dashEnd.x == points[0].x &&
+                        s->dashEnd.y == points[0].y;
+    const double done = goesOn ? s->dashDone : 0;
+    double length = 0;
+    for (int i = 1; i < n; ++i)
+        length += std::hypot(double(points[i].x) - points[i - 1].x, double(points[i].y) - points[i - 1].y) / 10.0;
+    s->dashEnd = points[n - 1];
+    s->dashStyle = s->lineStyle;
+    s->dashWidth = s->lineWidth;
+    s->dashColour = s->lineColour;
+    s->dashDone = done + length;
+    return done;
 }
 
 void fill(VyrVgc *vgc, VyrPsState *s) {
@@ -227,6 +250,7 @@ void psStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *
     VyrPsState *s = stateOf(vgc);
     if (!s || n <= 0 || !points) return;
     lineState(vgc, s);
+    s->dashStyle = 0;  // what follows a path starts its dashes afresh
     path(vgc, n, flags, points);
     stroke(vgc, s);
 }
@@ -237,8 +261,9 @@ void psPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     VyrPsState *s = stateOf(vgc);
     if (!s || n < 2 || !points) return;
     lineState(vgc, s);
+    const double done = dashesGoOn(s, n, points);
     polylinePath(vgc, n, points);
-    stroke(vgc, s);
+    stroke(vgc, s, done);
     if (s->startEnd == 2) roundEnd(vgc, points[0]);
     if (s->endEnd == 2) roundEnd(vgc, points[n - 1]);
 }

@@ -49,6 +49,12 @@ struct VyrPsState {
     int16_t fontSize;   // points
     int16_t textAngle;  // tenths of a degree
     int16_t begun;      // the fonts are numbered: no more can be defined
+    // Where the last dashed polyline ended and how far along its line its
+    // dashes were: a piece that goes on from there goes on with its dashes.
+    VyrPoint dashEnd;
+    int16_t dashStyle, dashWidth;
+    VyrRgb dashColour;
+    double dashDone;  // points
 };
 
 // Creates the output file; with a preview file, the EPS header and the

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
@@ -115,6 +116,42 @@ TEST_F(PsRender, DashedLinesAndRoundEndsRender) {
     EXPECT_EQ(r.at(306, 200), kRed) << "the round end reaches past the last point";
     EXPECT_EQ(r.at(91, 208), kWhite) << "round, not square";
     EXPECT_EQ(r.at(308, 191), kWhite) << "round, not square";
+}
+
+// A thick dashed line dashes in its width, as on screen, and a line drawn in
+// pieces (as long curves are) dashes on across their joins.
+TEST_F(PsRender, ThickDashesScaleWithTheWidthAndGoOnAcrossPieces) {
+    const Rendered r = render([](VyrVgc *) {},
+                              [](VyrVgc *v) {
+                                  v->deviceLineWidth = 40;  // 4 points: dashes of 24, gaps of 8
+                                  v->line.type = 2;
+                                  v->line.rgb = rgb4(kBlack);
+                                  // Pieces of 17 points, ending inside a dash or a gap.
+                                  for (int16_t x = 1000; x < 5000; x += 170) {
+                                      const VyrPoint piece[] = {{x, 2000}, {static_cast<int16_t>(x + 170), 2000}};
+                                      v->driver->polyline(v, 2, piece);
+                                  }
+                              });
+    ASSERT_TRUE(clean(r)) << r.said;
+    // The runs of ink and of paper along the line, from its start.
+    std::vector<int> runs;
+    bool ink = true;
+    int run = 0;
+    for (int x = 100; x < 100 + 408; ++x) {
+        const bool here = (r.at(x, 200) & 0xFF) < 0x80;
+        if (here == ink) {
+            ++run;
+            continue;
+        }
+        runs.push_back(run);
+        ink = here;
+        run = 1;
+    }
+    ASSERT_GE(runs.size(), 20u);
+    for (size_t i = 0; i + 1 < runs.size(); ++i) {
+        const int want = i % 2 == 0 ? 24 : 8;
+        EXPECT_NEAR(runs[i], want, 2) << (i % 2 == 0 ? "dash " : "gap ") << i / 2;
+    }
 }
 
 TEST_F(PsRender, TextRendersInTheMappedFontsWithTheDocumentsCharacters) {

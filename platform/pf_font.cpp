@@ -250,9 +250,21 @@ void pfFontDrawText(PfGfx *gfx, const PfTextStyle &style, int x, int y, const ch
     const QRect box = toImage.mapRect(local).toAlignedRect().intersected(QRect(0, 0, width, height));
     if (box.isEmpty()) return;
 
-    p->save();
     // Exclusive-or text must stay reversible: raster operations get aliased glyphs.
     const bool rasterOp = p->compositionMode() >= QPainter::RasterOp_SourceOrDestination;
+    if (pfGfxKeepsTexts(gfx) && !rasterOp) {
+        PfKeptText kept;
+        kept.run.setRawFont(raw);
+        kept.run.setGlyphIndexes(glyphs);
+        kept.run.setPositions(positions);
+        kept.transform = toImage;
+        kept.colour = QColor::fromRgb(static_cast<QRgb>(style.rgb | 0xFF000000u));
+        kept.clipped = p->hasClipping();
+        if (kept.clipped) kept.clip = p->clipPath();
+        pfGfxKeepText(gfx, std::move(kept));
+        return;
+    }
+    p->save();
     p->setRenderHint(QPainter::Antialiasing, !rasterOp);
     p->setRenderHint(QPainter::TextAntialiasing, !rasterOp);
     p->setTransform(toImage);

@@ -52,6 +52,9 @@ struct PfGfx {
     QRect dirty;
     bool flushPosted = false;
 
+    bool keepTexts = false;
+    std::vector<PfKeptText> keptTexts;
+
     bool isWindow() const { return watch != nullptr; }
 };
 
@@ -469,6 +472,7 @@ uint32_t pfGfxPixel(PfGfx *gfx, int x, int y) {
 }
 
 void pfGfxClear(PfGfx *gfx, uint32_t rgb) {
+    if (gfx) gfx->keptTexts.clear();
     QPainter *p = begin(gfx);
     if (!p) return;
     p->save();
@@ -492,3 +496,18 @@ void pfGfxTouched(PfGfx *gfx, const QRect &imageRect) {
 }
 
 QImage *pfGfxImage(PfGfx *gfx) { return gfx && gfx->target ? gfx->target : imageOf(gfx); }
+
+void pfGfxKeepTexts(PfGfx *gfx, bool keep) {
+    if (gfx) gfx->keepTexts = keep;
+}
+
+bool pfGfxKeepsTexts(const PfGfx *gfx) { return gfx && gfx->keepTexts; }
+
+void pfGfxKeepText(PfGfx *gfx, PfKeptText text) {
+    if (gfx) gfx->keptTexts.push_back(std::move(text));
+}
+
+const std::vector<PfKeptText> &pfGfxKeptTexts(const PfGfx *gfx) {
+    static const std::vector<PfKeptText> none;
+    return gfx ? gfx->keptTexts : none;
+}

@@ -207,6 +207,7 @@ PfPrintJob *pfPrintJobOpen(const PfPrintQueue *queue, const std::string &pdfFile
     if (dpi <= 0 || area.width() <= 0 || area.height() <= 0) return nullptr;
     job->space = pfGfxOpenImage(area.width(), area.height());
     if (!job->space) return nullptr;
+    pfGfxKeepTexts(job->space, true);
     job->dpi = dpi;
     job->width = area.width();
     job->height = area.height();
@@ -258,9 +259,20 @@ bool writePages(PfPrintJob *job) {
     painter.setRenderHint(QPainter::LosslessImageRendering);
     const QRectF page(0, 0, job->printer->width(), job->printer->height());
     bool ok = true;
+    // The texts go over the pels as text, so that the file holds its words.
+    const QTransform toPage = QTransform::fromScale(page.width() / image->width(), page.height() / image->height());
     for (int i = 0; i < job->pageCopies && ok; ++i) {
         if (i > 0) ok = job->printer->newPage();
-        if (ok) painter.drawImage(page, *image);
+        if (!ok) break;
+        painter.drawImage(page, *image);
+        for (const PfKeptText &t : pfGfxKeptTexts(job->space)) {
+            painter.save();
+            if (t.clipped) painter.setClipPath(toPage.map(t.clip));
+            painter.setTransform(t.transform * toPage);
+            painter.setPen(t.colour);
+            painter.drawGlyphRun(QPointF(0, 0), t.run);
+            painter.restore();
+        }
     }
     if (!painter.end()) ok = false;
     return ok && job->printer->printerState() != QPrinter::Error;

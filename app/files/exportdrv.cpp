@@ -513,6 +513,10 @@ int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
     // The dialog proposes the file beside the drawing; a run without it
     // takes that file when there is no printer to print on.
     const VyrArray *queues = vyrPrnQueueList(c.vgc);
+    // The job and its PDF file are named after the drawing.
+    char folder[kVyrPathMax], name[kVyrPathMax];
+    vyrPathSplit(doc->fileName, folder, name);
+    vyrPrnSetTitle(c.vgc, doc->hasFileName && name[0] ? name : doc->fileName);
     if (pdfFile && pdfFile[0]) vyrPrnSetFile(c.vgc, pdfFile);
     else if (!withoutDialog || !queues || queues->count == 0) vyrPrnSetFile(c.vgc, defaultPrintFile(doc).c_str());
     int16_t scale = 100, copies = 1, printer = 0;

@@ -60,6 +60,7 @@ void releaseAll(VyrVgc *vgc, VyrPrinterState *s) {
     freeQueues(s);
     vyrFree(s->selectedQueue);
     vyrFree(s->fileName);
+    vyrFree(s->title);
     vyrFree(s);
     vgc->driverState = nullptr;
 }
@@ -207,6 +208,12 @@ int vyrPrnSetFile(VyrVgc *vgc, const char *fileName) {
     return vyrStrSet(&s->fileName, fileName && fileName[0] ? fileName : nullptr);
 }
 
+int vyrPrnSetTitle(VyrVgc *vgc, const char *title) {
+    VyrPrinterState *s = recordOf(vgc);
+    if (!s) return 0;
+    return vyrStrSet(&s->title, title && title[0] ? title : nullptr);
+}
+
 const char *vyrPrnFile(VyrVgc *vgc) {
     VyrPrinterState *s = recordOf(vgc);
     return s ? s->fileName : nullptr;
@@ -225,7 +232,7 @@ int vyrPrnStartJob(VyrVgc *vgc, const VyrRect *, int16_t scale, int16_t copies) 
     if (index >= 0) queue = toPlatform(s->queues[index]);
     s->device = pfPrintJobOpen(index >= 0 ? &queue : nullptr, orEmpty(s->fileName), copies,
                                vgc->worldOffsetX > vgc->worldOffsetY ? 1 : 0);
-    if (!s->device || !pfPrintJobStart(s->device, kDocumentName)) {
+    if (!s->device || !pfPrintJobStart(s->device, s->title ? s->title : kDocumentName)) {
         releaseAll(vgc, s);
         return 0;
     }

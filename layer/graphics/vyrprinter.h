@@ -42,6 +42,7 @@ struct VyrPrinterState {
     VyrPrnQueue *queues;     // sorted by comment
     int32_t queueCount;
     char *fileName;          // the PDF file the page goes to instead; null for the queue
+    char *title;             // the job's and the PDF file's title; null for a general one
 };
 
 extern VyrDriver vyrPrinterDriver;
@@ -66,6 +67,9 @@ int vyrPrnJobProperties(VyrVgc *vgc, int32_t n);
 // Names the PDF file the page is written to in place of the queue (null:
 // the queue again). 1, or 0 without a record or memory.
 int vyrPrnSetFile(VyrVgc *vgc, const char *fileName);
+// Titles the job and its PDF file (null: a general title). 1, or 0 without
+// a record or memory.
+int vyrPrnSetTitle(VyrVgc *vgc, const char *title);
 // The PDF file named for the page, null when none (or no record).
 const char *vyrPrnFile(VyrVgc *vgc);
 

@@ -156,6 +156,11 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 1) << info;
+    // Titled after the drawing, its titles and tick labels as text.
+    EXPECT_NE(info.find("Title:           again.zgf\n"), std::string::npos) << info;
+    const std::string words = shellOutput("pdftotext '" + dir + "/printed.pdf' -");
+    for (const char *word : {"Squares", "of one to six", "Column 1", "Column 2", "40", "5"})
+        EXPECT_NE(words.find(word), std::string::npos) << word << " in: " << words;
     const std::string printed = rendered(dir + "/printed.pdf", dir + "/printed");
     ASSERT_FALSE(printed.empty());
     // The chart's lines and texts: a share of the page neither white nor empty.

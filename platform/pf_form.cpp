@@ -30,6 +30,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <memory>
 
@@ -625,6 +626,21 @@ void pfFormPoll(PfWindow *) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void pfFormPollOften(PfWindow *client) {
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::sendPostedEvents();
+    // Asking the window system costs a system call each time: a loop that
+    // polls this often asks it every few milliseconds, which keeps a Cancel
+    // button as much at hand.
+    static std::chrono::steady_clock::time_point asked{};
+    static unsigned calls = 0;
+    if (++calls % 16 != 0) return;  // even the clock is worth sparing here
+    const auto now = std::chrono::steady_clock::now();
+    if (now - asked < std::chrono::milliseconds(4)) return;
+    asked = now;
+    pfFormPoll(client);
+}
+
 // ---------------------------------------------------------------------------
 
 bool pfCtlExists(PfWindow *client, int id) { return controlOf(client, id) != nullptr; }
@@ -854,6 +870,11 @@ void pfCtlFlushPaint(PfWindow *client, int id) {
     PfFormClient *c = formClient(client);
     QWidget *w = c ? c->control(id) : nullptr;
     if (w && c->owesPaint(w) && w->isVisible()) w->repaint();
+}
+
+bool pfFormOwesPaint(PfWindow *client) {
+    PfFormClient *c = formClient(client);
+    return c && c->owesAnyPaint();
 }
 
 int pfTestControlPaints(PfWindow *client, int id) {

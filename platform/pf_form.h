@@ -98,6 +98,9 @@ void pfFormEndModal(PfWindow *client);
 bool pfFormInModal(PfWindow *client);
 // Delivers what is pending now, without waiting.
 void pfFormPoll(PfWindow *client);
+// As pfFormPoll for a loop that polls at every step: what was posted is
+// delivered at once, the window system's input every few milliseconds.
+void pfFormPollOften(PfWindow *client);
 
 // Controls, by their form's client and their id. Calls for an id without a
 // control do nothing and give 0, false or an empty text.
@@ -129,6 +132,8 @@ void pfCtlClick(PfWindow *client, int id);
 void pfCtlInvalidate(PfWindow *client, int id, const PfRect *rect);
 void pfCtlRepaintNow(PfWindow *client, int id);
 void pfCtlFlushPaint(PfWindow *client, int id);
+// Whether any control of the form owes paint.
+bool pfFormOwesPaint(PfWindow *client);
 PfRect pfCtlRect(PfWindow *client, int id);  // client coordinates
 bool pfCtlSmallFont(PfWindow *client, int id);
 PfControlKind pfCtlKind(PfWindow *client, int id);

@@ -38,6 +38,7 @@ public:
     // cleared whenever it paints (from the loop or at once).
     void owePaint(QWidget *w) { unpainted_.insert(w); }
     bool owesPaint(QWidget *w) const { return unpainted_.contains(w); }
+    bool owesAnyPaint() const { return !unpainted_.isEmpty(); }
     void painted(QWidget *w);
     int paints(int id) const { return paints_.value(id); }
 

@@ -10,6 +10,7 @@
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrpath.h"
+#include "platform/pf_form.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
 
 int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
     if (!p) return 1;
-    flushAll(p);
+    if (p->form.open && pfFormOwesPaint(p->form.clientWindow)) flushAll(p);
     if (text && std::strncmp(text, p->text, sizeof p->text - 1) != 0) {
         std::snprintf(p->text, sizeof p->text, "%s", text);
         vyrObjSetText(&p->form, kProgressMessage, p->text);
@@ -114,8 +115,8 @@ int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
         vyrObjRedraw(&p->form, kProgressBar);
         vyrObjFlushPaint(&p->form, kProgressBar);
         vyrFormPoll(&p->form);
-    } else if (p->updates > 100) {
-        vyrFormPoll(&p->form);
+    } else if (p->updates > 100 && p->form.clientWindow) {
+        pfFormPollOften(p->form.clientWindow);
     }
     return p->cancelled ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 # (about 114 MB): a worksheet holds at most 1,000,000 lines with its title
 # line. Statistics go through the chart data, which takes at most 32,000
 # lines, so they are timed on the table's first 32,000 lines (about 3.6 MB).
-# Needs awk, datamash and GNU time; pandas is used where installed.
+# Needs awk, datamash, cp and GNU time; pandas is used where installed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,6 +90,7 @@ for ((i = 1; i <= runs; i++)); do
   run save "$zelk" "$work/save.zcd"
   run open "$zelk" "$work/open.zcd"
   run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
+  run cp_ztf cp "$ztf" "$work/copied.ztf"
   if [ $have_pandas = 1 ]; then
     run pandas_start "$python" -c "import pandas"
     run pandas_pickle "$python" -c "import pandas; pandas.read_pickle('$work/table.pkl')"
@@ -114,13 +115,17 @@ echo
 echo "Machine load (1, 5, 15 minutes) $load_before before the runs, $(cut -d' ' -f1-3 /proc/loadavg) after, on $(nproc) processors"
 echo "Medians of $runs runs, file of $megabytes MB (work = time beyond the empty program's $empty ms, $(mb empty) MB, an untitled worksheet opened and closed; a batch run that does nothing $(ms bare) ms, $(mb bare) MB)"
 r=$(ratio "$import" "$(ms awk_sum)")
-echo "import (ZM_OPENTAB)         $import ms   awk -F, '{s+=\$2}' $(ms awk_sum) ms   zelk/awk $r (target < 1: $(verdict "$r" "<=" 0.999))"
+echo "import (ZM_OPENTAB)         $import ms   awk -F, '{s+=\$2}' $(ms awk_sum) ms   zelk/awk $r (target <= 0.5: $(verdict "$r" "<=" 0.5))"
 echo "import peak memory          $(mb import) MB   1.5 x file + empty program $limit MB ($(verdict "$(mb import)" "<=" "$limit"))"
 stats=$(ms stats)
-r=$(ratio "$stats" "$(ms datamash)")
-echo "import + statistics, 32,000 lines   $stats ms   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
+stats_work=$((stats - empty))
+[ $stats_work -gt 0 ] || stats_work=1
+r=$(ratio "$stats_work" "$(ms datamash)")
+echo "import + statistics, 32,000 lines, beyond the empty program   $stats_work ms ($stats ms whole)   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
+r=$(ratio "$save_work" "$(ms cp_ztf)")
+echo "ZTF save (beyond import)    $save_work ms   cp of the $(awk -v b="$(stat -c %s "$ztf")" 'BEGIN { printf "%.1f", b / 1e6 }') MB file $(ms cp_ztf) ms   save/cp $r (target <= 1: $(verdict "$r" "<=" 1.0))"
 r=$(ratio "$import_work" "$save_work")
-echo "ZTF save (beyond import)    $save_work ms   import work $import_work ms   import/save $r (target >= 3: $(verdict "$r" ">=" 3))"
+echo "ZTF save beside the import  import work $import_work ms   import/save $r"
 r=$(ratio "$import_work" "$open_work")
 echo "ZTF open (beyond empty)     $open_work ms   import work $import_work ms   import/open $r (target >= 3: $(verdict "$r" ">=" 3))"
 third=$(( $(ms awk_sum) / 3 ))

@@ -1,8 +1,10 @@
 #include "layer/graphics/vyrmarker.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 
+#include "layer/graphics/vyremul.h"
 #include "layer/graphics/vyrvgc.h"
 
 namespace {
@@ -108,6 +110,12 @@ void drawFilled(VyrVgc *vgc, const Symbol &sym, int16_t x, int16_t y, int16_t f)
         vyrVgcPolygon(vgc, static_cast<int16_t>(sym.shapes[k].count - drop), sym.shapes[k].pts);
 }
 
+// A symbol of half size f no more than a pel on a device that emulates its pies.
+bool tinyOnDevice(const VyrVgc *vgc, int16_t f) {
+    if (!vgc->driver || vgc->driver->arcPie) return false;
+    return std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 && std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+}
+
 }  // namespace
 
 void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {
@@ -122,6 +130,18 @@ void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size
     // The white of open symbols and the perimeter flag are for this symbol
     // only: the caller's fill is put back.
     const VyrFillAttr saved = vgc->fill;
+    if (sym.kind == Kind::Circle && !sym.open && vgc->fill.interior == 1 && tinyOnDevice(vgc, f)) {
+        // An emulated pie of a pel's radius covers its centre pel, the one
+        // right of it and the one below it: as three pels in boxes it costs
+        // a fraction (a small picture of many symbols is mostly such).
+        int16_t dx = 0, dy = 0;
+        vyrVgcMap(vgc, 0, x, y, &dx, &dy);
+        vgc->fill.perimeter = 0;
+        vyrDevBox(vgc, dx, dy, static_cast<int16_t>(dx + 1), dy);
+        vyrDevBox(vgc, dx, static_cast<int16_t>(dy - 1), dx, static_cast<int16_t>(dy - 1));
+        vgc->fill = saved;
+        return;
+    }
     vgc->fill.perimeter = sym.open ? 1 : 0;
     if (sym.open) vgc->fill.rgb = vyrRgbWhite;
     drawFilled(vgc, sym, x, y, f);

@@ -4,6 +4,7 @@
 
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrbitmap.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrtiff.h"
@@ -380,5 +381,34 @@ TEST_F(BitmapDevice, PolylinesOfMorePointsThanOneMappingAreDrawnWhole) {
         EXPECT_EQ(colourAt(image, 63, 30), kWhite);
         EXPECT_EQ(colourAt(image, 30, 29), kWhite);
         close(v);
+    }
+}
+
+// A filled circle symbol of a pel's radius is drawn in boxes, not as an
+// emulated pie: the same pels.
+TEST_F(BitmapDevice, TinyCircleSymbolsCoverThePelsOfTheirPie) {
+    for (int16_t size : {1, 2, 3}) {
+        SCOPED_TRACE(size);
+        VyrVgc *symbol = open(32, 16, 4);
+        VyrVgc *pie = open(32, 16, 4);
+        ASSERT_TRUE(symbol && pie);
+        for (VyrVgc *v : {symbol, pie}) {
+            v->fill = vyrFillBlack;
+            v->fill.rgb = rgb4(kBlue);
+        }
+        for (int16_t x : {5, 12, 20}) {
+            vyrDrawMarker(symbol, x, 8, 5, size);
+            vyrVgcPie(pie, x, 8, static_cast<int16_t>(size / 2), static_cast<int16_t>(size / 2), 0, 3600);
+        }
+        VyrBmpImage a, b;
+        ASSERT_EQ(vyrBmpReadBack(symbol, &a), 1);
+        ASSERT_EQ(vyrBmpReadBack(pie, &b), 1);
+        int blue = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) {
+                EXPECT_EQ(colourAt(a, x, y), colourAt(b, x, y)) << x << ", " << y;
+                blue += colourAt(a, x, y) == kBlue;
+            }
+        EXPECT_EQ(blue, 9) << "three pels each";
     }
 }

@@ -143,8 +143,8 @@ struct Session {
             for (int32_t l = 0; l < rows && std::getline(in, line); ++l) out << line << '\n';
         }
         std::string m = "w = ZM_OPENTAB('" + csv + "')\n" + "call ZM_SELECT w, 1, " + std::to_string(rows) +
-                        ", 1, " + std::to_string(series + 1) + "\n" + "call ZM_SETCOLTYP w, 'X', 1\n";
-        for (int32_t c = 2; c <= series + 1; ++c) m += "call ZM_SETCOLTYP w, 'Y', " + std::to_string(c) + "\n";
+                        ", 1, " + std::to_string(series + 1) + "\n" + "call ZM_SETCOLTYP w, 'XL', 1\n";
+        for (int32_t c = 2; c <= series + 1; ++c) m += "call ZM_SETCOLTYP w, 'YL', " + std::to_string(c) + "\n";
         m += "c = ZM_USESTYLESHEET(w, '" + path("symbols.ktl") + "', 0)\n";
         return m;
     }

@@ -245,8 +245,8 @@ TEST_F(DrawingMacro, OpeningAndSavingSendTheDisplayOnlyTheProgressForms) {
     }
     testpaths::writeFile(dir + "/data.csv", csv);
     std::string make = "/* */\nw = ZM_OPENTAB('" + dir + "/data.csv')\ncall ZM_SELECT w, 1, 1000, 1, 11\n"
-                       "call ZM_SETCOLTYP w, 'X', 1\n";
-    for (int c = 2; c <= 11; ++c) make += "call ZM_SETCOLTYP w, 'Y', " + std::to_string(c) + "\n";
+                       "call ZM_SETCOLTYP w, 'XL', 1\n";
+    for (int c = 2; c <= 11; ++c) make += "call ZM_SETCOLTYP w, 'YL', " + std::to_string(c) + "\n";
     make += "c = ZM_USESTYLESHEET(w, '" + dir + "/symbols.ktl', 0)\nif ZM_SAVEGRAPH(c, '" + dir +
             "/big.zgf') <> 1 then exit 2\ncall ZM_ENDPROG\n";
     std::string err;

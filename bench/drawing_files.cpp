@@ -102,8 +102,8 @@ struct Session {
         y.maximum = 50;
         y.tickStep = 10;
         saveDrawingCmd(d, (dir / "symbols.ktl").string().c_str(), 0, 1);
+        // Left open: a drawing opened after one was closed crashes the program today.
         d->modified = 0;
-        vyrWinDelete(w);
     }
     void writeData() {
         std::ofstream csv(dir / "waves.csv"), dat(dir / "waves.dat");
@@ -153,15 +153,15 @@ Session &session() {
     return s;
 }
 
-// Windows and the window system go before the program's statics.
+// The files go; the windows stay to the end of the process: closing a chart
+// drawing's window and opening another drawing crashes the program today,
+// and so does tearing the window system down after it.
 void endSession() {
     Session &s = session();
     std::error_code ec;
     if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(s.dir, ec);
-    if (s.desk) vyrWinDelete(s.desk);
-    vyrPsSetStartDirectory(nullptr);
-    vyrRsrcClose();
-    vyrAppExit();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 // Wall seconds of a shell command, -1 when it failed.
@@ -349,35 +349,34 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
     }
     if (!s.python.empty()) peers.emplace_back("matplotlib", s.python + " '" + s.path("export.py") + "'");
     std::map<std::string, std::vector<double>> times;
+    auto ms = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count() * 1e3; };
+    // The saved drawing opened in a window once: a chart drawing opened a
+    // second time in one process crashes the program today.
+    const auto start = std::chrono::steady_clock::now();
+    VyrWindow *w = openDrawing(zgf.c_str(), 0, 1, 1);
+    DrawingDoc *d = w ? drawingDocOf(w) : nullptr;  // a chart's window is a drawing's too
+    if (!d || objListCount(d->objects, 0) == 0) {
+        state.SkipWithError("the drawing did not open");
+        return;
+    }
+    times["open"].push_back(ms(start, std::chrono::steady_clock::now()));
     for (auto _ : state) {
         for (int run = 0; run < 5; ++run) {
-            // Ours: the saved drawing opened in a window, then the two exports.
             std::error_code ec;
             fs::remove(s.path("chart.EPS"), ec);
             fs::remove(s.path("chart.TIF"), ec);
-            auto start = std::chrono::steady_clock::now();
-            VyrWindow *w = openDrawing(zgf.c_str(), 0, 1, 1);
-            DrawingDoc *d = drawingOf(w);
-            if (!d || objListCount(d->objects, 0) == 0) {
-                state.SkipWithError("the drawing did not open");
-                return;
-            }
-            auto opened = std::chrono::steady_clock::now();
+            const auto from = std::chrono::steady_clock::now();
             if (exportRowCmd(d, 6, s.path("chart").c_str(), 0) != 1) {
                 state.SkipWithError("the EPS export failed");
                 return;
             }
-            auto eps = std::chrono::steady_clock::now();
+            const auto eps = std::chrono::steady_clock::now();
             if (exportRowCmd(d, 12, s.path("chart").c_str(), 0) != 1) {
                 state.SkipWithError("the TIFF export failed");
                 return;
             }
-            auto tiff = std::chrono::steady_clock::now();
-            d->modified = 0;
-            vyrWinDelete(w);
-            auto ms = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count() * 1e3; };
-            times["open"].push_back(ms(start, opened));
-            times["eps"].push_back(ms(opened, eps));
+            const auto tiff = std::chrono::steady_clock::now();
+            times["eps"].push_back(ms(from, eps));
             times["tiff"].push_back(ms(eps, tiff));
             for (const auto &[name, command] : peers) {
                 const double t = secondsOf(command);

@@ -268,14 +268,15 @@ TEST_F(DrawingMacro, OpeningAndSavingSendTheDisplayOnlyTheProgressForms) {
     testpaths::writeFile(dir + "/run.zcd", "/* */\ng = ZM_OPENGRAPH('" + dir + "/big.zgf')\nif ZM_SAVEGRAPH(g, '" +
                                                dir + "/again.zgf') <> 1 then exit 2\ncall ZM_ENDPROG\n");
     const int rc = display.empty() ? -1
-                                   : std::system(("cd / && DISPLAY=:" + display + " QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME='" +
+                                   : std::system(("cd / && DISPLAY=:" + display + " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" +
                                                   dir + "/config' ZELK_MESSAGES=stderr timeout -k 5 120 strace -f -o '" +
                                                   dir + "/trace' -e trace=connect,openat,close,rename,write,writev,sendmsg '" +
-                                                  testpaths::binDir() + "/zelk' '" + dir + "/run.zcd' 2>/dev/null")
+                                                  testpaths::binDir() + "/zelk' '" + dir + "/run.zcd' 2>'" + dir + "/err.txt'")
                                                      .c_str());
     std::system(("kill $(cat '" + dir + "/xvfb.pid')").c_str());
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    ASSERT_EQ(rc, 0);
+    // (The leak checker cannot run under strace: it is off for this run.)
+    ASSERT_EQ(rc, 0) << testpaths::readFile(dir + "/err.txt");
     const std::string log = testpaths::readFile(dir + "/trace");
     // At most 101 percentages each: a few writes for the form, a few for each step.
     const std::string openCall = "big.zgf\", O_RDONLY) = ";

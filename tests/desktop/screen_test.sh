@@ -74,7 +74,9 @@ frameOf() {
   y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
   w=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
   h=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
-  ext=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  ext=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,//gp')
+  # A window shown a moment ago may not be framed yet, or already gone.
+  case "$x$y$w$h$ext" in *[!0-9\ -]* | "") return 0 ;; esac
   set -- $ext
   local l=${1:-0} r=${2:-0} t=${3:-0} b=${4:-0}
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $t"
@@ -87,7 +89,17 @@ checkFrames() {
   ids=$(xdotool search --onlyvisible --class zelk 2>/dev/null)
   [ -n "$ids" ] || fail "$what: no window shown"
   for id in $ids; do
-    f=$(frameOf "$id")
+    f=""
+    for _ in $(seq 20); do
+      f=$(frameOf "$id")
+      [ -n "$f" ] && break
+      xwininfo -id "$id" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    if [ -z "$f" ]; then
+      xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" || continue
+      fail "$what: window $id is shown but has no frame"
+    fi
     set -- $f
     local name
     name=$(xdotool getwindowname "$id")

@@ -81,7 +81,8 @@ double decimalValue(const char *integer, size_t ni, const char *fraction, size_t
     }
     char *at = text;
     *at++ = '0';
-    std::memcpy(at, integer, ni);
+    // A number written from its point on (",5") has no integer digits at all.
+    if (ni) std::memcpy(at, integer, ni);
     at += ni;
     if (nf) {
         *at++ = '.';

@@ -59,6 +59,8 @@ TEST(Num, Parsing) {
         {"2E+3", 1, 2000, 2000},
         {"0.000", 1, 0, 0},
         {"-", 0, 0, 0},
+        {",5e65", 1, 5e64, 5e64},   // no integer digits, beyond the exact powers
+        {".5e77", 1, 5e76, 5e76},
     };
     for (const Case &c : cases) {
         double v = -99;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,6 +160,45 @@ void pfFileStartWriteback(std::FILE *stream, int64_t offset, int64_t count) {
 #else
     (void)stream, (void)offset, (void)count;
 #endif
+}
+
+std::FILE *pfFileCreateUnnamed(const std::string &folder) {
+#ifdef O_TMPFILE
+    // The name is given through the descriptor's entry in /proc where the
+    // process may not link by descriptor alone: without it nothing could be named.
+    static const bool canName = access("/proc/self/fd", X_OK) == 0;
+    if (!canName) return nullptr;
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE *stream = fdopen(fd, "wb+");
+    if (!stream) close(fd);
+    return stream;
+#else
+    (void)folder;
+    return nullptr;
+#endif
+}
+
+bool pfFileGiveName(std::FILE *stream, const std::string &path) {
+    if (!stream || path.empty()) return false;
+    const int fd = fileno(stream);
+#ifdef AT_EMPTY_PATH
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+#endif
+    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool pfFileWriteOut(std::FILE *stream) {
+    if (!stream || std::fflush(stream) != 0) return false;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Started, not waited for: a rename over an old file then finds the pages
+    // on their way, and the file system writes them before it records the rename.
+    if (sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != ESPIPE && errno != EINVAL)
+        return false;
+#endif
+    return true;
 }
 
 int pfFileHold(const char *path) { return path && *path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1; }

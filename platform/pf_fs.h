@@ -74,6 +74,19 @@ bool pfFileWriteAt(std::FILE *stream, int64_t offset, const void *bytes, size_t 
 // for them; a hint, where the system has none nothing happens.
 void pfFileStartWriteback(std::FILE *stream, int64_t offset, int64_t count);
 
+// A new file in the folder ("" for the current one) that has no name yet,
+// open for reading and writing: a process killed before it names the file
+// leaves nothing behind. Null where the file system or the folder makes no
+// such file.
+std::FILE *pfFileCreateUnnamed(const std::string &folder);
+// Gives a file of pfFileCreateUnnamed a name; false when the name exists or is refused.
+bool pfFileGiveName(std::FILE *stream, const std::string &path);
+// The stream's buffered bytes written and the whole file started on its way
+// to the disk, for a rename over an old file: the file system writes the
+// pages before it records such a rename (waiting here would make a large
+// save take twice as long). False when the bytes cannot be written.
+bool pfFileWriteOut(std::FILE *stream);
+
 // A read handle that keeps a file's content after its name is removed or
 // replaced: its pages are given back when the handle closes. -1 when the
 // file cannot be opened.

@@ -88,15 +88,9 @@ std::string gridDataText(const ChartDef *chart) {
 int16_t writeGridDataFile(const ChartDef *chart, const char *path) {
     const int64_t failAfter = std::exchange(g_failAfter, -1);
     const std::string text = gridDataText(chart);
-    const std::string temp = path && *path ? vyrFileTempBeside(path) : std::string();
-    VyrFile file{};
-    bool ok = !temp.empty() && vyrFileCreate(&file, temp.c_str());
-    if (ok) {
-        ok = writeAll(&file, text, failAfter);
-        ok = vyrFileClose(&file) && ok;
-        ok = ok && vyrFileReplace(temp, path);
-        if (!ok) vyrFileDelete(temp.c_str());
-    }
+    VyrFileBeside out(path && *path ? path : "");
+    bool ok = path && *path && out.file();
+    if (ok) ok = writeAll(out.file(), text, failAfter) && out.replace();
     if (!ok) {
         vyrAlert(kAlertCannotWriteFile, 1, path ? path : "");
         return 0;

@@ -101,10 +101,9 @@ int loadPaletteFile(const char *path) {
 
 int savePaletteFile(const char *path) {
     if (!path || !*path) return 0;
-    const std::string target = path;
-    const std::string temp = vyrFileTempBeside(target);
-    VyrFile file{};
-    if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) return 0;
+    VyrFileBeside out(path);
+    VyrFile *file = out.file();
+    if (!file) return 0;
     uint8_t bytes[4 * kPaletteSize];
     for (int i = 0; i < kPaletteSize; ++i) {
         bytes[4 * i] = colourPalette[i].red;
@@ -112,14 +111,9 @@ int savePaletteFile(const char *path) {
         bytes[4 * i + 2] = colourPalette[i].blue;
         bytes[4 * i + 3] = colourPalette[i].zero;
     }
-    const bool written = vyrFileWriteLongBE(&file, kPaletteMagic1) && vyrFileWriteLongBE(&file, kPaletteMagic2) &&
-                         vyrFileWriteLongBE(&file, kPaletteCount) && vyrFileWrite(&file, bytes, sizeof bytes);
-    const bool closed = vyrFileClose(&file) != 0;
-    if (!written || !closed || !vyrFileReplace(temp, target)) {
-        vyrFileDelete(temp.c_str());
-        return 0;
-    }
-    return 1;
+    const bool written = vyrFileWriteLongBE(file, kPaletteMagic1) && vyrFileWriteLongBE(file, kPaletteMagic2) &&
+                         vyrFileWriteLongBE(file, kPaletteCount) && vyrFileWrite(file, bytes, sizeof bytes);
+    return written && out.replace() ? 1 : 0;
 }
 
 int saveUserPalette() {

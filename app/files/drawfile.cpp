@@ -1,8 +1,8 @@
 // Reading and saving drawing files and style sheets. Every chunk is read
 // within its own length: a handler that stops short is followed by the next
 // chunk header at the chunk's end, and one that would read past it fails.
-// Saving writes a temporary file beside the target and renames it over the
-// old one only when it is complete.
+// Saving writes the new file beside the target and puts it in the old one's
+// place only when it is complete.
 #include "app/files/drawfile.h"
 
 #include <algorithm>
@@ -407,26 +407,17 @@ int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, in
     // Only a name the user just chose is asked about: Save and a macro's
     // save mean the file they name.
     if (askForName && vyrFileExists(path) && vyrAlert(kAlertReplaceFile, 0, path) == 0) return 0;
-    std::string temp;
     {
         Busy busy;
-        temp = vyrFileTempBeside(path);
-        VyrFile file{};
-        if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) {
+        VyrFileBeside out(path);
+        if (!out.file()) {
             vyrAlert(kAlertCannotOpenFile, 1, path);
             return 0;
         }
-        const int written = writeDrawingFile(doc, &file, path);
-        bool ok = written > 0;
-        ok = vyrFileClose(&file) && ok;
-        if (written < 0) {
-            // Cancelled: the old file stays as it was, and nothing is said.
-            vyrFileDelete(temp.c_str());
-            return 0;
-        }
-        ok = ok && vyrFileReplace(temp, path);
-        if (!ok) {
-            vyrFileDelete(temp.c_str());
+        const int written = writeDrawingFile(doc, out.file(), path);
+        // Cancelled: the old file stays as it was, and nothing is said.
+        if (written < 0) return 0;
+        if (written == 0 || !out.replace()) {
             vyrAlert(kAlertCannotWriteFile, 1, path);
             return 0;
         }

@@ -42,53 +42,35 @@ bool isPostScriptRow(StringId id) {
 
 PictureExportOptions *optionsOf(VyrForm *form) { return static_cast<PictureExportOptions *>(form->userData); }
 
-bool pathTaken(const std::string &path) {
-    VyrFindData info{};
-    return vyrFileInfo(path.c_str(), &info) != 0;
-}
-
 // The file being written, removed unless it was made the target.
 class Output {
 public:
-    explicit Output(std::string target) : target_(std::move(target)), temp_(vyrFileTempBeside(target_)) {}
-    ~Output() { discard(); }
+    // `named` for drivers that make the file themselves by its name.
+    Output(std::string target, bool named) : target_(std::move(target)), beside_(target_, named) {}
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
 
     const std::string &target() const { return target_; }
-    const char *temp() const { return temp_.c_str(); }
-    bool named() const { return !temp_.empty(); }
+    const char *temp() const { return beside_.tempName().c_str(); }
     // Made here for the drivers that write into an open file.
     bool create() {
-        open_ = named() && vyrFileCreate(&file_, temp_.c_str());
-        if (!open_) vyrAlert(kAlertCannotOpenFile, 1, target_.c_str());
-        return open_;
+        if (!beside_.file()) vyrAlert(kAlertCannotOpenFile, 1, target_.c_str());
+        return beside_.file() != nullptr;
     }
-    VyrFile *file() { return &file_; }
-    bool close() {
-        if (!open_) return true;
-        open_ = false;
-        return vyrFileClose(&file_) != 0;
-    }
+    VyrFile *file() { return beside_.file(); }
+    bool close() { return beside_.close(); }
     // The whole file takes the target's name; 1, or 0 after the alert.
     int commit() {
-        if (!close() || !vyrFileReplace(temp_, target_)) {
-            discard();
+        if (!beside_.replace()) {
             vyrAlert(kAlertCannotWriteFile, 1, target_.c_str());
             return 0;
         }
-        temp_.clear();
         return 1;
-    }
-    void discard() {
-        close();
-        if (!temp_.empty() && pathTaken(temp_)) vyrFileDelete(temp_.c_str());
     }
 
 private:
-    std::string target_, temp_;
-    VyrFile file_{};
-    bool open_ = false;
+    std::string target_;
+    VyrFileBeside beside_;
 };
 
 // The target's path with the row's extension, or "" when the user keeps an
@@ -105,7 +87,7 @@ template <typename Driver>
 int intoOpenFile(const char *fileName, const char *extension, Driver driver) {
     const std::string path = targetPath(fileName, extension);
     if (path.empty()) return 0;
-    Output out(path);
+    Output out(path, false);
     if (!out.create()) return 0;
     if (driver(out.file(), path.c_str()) != 1) return 0;
     return out.commit();
@@ -116,7 +98,7 @@ template <typename Driver>
 int intoNewFile(const char *fileName, const char *extension, Driver driver) {
     const std::string path = targetPath(fileName, extension);
     if (path.empty()) return 0;
-    Output out(path);
+    Output out(path, true);
     // Made empty first: a folder that takes no file is told here, since some
     // devices fail silently, and the name is ours before the device opens it.
     if (!out.create() || !out.close()) return 0;
@@ -334,7 +316,7 @@ int exportPsCmd(DrawingDoc *doc, const char *fileName, StringId rowId, int16_t e
         // The preview: a 256-colour TIFF at 80 dots per inch, under a name of its own.
         std::string directory, name;
         vyrPathSplit(std::string(path), &directory, &name);
-        Output preview(vyrPathJoin(directory, "ZELKEPRV.TMP"));
+        Output preview(vyrPathJoin(directory, "ZELKEPRV.TMP"), true);
         if (!preview.create()) return 0;
         const int made = exportTiff(doc, preview.file(), preview.target().c_str(), 2, 80, 1);
         if (!preview.close() && made == 1) return 0;

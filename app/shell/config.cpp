@@ -208,20 +208,17 @@ int writeConfigFile() {
     vyrMouseShape(kPointerWait);
     std::string path = configFilePath();
     // Written beside the old file and renamed over it: a failed write keeps the old one.
-    const std::string temp = vyrFileTempBeside(path);
-    VyrFile file{};
-    bool ok = !temp.empty() && vyrFileCreate(&file, temp.c_str()) != 0;
+    VyrFileBeside out(path);
+    bool ok = out.file() != nullptr;
     if (ok) {
         VyrChunkFile chunks;
-        chunks.file = &file;
-        Writer w{&file};
+        chunks.file = out.file();
+        Writer w{out.file()};
         ok = vyrChunkMagic(&chunks, kConfigMagic) && writeChunks(chunks, w);
-        ok = vyrFileClose(&file) && ok;
     }
-    if (ok) ok = vyrFileReplaceChanged(temp, path);
+    if (ok) ok = out.replace(true);
     vyrMouseShape(kPointerArrow);
     if (!ok) {
-        vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteConfig, 1, path.c_str());
         return 0;
     }

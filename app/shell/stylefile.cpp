@@ -68,18 +68,16 @@ int readRecords(const char *path, bool (*one)(VyrFile *, Record &), Record (&rec
 template <typename Record>
 int writeRecords(const char *path, bool (*one)(VyrFile *, const Record &), const Record (&records)[kSeriesCount]) {
     if (!path) return 0;
-    const std::string temp = vyrFileTempBeside(path);
-    VyrFile f{};
-    if (temp.empty() || !vyrFileCreate(&f, temp.c_str())) {
+    VyrFileBeside out(path);
+    VyrFile *f = out.file();
+    if (!f) {
         vyrAlert(kAlertCannotOpenFile, 1, path);
         return 0;
     }
     bool ok = true;
-    for (const Record &r : records) ok = ok && one(&f, r);
-    ok = vyrFileClose(&f) && ok;
-    if (ok) ok = vyrFileReplace(temp, path);
+    for (const Record &r : records) ok = ok && one(f, r);
+    if (ok) ok = out.replace();
     if (!ok) {
-        vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteFile, 1, path);
         return 0;
     }

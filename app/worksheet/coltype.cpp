@@ -177,17 +177,15 @@ int readColumnTypeFile(VyrArray *list, const char *path) {
 
 int writeColumnTypeFile(VyrArray *list, const char *path) {
     if (!path) return 0;
-    const std::string temp = vyrFileTempBeside(path);
-    VyrFile f{};
-    bool ok = !temp.empty() && vyrFileCreate(&f, temp.c_str()) != 0;
+    VyrFileBeside out(path);
+    VyrFile *f = out.file();
+    bool ok = f != nullptr;
     for (int32_t i = 0; ok && i < list->count; ++i) {
         const char *text = static_cast<const char *>(vyrArrayPtr(list, i));
-        ok = vyrFileWrite(&f, text, static_cast<int32_t>(std::strlen(text))) && vyrFileWrite(&f, "\r\n", 2);
+        ok = vyrFileWrite(f, text, static_cast<int32_t>(std::strlen(text))) && vyrFileWrite(f, "\r\n", 2);
     }
-    if (f.stream) ok = vyrFileClose(&f) && ok;
-    if (ok) ok = vyrFileReplace(temp, path);
+    if (ok) ok = out.replace();
     if (!ok) {
-        vyrFileDelete(temp.c_str());
         vyrAlert(kAlertCannotWriteFile, 1, path);
         return 0;
     }

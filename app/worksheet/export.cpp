@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -133,33 +131,15 @@ ExportPlan planExport(const TableDoc *doc, const ExportOptions &o, int32_t first
 
 // ---- the file ----
 
-namespace fs = std::filesystem;
-
-// Collects the text and writes it in large pieces to a temporary file beside
-// the target, which replaces the target only once everything is written.
+// Collects the text and writes it in large pieces to a new file beside the
+// target, which replaces the target only once everything is written.
 class ExportFile {
 public:
-    explicit ExportFile(const char *path) : failAfter_(std::exchange(g_failAfter, -1)) {
-        if (!path || !*path) return;
-        std::error_code ec;
-        target_ = fs::path(path);
-        // A link is followed, so that the file it names is replaced, not the link.
-        if (fs::is_symlink(fs::symlink_status(target_, ec))) {
-            fs::path resolved = fs::weakly_canonical(target_, ec);
-            if (!ec) target_ = resolved;
-        }
-        if (fs::is_directory(fs::status(target_, ec))) return;
-        temp_ = vyrFileTempBeside(target_.string());
-        if (temp_.empty() || !vyrFileCreate(&file_, temp_.c_str())) {
-            temp_.clear();
-            return;
-        }
+    explicit ExportFile(const char *path)
+        : failAfter_(std::exchange(g_failAfter, -1)), beside_(path ? path : ""), file_(beside_.file()) {
+        if (!file_) return;
         buffer_.reserve(kPiece + 4096);
         good_ = true;
-    }
-    ~ExportFile() {
-        if (file_.open) vyrFileClose(&file_);
-        if (!temp_.empty() && !committed_) vyrFileDelete(temp_.c_str());
     }
     ExportFile(const ExportFile &) = delete;
     ExportFile &operator=(const ExportFile &) = delete;
@@ -180,7 +160,7 @@ public:
         // vyrFileWrite takes at most 2 GiB at a time.
         for (size_t at = 0; at < count && !cut;) {
             const size_t piece = std::min<size_t>(count - at, size_t{1} << 30);
-            if (!vyrFileWrite(&file_, data + at, static_cast<int32_t>(piece))) cut = true;
+            if (!vyrFileWrite(file_, data + at, static_cast<int32_t>(piece))) cut = true;
             at += piece;
         }
         written_ += static_cast<int64_t>(count);
@@ -190,11 +170,7 @@ public:
 
     bool commit() {
         if (!good_ || !flush()) return false;
-        good_ = vyrFileClose(&file_) != 0;
-        if (!good_) return false;
-        if (!vyrFileReplace(temp_, target_.string())) return good_ = false;
-        committed_ = true;
-        return true;
+        return good_ = beside_.replace() != 0;
     }
 
 private:
@@ -207,13 +183,11 @@ private:
     }
 
     int64_t failAfter_;
-    fs::path target_;
-    std::string temp_;
-    VyrFile file_{};
+    VyrFileBeside beside_;
+    VyrFile *file_;
     std::string buffer_;
     int64_t written_ = 0;
     bool good_ = false;
-    bool committed_ = false;
 };
 
 // The progress form of a large table, or the wait pointer.

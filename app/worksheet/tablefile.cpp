@@ -1708,26 +1708,17 @@ int saveTable(VyrWindow *window, const char *path) {
         alertPath(kAlertCannotWriteFile, path);
         return 0;
     }
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    const std::string temp = vyrFileTempBeside(target.string());
-    VyrFile file{};
-    if (temp.empty() || !vyrFileCreate(&file, temp.c_str())) {
+    VyrFileBeside beside(path);
+    if (!beside.file()) {
         alertPath(kAlertCannotWriteFile, path);
         return 0;
     }
     bool ok;
     {
-        ChunkWriter out(&file, failAfter);
+        ChunkWriter out(beside.file(), failAfter);
         ok = writeWorksheet(out, window, doc);
     }
-    ok = vyrFileClose(&file) != 0 && ok;
-    if (!ok || !vyrFileReplace(temp, target.string())) {
-        vyrFileDelete(temp.c_str());
+    if (!ok || !beside.replace()) {
         alertPath(kAlertCannotWriteFile, path);
         return 0;
     }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <bit>
+#include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -555,68 +557,197 @@ std::string vyrUserConfigDir() { return pfUserConfigDir(); }
 int vyrFileRename(const std::string &from, const std::string &to) { return pfRename(from, to) ? 1 : 0; }
 
 namespace {
+namespace fs = std::filesystem;
+
 std::atomic<bool> g_tempNamesFail{false};
-}
+std::atomic<bool> g_unnamedRefused{false};
 
-void vyrFileTempBesideFails(bool fails) { g_tempNamesFail = fails; }
+constexpr char kTempPrefix[] = ".zelk-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr size_t kTempHexDigits = 16;
 
-std::string vyrFileTempBeside(const std::string &target) {
-    namespace fs = std::filesystem;
-    if (g_tempNamesFail) return {};
+// A hidden name in the target's folder that no file, folder or link has; ""
+// when none is found.
+std::string freeNameBeside(const fs::path &folder) {
     std::random_device seed;
     std::mt19937_64 random(seed());
-    const fs::path folder = fs::path(target).parent_path();
     for (int attempt = 0; attempt < 16; ++attempt) {
         char name[40];
-        std::snprintf(name, sizeof name, ".zelk-%016llx.tmp", static_cast<unsigned long long>(random()));
+        std::snprintf(name, sizeof name, "%s%016llx%s", kTempPrefix, static_cast<unsigned long long>(random()),
+                      kTempSuffix);
         const fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate.string();
+        if (!fs::exists(fs::symlink_status(candidate, ec)) && ec != std::errc::permission_denied)
+            return candidate.string();
     }
     return {};
 }
 
-int vyrFileReplace(const std::string &temp, const std::string &target) {
-    namespace fs = std::filesystem;
-    // Below this the pages go quickly enough where they are.
-    constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
-    std::error_code ec;
-    const fs::file_status old = fs::status(target, ec);
-    const bool exists = !ec && fs::exists(old);
-    if (exists) fs::permissions(temp, old.permissions(), ec);
-    const bool large = exists && fs::is_regular_file(old) && fs::file_size(target, ec) >= kReleaseAsideBytes && !ec;
-    const int held = large ? vyrFileHold(target.c_str()) : -1;
-    const int renamed = vyrFileRename(temp, target);
-    vyrFileReleaseAside(held);
-    return renamed;
+bool isTempName(const std::string &name) {
+    const size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
+    if (name.size() != prefix + kTempHexDigits + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
+        name.compare(prefix + kTempHexDigits, suffix, kTempSuffix) != 0)
+        return false;
+    for (size_t i = prefix; i < prefix + kTempHexDigits; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
 }
-namespace {
+
+// The plain files of a save's own hidden names that a killed save left in
+// the folder: only those older than a day, which no running save still writes.
+void removeLeftovers(const fs::path &folder) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+    for (int seen = 0; !ec && it != end && seen < 100000; it.increment(ec), ++seen) {
+        const std::string name = it->path().filename().string();
+        if (!isTempName(name)) continue;
+        std::error_code e;
+        if (!fs::is_regular_file(it->symlink_status(e)) || e) continue;
+        const auto written = fs::last_write_time(it->path(), e);
+        if (!e && now - written > std::chrono::hours(24)) fs::remove(it->path(), e);
+    }
+}
+
+// The file at the end of the links that the name leads through; "" for a
+// loop of links.
+std::string endOfLinks(const std::string &target) {
+    fs::path at(target);
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return at.string();
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) return {};
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return {};
+}
+
+// The open file's bytes from its start, or nothing when it cannot be read or
+// is larger than `limit`.
+std::optional<std::vector<char>> streamBytes(VyrFile *file, uintmax_t limit) {
+    std::vector<char> bytes;
+    char block[65536];
+    for (int64_t at = 0;;) {
+        const int32_t n = vyrFileReadAt(file, at, block, sizeof block);
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        if (bytes.size() + static_cast<size_t>(n) > limit) return std::nullopt;
+        bytes.insert(bytes.end(), block, block + n);
+        at += n;
+    }
+}
+
 // The whole file, or nothing when it cannot be read or is larger than `limit`.
 std::optional<std::vector<char>> fileBytes(const std::string &path, uintmax_t limit) {
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
+    const uintmax_t size = fs::file_size(path, ec);
     if (ec || size > limit) return std::nullopt;
-    std::vector<char> bytes(static_cast<size_t>(size));
     VyrFile file{};
     if (!vyrFileOpen(&file, path.c_str(), 'r')) return std::nullopt;
-    const bool read = bytes.empty() || vyrFileRead(&file, bytes.data(), static_cast<int32_t>(bytes.size()));
-    // One byte more would mean the file grew while it was read.
-    char more;
-    const bool whole = read && vyrFileReadAt(&file, static_cast<int64_t>(bytes.size()), &more, 1) == 0;
+    auto bytes = streamBytes(&file, limit);
     vyrFileClose(&file);
-    if (!whole) return std::nullopt;
     return bytes;
 }
 }  // namespace
 
-int vyrFileReplaceChanged(const std::string &temp, const std::string &target) {
-    constexpr uintmax_t kCompareBytes = uintmax_t{1} << 20;
-    const auto written = fileBytes(temp, kCompareBytes);
-    if (written) {
-        const auto old = fileBytes(target, written->size());
-        if (old && *old == *written) return vyrFileDelete(temp.c_str()) ? 1 : vyrFileReplace(temp, target);
+void vyrFileTempBesideFails(bool fails) { g_tempNamesFail = fails; }
+void vyrFileUnnamedRefused(bool unnamedRefused) { g_unnamedRefused = unnamedRefused; }
+
+VyrFileBeside::VyrFileBeside(const std::string &target, bool named) {
+    target_ = endOfLinks(target);
+    if (target_.empty() || g_tempNamesFail) return;
+    const fs::path folder = fs::path(target_).parent_path();
+    removeLeftovers(folder);
+    std::FILE *stream = named || g_unnamedRefused ? nullptr : pfFileCreateUnnamed(folder.string());
+    if (stream) {
+        unnamed_ = true;
+    } else {
+        temp_ = freeNameBeside(folder);
+        if (temp_.empty()) return;
+        stream = std::fopen(temp_.c_str(), "wb+");
+        if (!stream) {
+            temp_.clear();
+            return;
+        }
     }
-    return vyrFileReplace(temp, target);
+    file_.stream = stream;
+    file_.open = 1;
+    file_.error = kVyrFileOk;
+}
+
+VyrFileBeside::~VyrFileBeside() { discard(); }
+
+VyrFile *VyrFileBeside::file() { return file_.open ? &file_ : nullptr; }
+
+bool VyrFileBeside::close() {
+    if (!file_.open) return true;
+    // An unnamed file would be gone with its stream.
+    if (unnamed_) return false;
+    return vyrFileClose(&file_) != 0;
+}
+
+void VyrFileBeside::discard() {
+    if (file_.open) vyrFileClose(&file_);
+    if (!temp_.empty()) vyrFileDelete(temp_.c_str());
+    temp_.clear();
+    unnamed_ = false;
+}
+
+int VyrFileBeside::replace(bool keepSame) {
+    // Written by another writer under its name: opened again to be written out.
+    if (!file_.open && (temp_.empty() || !vyrFileOpen(&file_, temp_.c_str(), 'r'))) {
+        discard();
+        return 0;
+    }
+    if (keepSame && std::fflush(file_.stream) == 0) {
+        constexpr uintmax_t kCompareBytes = uintmax_t{1} << 20;
+        const auto written = streamBytes(&file_, kCompareBytes);
+        if (written) {
+            const auto old = fileBytes(target_, written->size());
+            if (old && *old == *written) {
+                discard();
+                return 1;
+            }
+        }
+    }
+    // The bytes on their way to the disk before the new name points at them,
+    // and no space reserved ahead of them: after a power cut the name holds
+    // the old file or the new one, never a hole.
+    if (!pfFileWriteOut(file_.stream)) {
+        discard();
+        return 0;
+    }
+    if (unnamed_) {
+        temp_ = freeNameBeside(fs::path(target_).parent_path());
+        if (temp_.empty() || !pfFileGiveName(file_.stream, temp_)) {
+            temp_.clear();
+            discard();
+            return 0;
+        }
+        unnamed_ = false;
+    }
+    if (!vyrFileClose(&file_)) {
+        discard();
+        return 0;
+    }
+    // Below this the pages go quickly enough where they are.
+    constexpr uintmax_t kReleaseAsideBytes = uintmax_t{8} << 20;
+    std::error_code ec;
+    const fs::file_status old = fs::status(target_, ec);
+    const bool exists = !ec && fs::exists(old);
+    if (exists) fs::permissions(temp_, old.permissions(), ec);
+    const bool large = exists && fs::is_regular_file(old) && fs::file_size(target_, ec) >= kReleaseAsideBytes && !ec;
+    const int held = large ? vyrFileHold(target_.c_str()) : -1;
+    const int renamed = vyrFileRename(temp_, target_);
+    vyrFileReleaseAside(held);
+    if (!renamed) {
+        discard();
+        return 0;
+    }
+    temp_.clear();
+    return 1;
 }
 
 int vyrProcessId() { return pfProcessId(); }

@@ -159,19 +159,57 @@ std::string vyrProgramDir();
 std::string vyrUserConfigDir();
 // Renames a file over any file of the new name; 1, or 0 when the system refuses.
 int vyrFileRename(const std::string &from, const std::string &to);
-// Files of the user's work are written whole beside their target, then put in
-// its place, so that a failed write loses nothing. A name in the target's
-// folder that no file, folder or link has ("" when none is found), and the
-// complete file renamed over the target with the old file's permissions (1,
-// or 0 when the system refuses). A large old file's pages are given back on a
-// helper thread instead of the one the user waits for.
-std::string vyrFileTempBeside(const std::string &target);
-// For tests: from now on no name is found, as in a folder that takes no new file.
+// A file of the user's work, written whole beside its target and put in its
+// place only when complete: a failed, cancelled or killed save loses nothing
+// of the old file and leaves nothing beside it. The target is the file at the
+// end of the symbolic links the name leads through: a link stays, and the
+// file it names (made when missing) gets the new bytes. The new file has no
+// name until it is put in place, where the file system allows; elsewhere it
+// is written under a hidden name ".zelk-<16 hex digits>.tmp" beside the
+// target, and such names older than a day, which a killed save left, are
+// removed from the folder when a save there begins.
+class VyrFileBeside {
+public:
+    // `named` writes under a hidden name from the start, for writers that
+    // open the file by its name themselves.
+    explicit VyrFileBeside(const std::string &target, bool named = false);
+    // Throws away what was not put in place.
+    ~VyrFileBeside();
+    VyrFileBeside(const VyrFileBeside &) = delete;
+    VyrFileBeside &operator=(const VyrFileBeside &) = delete;
+
+    // The new file, open for writing and reading; null when it cannot be
+    // made. It stays the object's: replace() closes it.
+    VyrFile *file();
+    // The file that is replaced.
+    const std::string &target() const { return target_; }
+    // The new file's hidden name; "" while it has none.
+    const std::string &tempName() const { return temp_; }
+    // Closes the new file for a writer that writes it by its name; replace()
+    // takes it closed as well. false when the close fails.
+    bool close();
+    // The written file closed and renamed over the target with the old
+    // file's permissions, its bytes on their way to the disk before the
+    // rename (the file system writes them before the rename): 1, or 0
+    // when anything fails (the old file then stands as it was and the new one
+    // is gone). With `keepSame` a target already holding the same bytes is
+    // left as it stands: for small files written again and again (settings),
+    // so that an unchanged one is not rewritten. A large old file's pages
+    // are given back on a helper thread instead of the one the user waits for.
+    int replace(bool keepSame = false);
+    // Throws the new file away now.
+    void discard();
+
+private:
+    std::string target_;
+    std::string temp_;  // the new file's name while it has one
+    VyrFile file_{};
+    bool unnamed_ = false;
+};
+// For tests: from now on no file is made beside a target, as in a folder that
+// takes no new file; and with `unnamedRefused` the file system makes no
+// unnamed file, so that the hidden names are used.
 void vyrFileTempBesideFails(bool fails);
-int vyrFileReplace(const std::string &temp, const std::string &target);
-// As vyrFileReplace, except that a target already holding the same bytes is
-// kept as it stands and the temporary file deleted: for small files written
-// again and again (settings), so that an unchanged one is not rewritten.
-int vyrFileReplaceChanged(const std::string &temp, const std::string &target);
+void vyrFileUnnamedRefused(bool unnamedRefused);
 // This run's process number, for names no other run takes.
 int vyrProcessId();

@@ -394,6 +394,23 @@ TEST_F(DrawingFile, ASaveThatFailsKeepsWhatStoodThereAndLeavesNoTemporaryFile) {
     EXPECT_NE(drawwintest::boxes()[0].find("cannot be opened"), std::string::npos);
 }
 
+// Saved through a symbolic link, the drawing goes to the file the link names,
+// and the link stays: the user's link and the linked file are the user's.
+TEST_F(DrawingFile, ASaveThroughALinkWritesTheFileItNames) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    fs::create_directory(dir() + "/real");
+    const std::string real = dir() + "/real/picture.zgf", link = dir() + "/picture.zgf";
+    testpaths::writeFile(real, "old bytes");
+    fs::create_symlink("real/picture.zgf", link);
+    ASSERT_EQ(saveDrawingCmd(doc_, link.c_str(), 0, 0), 1);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), "real/picture.zgf");
+    const std::string saved = testpaths::readFile(real);
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(saved.substr(0, 4), std::string("\x21\x15\x70\x07", 4));
+    EXPECT_EQ(testpaths::fileNames(dir() + "/real"), std::vector<std::string>{"picture.zgf"});
+}
+
 void cancelProgress(void *) {
     // The progress form is the only form while the picture is written.
     if (vyrFormStackCount() == 0) {

@@ -625,10 +625,14 @@ TEST_F(ExportWindow, CancelledProgressEndsAsFailure) {
 // Cancel pressed once part of the file has been written.
 std::string g_cancelFolder;
 void cancelOnceWritten(void *) {
+    // The new file has no name in the folder while it is written: it is found
+    // among the files this process has open.
     bool written = false;
-    for (const auto &entry : fs::directory_iterator(g_cancelFolder)) {
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
         std::error_code ec;
-        if (entry.path().filename().string().rfind(".zelk-", 0) == 0 && fs::file_size(entry.path(), ec) > 0 && !ec)
+        const std::string to = fs::read_symlink(entry.path(), ec).string();
+        if (!ec && to.rfind(g_cancelFolder + "/", 0) == 0 && to != g_cancelFolder + "/big.csv" &&
+            fs::file_size(entry.path(), ec) > 0 && !ec)
             written = true;
     }
     if (vyrFormStackCount() == 0 || !written) {

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "platform/pf_system.h"
 #include "tests/support/boxes.h"
@@ -688,57 +694,248 @@ TEST_F(FileCopy, FailuresAlertAndLeaveNoHalfTarget) {
     EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"dst.bin", "src.bin"}));
 }
 
-// A file written beside its target and put in its place: the name it is
-// written under is new in the target's folder (the user's files there, a
-// dangling link among them, are never touched), and the new file keeps the
-// old one's permissions.
-TEST(FileReplace, WritesUnderAFreshNameAndKeepsTheOldPermissions) {
-    const std::string dir = scratchDir() + "/replace";
+namespace {
+
+// Writes `content` through a file beside the target and puts it in place; the
+// result of the whole save, as a saver sees it.
+int saveBeside(const std::string &target, const std::string &content, bool keepSame = false) {
+    VyrFileBeside out(target);
+    if (!out.file()) return 0;
+    // Small writes, as the savers make them: the stream's buffer takes them
+    // and a failure may first show when it is written out.
+    for (size_t at = 0; at < content.size(); at += 100)
+        if (!vyrFileWrite(out.file(), content.data() + at, static_cast<int32_t>(std::min<size_t>(100, content.size() - at))))
+            return 0;
+    return out.replace(keepSame);
+}
+
+// Every name under a folder, with what each is: "name" for a file, "name/" for a
+// folder, "name -> where" for a link.
+std::vector<std::string> tree(const std::string &dir) {
+    std::vector<std::string> names;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        std::string name = it->path().lexically_relative(dir).string();
+        if (it->is_symlink()) name += " -> " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory()) name += "/";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder that takes no new file, also for a user who may write anywhere
+// (the immutable flag); false where it cannot be had.
+bool makeReadOnly(const std::string &dir) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec);
+    const std::string probe = dir + "/probe";
+    if (std::FILE *f = std::fopen(probe.c_str(), "wb")) {
+        std::fclose(f);
+        fs::remove(probe);
+        if (std::system(("chattr +i '" + dir + "' 2>/dev/null").c_str()) != 0) return false;
+        if (std::FILE *g = std::fopen(probe.c_str(), "wb")) {
+            std::fclose(g);
+            fs::remove(probe);
+            return false;
+        }
+    }
+    return true;
+}
+void makeWritable(const std::string &dir) {
+    (void)std::system(("chattr -i '" + dir + "' 2>/dev/null").c_str());
+    fs::permissions(dir, fs::perms::owner_all);
+}
+
+// Writes fail beyond `bytes` in every file, as under a full disk or a quota,
+// while the object lives; the signal the system sends then is ignored, as the
+// program does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// A save through the file beside its target, in both ways the new file is
+// made (unnamed until it is put in place, or under a hidden name where the file
+// system makes no unnamed file): a link stays and the file it names gets the
+// bytes, the old file's permissions stay, and a save that fails keeps the old
+// file and leaves nothing beside it.
+TEST(FileBeside, ReplacesWhatTheNameLeadsToAndLeavesNothingWhenItFails) {
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write;
+    const auto rwr = rw | fs::perms::group_read;
+    struct Case {
+        const char *what;
+        // Makes the folder's files; the name saved to, relative to the folder.
+        std::function<std::string(const std::string &dir)> setUp;
+        int result;
+        std::vector<std::string> tree;     // of the folder afterwards
+        const char *file;                  // the file that holds...
+        const char *content;               // ...this afterwards
+        fs::perms perms;                   // with these permissions (none: not checked)
+        size_t sizeLimit = 0;              // writes fail beyond it
+    };
+    const Case cases[] = {
+        {"plain file", [&](const std::string &d) {
+             writeFile(d + "/data.zlo", "old");
+             fs::permissions(d + "/data.zlo", rwr);
+             return std::string("data.zlo");
+         }, 1, {"data.zlo"}, "data.zlo", "new", rwr},
+        {"no file yet", [](const std::string &) { return std::string("data.zlo"); }, 1, {"data.zlo"}, "data.zlo",
+         "new", fs::perms::none},
+        {"link to a link to a file", [&](const std::string &d) {
+             fs::create_directory(d + "/sub");
+             writeFile(d + "/sub/real.zlo", "old");
+             fs::permissions(d + "/sub/real.zlo", rw);
+             fs::create_symlink("real.zlo", d + "/sub/hop.zlo");
+             fs::create_symlink("sub/hop.zlo", d + "/data.zlo");
+             return std::string("data.zlo");
+         }, 1, {"data.zlo -> sub/hop.zlo", "sub/", "sub/hop.zlo -> real.zlo", "sub/real.zlo"}, "sub/real.zlo", "new",
+         rw},
+        {"link to a missing file", [](const std::string &d) {
+             fs::create_directory(d + "/sub");
+             fs::create_symlink(d + "/sub/missing.zlo", d + "/data.zlo");
+             return std::string("data.zlo");
+         }, 1, {"data.zlo -> {dir}/sub/missing.zlo", "sub/", "sub/missing.zlo"}, "sub/missing.zlo", "new",
+         fs::perms::none},
+        {"loop of links", [](const std::string &d) {
+             fs::create_symlink("b.zlo", d + "/a.zlo");
+             fs::create_symlink("a.zlo", d + "/b.zlo");
+             return std::string("a.zlo");
+         }, 0, {"a.zlo -> b.zlo", "b.zlo -> a.zlo"}, nullptr, nullptr, fs::perms::none},
+        {"a folder of the name", [](const std::string &d) {
+             fs::create_directory(d + "/data.zlo");
+             return std::string("data.zlo");
+         }, 0, {"data.zlo/"}, nullptr, nullptr, fs::perms::none},
+        {"read-only folder", [](const std::string &d) {
+             fs::create_directory(d + "/ro");
+             writeFile(d + "/ro/data.zlo", "old");
+             return std::string(makeReadOnly(d + "/ro") ? "ro/data.zlo" : "");
+         }, 0, {"ro/", "ro/data.zlo"}, "ro/data.zlo", "old", fs::perms::none},
+        {"writes fail midway", [](const std::string &d) {
+             writeFile(d + "/data.zlo", "old");
+             return std::string("data.zlo");
+         }, 0, {"data.zlo"}, "data.zlo", "old", fs::perms::none, 6000},
+    };
+    const std::string content(20000, 'n');
+    for (const bool unnamed : {true, false}) {
+        vyrFileUnnamedRefused(!unnamed);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", hidden name"));
+            const std::string dir = scratchDir() + "/beside";
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const std::string name = c.setUp(dir);
+            if (name.empty()) {
+                std::printf("skipped %s: no folder here refuses this user a new file\n", c.what);
+                continue;
+            }
+            int result;
+            {
+                std::optional<FileSizeLimit> limit;
+                if (c.sizeLimit) limit.emplace(c.sizeLimit);
+                result = saveBeside(dir + "/" + name, c.sizeLimit ? content : "new");
+            }
+            if (c.what == std::string("read-only folder")) makeWritable(dir + "/ro");
+            EXPECT_EQ(result, c.result);
+            auto expected = c.tree;
+            for (auto &e : expected)
+                if (const size_t at = e.find("{dir}"); at != std::string::npos) e.replace(at, 5, dir);
+            EXPECT_EQ(tree(dir), expected);
+            if (c.file) {
+                EXPECT_EQ(readFile(dir + "/" + c.file), c.content);
+                if (c.perms != fs::perms::none) {
+                    EXPECT_EQ(fs::status(dir + "/" + c.file).permissions() & fs::perms::all, c.perms);
+                }
+            }
+            fs::remove_all(dir);
+        }
+    }
+    vyrFileUnnamedRefused(false);
+}
+
+// While it is written the new file has no name in the folder, or, where the
+// file system makes no unnamed file, a hidden name of its own: new for each
+// save, beside the target, never one of the user's files or links.
+TEST(FileBeside, TheNewFileHasNoNameOrAFreshHiddenOne) {
+    const std::string dir = scratchDir() + "/fresh";
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string target = dir + "/data.zlo";
     writeFile(target, "old");
     writeFile(target + ".new", "the user's own");
     fs::create_symlink(dir + "/nowhere", dir + "/link");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto before = tree(dir);
+    {
+        VyrFileBeside out(target);
+        ASSERT_TRUE(out.file());
+        EXPECT_EQ(out.tempName(), "");
+        EXPECT_EQ(tree(dir), before);
+    }
+    vyrFileUnnamedRefused(true);
     std::set<std::string> names;
     for (int i = 0; i < 20; ++i) {
-        const std::string temp = vyrFileTempBeside(target);
-        ASSERT_FALSE(temp.empty());
+        VyrFileBeside out(target);
+        ASSERT_TRUE(out.file());
+        const std::string temp = out.tempName();
         EXPECT_EQ(fs::path(temp).parent_path(), fs::path(dir));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        EXPECT_TRUE(std::regex_match(fs::path(temp).filename().string(), std::regex("\\.zelk-[0-9a-f]{16}\\.tmp")))
+            << temp;
         names.insert(temp);
     }
     EXPECT_EQ(names.size(), 20u);
-
-    const std::string temp = vyrFileTempBeside(target);
-    writeFile(temp, "new");
-    ASSERT_EQ(vyrFileReplace(temp, target), 1);
-    EXPECT_EQ(readFile(target), "new");
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    vyrFileUnnamedRefused(false);
+    EXPECT_EQ(tree(dir), before);
     EXPECT_EQ(readFile(target + ".new"), "the user's own");
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/link")));
-
-    // A new target; a temporary file that is gone fails and leaves the target.
-    const std::string fresh = vyrFileTempBeside(dir + "/first.zlo");
-    writeFile(fresh, "first");
-    EXPECT_EQ(vyrFileReplace(fresh, dir + "/first.zlo"), 1);
-    EXPECT_EQ(readFile(dir + "/first.zlo"), "first");
-    EXPECT_EQ(vyrFileReplace(dir + "/gone.tmp", target), 0);
-    EXPECT_EQ(readFile(target), "new");
 
     vyrFileTempBesideFails(true);
-    EXPECT_EQ(vyrFileTempBeside(target), "");
+    EXPECT_EQ(VyrFileBeside(target).file(), nullptr);
+    EXPECT_EQ(saveBeside(target, "new"), 0);
     vyrFileTempBesideFails(false);
+    EXPECT_EQ(readFile(target), "old");
+    fs::remove_all(dir);
+}
+
+// A save removes the hidden files a killed save left in its folder more than
+// a day ago, and nothing else: not a younger one (a save may still write it),
+// not a name of another pattern, a folder or a link.
+TEST(FileBeside, ASaveRemovesWhatKilledSavesLeftDaysAgo) {
+    const std::string dir = scratchDir() + "/leftovers";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/.zelk-00000000000000ff.tmp");
+    const auto daysAgo = fs::file_time_type::clock::now() - std::chrono::hours(50);
+    for (const char *name : {".zelk-0123456789abcdef.tmp", ".zelk-fedcba9876543210.tmp", ".zelk-0123456789ABCDEF.tmp",
+                             ".zelk-0123.tmp", "zelk-0123456789abcdef.tmp", ".zelk-0123456789abcdef.tmp~"}) {
+        writeFile(dir + "/" + name, "left");
+        fs::last_write_time(dir + "/" + name, daysAgo);
+    }
+    fs::last_write_time(dir + "/.zelk-fedcba9876543210.tmp", fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::last_write_time(dir + "/.zelk-00000000000000ff.tmp", daysAgo);
+    fs::create_symlink("data.zlo", dir + "/.zelk-1111111111111111.tmp");
+    ASSERT_EQ(saveBeside(dir + "/data.zlo", "new"), 1);
+    EXPECT_EQ(tree(dir), (std::vector<std::string>{
+                             ".zelk-00000000000000ff.tmp/", ".zelk-0123.tmp", ".zelk-0123456789ABCDEF.tmp",
+                             ".zelk-0123456789abcdef.tmp~", ".zelk-1111111111111111.tmp -> data.zlo",
+                             ".zelk-fedcba9876543210.tmp", "data.zlo", "zelk-0123456789abcdef.tmp"}));
     fs::remove_all(dir);
 }
 
 // Settings written again unchanged leave the file as it was (its time
 // included); changed bytes, a longer or shorter file, or no file yet are
 // put in place as by any replace.
-TEST(FileReplace, AnUnchangedFileIsKeptAndAChangedOneReplaced) {
+TEST(FileBeside, AnUnchangedFileIsKeptAndAChangedOneReplaced) {
     const std::string dir = scratchDir() + "/replace-changed";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -748,25 +945,20 @@ TEST(FileReplace, AnUnchangedFileIsKeptAndAChangedOneReplaced) {
     const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24);
     fs::last_write_time(target, then);
 
-    std::string temp = vyrFileTempBeside(target);
-    writeFile(temp, settings);
-    ASSERT_EQ(vyrFileReplaceChanged(temp, target), 1);
-    EXPECT_FALSE(fs::exists(temp));
+    ASSERT_EQ(saveBeside(target, settings, true), 1);
     EXPECT_EQ(readFile(target), settings);
     EXPECT_EQ(fs::last_write_time(target), then);
+    EXPECT_EQ(tree(dir), std::vector<std::string>{"ZELK.CFG"});
 
     for (const std::string &changed : {settings.substr(0, 11) + "\xFE", settings + "x", settings.substr(0, 11),
                                        std::string()}) {
-        temp = vyrFileTempBeside(target);
-        writeFile(temp, changed);
-        ASSERT_EQ(vyrFileReplaceChanged(temp, target), 1);
-        EXPECT_FALSE(fs::exists(temp));
+        ASSERT_EQ(saveBeside(target, changed, true), 1);
         EXPECT_EQ(readFile(target), changed);
     }
-    temp = vyrFileTempBeside(dir + "/new.cfg");
-    writeFile(temp, settings);
-    ASSERT_EQ(vyrFileReplaceChanged(temp, dir + "/new.cfg"), 1);
+    ASSERT_EQ(saveBeside(dir + "/new.cfg", settings, true), 1);
     EXPECT_EQ(readFile(dir + "/new.cfg"), settings);
-    EXPECT_EQ(vyrFileReplaceChanged(dir + "/gone.tmp", target), 0);
+    EXPECT_EQ(tree(dir), (std::vector<std::string>{"ZELK.CFG", "new.cfg"}));
     fs::remove_all(dir);
 }
+
+}  // namespace

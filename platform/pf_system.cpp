@@ -56,6 +56,10 @@ bool g_cursorOverridden = false;
 }
 
 bool pfGuiStart(const char *applicationName) {
+    // A write past the file-size limit then fails as on a full disk, and the
+    // save says so, instead of the signal ending the program with every
+    // unsaved window.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (g_app) return true;
     if (QCoreApplication::instance()) return true;  // someone else owns it (tests)
     pfFontConfigShare();

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// Starts the window system for this process (idempotent while running).
+// Starts the window system for this process (idempotent while running), and
+// makes a write past the file-size limit fail instead of ending the process.
 // Returns false when no connection to a display can be made.
 bool pfGuiStart(const char *applicationName);
 void pfGuiStop();

@@ -1,5 +1,7 @@
 // The real program saving a large worksheet from a macro: killed in the middle
-// of the save, it leaves the old file as it was and nothing beside it.
+// of the save, it leaves the old file as it was and nothing beside it; under a
+// file-size limit the save fails as on a full disk, said and answered, and the
+// program lives on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -104,6 +106,27 @@ TEST_F(SaveSafety, AKillDuringASaveKeepsTheOldFileAndLeavesNothingBeside) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ASSERT_TRUE(seen) << "the save was not seen under way";
+    EXPECT_EQ(testpaths::readFile(dir_ + "/sheet.ztf"), old_);
+    EXPECT_EQ(testpaths::fileNames(dir_), (std::vector<std::string>{"data.csv", "sheet.ztf"}));
+}
+
+TEST_F(SaveSafety, ASaveBeyondTheFileSizeLimitFailsAsOnAFullDisk) {
+    const std::string script = testpaths::scratchDir() + "/limit.zcd";
+    const std::string answer = testpaths::scratchDir() + "/answer.txt";
+    testpaths::writeFile(script, macro("call lineout '" + answer + "', r\ncall lineout '" + answer +
+                                       "'\ncall ZM_ENDPROG\n"));
+    const std::string err = testpaths::scratchDir() + "/err.txt";
+    // 4 MB: the worksheet's file is larger, the settings' much smaller.
+    const std::string cmd = "cd / && ulimit -f 4096 && XDG_CONFIG_HOME='" + testpaths::scratchDir() +
+                            "/config' ZELK_MESSAGES=stderr QT_QPA_PLATFORM=offscreen timeout -k 5 120 '" +
+                            testpaths::binDir() + "/zelk' '" + script + "' 2>'" + err + "'";
+    const int rc = std::system(("/bin/bash -c \"" + cmd + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << testpaths::readFile(err);
+    EXPECT_NE(WEXITSTATUS(rc), 128 + SIGXFSZ) << "ended by the file-size signal\n" << testpaths::readFile(err);
+    EXPECT_NE(WEXITSTATUS(rc), 124) << "did not end";
+    EXPECT_EQ(testpaths::readFile(answer), "0\n") << testpaths::readFile(err);
+    EXPECT_NE(testpaths::readFile(err).find("sheet.ztf cannot be written"), std::string::npos)
+        << testpaths::readFile(err);
     EXPECT_EQ(testpaths::readFile(dir_ + "/sheet.ztf"), old_);
     EXPECT_EQ(testpaths::fileNames(dir_), (std::vector<std::string>{"data.csv", "sheet.ztf"}));
 }

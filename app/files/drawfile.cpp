@@ -96,8 +96,8 @@ void placeWindow(VyrWindow *window, VyrRect r) {
 }
 
 // A chart record into a new definition of the drawing; a record that cannot
-// be read leaves a plain drawing. 0 only when memory ran out.
-int readChartChunk(DrawingDoc *doc, VyrFile *file, int32_t end) {
+// be read leaves a plain drawing and sets *damaged. 0 only when memory ran out.
+int readChartChunk(DrawingDoc *doc, VyrFile *file, int32_t end, bool *damaged) {
     std::unique_ptr<ChartDef> chart;
     try {
         chart = std::make_unique<ChartDef>();
@@ -109,7 +109,18 @@ int readChartChunk(DrawingDoc *doc, VyrFile *file, int32_t end) {
     if (doc->chart) releaseChartData(doc->chart, 1);
     doc->chart = nullptr;
     if (readChartDef(chart.get(), file, end)) doc->chart = chart.release();
+    else *damaged = true;
     return 1;
+}
+
+// A drawing whose chart record was lost is not the file it came from: it is
+// untitled, so that Save asks for a name instead of writing it over the file
+// that still holds the record.
+void markChartLost(DrawingDoc *doc) {
+    doc->hasFileName = 0;
+    if (!doc->window) return;
+    makeDrawingWindowTitle(doc->window, doc->fileName);
+    vyrWinSetTitle(doc->window, doc->fileName);
 }
 
 enum class Step { next, stop, failed };
@@ -260,6 +271,7 @@ int readDrawingFile(DrawingDoc *doc, const char *path) {
     if (!openDrawingChunks(path, &f.file, &chunks, drawingChunkKnown)) return 0;
     VyrRect place{0, 0, -1, 0};
     uint16_t id = 0;
+    bool chartLost = false;
     while (vyrChunkRead(&chunks, &id)) {
         const ChunkRead in{&f.file, chunks.chunkEnd};
         Step step = Step::next;
@@ -283,7 +295,7 @@ int readDrawingFile(DrawingDoc *doc, const char *path) {
         case kChunkPage: step = readPage(doc, in); break;
         case kChunkPicture: step = readPicture(doc, &f.file, path, chunks.chunkEnd); break;
         case kChunkChart:
-            if (!readChartChunk(doc, &f.file, chunks.chunkEnd)) return 0;
+            if (!readChartChunk(doc, &f.file, chunks.chunkEnd, &chartLost)) return 0;
             break;
         default: break;
         }
@@ -293,7 +305,14 @@ int readDrawingFile(DrawingDoc *doc, const char *path) {
         }
         if (step == Step::stop) return 0;
     }
+    // A chunk cut short, or bytes after the last one that make none: the file
+    // lost its end, and what it held there would be lost with the next save.
+    if (f.file.error != kVyrFileOk) {
+        vyrAlert(kAlertCannotReadFile, 1, path);
+        return 0;
+    }
     vyrFileClose(&f.file);
+    if (chartLost) markChartLost(doc);
     if (doc->window) vyrWinUpdateMenu(doc->window);
     if (place.w > 0 && doc->window) placeWindow(doc->window, place);
     return 1;
@@ -351,9 +370,11 @@ int readGemDrawingFile(DrawingDoc *doc, const char *path) {
             vyrAlert(kAlertCannotReadFile, 1, path);
             return 0;
         }
+        bool chartLost = false;
         if (vyrFileRead(&f.file, tag, 4) && std::memcmp(tag, "KCG", 3) == 0 &&
-            !readChartChunk(doc, &f.file, static_cast<int32_t>(size)))
+            !readChartChunk(doc, &f.file, static_cast<int32_t>(size), &chartLost))
             return 0;
+        if (chartLost) markChartLost(doc);
     }
     vyrFileClose(&f.file);
     if (doc->window) vyrWinUpdateMenu(doc->window);

@@ -78,6 +78,8 @@ int vyrChunkRead(VyrChunkFile *chunks, uint16_t *id) {
         if (header < 0) return endOfList(chunks, kVyrFileSeekFailed);
         uint16_t chunkId = 0;
         uint32_t length = 0;
+        // The list ends cleanly only where the last chunk ends the file.
+        if (header == chunks->fileSize) return endOfList(chunks, kVyrFileOk);
         if (!vyrFileReadWordBE(file, &chunkId) || !vyrFileReadLongBE(file, &length))
             return endOfList(chunks, kVyrFileReadFailed);
         int32_t payload = header + kHeaderSize;

@@ -37,5 +37,9 @@ int vyrChunkBegin(VyrChunkFile *chunks, uint16_t id);
 int vyrChunkEnd(VyrChunkFile *chunks);
 // 1 with *id set and the file at the start of the payload of the next wanted
 // chunk; 0 at the end of the file, on a damaged header or a length that runs
-// past the end of the file, or when a read or seek fails.
+// past the end of the file, or when a read or seek fails. After the 0 the
+// file's error tells them apart: kVyrFileOk where the last chunk ended the
+// file, kVyrFileReadFailed for a file cut short or damaged (a header cut
+// short, a length past the end), kVyrFileSeekFailed when the file could not
+// be sought.
 int vyrChunkRead(VyrChunkFile *chunks, uint16_t *id);

@@ -273,21 +273,26 @@ TEST_F(DrawingFile, FilesMadeForTheCaseReadChunkByChunk) {
         size_t objects;
         bool chart;
         const char *alert;  // a word of the alert, or none
+        int titled = -1;    // the drawing's titled flag afterwards; -1 not looked at
     } cases[] = {
-        {"the magic alone", drawingBytes({}), 1, 0, false, nullptr},
+        {"the magic alone", drawingBytes({}), 1, 0, false, nullptr, 0},
         {"unknown chunks are skipped", drawingBytes({{9, "xyz"}, {1, "junk"}, {4, page(9000, 6000)}}), 1, 0, false,
-         nullptr},
+         nullptr, 0},
         {"a picture and a chart", drawingBytes({{4, page(12000, 9000)}, {5, picture + gemEnd}, {6, record}}), 1, 1, true,
-         nullptr},
-        {"a cut chunk header ends the reading", drawingBytes({{3, description}}) + std::string("\x00\x04", 2), 1, 0, false, nullptr},
+         nullptr, 1},
+        {"a cut chunk header is damage", drawingBytes({{3, description}}) + std::string("\x00\x04", 2), 0, 0, false,
+         "cannot be read"},
+        {"a chunk running past the end is damage",
+         drawingBytes({{4, page(12000, 9000)}, {5, picture + gemEnd}}) + Bytes().be16(6).be32(400).raw("ab").s, 0, 1,
+         false, "cannot be read"},
         {"a description longer than its chunk", drawingBytes({{3, Bytes().le32(400).raw("ab").s}}), 0, 0, false,
          "cannot be read"},
         {"a page field cut short", drawingBytes({{4, Bytes().le32(9000).s}}), 0, 0, false, "cannot be read"},
         {"a picture without its end record stops at its chunk",
          drawingBytes({{4, page(12000, 9000)}, {5, picture}, {6, picture + gemEnd}}), 0, 1, false, "cannot be read"},
-        {"a damaged chart record leaves a plain drawing",
+        {"a damaged chart record leaves an untitled plain drawing",
          drawingBytes({{4, page(12000, 9000)}, {5, picture + gemEnd}, {6, record.substr(0, 300)}}), 1, 1, false,
-         "chart settings"},
+         "chart settings", 0},
         {"another magic", Bytes().be32(0x21157008).s, 0, 0, false, "not a drawing"},
     };
     for (const auto &c : cases) {
@@ -302,6 +307,9 @@ TEST_F(DrawingFile, FilesMadeForTheCaseReadChunkByChunk) {
         EXPECT_EQ(readDrawingFile(d, p.c_str()), c.result);
         EXPECT_EQ(objectsOf(d).size(), c.objects);
         EXPECT_EQ(d->chart != nullptr, c.chart);
+        if (c.titled >= 0) {
+            EXPECT_EQ(d->hasFileName, c.titled);
+        }
         if (c.alert) {
             ASSERT_EQ(drawwintest::boxes().size(), 1u);
             EXPECT_NE(drawwintest::boxes()[0].find(c.alert), std::string::npos) << drawwintest::boxes()[0];
@@ -310,6 +318,96 @@ TEST_F(DrawingFile, FilesMadeForTheCaseReadChunkByChunk) {
         }
         vyrWinDelete(w);
     }
+}
+
+// A chart drawing cut at, before and after each boundary of its chunks, as a
+// file cut short by a full disk or a broken copy: a cut inside a chunk or its
+// header is damage, and no drawing opens, so that no save can write the cut
+// file back without the rest. A cut exactly between two chunks cannot be told
+// from a file that ends there.
+TEST_F(DrawingFile, AFileCutShortOpensOnlyWhereItsChunksEndWhole) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    ASSERT_TRUE(doc_->chart->data.allocate(2, 1));
+    doc_->chart->data.rows[1][1] = 4.0;
+    const std::string whole = dir() + "/whole.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, whole.c_str(), 0, 0), 1);
+    const std::string bytes = testpaths::readFile(whole);
+    // Each chunk's header and payload start, and the ids of the chunks before each header.
+    std::set<size_t> headers, payloads;
+    std::vector<std::pair<size_t, std::set<uint16_t>>> before;
+    std::set<uint16_t> seen;
+    size_t at = 4;
+    for (const auto &c : chunksOf(bytes)) {
+        headers.insert(at);
+        before.emplace_back(at, seen);
+        payloads.insert(at + 6);
+        seen.insert(c.id);
+        at += 6 + c.payload.size();
+    }
+    ASSERT_EQ(at, bytes.size());
+    ASSERT_EQ(seen, (std::set<uint16_t>{kChunkPreview, kChunkWindow, kChunkDescription, kChunkPage, kChunkPicture,
+                                        kChunkChart}));
+    std::set<size_t> cuts;
+    for (const size_t b : headers)
+        for (const size_t c : {b - 1, b, b + 1}) cuts.insert(c);
+    for (const size_t b : payloads)
+        for (const size_t c : {b - 1, b, b + 1}) cuts.insert(c);
+    cuts.insert(bytes.size() - 1);
+    for (const size_t cut : cuts) {
+        if (cut < 4 || cut >= bytes.size()) continue;
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
+        const std::string p = dir() + "/cut.zgf";
+        testpaths::writeFile(p, bytes.substr(0, cut));
+        drawwintest::boxes().clear();
+        DrawingDoc *d = reopen(p);
+        if (!headers.count(cut)) {
+            EXPECT_EQ(d, nullptr);
+            ASSERT_EQ(drawwintest::boxes().size(), 1u);
+            EXPECT_NE(drawwintest::boxes()[0].find("cannot be read"), std::string::npos) << drawwintest::boxes()[0];
+            continue;
+        }
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(drawwintest::boxes().empty()) << drawwintest::boxes()[0];
+        std::set<uint16_t> read;
+        for (const auto &[header, ids] : before)
+            if (header == cut) read = ids;
+        EXPECT_EQ(d->chart != nullptr, read.count(kChunkChart) > 0);
+        EXPECT_EQ(objectsOf(d).empty(), read.count(kChunkPicture) == 0);
+        vyrWinDelete(d->window);
+    }
+}
+
+// A chart record that cannot be read is said, and the drawing opens without
+// it, untitled: Save cannot write it over the file that still holds the record.
+TEST_F(DrawingFile, ADrawingWhoseChartRecordIsDamagedOpensUntitled) {
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    const std::string p = dir() + "/chart.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, p.c_str(), 0, 0), 1);
+    auto chunks = chunksOf(testpaths::readFile(p));
+    ASSERT_EQ(chunks.back().id, kChunkChart);
+    chunks.back().payload[0] = '\x7F';  // a record version no reader knows
+    std::vector<std::pair<uint16_t, std::string>> list;
+    for (const auto &c : chunks) list.emplace_back(c.id, c.payload);
+    const std::string damaged = drawingBytes(list);
+    // Under a name of its own: the saved drawing's window has the first.
+    const std::string copy = dir() + "/copy.zgf";
+    testpaths::writeFile(copy, damaged);
+    drawwintest::boxes().clear();
+    DrawingDoc *d = reopen(copy);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_NE(drawwintest::boxes()[0].find("chart settings"), std::string::npos) << drawwintest::boxes()[0];
+    EXPECT_EQ(d->chart, nullptr);
+    EXPECT_FALSE(objectsOf(d).empty());
+    EXPECT_EQ(d->hasFileName, 0);
+    EXPECT_EQ(findDrawingWindow(copy.c_str()), nullptr) << "the window is not named after the file";
+    EXPECT_NE(std::string(d->fileName), copy);
+    EXPECT_EQ(testpaths::readFile(copy), damaged);
+    vyrWinDelete(d->window);
 }
 
 TEST_F(DrawingFile, APageOfEqualSidesIsPortraitAndTheWindowStaysOnTheDesktop) {

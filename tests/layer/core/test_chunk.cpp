@@ -187,28 +187,35 @@ TEST(ChunkFile, HandlerReadingShortOrLongDoesNotDesynchronise) {
     }
 }
 
+// The list ends at a damaged header as at the end of the file; the file's
+// error then tells a file cut short from one whose last chunk ends it.
 TEST(ChunkFile, DamagedHeadersEndTheList) {
+    const uint8_t cut = kVyrFileReadFailed, whole = kVyrFileOk;
     struct Case {
         const char *name;
         std::string content;
         VyrChunkFilter filter;
         std::vector<uint16_t> ids;
+        uint8_t error;
     } cases[] = {
-        {"length past the end", chunk(1, "ok") + header(2, 100) + "short", wantAll, {1}},
-        {"length one past the end", chunk(1, "ok") + header(2, 4) + "abc", wantAll, {1}},
-        {"length exactly to the end", chunk(1, "ok") + header(2, 3) + "abc", wantAll, {1, 2}},
-        {"rejected chunk past the end", chunk(1, "ok") + header(2, 9) + chunk(3, ""), wantOdd, {1}},
-        {"writer's open placeholder", chunk(1, "ok") + header(2, 0xFFFFFFFF) + "abc", wantAll, {1}},
-        {"top bit set", chunk(1, "ok") + header(2, 0x80000000) + chunk(3, ""), wantAll, {1}},
-        {"truncated header", chunk(1, "ok") + std::string("\0\2\0\0\0", 5), wantAll, {1}},
-        {"one stray byte", chunk(1, "ok") + "x", wantAll, {1}},
-        {"rejected empty chunk before a good one", header(2, 0) + chunk(3, "z"), wantOdd, {3}},
+        {"length past the end", chunk(1, "ok") + header(2, 100) + "short", wantAll, {1}, cut},
+        {"length one past the end", chunk(1, "ok") + header(2, 4) + "abc", wantAll, {1}, cut},
+        {"length exactly to the end", chunk(1, "ok") + header(2, 3) + "abc", wantAll, {1, 2}, whole},
+        {"rejected chunk past the end", chunk(1, "ok") + header(2, 9) + chunk(3, ""), wantOdd, {1}, cut},
+        {"rejected chunk to the end", chunk(1, "ok") + header(2, 6) + chunk(3, ""), wantOdd, {1}, whole},
+        {"writer's open placeholder", chunk(1, "ok") + header(2, 0xFFFFFFFF) + "abc", wantAll, {1}, cut},
+        {"top bit set", chunk(1, "ok") + header(2, 0x80000000) + chunk(3, ""), wantAll, {1}, cut},
+        {"truncated header", chunk(1, "ok") + std::string("\0\2\0\0\0", 5), wantAll, {1}, cut},
+        {"one stray byte", chunk(1, "ok") + "x", wantAll, {1}, cut},
+        {"rejected empty chunk before a good one", header(2, 0) + chunk(3, "z"), wantOdd, {3}, whole},
+        {"nothing after the magic", "", wantAll, {}, whole},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Reader in(be32(kMagic) + c.content, c.filter);
         ASSERT_EQ(vyrChunkMagic(&in.chunks, kMagic), 1);
         EXPECT_EQ(in.ids(), c.ids);
+        EXPECT_EQ(in.file.error, c.error);
         uint16_t id = 77;
         EXPECT_EQ(vyrChunkRead(&in.chunks, &id), 0) << "the list stays ended";
         EXPECT_EQ(id, 77);

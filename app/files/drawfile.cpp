@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,6 +46,8 @@ constexpr int16_t kPreviewMaxWidth = 200, kPreviewMaxHeight = 140;
 constexpr int16_t kPreviewKind = 2;  // 8 bits per pixel
 constexpr int32_t kPreviewResolution = 72;
 constexpr int16_t kMaxPageSide = 32767;
+// The most the drawing's information dialog shows and edits, its zero included.
+constexpr int32_t kMaxDescriptionBytes = INT16_MAX;
 
 struct OpenFile {
     VyrFile file{};
@@ -281,7 +284,9 @@ int readDrawingFile(DrawingDoc *doc, const char *path) {
             break;
         case kChunkDescription: {
             int32_t n = 0;
-            if (!in.longLE(&n) || n < 0 || n > in.left()) {
+            // Checked before anything is allocated for it: a sparse file may
+            // claim gigabytes that it does not hold.
+            if (!in.longLE(&n) || n < 0 || n > in.left() || n > kMaxDescriptionBytes) {
                 step = Step::failed;
                 break;
             }

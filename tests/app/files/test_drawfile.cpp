@@ -7,6 +7,8 @@
 #include <deque>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -408,6 +410,95 @@ TEST_F(DrawingFile, ADrawingWhoseChartRecordIsDamagedOpensUntitled) {
     EXPECT_NE(std::string(d->fileName), copy);
     EXPECT_EQ(testpaths::readFile(copy), damaged);
     vyrWinDelete(d->window);
+}
+
+// The kernel's high-water mark of this process's resident memory, in bytes;
+// writing 5 to clear_refs starts it again from the present size.
+uint64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// Runs `reader`: its answer, whether it said the file cannot be read, and the
+// memory it took at most beyond what the process held before.
+struct Outcome {
+    int result;
+    bool said;
+    uint64_t grew;
+};
+Outcome readMeasured(const std::function<int()> &reader) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const uint64_t before = peakResident();
+    drawwintest::boxes().clear();
+    Outcome o{reader(), false, 0};
+    for (const std::string &box : drawwintest::boxes()) o.said = o.said || box.find("cannot be read") != std::string::npos;
+    o.grew = peakResident() - before;
+    return o;
+}
+
+// A sparse file of nearly 2 GiB (a few kilobytes on disk) whose chunk claims
+// the whole file: the preview and the description are refused by their own
+// limits before anything is allocated, and the picture (smaller: its empty
+// records are read one by one) takes no memory for what its content lacks.
+TEST_F(DrawingFile, ASparseFileClaimingGigabytesTakesNoMemory) {
+    constexpr uint32_t kSize = (uint32_t{1} << 31) - 4096;
+    const std::string gem = Bytes().le16(0xFFFF).le16(15).le16(101).le16(2).le16(0).le16(0).le16(0).le16(0)
+                                .le16(1800).le16(1200).le16(static_cast<uint16_t>(-5400)).le16(3599).le16(5399)
+                                .le16(static_cast<uint16_t>(-3600)).le16(0).s;
+    struct Case {
+        const char *what;
+        std::string before;  // whole chunks before the one that claims the rest
+        uint16_t id;
+        std::string start;   // the start of its payload
+        uint32_t size;       // of the whole file
+        bool preview;        // read as the file dialog's preview, else opened
+        int result;
+        bool said;
+    } cases[] = {
+        {"the preview", "", kChunkPreview, Bytes().le32(kSize - 100).s, kSize, true, 0, true},
+        {"a preview within its chunk but larger than any", "", kChunkPreview,
+         Bytes().le32(200000).le16(100).le16(1).le16(1).le16(8).le16(72).le16(224).le16(140).le16(1024).s, kSize,
+         true, 0, true},
+        {"a preview of too many lines", "", kChunkPreview,
+         Bytes().le32(40000).le16(100).le16(1).le16(1).le16(8).le16(72).le16(224).le16(3000).le16(1024).s, kSize,
+         true, 0, true},
+        {"the description", "", kChunkDescription, Bytes().le32(kSize - 100).s, kSize, false, 0, true},
+        // Its records end with the file's real content, where the end record is missing.
+        {"the picture", Bytes().chunk(kChunkPage, page(12000, 9000)).s, kChunkPicture, gem, 1u << 20, false, 0,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = dir() + "/sparse.zgf";
+        {
+            Bytes head;
+            head.be32(kDrawingFileMagic).raw(c.before);
+            const uint32_t length = c.size - static_cast<uint32_t>(head.s.size()) - 6;
+            head.be16(c.id).be32(length).raw(c.start);
+            testpaths::writeFile(p, head.s);
+            fs::resize_file(p, c.size);
+        }
+        VyrWindow *w = createDrawingWindow(0);
+        ASSERT_NE(w, nullptr);
+        DrawingDoc *d = drawingOf(w);
+        pageFormatDefaults(d);
+        const Outcome o = readMeasured([&] {
+            if (!c.preview) return readDrawingFile(d, p.c_str());
+            uint8_t *block = nullptr;
+            int32_t size = 0;
+            const int read = readDrawingPreview(p.c_str(), &block, &size);
+            vyrFree(block);
+            return read;
+        });
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.said, c.said);
+        EXPECT_LT(o.grew, uint64_t{200} << 20) << "bytes taken beyond the file's real content";
+        vyrWinDelete(w);
+        fs::remove(p);
+    }
 }
 
 TEST_F(DrawingFile, APageOfEqualSidesIsPortraitAndTheWindowStaysOnTheDesktop) {

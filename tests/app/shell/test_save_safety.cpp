@@ -1,7 +1,8 @@
 // The real program saving a large worksheet from a macro: killed in the middle
 // of the save, it leaves the old file as it was and nothing beside it; under a
 // file-size limit the save fails as on a full disk, said and answered, and the
-// program lives on.
+// program lives on. A sparse drawing file claiming gigabytes opens under a
+// memory limit of 200 MB: refused, said, the program still running.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,6 +130,30 @@ TEST_F(SaveSafety, ASaveBeyondTheFileSizeLimitFailsAsOnAFullDisk) {
         << testpaths::readFile(err);
     EXPECT_EQ(testpaths::readFile(dir_ + "/sheet.ztf"), old_);
     EXPECT_EQ(testpaths::fileNames(dir_), (std::vector<std::string>{"data.csv", "sheet.ztf"}));
+}
+
+TEST(SparseDrawing, OpenedUnderAMemoryLimitItIsRefusedAndSaid) {
+    const std::string dir = testpaths::scratchDir();
+    const std::string path = dir + "/sparse.zgf";
+    // Nearly 2 GiB, a few kilobytes on disk: the description chunk claims all of it.
+    constexpr uint32_t kSize = (uint32_t{1} << 31) - 4096;
+    std::string head = {'\x21', '\x15', '\x70', '\x07', '\x00', '\x03'};
+    const uint32_t length = kSize - 10, count = kSize - 100;
+    for (int shift = 24; shift >= 0; shift -= 8) head.push_back(static_cast<char>(length >> shift));
+    for (int shift = 0; shift < 32; shift += 8) head.push_back(static_cast<char>(count >> shift));
+    testpaths::writeFile(path, head);
+    fs::resize_file(path, kSize);
+    const std::string script = dir + "/open.zcd", answer = dir + "/answer.txt", err = dir + "/err.txt";
+    testpaths::writeFile(script, "/* */\nsignal on syntax\ng = ZM_OPENGRAPH('" + path + "')\n"
+                                 "syntax:\ncall lineout '" + answer + "', 'went on'\ncall lineout '" + answer + "'\n");
+    const std::string cmd = "cd / && XDG_CONFIG_HOME='" + dir + "/config' ZELK_MESSAGES=stderr QT_QPA_PLATFORM=offscreen "
+                            "prlimit --as=209715200 timeout -k 5 60 '" + testpaths::binDir() + "/zelk' '" + script +
+                            "' 2>'" + err + "'";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << testpaths::readFile(err);
+    EXPECT_NE(WEXITSTATUS(rc), 124) << "did not end";
+    EXPECT_EQ(testpaths::readFile(answer), "went on\n") << testpaths::readFile(err);
+    EXPECT_NE(testpaths::readFile(err).find("sparse.zgf cannot be read"), std::string::npos) << testpaths::readFile(err);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -1278,8 +1277,6 @@ bool writeWorksheet(ChunkWriter &out, VyrWindow *window, const TableDoc *doc) {
     out.end();
     return out.finish();
 }
-
-namespace fs = std::filesystem;
 
 }  // namespace
 

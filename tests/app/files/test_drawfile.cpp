@@ -82,6 +82,14 @@ protected:
         loadPageDefaults(doc_);
         finishGroupEdit(doc_);
     }
+    // The objects above with a chart of one value.
+    void drawChart() {
+        ASSERT_NO_FATAL_FAILURE(drawSomething());
+        doc_->chart = allocChartDef();
+        doc_->chart->ownerWindow = window_;
+        ASSERT_TRUE(doc_->chart->data.allocate(2, 1));
+        doc_->chart->data.rows[1][1] = 4.0;
+    }
     // A new drawing window opened on the file, as Open opens one.
     DrawingDoc *reopen(const std::string &path) {
         VyrWindow *w = openDrawing(path.c_str(), 0, 1, 1);
@@ -100,11 +108,7 @@ protected:
 };
 
 TEST_F(DrawingFile, SaveOpenSaveGivesTheSameBytes) {
-    ASSERT_NO_FATAL_FAILURE(drawSomething());
-    doc_->chart = allocChartDef();
-    doc_->chart->ownerWindow = window_;
-    ASSERT_TRUE(doc_->chart->data.allocate(2, 1));
-    doc_->chart->data.rows[1][1] = 4.0;
+    ASSERT_NO_FATAL_FAILURE(drawChart());
     const char text[] = "about the cultures";
     ASSERT_TRUE(vyrArrayResize(&doc_->description, sizeof text));
     std::memcpy(doc_->description.data, text, sizeof text);
@@ -328,11 +332,7 @@ TEST_F(DrawingFile, FilesMadeForTheCaseReadChunkByChunk) {
 // file back without the rest. A cut exactly between two chunks cannot be told
 // from a file that ends there.
 TEST_F(DrawingFile, AFileCutShortOpensOnlyWhereItsChunksEndWhole) {
-    ASSERT_NO_FATAL_FAILURE(drawSomething());
-    doc_->chart = allocChartDef();
-    doc_->chart->ownerWindow = window_;
-    ASSERT_TRUE(doc_->chart->data.allocate(2, 1));
-    doc_->chart->data.rows[1][1] = 4.0;
+    ASSERT_NO_FATAL_FAILURE(drawChart());
     const std::string whole = dir() + "/whole.zgf";
     ASSERT_EQ(saveDrawingCmd(doc_, whole.c_str(), 0, 0), 1);
     const std::string bytes = testpaths::readFile(whole);

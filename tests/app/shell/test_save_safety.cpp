@@ -132,7 +132,21 @@ TEST_F(SaveSafety, ASaveBeyondTheFileSizeLimitFailsAsOnAFullDisk) {
     EXPECT_EQ(testpaths::fileNames(dir_), (std::vector<std::string>{"data.csv", "sheet.ztf"}));
 }
 
+// The address sanitizer reserves terabytes of address space at start.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
 TEST(SparseDrawing, OpenedUnderAMemoryLimitItIsRefusedAndSaid) {
+    if (!kAddressLimitWorks) GTEST_SKIP() << "no address-space limit under the address sanitizer";
     const std::string dir = testpaths::scratchDir();
     const std::string path = dir + "/sparse.zgf";
     // Nearly 2 GiB, a few kilobytes on disk: the description chunk claims all of it.

@@ -285,7 +285,10 @@ TEST_F(DrawingMacro, OpeningAndSavingSendTheDisplayOnlyTheProgressForms) {
     const size_t fdAt = opened + openCall.size();
     const std::string fd = log.substr(fdAt, log.find('\n', fdAt) - fdAt);
     const int reading = displayWrites(log, opened, "close(" + fd + ")");
-    const int saving = displayWrites(log, log.find(".tmp\", O_RDWR|O_CREAT"), "rename(");
+    // The save's new file is made unnamed in the folder, or under a hidden name where it cannot be.
+    size_t made = log.find("O_TMPFILE", opened);
+    if (made == std::string::npos) made = log.find(".tmp\", O_RDWR|O_CREAT");
+    const int saving = displayWrites(log, made, "rename(");
     ASSERT_GE(reading, 0) << log.substr(0, 2000);
     ASSERT_GE(saving, 0);
     EXPECT_LE(reading, 450);

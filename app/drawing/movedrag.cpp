@@ -117,9 +117,9 @@ void startMoveDrag(DrawingDoc *doc, GraphicObject *pressed, int16_t x, int16_t y
     }
     d.ghostBox = d.referenceBox;
     showPosition(doc->window, d.ghostBox.x, d.ghostBox.y, 0);
+    // The start stays the unsnapped corner: with the page's grid the move
+    // then ends on the grid however far off it the object began.
     snapToGrid(doc, &d.ghostBox.x, &d.ghostBox.y, d.ghostBox.x, d.ghostBox.y);
-    d.startX = d.ghostBox.x;
-    d.startY = d.ghostBox.y;
     beginDragMode(doc, DragKind::Move, trackMove, finishMoveDrag,
                   [](DrawingDoc *dd) { drawMoveGhost(dd, g_move, g_move.moved); });
     drawMoveGhost(doc, d, 0);

@@ -61,6 +61,39 @@ TEST_F(MouseModes, ADragMovesTheSelectionAndControlKeepsItsHeight) {
     }
 }
 
+TEST_F(MouseModes, WithSnapOnADragPutsTheCornerOnThePagesGridOrMovesInWholeStepsFromIt) {
+    // Grid of 0.5 cm (300 units); mode 0 lays it from the page's top-left
+    // corner, mode 1 from wherever the object's corner was.
+    for (const int16_t mode : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(mode);
+        clearDrawing(doc_, 0);
+        doc_->snapToGrid = 1;
+        doc_->gridVisible = 1;
+        doc_->gridStep = 0.5;
+        doc_->snapOriginMode = mode;
+        const int16_t left = doc_->page.x, top = doc_->page.y;
+        // A corner 100 units off the grid in both directions.
+        GraphicObject *a = rect(static_cast<int16_t>(left + 25 * 300 + 100), static_cast<int16_t>(top + 20 * 300 + 100),
+                                static_cast<int16_t>(left + 30 * 300), static_cast<int16_t>(top + 25 * 300));
+        const VyrRect start = a->bounds;
+        ASSERT_NE((start.x - left) % 300, 0);
+        ASSERT_NE((start.y - top) % 300, 0);
+        const VyrPoint from = device(static_cast<int16_t>(start.x + 600), static_cast<int16_t>(start.y + 600));
+        drag(from, device(static_cast<int16_t>(start.x + 600 + 1250), static_cast<int16_t>(start.y + 600 + 890)));
+        const VyrRect &now = a->bounds;
+        EXPECT_NEAR(now.x - start.x, 1250, 300);
+        EXPECT_NEAR(now.y - start.y, 890, 300);
+        if (mode == 0) {
+            EXPECT_EQ((now.x - left) % 300, 0) << "x " << now.x << " is off the page's grid";
+            EXPECT_EQ((now.y - top) % 300, 0) << "y " << now.y << " is off the page's grid";
+        } else {
+            EXPECT_EQ((now.x - start.x) % 300, 0) << "moved by " << now.x - start.x;
+            EXPECT_EQ((now.y - start.y) % 300, 0) << "moved by " << now.y - start.y;
+        }
+        doc_->snapToGrid = 0;
+    }
+}
+
 TEST_F(MouseModes, AMultipleSelectionMovesTogether) {
     GraphicObject *a = rect(-4000, -1000, -2000, 1000);
     GraphicObject *b = rect(2000, -1000, 4000, 1000);

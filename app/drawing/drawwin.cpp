@@ -356,7 +356,7 @@ void objectClipboardRender(int16_t operation, const char *formatName) {
         break;
     case 3: renderClipboardObjects(); break;
     case 4:
-        if (objectClipboardCount() > kObjectClipboardAskAbove && vyrAlertIdArrow(kAlertKeepClipboard) == 1) {
+        if (objectClipboardCount() > kObjectClipboardAskAbove && vyrAlertIdArrow(kAlertKeepClipboardObjects) == 1) {
             clearObjectClipboard();
             vyrClipSetOwner(nullptr, 0);
         }

@@ -1,10 +1,19 @@
-# The worksheet clipboard.
+# The worksheet and drawing clipboards.
 
 # Asked when the program ends while the clipboard holds many worksheet cells.
 # Button 1 drops them; any other answer keeps them for other programs.
 alert 0x15370008 kAlertKeepClipboard {
   icon 2
   text "The clipboard holds a large range of worksheet cells.|Keep them on the clipboard for other programs?"
+  buttons "Keep|Discard"
+  default 0
+}
+
+# The same question for the drawing clipboard, asked when it holds more than
+# 500 drawing objects. Button 1 drops them.
+alert 0x15370081 kAlertKeepClipboardObjects {
+  icon 2
+  text "The clipboard holds many drawing objects.|Keep them on the clipboard for other programs?"
   buttons "Keep|Discard"
   default 0
 }

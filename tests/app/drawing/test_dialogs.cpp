@@ -197,7 +197,10 @@ TEST_F(DrawingWindow, QuittingAsksAboutAnObjectClipboardOfMoreThan500Records) {
     ASSERT_NE(objListAppend(objectClipboard, kObjHeaderSize), nullptr);
     answers().push_back(0);  // keep
     objectClipboardRender(4, nullptr);
-    EXPECT_EQ(boxes().size(), 1u);
+    ASSERT_EQ(boxes().size(), 1u);
+    // The drawing's own question, not the worksheet's about cells.
+    EXPECT_NE(boxes()[0].find("drawing objects"), std::string::npos) << boxes()[0];
+    EXPECT_EQ(boxes()[0].find("cells"), std::string::npos) << boxes()[0];
     EXPECT_EQ(objListCount(objectClipboard, 1), 501);
     answers().push_back(1);  // discard
     objectClipboardRender(4, nullptr);

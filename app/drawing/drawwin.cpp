@@ -42,7 +42,7 @@
 namespace {
 constexpr const char *kMetafileFormat = "VYRMetafile";
 
-enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6 };
+enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6, kKeyDelete = 10, kKeyBackspace = 11 };
 
 bool busy(VyrWindow *window) { return vyrWinGetNoPaint(window) != 0; }
 
@@ -335,6 +335,11 @@ void drawingKey(VyrWindow *window, const VyrKeyEvent *key) {
     if (!doc || !key || key->kind != 2) return;
     if (key->code == kKeyHelp) {
         vyrHelpShow(window->helpPanel);
+        return;
+    }
+    // Edit > Delete's keys, with its rule for when it is enabled.
+    if ((key->code == kKeyDelete || key->code == kKeyBackspace) && key->shift == 0) {
+        if (drawingMenuState(window, cmdDelete) & kMenuEnabled) drawingCommand(window, cmdDelete);
         return;
     }
     if (!(key->shift & 4)) return;

@@ -120,6 +120,32 @@ TEST_F(EditCommands, CopyAndCutFillTheObjectClipboardAndPasteBringsItBackInsideT
     EXPECT_EQ(live()[0]->bounds.x, bb.x);
 }
 
+TEST_F(EditCommands, DeleteAndBackspaceDeleteTheSelectionAsEditDeleteDoes) {
+    // Key codes of the window's control keys; a modifier leaves the key to others.
+    struct Case {
+        int16_t code, shift;
+        bool deletes;
+    } cases[] = {{10, 0, true}, {11, 0, true}, {10, 4, false}, {11, 8, false}};
+    for (const Case &c : cases) {
+        clearDrawing(doc_, 0);
+        GraphicObject *a = rect(-3000, -1000, -1000, 1000);
+        rect(1000, -1000, 3000, 1000);
+        selectObject(doc_, a, 1);
+        doc_->modified = 0;
+        const VyrKeyEvent key{c.code, 2, c.shift, 0};
+        vyrWinSendEvent(window_, evKey, reinterpret_cast<intptr_t>(&key), 0);
+        EXPECT_EQ(live().size(), c.deletes ? 1u : 2u) << c.code << " shift " << c.shift;
+        EXPECT_EQ(doc_->modified, c.deletes ? 1 : 0) << c.code << " shift " << c.shift;
+    }
+    // Nothing selected: the command is disabled and the key does nothing.
+    deselectAll(doc_);
+    doc_->modified = 0;
+    const VyrKeyEvent key{10, 2, 0, 0};
+    vyrWinSendEvent(window_, evKey, reinterpret_cast<intptr_t>(&key), 0);
+    EXPECT_EQ(live().size(), 2u);
+    EXPECT_EQ(doc_->modified, 0);
+}
+
 TEST_F(EditCommands, CopyThatRunsOutOfMemoryAlertsAndSaysSo) {
     GraphicObject *a = rect(-1000, -1000, 1000, 1000);
     selectObject(doc_, a, 1);

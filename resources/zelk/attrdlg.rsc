@@ -124,9 +124,10 @@ block RSCMARK {
 }
 
 # Line style: 3 the preview; line types 1, 3, 5 (7 to 9) and 2, 4, 6 (10 to
-# 12); start kinds 2, 1, 0 (15 to 17); end kinds 0, 2, 1 (20 to 22); 24 the
-# width, 25 its unit, presets 0.01 (26), 0.05 (27), 0.03 (28), 0.1 cm (29);
-# 30 no outline, 31 OK, 33 select matching, 34 the colour, 35 the colour button.
+# 12); start kinds 2, 1, 0 (15 to 17); end kinds 0, 2, 1 (20 to 22), both rows
+# laid out round, arrow, plain from the left; 24 the width, 25 its unit,
+# presets 0.01 (26), 0.05 (27), 0.03 (28), 0.1 cm (29); 30 no outline, 31 OK,
+# 33 select matching, 34 the colour, 35 the colour button.
 block RSCLSTYL {
   tree 0 {
     box at 0 0 size 60 26 {
@@ -152,9 +153,9 @@ block RSCLSTYL {
         }
         string "End:" at 1 7 size 8 1 id 18
         ibox at 10 7 size 45 1 {
-          button "Plain" ext check flags selectable|radio|touchexit at 0 0 size 14 1 id 20
-          button "Round" ext check flags selectable|radio|touchexit at 15 0 size 14 1 id 21
-          button "Arrow" ext check flags selectable|radio|touchexit at 30 0 size 14 1 id 22
+          button "Plain" ext check flags selectable|radio|touchexit at 30 0 size 14 1 id 20
+          button "Round" ext check flags selectable|radio|touchexit at 0 0 size 14 1 id 21
+          button "Arrow" ext check flags selectable|radio|touchexit at 15 0 size 14 1 id 22
         }
         string "[Width:" at 1 9 size 8 1 id 23
         ftext "" valid "XXXXXXXX" flags editable at 10 9 size 9 1 id 24

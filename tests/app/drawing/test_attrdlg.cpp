@@ -2,8 +2,10 @@
 // a person would: OK applies to the selected objects (or to the defaults when
 // nothing suitable is selected), Cancel and Escape change nothing, and OK with
 // nothing changed leaves every object byte for byte as it was.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -355,6 +357,27 @@ TEST_F(AttrDialogs, ALineStyleReachesMarkersOnlyAsAWidthAndKeepsAChartSurfacesOu
     EXPECT_EQ(objOutlineMode(r), 0);
     EXPECT_EQ(objOutlineMode(surface), 2);
     EXPECT_EQ(objLineType(m), 1) << "a marker takes only the width";
+}
+
+TEST_F(AttrDialogs, TheLineStyleDialogListsStartAndEndKindsInOneOrder) {
+    // Start kinds 2, 1, 0 are objects 15 to 17, end kinds 0, 2, 1 objects 20 to 22.
+    auto row = [](VyrForm *f, std::initializer_list<int16_t> objects) {
+        std::vector<std::pair<int16_t, std::string>> shown;
+        for (int16_t n : objects) shown.emplace_back(f->tree[n].x, shownText(f, n));
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> labels;
+        for (const auto &[x, label] : shown) labels.push_back(label);
+        return labels;
+    };
+    std::vector<std::string> starts, ends;
+    FormScript s{{[&](VyrForm *f) {
+        starts = row(f, {15, 16, 17});
+        ends = row(f, {20, 21, 22});
+        click(f, kLineCancel);
+    }}};
+    run(s, kCmdLine);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts, ends) << "left to right, the start and end rows differ";
 }
 
 TEST_F(AttrDialogs, SelectMatchingLinesComparesTheWidthOfOutlinedObjects) {

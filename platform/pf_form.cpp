@@ -836,6 +836,10 @@ bool pfCtlFocus(PfWindow *client, int id) {
     return true;
 }
 
+void pfCtlSetDefault(PfWindow *client, int id, bool isDefault) {
+    if (auto *b = qobject_cast<QPushButton *>(controlOf(client, id))) b->setDefault(isDefault);
+}
+
 int pfCtlFocused(PfWindow *client) {
     PfFormClient *c = formClient(client);
     if (!c) return -1;

@@ -122,6 +122,8 @@ bool pfCtlSetCursor(PfWindow *client, int id, int position);
 // Selection of an edit field or multi-line text as character positions.
 bool pfCtlSelection(PfWindow *client, int id, int *start, int *end);
 bool pfCtlFocus(PfWindow *client, int id);
+// Shows a push button as the one Enter answers (or not).
+void pfCtlSetDefault(PfWindow *client, int id, bool isDefault);
 // The id of the control holding the focus in this form, -1 for none.
 int pfCtlFocused(PfWindow *client);
 // Presses a push button (or a plain area acting as one) as a click would.

@@ -19,6 +19,7 @@
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrpath.h"
+#include "layer/core/vyrwin.h"
 #include "layer/core/vyrfiletype.h"
 #include "resources/zelk_ids.h"
 
@@ -78,7 +79,8 @@ int askDesktopFile(FileRequest *request, char *directory, char *name) {
 }
 
 void newDocumentCmd() {
-    switch (newDocumentKindDialog()) {
+    // From a drawing the user most likely wants another drawing.
+    switch (newDocumentKindDialog(drawingOf(vyrWinActive()) ? 1 : 2)) {
     case 2: openTableDocument("", 1); break;
     case 1: openDrawing("", 0, 1, 1); break;
     default: break;

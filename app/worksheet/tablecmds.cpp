@@ -173,10 +173,12 @@ int fillSeriesPanel(int16_t *numbers, int16_t *digits, int16_t *decimalPoint, do
     return 1;
 }
 
-int newDocumentKindDialog() {
+int newDocumentKindDialog(int proposed) {
     Panel p("RSCNEW", 0, nullptr, 21001);
     if (!p.loaded) return 0;
-    const int16_t exit = vyrFormDo(&p.form, 3);
+    const int16_t proposedButton = proposed == 1 ? 2 : 3;
+    vyrObjSetDefault(&p.form, proposedButton);
+    const int16_t exit = vyrFormDo(&p.form, proposedButton);
     return exit == 2 ? 1 : exit == 3 ? 2 : 0;
 }
 

@@ -48,8 +48,8 @@ int fillSeriesPanel(int16_t *numbers, int16_t *digits, int16_t *decimalPoint, do
                     double *step);
 // The centre of the first class, the class width and the class count.
 int histogramPanel(double *firstCentre, double *width, int32_t *classes);
-// 1 a new drawing, 2 a new worksheet, 0 cancelled.
-int newDocumentKindDialog();
+// 1 a new drawing, 2 a new worksheet, 0 cancelled; Enter answers the kind proposed.
+int newDocumentKindDialog(int proposed = 2);
 
 // The options panel's font button: the drawings' text attributes dialog on
 // font and size, handed over by the shell at start-up; 1 when confirmed.

@@ -270,6 +270,13 @@ int vyrObjFocus(VyrForm *form, int16_t n) {
     return pfCtlFocus(clientOf(form), n) ? 1 : 0;
 }
 
+void vyrObjSetDefault(VyrForm *form, int16_t n) {
+    if (!objectOf(form, n) || !(form->tree[n].flags & kObjFlagExit)) return;
+    if (form->defaultObject > 0) pfCtlSetDefault(clientOf(form), form->defaultObject, false);
+    form->defaultObject = n;
+    pfCtlSetDefault(clientOf(form), n, true);
+}
+
 void vyrObjRedraw(VyrForm *form, int16_t n) {
     if (!objectOf(form, n) || !form->open) return;
     pfCtlInvalidate(clientOf(form), n, nullptr);

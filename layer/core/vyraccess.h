@@ -53,6 +53,8 @@ void vyrObjNotebookTurn(VyrForm *form, int16_t n, int16_t page);
 
 // Focus and painting.
 int vyrObjFocus(VyrForm *form, int16_t n);
+// Makes an exit button the one Enter answers, in place of the tree's default.
+void vyrObjSetDefault(VyrForm *form, int16_t n);
 void vyrObjRedraw(VyrForm *form, int16_t n);
 // The rectangle in the object's coordinates (top-left origin); null: all of it.
 void vyrObjRedrawRect(VyrForm *form, int16_t n, const VyrRect *rect);

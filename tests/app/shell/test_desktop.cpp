@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/docwindow.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/settings.h"
@@ -313,6 +314,41 @@ TEST_F(Desk, NewOpensAnEmptyDrawingOrWorksheetAsChosenAndNothingWhenCancelled) {
         EXPECT_TRUE(boxTexts().empty()) << boxTexts().front();
         EXPECT_EQ(g_asked.calls, 0) << "no file is asked for";
     }
+}
+
+// Answers the new-document form with Enter: the button it proposes.
+void enterInNewDocument(void *) {
+    VyrForm *form = vyrFormStackAt(0);
+    if (!form || std::strcmp(form->blockName, "RSCNEW") != 0) return;
+    pfTestPostKey(form->clientWindow, PfKey::Enter);
+}
+
+TEST_F(Desk, NewProposesADrawingFromADrawingWindowAndAWorksheetElsewhere) {
+    constexpr int16_t kDrawingClass = 7;
+    auto enterOnNew = [&](int *drawings, int *worksheets) {
+        const int16_t d0 = vyrWinCount(1, kDrawingClass, 0), w0 = vyrWinCount(1, kTableWindowClass, 0);
+        pfTestPostCall(enterInNewDocument, nullptr);
+        EXPECT_EQ(desktopCommand(23), 1);
+        EXPECT_EQ(vyrFormStackCount(), 0) << "the form was answered";
+        *drawings = vyrWinCount(1, kDrawingClass, 0) - d0;
+        *worksheets = vyrWinCount(1, kTableWindowClass, 0) - w0;
+    };
+    int drawings = 0, worksheets = 0;
+    VyrWindow *sheet = openTableDocument("", 1);
+    ASSERT_NE(sheet, nullptr);
+    vyrWinTop(sheet);
+    for (int i = 0; i < 20 && vyrWinActive() != sheet; ++i) pfProcessEvents();
+    enterOnNew(&drawings, &worksheets);
+    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(worksheets, 1) << "from a worksheet: a worksheet";
+    VyrWindow *drawing = openDrawing("", 0, 1, 1);
+    ASSERT_NE(drawing, nullptr);
+    vyrWinTop(drawing);
+    for (int i = 0; i < 20 && vyrWinActive() != drawing; ++i) pfProcessEvents();
+    ASSERT_EQ(vyrWinActive(), drawing);
+    enterOnNew(&drawings, &worksheets);
+    EXPECT_EQ(drawings, 1) << "from a drawing: a drawing";
+    EXPECT_EQ(worksheets, 0);
 }
 
 int32_t refusingToClose(VyrWindow *, int32_t event, intptr_t, intptr_t) { return event == evQueryClose ? 0 : 1; }

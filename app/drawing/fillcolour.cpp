@@ -402,14 +402,16 @@ int16_t gradientDialog(VyrFillAttr *fill) {
     vyrObjSetUserDraw(&d.form, kGradColour1, drawColourSwatch, nullptr, &d.colour1);
     vyrObjSetUserDraw(&d.form, kGradColour2, drawColourSwatch, nullptr, &d.colour2);
     vyrObjSetLimits(&d.form, kGradAngle, 0, 359);
-    vyrObjSetInt(&d.form, kGradAngle, d.fill.gradientAngle);
+    const int16_t shownAngle = d.fill.gradientAngle;
+    vyrObjSetInt(&d.form, kGradAngle, shownAngle);
     vyrObjSelect(&d.form, fill->gradientKind ? kGradTwoWay : kGradOneWay, 1);
     const int16_t exit = vyrFormDo(&d.form, kGradAngle);
     const int16_t angle = readAngle(&d.form);
     vyrFormFree(&d.form);
     if (exit != kGradOk) return 0;
-    // The stored angle stays when the field was left as shown.
-    if (angle != d.fill.gradientAngle || fill->gradientAngle < 0 || fill->gradientAngle > 359) fill->gradientAngle = angle;
+    // The stored angle stays when the field was left as shown (the working
+    // record follows every change, so the comparison is with what was shown).
+    if (angle != shownAngle || fill->gradientAngle < 0 || fill->gradientAngle > 359) fill->gradientAngle = angle;
     fill->gradientKind = d.fill.gradientKind;
     fill->rgb = rgb4(d.colour1);
     fill->rgb2 = rgb4(d.colour2);

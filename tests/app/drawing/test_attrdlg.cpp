@@ -280,6 +280,38 @@ TEST_F(AttrDialogs, TheFillDialogAppliesTheChosenPatternToFillableObjects) {
     EXPECT_EQ(doc_->modified, 1);
 }
 
+TEST_F(AttrDialogs, AGradientsAngleSetInItsDialogIsKeptAndShownAgain) {
+    constexpr int16_t kFillGradientChoice = 6, kFillColour = 11, kGradAngle = 4, kGradOk = 13;
+    GraphicObject *r = rect(0, 0);
+    ASSERT_TRUE(r);
+    select(r);
+    FormScript s{{[](VyrForm *f) {
+                      click(f, kFillGradientChoice);
+                      clickAt(f, kFillColour, 2, 2);  // the gradient dialog, over this one
+                  },
+                  [](VyrForm *f) {
+                      type(f, kGradAngle, "45");
+                      click(f, kGradOk);
+                  },
+                  [](VyrForm *) {},  // the gradient dialog closes
+                  [](VyrForm *f) { click(f, kFillOk); }}};
+    run(s, kCmdFill);
+    EXPECT_EQ(objFillKind(r), 4);
+    EXPECT_EQ(r->fillPattern, 45) << "the object's gradient angle";
+    // Opened again on the object's fill, the dialog shows the angle kept.
+    VyrFillAttr fill{};
+    objectFillToRecord(&fill, r);
+    std::string shown;
+    FormScript again{{[&](VyrForm *f) {
+        shown = shownText(f, kGradAngle);
+        click(f, kGradOk);
+    }}};
+    again.start();
+    EXPECT_EQ(gradientDialog(&fill), 1);
+    EXPECT_EQ(shown, "45");
+    EXPECT_EQ(fill.gradientAngle, 45) << "OK with the angle as shown keeps it";
+}
+
 TEST_F(AttrDialogs, TheFillCommandWithNothingFillableChangesOnlyTheDefaults) {
     GraphicObject *l = line(-4000, -4000, -2000, -2000);
     ASSERT_TRUE(l);

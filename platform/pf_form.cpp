@@ -893,6 +893,10 @@ PfRect pfCtlRect(PfWindow *client, int id) {
     return PfRect{g.x(), g.y(), g.width(), g.height()};
 }
 
+void pfCtlMove(PfWindow *client, int id, int x, int y) {
+    if (QWidget *w = controlOf(client, id)) w->move(x, y);
+}
+
 bool pfCtlSmallFont(PfWindow *client, int id) {
     QWidget *w = controlOf(client, id);
     return w && w->property(kSmallFontProperty).toBool();

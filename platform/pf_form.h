@@ -137,6 +137,8 @@ void pfCtlFlushPaint(PfWindow *client, int id);
 // Whether any control of the form owes paint.
 bool pfFormOwesPaint(PfWindow *client);
 PfRect pfCtlRect(PfWindow *client, int id);  // client coordinates
+// Moves a control to a place given as pfCtlRect gives it.
+void pfCtlMove(PfWindow *client, int id, int x, int y);
 bool pfCtlSmallFont(PfWindow *client, int id);
 PfControlKind pfCtlKind(PfWindow *client, int id);
 

@@ -124,6 +124,7 @@ int setUpForms(VyrWindow *window, DrawingDoc *doc) {
     fillInfoBar(doc);
     if (!vyrFormOpen(doc->infoForm)) return 0;
     vyrWinDockChildren(window);
+    arrangeToolPalette(doc);
     return 1;
 }
 

@@ -73,6 +73,7 @@ int32_t onSettingsChanged(VyrWindow *window, DrawingDoc *doc, intptr_t resolutio
 }
 
 int32_t onSize(VyrWindow *window) {
+    arrangeToolPalette(drawingDocOf(window));
     if (window->scrollX >= 0) return 1;
     placeInitialView(window);
     vyrWinUpdateScrollBars(window, 3, 3);

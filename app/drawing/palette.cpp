@@ -14,6 +14,7 @@
 #include "app/drawing/drawview.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/mousemodes.h"
+#include "app/drawing/objgeom.h"
 #include "app/drawing/rotatemode.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/units.h"
@@ -21,6 +22,7 @@
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmenu.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrvgc.h"
@@ -44,6 +46,45 @@ void markTool(DrawingDoc *doc) {
     if (!doc || !doc->toolForm) return;
     for (int16_t t = kToolSelect; t <= kToolRotate; ++t) vyrObjSelect(doc->toolForm, t, t == doc->currentTool ? 1 : 0);
 }
+
+// The palette as the resource lays it out: one column, and its width.
+constexpr const char *kToolBlock = "RSCGTOOL";
+
+}  // namespace
+
+void arrangeToolPalette(DrawingDoc *doc) {
+    VyrWindow *window = doc ? doc->window : nullptr;
+    VyrForm *palette = doc ? doc->toolForm : nullptr;
+    if (!window || !palette || !palette->tree || !doc->infoForm || !doc->infoForm->tree) return;
+    const VyrObject *laid = vyrRsrcTree(kToolBlock, 0);
+    if (!laid) return;
+    const int32_t room = window->clientArea.h - doc->infoForm->tree[0].h;
+    const int16_t tools = kToolRotate;
+    int16_t rows = tools;
+    while (rows > 1 && laid[rows].y + laid[rows].h > room) --rows;
+    const int16_t columns = static_cast<int16_t>((tools + rows - 1) / rows);
+    const int16_t columnWidth = laid[0].w;
+    for (int16_t i = 0; i < tools; ++i) {
+        const VyrObject &at = laid[i % rows + 1];
+        vyrObjSetPos(palette, static_cast<int16_t>(i + 1), clampUnits(int32_t{at.x} + i / rows * columnWidth), at.y);
+    }
+    vyrRsrcRelease(kToolBlock);
+    const int16_t width = clampUnits(int32_t{columnWidth} * columns);
+    if (palette->tree[0].w == width) return;
+    palette->tree[0].w = width;
+    // The drawing area starts right of the palette and keeps its right edge.
+    const int16_t left = static_cast<int16_t>(width + 1);
+    for (VyrRect *a : {&window->workArea, &window->hScrollArea, &window->vScrollArea}) {
+        a->w = clampUnits(std::max<int32_t>(int32_t{a->x} + a->w - left, 0));
+        a->x = left;
+    }
+    vyrWinDockChildren(window);
+    syncViewTransform(doc);
+    vyrWinUpdateScrollBars(window, 3, 3);
+    vyrWinRedraw(window, nullptr);
+}
+
+namespace {
 
 struct ZoomBand {
     VyrRect box;

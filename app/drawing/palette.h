@@ -13,6 +13,9 @@ struct VyrWindow;
 
 int16_t toolPaletteCallback(VyrForm *form, int16_t object);
 int16_t infoBarCallback(VyrForm *form, int16_t object);
+// The tool buttons in as many columns as the window's height leaves room
+// for above the info bar, the drawing area beside them.
+void arrangeToolPalette(DrawingDoc *doc);
 // The select tool current and marked in the palette.
 void resetToolPalette(DrawingDoc *doc);
 // The switches as the document has them; the read-outs empty.

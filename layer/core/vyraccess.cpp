@@ -270,6 +270,18 @@ int vyrObjFocus(VyrForm *form, int16_t n) {
     return pfCtlFocus(clientOf(form), n) ? 1 : 0;
 }
 
+void vyrObjSetPos(VyrForm *form, int16_t n, int16_t x, int16_t y) {
+    if (!objectOf(form, n)) return;
+    VyrObject &o = form->tree[n];
+    const int dx = x - o.x, dy = y - o.y;
+    if (dx == 0 && dy == 0) return;
+    o.x = x;
+    o.y = y;
+    if (!pfCtlExists(clientOf(form), n)) return;
+    const PfRect r = pfCtlRect(clientOf(form), n);
+    pfCtlMove(clientOf(form), n, r.x + dx, r.y + dy);
+}
+
 void vyrObjSetDefault(VyrForm *form, int16_t n) {
     if (!objectOf(form, n) || !(form->tree[n].flags & kObjFlagExit)) return;
     if (form->defaultObject > 0) pfCtlSetDefault(clientOf(form), form->defaultObject, false);

@@ -53,6 +53,9 @@ void vyrObjNotebookTurn(VyrForm *form, int16_t n, int16_t page);
 
 // Focus and painting.
 int vyrObjFocus(VyrForm *form, int16_t n);
+// Moves an object and its control to x, y relative to its parent, in pixels as
+// the tree holds them (forms laid out again as their window changes size).
+void vyrObjSetPos(VyrForm *form, int16_t n, int16_t x, int16_t y);
 // Makes an exit button the one Enter answers, in place of the tree's default.
 void vyrObjSetDefault(VyrForm *form, int16_t n);
 void vyrObjRedraw(VyrForm *form, int16_t n);

@@ -348,12 +348,14 @@ block RSCGTOOL {
     }
   }
   tree 1 {
+    # The switches on a line of their own below the read-outs, so that a
+    # narrow window still shows them.
     box ext infobar at 0 0 size 160 3 {
       string "" at 1 0+4 size 40 1 id 1
       string "" at 42 0+4 size 40 1 id 2
-      button "[Grid" ext check flags selectable|touchexit at 84 0+4 size 14 1 id 3
-      button "[Proportional" ext check flags selectable|touchexit at 99 0+4 size 22 1 id 4
-      button "D[raft" ext check flags selectable|touchexit at 122 0+4 size 14 1 id 5
+      button "[Grid" ext check flags selectable|touchexit at 1 1+6 size 14 1 id 3
+      button "[Proportional" ext check flags selectable|touchexit at 16 1+6 size 22 1 id 4
+      button "D[raft" ext check flags selectable|touchexit at 39 1+6 size 14 1 id 5
     }
   }
 }

@@ -1,5 +1,6 @@
 // The tool palette's pressed button, the keep-the-tool preference and the
 // info bar's chart read-out, driven through the drawing window.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/drawing/palette.h"
 #include "app/drawing/selection.h"
 #include "layer/core/vyraccess.h"
+#include "layer/core/vyrwingeom.h"
 #include "platform/pf_form.h"
 #include "tests/app/drawing/mouse_fixture.h"
 
@@ -159,4 +161,38 @@ TEST_F(Palette, ShiftOverAChartReadsTheAxesValues) {
         EXPECT_NEAR(second, expected, std::fabs(expected) * 0.01) << k.what;
         EXPECT_NEAR(second, k.second, std::fabs(k.second) * 0.05 + 0.01) << k.what;
     }
+}
+
+TEST_F(Palette, ASmallWindowShowsEveryToolAndTheInfoBarsSwitches) {
+    VyrRect frame{0, 0, 700, 550}, client;
+    vyrWinCalcFrameRect(window_, &frame, &client, 1);
+    vyrWinSetRect(window_, &client);
+    // The window snaps to whole scroll units of the drawing.
+    auto near = [&] { return std::abs(window_->clientArea.h - client.h) < kDrawingScrollUnit; };
+    for (int i = 0; i < 20 && !near(); ++i) pfProcessEvents();
+    ASSERT_TRUE(near()) << window_->clientArea.h;
+    const int32_t above = window_->clientArea.h - doc_->infoForm->tree[0].h;
+    int32_t right = 0;
+    for (int16_t tool = kToolSelect; tool <= kToolRotate; ++tool) {
+        const PfRect r = pfCtlRect(doc_->toolForm->clientWindow, tool);
+        EXPECT_GT(r.h, 0) << tool;
+        EXPECT_LE(r.y + r.h, above) << "tool " << tool << " lies under the info bar";
+        right = std::max(right, r.x + r.w);
+    }
+    EXPECT_LE(right, window_->workArea.x) << "the drawing area covers tools";
+    for (int16_t sw = 3; sw <= 5; ++sw) {
+        const PfRect r = pfCtlRect(doc_->infoForm->clientWindow, sw);
+        EXPECT_LE(r.x + r.w, window_->clientArea.w) << "switch " << sw << " lies beyond the window's edge";
+    }
+    // Back to a tall window (as tall as the screen lets it be): one column
+    // again, the drawing area beside it.
+    VyrRect tall{0, 0, 900, 1000};
+    vyrWinCalcFrameRect(window_, &tall, &client, 1);
+    vyrWinSetRect(window_, &client);
+    for (int i = 0; i < 20 && window_->clientArea.h < 740; ++i) pfProcessEvents();
+    ASSERT_GE(window_->clientArea.h, 740);
+    const PfRect first = pfCtlRect(doc_->toolForm->clientWindow, kToolSelect);
+    const PfRect last = pfCtlRect(doc_->toolForm->clientWindow, kToolRotate);
+    EXPECT_EQ(last.x, first.x) << "one column";
+    EXPECT_LE(first.x + first.w, window_->workArea.x);
 }

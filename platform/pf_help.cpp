@@ -119,6 +119,8 @@ void showHtml(const QString &html, int shown, const QString &title, bool remembe
     g_shown = shown;
     b->show();
     b->raise();
+    // Placed where the window manager likes, then kept on the screen as every other window is.
+    pfFitShownTopLevel(b);
 }
 
 QString listOf(std::vector<const Panel *> panels) {
@@ -217,6 +219,16 @@ void pfHelpSimulateKey(bool escape) {
 }
 
 int pfHelpShownPanel() { return g_browser && g_browser->isVisible() ? g_shown : 0; }
+
+void pfHelpSimulatePlacement(int x, int y) {
+    if (g_browser) g_browser->move(x, y);
+}
+
+PfRect pfHelpFrameRect() {
+    if (!g_browser || !g_browser->isVisible()) return PfRect{0, 0, 0, 0};
+    const QRect f = g_browser->frameGeometry();
+    return PfRect{f.x(), f.y(), f.width(), f.height()};
+}
 
 std::string pfHelpShownText() { return g_browser ? g_browser->toPlainText().toStdString() : std::string(); }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pf_window.h"
+
 // Opens the help file; false when it is missing or damaged.
 bool pfHelpOpen(const char *title, const char *fileName);
 void pfHelpClose();
@@ -20,6 +22,10 @@ void pfHelpSimulateKey(bool escape);
 // What the help window shows now (tests): its panel id, -1 for the index, -2 the contents, 0 nothing.
 int pfHelpShownPanel();
 std::string pfHelpShownText();
+// The help window put where a window manager might place it (tests).
+void pfHelpSimulatePlacement(int x, int y);
+// Where the help window lies on the screen, its frame included (tests); empty when not shown.
+PfRect pfHelpFrameRect();
 // The window help windows belong to.
 void pfHelpSetOwner(struct PfWindow *frame);
 

@@ -162,6 +162,16 @@ void pfFitTopLevel(QWidget *w) {
     const int y = std::max(std::min(g.y(), area.y() + area.height() - m.bottom - nh), area.y() + m.top);
     if (QRect(x, y, nw, nh) != g) w->setGeometry(x, y, nw, nh);
 }
+
+void pfFitShownTopLevel(QWidget *w) {
+    // Not at once: until the window manager has placed it, a new window's
+    // geometry is not where it will be, and a move would pin it there.
+    QPointer<QWidget> self(w);
+    for (int ms : {50, 250})
+        QTimer::singleShot(ms, w, [self] {
+            if (self && self->isVisible()) pfFitTopLevel(self);
+        });
+}
 // ---------------------------------------------------------------------------
 
 PfClientWidget::PfClientWidget(PfWindow *self, QWidget *parent) : QWidget(parent), self_(self) {

@@ -123,3 +123,6 @@ private:
 // Moves and sizes a top-level widget so that its frame, the window manager's
 // title bar and border included, lies inside the screen's free area.
 void pfFitTopLevel(QWidget *w);
+// The same for a window just shown, once the window manager has framed and
+// placed it.
+void pfFitShownTopLevel(QWidget *w);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/chart/chartdef.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
@@ -58,6 +60,41 @@ TEST(HelpIds, EveryCommandAndMacroFunctionHasAPanel) {
         EXPECT_NE(index.find(std::string(f) + "\n"), std::string::npos) << f << " has no panel";
     EXPECT_EQ(index.find("Column types"), index.rfind("Column types")) << "the index names a title once";
     pfHelpClose();
+    pfProcessEvents();
+    pfGuiStop();
+}
+
+// The help window keeps to the screen, wherever it was placed.
+TEST(HelpIds, TheHelpWindowOpensOnTheScreen) {
+    ASSERT_TRUE(pfGuiStart("help test"));
+    ASSERT_TRUE(pfHelpOpen("Zelk", (testpaths::binDir() + "/ZELKOS2.HLP").c_str()));
+    PfFrameSpec spec;
+    spec.title = "owner";
+    PfWindow *client = nullptr;
+    PfWindow *owner = pfFrameCreate(spec, [](PfWindow *, const PfMessage &) -> intptr_t { return 0; }, nullptr, &client);
+    ASSERT_NE(owner, nullptr);
+    const PfRect screen = pfScreenRect();
+    pfClientSetScreenRect(client, PfRect{screen.x + screen.w - 200, screen.y + screen.h - 150, 200, 150});
+    pfWindowShow(owner, true);
+    pfHelpSetOwner(owner);
+    pfHelpShowContents();
+    pfProcessEvents();
+    // A window manager may place it with its bottom past the screen's edge.
+    pfHelpSimulatePlacement(screen.x + screen.w - 400, screen.y + screen.h - 300);
+    pfHelpShowIndex();
+    for (int i = 0; i < 30; ++i) {
+        pfProcessEvents();
+        usleep(10000);
+    }
+    const PfRect r = pfHelpFrameRect();
+    EXPECT_GT(r.w, 0);
+    EXPECT_GE(r.x, screen.x);
+    EXPECT_GE(r.y, screen.y);
+    EXPECT_LE(r.x + r.w, screen.x + screen.w) << "beyond the screen's right edge";
+    EXPECT_LE(r.y + r.h, screen.y + screen.h) << "below the screen's edge";
+    pfHelpSetOwner(nullptr);
+    pfHelpClose();
+    pfFrameDestroy(owner);
     pfProcessEvents();
     pfGuiStop();
 }

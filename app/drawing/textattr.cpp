@@ -18,6 +18,7 @@
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrvgc.h"
 #include "resources/zelk_ids.h"
 
@@ -109,7 +110,12 @@ void drawPreview(VyrVgc *vgc, VyrObject *o, int16_t x, int16_t y, void *data, co
     vgc->mix = kVyrMixTransparent;
     const VyrRect clip{x, y, o->w, o->h};
     vyrVgcSetClip(vgc, &clip);
-    vyrVgcText(vgc, static_cast<int16_t>(x + 2), static_cast<int16_t>(y2 - 6), g_preview);
+    // The baseline 6 pixels up from the bottom, or higher where the font's
+    // descenders would reach the frame.
+    int16_t metrics[5] = {};
+    vyrVgcFontMetrics(vgc, metrics);
+    const int16_t up = static_cast<int16_t>(std::max<int32_t>(6, std::abs(int32_t{metrics[3]}) + 2));
+    vyrVgcText(vgc, static_cast<int16_t>(x + 2), static_cast<int16_t>(y2 - up), g_preview);
 }
 
 int16_t textCallback(VyrForm *form, int16_t object) {

@@ -31,6 +31,9 @@
 #include "tests/support/form_script.h"
 #include "tests/support/test_paths.h"
 
+// After the project's headers: Qt's keywords would clash with their names.
+#include <QImage>
+
 using namespace drawwintest;
 using testsupport::FormScript;
 
@@ -194,6 +197,40 @@ TEST_F(AttrDialogs, TheTextCommandSetsSizeAndStyleAndKeepsFontsThatDiffer) {
         }
         EXPECT_EQ(textFont(a), helvetica);
         EXPECT_EQ(textFont(b), times);
+    }
+}
+
+TEST_F(AttrDialogs, TheTextPreviewShowsDescendersWhole) {
+    const int16_t helvetica = fontIndex("Helvetica");
+    ASSERT_GE(helvetica, 0);
+    const std::string shot = testpaths::scratchDir() + "/preview.png";
+    for (const char *size : {"12", "18", "24"}) {
+        SCOPED_TRACE(size);
+        clearDrawing(doc_, 0);
+        GraphicObject *t = text(0, 0, helvetica, 12);
+        ASSERT_TRUE(t);
+        select(t);
+        PfRect box{};
+        FormScript s{{[&](VyrForm *f) { type(f, kTextSize, size); },
+                      [&](VyrForm *f) {
+                          vyrObjFlushPaint(f, 2);
+                          box = pfCtlRect(f->clientWindow, 2);
+                          EXPECT_TRUE(pfFormGrab(f->frameWindow, shot.c_str()));
+                          click(f, kTextCancel);
+                      }}};
+        run(s, kCmdText);
+        QImage image(QString::fromStdString(shot));
+        ASSERT_FALSE(image.isNull());
+        ASSERT_GT(box.w, 4);
+        // The frame is the box's outermost pixels; inside it the text, which
+        // must end above the bottom line's neighbour row.
+        auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        int inked = 0, onBottom = 0;
+        for (int y = box.y + 1; y < box.y + box.h - 1; ++y)
+            for (int x = box.x + 1; x < box.x + box.w - 1; ++x) inked += dark(x, y);
+        for (int x = box.x + 1; x < box.x + box.w - 1; ++x) onBottom += dark(x, box.y + box.h - 2);
+        EXPECT_GT(inked, 50) << "the preview shows its text";
+        EXPECT_EQ(onBottom, 0) << "the text runs into the bottom of the preview";
     }
 }
 

@@ -238,8 +238,15 @@ void exportDrawingCmd(DrawingDoc *doc) {
     request.filterCount = 2 + kPictureExportRows;
     request.filterNames = names;
     request.filterCallback = filterExport;
+    // In the drawing's folder when it has a file, under the drawing's name
+    // (the export sets the format's extension).
+    request.documentPath = doc->hasFileName ? doc->fileName : nullptr;
     char directory[kFileDialogPathMax], name[kFileDialogPathMax] = "";
     std::snprintf(directory, sizeof directory, "%s", g_settings.directory ? g_settings.directory : "");
+    std::string stem;
+    vyrPathSplit(std::string(doc->fileName), nullptr, &stem);
+    if (const std::string ext = vyrPathGetExt(stem); !ext.empty()) stem.resize(stem.size() - ext.size() - 1);
+    std::snprintf(name, sizeof name, "%s", stem.c_str());
     if (!g_settings.fileDialog || !g_settings.fileDialog(&request, directory, name)) return;
     if (g_settings.directory && g_settings.directorySize > 0 &&
         std::strlen(directory) < static_cast<size_t>(g_settings.directorySize))

@@ -11,6 +11,8 @@
 #include "app/worksheet/tablecmds.h"
 #include "app/worksheet/tablefile.h"
 #include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrfile.h"
@@ -69,6 +71,17 @@ std::string existingWithExtension(const std::string &base, const char *extension
 
 void openDrawingPath(const std::string &path) { openDrawing(path.c_str(), 0, 1, 1); }
 void openTablePath(const std::string &path) { openTableDocument(path.c_str(), 1); }
+
+// The file of the document in the active window; empty when it has none yet.
+std::string activeDocumentFile() {
+    VyrWindow *window = vyrWinActive();
+    if (const DrawingDoc *drawing = drawingOf(window)) return drawing->hasFileName ? drawing->fileName : "";
+    if (window && window->classId == kTableWindowClass) {
+        const TableDoc *table = tableDocOf(window);
+        if (table && table->titled) return table->name;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -137,6 +150,8 @@ void openDocumentCmd() {
     request.filterCount = 6;
     request.filterNames = filterNames;
     request.filterCallback = openDocumentFilter;
+    const std::string document = activeDocumentFile();
+    request.documentPath = document.c_str();
     const std::string path = chooseFile(request, commandDirectories.open);
     if (!path.empty()) openDocumentPath(path);
 }

@@ -15,6 +15,7 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrpath.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
@@ -274,10 +275,18 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
     const std::string startDirectory(directory, strnlen(directory, kFileDialogPathMax));
     const std::string proposedName(name, strnlen(name, kFileDialogPathMax));
     const std::string remembered = wholeDirectory();
-    // With no folder of its own, a request starts where the user started the
-    // program, not in the program's folder, which is made current at start.
-    if (!startDirectory.empty()) vyrDirSet(startDirectory.c_str());
-    else if (!vyrAppLaunchDir().empty()) vyrDirSet(vyrAppLaunchDir().c_str());
+    // The current document's folder, else the caller's, else the last one a
+    // dialog ended in, else where the user started the program -- never the
+    // program's own folder, which is made current at start.
+    std::string documentFolder;
+    if (request->documentPath && request->documentPath[0]) {
+        vyrPathSplit(std::string(request->documentPath), &documentFolder, nullptr);
+        if (documentFolder.empty() && request->documentPath[0] == '/') documentFolder = "/";
+    }
+    bool started = false;
+    for (const std::string &folder : {documentFolder, startDirectory, std::string(commandDirectories.lastUsed),
+                                      vyrAppLaunchDir()})
+        if (!started && !folder.empty()) started = vyrDirSet(folder.c_str()) != 0;
 
     int result = 0;
     if (!fillLists(s)) {
@@ -306,6 +315,8 @@ int fileDialog(FileRequest *request, char *directory, char *name) {
             vyrObjGetText(&s.form, kFselName, name, static_cast<int16_t>(kFileDialogPathMax));
             const std::string ended = currentDirectory();
             std::snprintf(directory, kFileDialogPathMax, "%s", ended.c_str());
+            if (ended.size() < sizeof commandDirectories.lastUsed)
+                std::memcpy(commandDirectories.lastUsed, ended.c_str(), ended.size() + 1);
             result = 1;
         }
     }

@@ -18,6 +18,9 @@ struct FileRequest {
     int16_t filterCount;
     const char *const *filterNames;  // filterCount texts, in list order
     FileFilterCallback filterCallback;
+    // The file of the document the command is for, or null: the dialog starts
+    // in its folder before the folder the caller gives.
+    const char *documentPath;
 };
 
 // Bytes of the caller's directory and name buffers: paths keep their full length.

@@ -82,6 +82,9 @@ struct CommandDirectories {
     char worksheetExport[kSettingDirMax];
     char gridData[kSettingDirMax];
     char runCommandFile[kSettingDirMax];
+    // Where the last file dialog ended with OK: where one starts that has no
+    // folder of its own.
+    char lastUsed[kSettingDirMax];
 };
 extern CommandDirectories commandDirectories;
 // Sets the current directories from the remembered ones.

@@ -483,30 +483,47 @@ TEST_F(OptionsDialog, OkOnARowWithoutBitmapsKeepsDepthZeroAndCancelKeepsAll) {
 
 // The menu command: options, then the file dialog with the row's filter, then the file.
 FileRequest g_request{};
-std::string g_dialogDirectory;
+std::string g_dialogDirectory, g_proposedName, g_documentPath;
 int answerFileDialog(FileRequest *request, char *directory, char *name) {
     g_request = *request;
+    g_proposedName = name;
+    g_documentPath = request->documentPath ? request->documentPath : "";
     std::snprintf(directory, kFileDialogPathMax, "%s", g_dialogDirectory.c_str());
     std::snprintf(name, kFileDialogPathMax, "%s", "chart");
     return 1;
 }
 
+// The command bound to answerFileDialog with HP-GL chosen, its folder kept
+// in `directory`; the settings as they were afterwards.
+struct AnsweredExport {
+    explicit AnsweredExport(const std::string &folder) : saved(pictureExportSettings()) {
+        PictureExportSettings s = saved;
+        s.directory = directory;
+        s.directorySize = sizeof directory;
+        s.fileDialog = answerFileDialog;
+        bindPictureExport(s);
+        *s.row = 8;  // HP-GL
+        g_dialogDirectory = folder;
+    }
+    ~AnsweredExport() { bindPictureExport(saved); }
+    AnsweredExport(const AnsweredExport &) = delete;
+    AnsweredExport &operator=(const AnsweredExport &) = delete;
+    // The options confirmed as they are.
+    void run(DrawingDoc *doc) {
+        testsupport::FormScript ok{{[](VyrForm *f) { pfCtlClick(f->clientWindow, kExportOk); }}};
+        ok.start();
+        exportDrawingCmd(doc);
+        EXPECT_TRUE(ok.done());
+    }
+    const PictureExportSettings saved;
+    char directory[kFileDialogPathMax] = "";
+};
+
 TEST_F(OptionsDialog, TheCommandAsksForTheFileUnderTheChosenRowsFilterAndWritesIt) {
     drawSome();
-    const PictureExportSettings saved = pictureExportSettings();
-    PictureExportSettings s = saved;
-    char directory[kFileDialogPathMax] = "";
-    s.directory = directory;
-    s.directorySize = sizeof directory;
-    s.fileDialog = answerFileDialog;
-    bindPictureExport(s);
-    *s.row = 8;  // HP-GL
-    g_dialogDirectory = dir_;
-    testsupport::FormScript ok{{[](VyrForm *f) { pfCtlClick(f->clientWindow, kExportOk); }}};
-    ok.start();
-    exportDrawingCmd(doc_);
-    bindPictureExport(saved);
-    EXPECT_TRUE(ok.done());
+    AnsweredExport exporting(dir_);
+    exporting.run(doc_);
+    const char *directory = exporting.directory;
     EXPECT_EQ(g_request.filterCount, 2 + kPictureExportRows);
     EXPECT_EQ(g_request.initialFilter, 10);
     EXPECT_EQ(g_request.option, -1);
@@ -515,6 +532,23 @@ TEST_F(OptionsDialog, TheCommandAsksForTheFileUnderTheChosenRowsFilterAndWritesI
     EXPECT_EQ(std::string(directory), dir_) << "the directory is remembered";
     EXPECT_EQ(files(), (std::vector<std::string>{"chart.PLT"}));
     EXPECT_EQ(testpaths::readFile(dir_ + "/chart.PLT").substr(0, 3), "IN;");
+}
+
+TEST_F(OptionsDialog, TheCommandStartsInTheDrawingsFolderAndProposesItsName) {
+    drawSome();
+    AnsweredExport exporting(dir_);
+    const struct Case {
+        const char *fileName;
+        int16_t hasFileName;
+        const char *documentPath, *proposed;
+    } cases[] = {{"/plans/site.zgf", 1, "/plans/site.zgf", "site"}, {"Drawing 1", 0, "", "Drawing 1"}};
+    for (const Case &c : cases) {
+        std::snprintf(doc_->fileName, sizeof doc_->fileName, "%s", c.fileName);
+        doc_->hasFileName = c.hasFileName;
+        exporting.run(doc_);
+        EXPECT_EQ(g_documentPath, c.documentPath) << c.fileName;
+        EXPECT_EQ(g_proposedName, c.proposed) << c.fileName;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
 #include "app/shell/desktop.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/settings.h"
@@ -43,7 +44,7 @@ TEST(DesktopMenu, TheDeskAnswersAndEnablesItsFiveCommandsOnly) {
 
 // What the scripted file dialog was asked and what it answers.
 struct Asked {
-    std::string title, directory;
+    std::string title, directory, documentPath;
     std::vector<std::string> filters;
     FileFilterCallback callback = nullptr;
     int16_t option = 0, directoryMode = 0;
@@ -57,6 +58,7 @@ int scriptedDialog(FileRequest *r, char *directory, char *name) {
     ++g_asked.calls;
     g_asked.title = r->title ? r->title : "";
     g_asked.directory = directory;
+    g_asked.documentPath = r->documentPath ? r->documentPath : "";
     g_asked.filters.clear();
     for (int i = 0; i < r->filterCount; ++i) g_asked.filters.push_back(r->filterNames[i] ? r->filterNames[i] : "");
     g_asked.callback = r->filterCallback;
@@ -162,6 +164,26 @@ TEST_F(Desk, ATypedNameWithoutExtensionPrefersTheDrawingThenTheWorksheetThenTheB
             EXPECT_EQ(boxTexts()[0], text);
         }
     }
+}
+
+TEST_F(Desk, OpenStartsFromTheActiveDocumentsFileWhenItHasOne) {
+    std::snprintf(commandDirectories.open, kSettingDirMax, "%s", dir_.c_str());
+    g_confirm = false;
+    // An untitled drawing has no folder of its own.
+    VyrWindow *drawing = openDrawing("", 0, 1, 1);
+    ASSERT_NE(drawing, nullptr);
+    vyrWinTop(drawing);
+    for (int i = 0; i < 20 && vyrWinActive() != drawing; ++i) pfProcessEvents();
+    ASSERT_EQ(vyrWinActive(), drawing);
+    EXPECT_EQ(desktopCommand(24), 1);
+    EXPECT_EQ(g_asked.documentPath, "");
+    EXPECT_EQ(g_asked.directory, dir_) << "the folder Open used last";
+    // Once it has a file, Open starts in that file's folder.
+    DrawingDoc *doc = drawingOf(drawing);
+    std::snprintf(doc->fileName, sizeof doc->fileName, "%s/plans/site.zgf", dir_.c_str());
+    doc->hasFileName = 1;
+    EXPECT_EQ(desktopCommand(24), 1);
+    EXPECT_EQ(g_asked.documentPath, dir_ + "/plans/site.zgf");
 }
 
 TEST_F(Desk, OpenAsksInTheDocumentsDirectoryWithSixFiltersAndFollowsTheDialog) {

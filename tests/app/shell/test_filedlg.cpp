@@ -299,6 +299,8 @@ protected:
         vyrDirGet(cwd, sizeof cwd);
         cwd_ = cwd;
         savedOption_ = appSettings.fileDialogOption;
+        savedDirectories_ = commandDirectories;
+        commandDirectories.lastUsed[0] = '\0';
         initFileRequest(&request_);
         request_.title = "Pick";
         request_.option = -1;
@@ -308,6 +310,7 @@ protected:
     }
     void TearDown() override {
         appSettings.fileDialogOption = savedOption_;
+        commandDirectories = savedDirectories_;
         LayerTest::TearDown();
     }
     // Runs the dialog on the script; the buffers start with these texts.
@@ -332,6 +335,7 @@ protected:
     char name_[kFileDialogPathMax];
     std::string dir_, cwd_;
     int16_t savedOption_ = 1;
+    CommandDirectories savedDirectories_{};
 };
 
 TEST_F(Dialog, ListsFilteredFilesEntersADirectoryOnOkAndEndsWithTheTypedName) {
@@ -455,6 +459,44 @@ TEST_F(Dialog, WithNoFolderGivenItStartsWhereTheProgramWasStartedNotInTheCurrent
     ASSERT_EQ(r, 1);
     EXPECT_EQ(shown, directoryDisplay(fs::canonical(launch).string()));
     EXPECT_EQ(std::string(directory_), fs::canonical(launch).string());
+}
+
+TEST_F(Dialog, ItStartsInTheDocumentsFolderElseTheCallersElseTheLastOneUsed) {
+    fs::create_directory(dir_ + "/docs");
+    fs::create_directory(dir_ + "/last");
+    const std::string sub = fs::canonical(dir_ + "/sub").string();
+    const std::string docs = fs::canonical(dir_ + "/docs").string();
+    const std::string last = fs::canonical(dir_ + "/last").string();
+    // Ended in "last" once: the folder a dialog with none of its own starts in.
+    Script once{{[&](VyrForm *f) {
+        type(f, "x.ztf");
+        click(f, kFselOk);
+    }}};
+    ASSERT_EQ(run(once, last, ""), 1);
+    const std::string document = docs + "/plan.zgf";
+    const struct Case {
+        const char *what;
+        const char *documentPath;
+        std::string directory, expected;
+    } cases[] = {
+        {"the document's folder", document.c_str(), sub, docs},
+        {"a document without a folder", "Drawing 1", sub, sub},
+        {"no document", nullptr, sub, sub},
+        {"no folder at all", nullptr, "", last},
+        {"a document whose folder is gone", "/gone/away/plan.zgf", "", last},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        request_.documentPath = c.documentPath;
+        std::string shown;
+        Script s{{[&](VyrForm *f) {
+            shown = pfCtlText(f->clientWindow, kFselDirectory);
+            click(f, kFselCancel);
+        }}};
+        EXPECT_EQ(run(s, c.directory, ""), 0);
+        EXPECT_EQ(shown, directoryDisplay(c.expected));
+    }
+    request_.documentPath = nullptr;
 }
 
 TEST_F(Dialog, AnEmptyNameEndsTheDialogOnlyInDirectoryMode) {

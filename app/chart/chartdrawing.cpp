@@ -6,11 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/chart/chartedit.h"
+#include "app/chart/chartkinds.h"
+#include "app/chart/chartstyle.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/graphic.h"
-#include "app/render2d/renderers2d.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
@@ -199,8 +202,6 @@ ChartDef *allocChartDef() {
     return chart.release();
 }
 
-int16_t chartKindOf(const ChartDef *chart) { return chart ? chart->kind : int16_t{kKindNone}; }
-
 double axisValueAt(const ChartAxis *a, double d) {
     if (!a->logarithmic) return d * (a->maximum - a->minimum) / a->length + a->minimum;
     // The axis's log kind: 1 base 2, 2 base 10, any other natural.
@@ -230,8 +231,37 @@ int16_t chartReadoutAt(const ChartDef *c, double x, double y, ChartReadout *out)
     return 1;
 }
 
+DrawingChartHooks chartHooksForDrawings() {
+    DrawingChartHooks h;
+    h.chartFromStyleSheet = chartFromStyleSheetCmd;
+    h.redraw = startChartThreadCmd;
+    h.line = lineChartCmd;
+    h.bar = barChartCmd;
+    h.pie = pieChartCmd;
+    h.table = tableChartCmd;
+    h.line3d = line3dChartCmd;
+    h.surface = surfaceChartCmd;
+    h.profile = profileChartCmd;
+    h.special = specialChartCmd;
+    h.polar = polarChartCmd;
+    h.isoLines = isoLineChartCmd;
+    h.lettering = [](VyrWindow *window) {
+        letteringDialog(window);
+        return 1;
+    };
+    h.specification = chartSpecDialog;
+    h.view3d = view3dDialog;
+    h.confirmDetach = confirmChartDetach;
+    h.titles = editChartTitles;
+    h.windowMessage = chartWindowMessage;
+    h.editElement = editChartObject;
+    h.moveElement = moveChartElement;
+    h.readoutAt = chartReadoutAt;
+    h.release = [](ChartDef *chart) { releaseChartData(chart, 1); };
+    return h;
+}
+
 void installChartDrawingServices() {
-    installRenderers2d();
     ChartWindowServices s;
     s.chartOf = chartOfWindow;
     s.removeChartGroups = removeGroups;

@@ -40,7 +40,7 @@ private:
 // A new chart definition with its defaults, owned by the drawing that takes
 // it; releaseChartData(chart, 1) frees it.
 ChartDef *allocChartDef();
-int16_t chartKindOf(const ChartDef *chart);
+inline int16_t chartKindOf(const ChartDef *chart) { return chart ? chart->kind : int16_t{kKindNone}; }
 // The places of a chart definition that moving a chart group changes.
 struct ChartElementPositions {
     VyrPoint *axisAnchors[kChartAxisCount];  // three anchors per axis, page units, y upwards
@@ -73,6 +73,9 @@ int16_t chartReadoutAt(const ChartDef *chart, double x, double y, ChartReadout *
 // Every other start of the chart thread drops the note.
 void armRedrawNote(VyrWindow *window);
 void dropRedrawNote();
-// Installs the services of real drawing windows for the chart thread and
-// the chart group move.
+// Installs the services of real drawing windows for the chart thread.
 void installChartDrawingServices();
+// What a chart drawing window asks of the chart core: its commands, the
+// thread's messages, the element editor, the group move and the read-out.
+struct DrawingChartHooks;
+DrawingChartHooks chartHooksForDrawings();

@@ -32,7 +32,10 @@ ChartDef *chartBeingEdited(VyrWindow *window) {
     return doc ? doc->chart : nullptr;
 }
 
-ChartEditDialogs chartEditDialogs;
+// The drawing's own dialogs until a test puts its own in; the nonlinear fit's
+// dialog is the renderers', which the composition root installs.
+ChartEditDialogs chartEditDialogs{colorDialog,     patternDialog,        markerDialog,
+                                  lineStyleDialog, textAttributesDialog, noFitDialog};
 
 void resetChartEditDialogs() {
     chartEditDialogs = ChartEditDialogs{colorDialog,     patternDialog,        markerDialog,
@@ -40,9 +43,6 @@ void resetChartEditDialogs() {
 }
 
 namespace {
-struct ResetAtStart {
-    ResetAtStart() { resetChartEditDialogs(); }
-} g_resetAtStart;
 
 int16_t unitOfWindow(VyrWindow *window) {
     DrawingDoc *doc = drawingOf(window);

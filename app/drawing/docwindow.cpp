@@ -2,6 +2,7 @@
 #include "app/drawing/docwindow.h"
 
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawhooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
-#include "app/files/drawfile_services.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrmem.h"
@@ -54,7 +54,7 @@ void freeDocument(DrawingDoc *doc) {
         *form = nullptr;
     }
     vyrRsrcFreeCopy(&doc->toolResource);
-    if (doc->chart) releaseChartData(doc->chart, 1);
+    if (doc->chart) callHook(drawingChartHooks().release, doc->chart);
     doc->chart = nullptr;
     if (doc->objects) clearDrawing(doc, 0);
     objListDestroy(doc->objects);
@@ -262,7 +262,7 @@ VyrWindow *openDrawing(const char *fileName, int16_t asTemplate, int16_t interac
                 doc->untitledNumber = 0;
                 doc->hasFileName = 1;
             } else {
-                if (!readDrawingFile(doc, name)) {
+                if (!callHook(drawingFileHooks().read, doc, name)) {
                     vyrWinDelete(window);
                     return nullptr;
                 }
@@ -286,7 +286,7 @@ VyrWindow *openDrawing(const char *fileName, int16_t asTemplate, int16_t interac
     vyrWinSetTitle(window, doc->fileName);
     if (named) {
         if (!interactive && asTemplate) setViewZoom(window, kZoomWholePage, 0);
-        if (!readDrawingFile(doc, name)) {
+        if (!callHook(drawingFileHooks().read, doc, name)) {
             vyrWinDelete(window);
             return nullptr;
         }

@@ -12,6 +12,7 @@
 #include "app/drawing/pathjoin.h"
 #include "app/drawing/rotatemode.h"
 #include "app/drawing/transform.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/steprepeat.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/drawmodule.h"
@@ -28,7 +29,6 @@
 #include "app/drawing/printdlg.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/textattr.h"
-#include "app/files/drawfile_services.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrhelp.h"
@@ -40,6 +40,9 @@
 #include "resources/zelk_ids.h"
 
 namespace {
+int saveDrawing(DrawingDoc *doc, const char *name, int16_t askForName, int16_t styleSheet) {
+    return callHook(drawingFileHooks().save, doc, name, askForName, styleSheet);
+}
 constexpr const char *kMetafileFormat = "VYRMetafile";
 
 enum : int16_t { kKeyHelp = 2, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6, kKeyDelete = 10, kKeyBackspace = 11 };
@@ -151,7 +154,7 @@ int32_t drawingWindowProc(VyrWindow *window, int32_t event, intptr_t p1, intptr_
     case evDrop: {
         const char *path = reinterpret_cast<const char *>(p1);
         if (busy(window) || !path || !droppable(p2)) return 0;
-        if (!importPicture(window, path, static_cast<FileType>(p2), 0)) return 0;
+        if (!callHook(drawingFileHooks().importPicture, window, path, static_cast<FileType>(p2), int16_t{0})) return 0;
         vyrWinRedraw(window, nullptr);
         return 1;
     }
@@ -164,7 +167,7 @@ int32_t drawingWindowProc(VyrWindow *window, int32_t event, intptr_t p1, intptr_
         return 1;
     default:
         if (event == evChartDone || (event >= evChartFirstOther && event <= evChartLast))
-            return chartWindowMessage(window, event, p1, p2);
+            return callHook(drawingChartHooks().windowMessage, window, event, p1, p2);
         return 0;
     }
 }
@@ -173,23 +176,25 @@ int drawingCommand(VyrWindow *window, int16_t command) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc) return 0;
     syncViewTransform(doc);
+    const DrawingChartHooks &chart = drawingChartHooks();
+    const DrawingFileHooks &files = drawingFileHooks();
     switch (command) {
     // The window and everything in it may be gone after Close.
     case cmdClose: vyrWinDelete(window); return 1;
     // An untitled drawing is never written under its title into the current folder.
-    case cmdSave: saveDrawingCmd(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0); break;
-    case cmdSaveAs: saveDrawingCmd(doc, "", 1, 0); break;
-    case cmdSaveStyleSheet: saveDrawingCmd(doc, "", 1, 1); break;
-    case cmdImport: insertPictureCmd(doc); break;  // a drawing imports a picture
-    case cmdExport: exportDrawingCmd(doc); break;
-    case cmdPrint: printDrawingCmd(doc, 0); break;
+    case cmdSave: saveDrawing(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0); break;
+    case cmdSaveAs: saveDrawing(doc, "", 1, 0); break;
+    case cmdSaveStyleSheet: saveDrawing(doc, "", 1, 1); break;
+    case cmdImport: callHook(files.insertPicture, doc); break;  // a drawing imports a picture
+    case cmdExport: callHook(files.exportPicture, doc); break;
+    case cmdPrint: callHook(files.print, doc, int16_t{0}, nullptr); break;
     case cmdRunCommandFile: runCommandFileCmd(window); break;
     case cmdOptions: drawingInfoDialog(doc); break;
     case cmdCut: copySelection(doc, 1); break;
     case cmdCopy: copySelection(doc, 0); break;
     case cmdPaste:
         if (objectClipboardCount() > 0) pasteCmd(doc);
-        else pasteFromSystemClipboard(doc);
+        else callHook(files.pasteFromSystem, doc);
         break;
     case cmdDelete:
         deleteSelection(doc);
@@ -229,22 +234,22 @@ int drawingCommand(VyrWindow *window, int16_t command) {
     case cmdCombine: combineSelection(doc); break;
     case cmdSplit: splitSelection(doc); break;
     case cmdSmooth: smoothSelection(doc); break;
-    case cmdChartFromStyleSheet: chartFromStyleSheetCmd(window); break;
-    case cmdRedrawChart: startChartThreadCmd(window); break;
-    case cmdLineChart: lineChartCmd(window); break;
-    case cmdBarChart: barChartCmd(window); break;
-    case cmdPieChart: pieChartCmd(window); break;
-    case cmdTableChart: tableChartCmd(window); break;
-    case cmdLine3dChart: line3dChartCmd(window); break;
-    case cmdSurfaceChart: surfaceChartCmd(window); break;
-    case cmdProfileChart: profileChartCmd(window); break;
-    case cmdSpecialChart: specialChartCmd(window); break;
-    case cmdPolarChart: polarChartCmd(window); break;
-    case cmdIsoLineChart: isoLineChartCmd(window); break;
-    case cmdChartTitles: editChartTitles(window, kElementTitleFirst); break;
-    case cmdLettering: letteringDialog(window); break;
-    case cmdChartSpec: chartSpecDialog(window); break;
-    case cmdView3d: view3dDialog(window); break;
+    case cmdChartFromStyleSheet: callHook(chart.chartFromStyleSheet, window); break;
+    case cmdRedrawChart: callHook(chart.redraw, window); break;
+    case cmdLineChart: callHook(chart.line, window); break;
+    case cmdBarChart: callHook(chart.bar, window); break;
+    case cmdPieChart: callHook(chart.pie, window); break;
+    case cmdTableChart: callHook(chart.table, window); break;
+    case cmdLine3dChart: callHook(chart.line3d, window); break;
+    case cmdSurfaceChart: callHook(chart.surface, window); break;
+    case cmdProfileChart: callHook(chart.profile, window); break;
+    case cmdSpecialChart: callHook(chart.special, window); break;
+    case cmdPolarChart: callHook(chart.polar, window); break;
+    case cmdIsoLineChart: callHook(chart.isoLines, window); break;
+    case cmdChartTitles: callHook(chart.titles, window, int16_t{kElementTitleFirst}); break;
+    case cmdLettering: callHook(chart.lettering, window); break;
+    case cmdChartSpec: callHook(chart.specification, window); break;
+    case cmdView3d: callHook(chart.view3d, window); break;
     default: return 0;
     }
     return 1;
@@ -304,7 +309,7 @@ int drawingCloseQuery(VyrWindow *window) {
     const int answer = vyrAlert(kAlertSaveChanges, 0, doc->fileName);
     // A save that fails (it said why) or is cancelled keeps the drawing:
     // asking again would never end when no one answers.
-    if (answer == 0) return saveDrawingCmd(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0) ? 1 : 0;
+    if (answer == 0) return saveDrawing(doc, doc->fileName, doc->hasFileName ? 0 : 1, 0) ? 1 : 0;
     if (answer == 1) return 1;
     // Cancel, Escape, and an alert that cannot be shown keep the drawing.
     return 0;
@@ -358,9 +363,9 @@ void objectClipboardRender(int16_t operation, const char *formatName) {
     switch (operation) {
     case 1: clearObjectClipboard(); break;
     case 2:
-        if (!formatName || std::strcmp(formatName, kGraphicClipboardFormat) == 0) renderClipboardObjects();
+        if (!formatName || std::strcmp(formatName, kGraphicClipboardFormat) == 0) callHook(drawingFileHooks().renderClipboard);
         break;
-    case 3: renderClipboardObjects(); break;
+    case 3: callHook(drawingFileHooks().renderClipboard); break;
     case 4:
         if (objectClipboardCount() > kObjectClipboardAskAbove && vyrAlertIdArrow(kAlertKeepClipboardObjects) == 1) {
             clearObjectClipboard();

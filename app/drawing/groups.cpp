@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/chart/chartdrawing.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/selection.h"
@@ -239,7 +240,8 @@ void ungroupSelection(DrawingDoc *doc) {
     forEachLive(list, n, [&](GraphicObject *g) {
         if (stopped || g->type != kObjGroup || !isObjectSelectedDirect(g)) return;
         if (isChartGroup(g) && groupElementId(g) != kElementChart) {
-            const int16_t answer = confirmChartDetach(doc->window, groupElementId(g), groupSubId(g), cmdUngroup);
+            const int16_t answer =
+                callHook(drawingChartHooks().confirmDetach, doc->window, groupElementId(g), groupSubId(g), cmdUngroup);
             if (answer == 0) {
                 stopped = 1;
                 return;
@@ -319,7 +321,7 @@ void removeChartGroupsOfWindow(VyrWindow *window, int16_t repaint) {
 
 int16_t chartElementEditSlot(DrawingDoc *doc, GraphicObject *group, int16_t, int16_t) {
     if (!doc || !group || !isChartGroup(group)) return 0;
-    return editChartObject(doc->window, groupElementId(group), groupSubId(group));
+    return callHook(drawingChartHooks().editElement, doc->window, groupElementId(group), groupSubId(group));
 }
 
 void refreshSelectedGroupBounds(ObjectList *list) {

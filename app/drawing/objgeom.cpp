@@ -6,11 +6,13 @@
 
 #include "app/chart/chartdrawing.h"
 #include "app/drawing/drawcoord.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/rotatemode.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrfont.h"
 #include "layer/core/vyrwingeom.h"
 #include "layer/graphics/vyrgeom.h"
 #include "layer/graphics/vyrtext.h"
@@ -174,6 +176,35 @@ void markerBounds(DrawingDoc *, GraphicObject *o) {
     o->bounds = VyrRect{clamp16(o->anchorX - size / 2), clamp16(o->anchorY - size / 2), size, size};
 }
 
+namespace {
+constexpr double kPageUnitsPerPoint = 600.0 * 2.54 / 72.0;
+}  // namespace
+
+void measureTextUnits(int16_t face, int16_t size, const char *text, int32_t *width, int32_t *firstLeft,
+                      int32_t *lastGap, int32_t metrics[4]) {
+    const int16_t font = vyrFontResolve(face);
+    const double scale = size / 96.0 * kPageUnitsPerPoint;
+    int16_t m[5] = {52, 20, 96, 20, 0};  // a plain face's proportions when no font can be measured
+    const bool haveFont = vyrFontCachedMetrics(font, m) != 0;
+    double advance = 0.0;
+    int16_t first = 0, gap = 0;
+    bool any = false;
+    for (const char *p = text ? text : ""; *p; ++p) {
+        if ((*p == '^' || *p == '_') && p[1]) continue;
+        int16_t box[3] = {48, 0, 0};  // half the em of the 96-point measure
+        if (haveFont) vyrFontCachedChar(font, static_cast<uint8_t>(*p), box);
+        advance += box[0];
+        if (!any) first = box[1];
+        gap = box[2];
+        any = true;
+    }
+    auto units = [scale](double v) { return static_cast<int32_t>(vyrRound(v * scale)); };
+    if (width) *width = units(advance);
+    if (firstLeft) *firstLeft = units(first);
+    if (lastGap) *lastGap = units(gap);
+    for (int i = 0; i < 4; ++i) metrics[i] = units(m[i]);
+}
+
 void updateObjectBounds(DrawingDoc *doc, GraphicObject *o) {
     const GraphicClass *c = classOf(o);
     if (c && c->bounds) c->bounds(doc, o);
@@ -193,7 +224,7 @@ void groupMove(DrawingDoc *doc, GraphicObject *o, int16_t dx, int16_t dy) {
         auto *parent = static_cast<const GraphicObject *>(objListHandleRecord(doc->objects, o->groupId));
         if (parent && isChartGroup(parent)) return;
     }
-    moveChartElement(doc, groupElementId(o), dx, dy);
+    callHook(drawingChartHooks().moveElement, doc, groupElementId(o), dx, dy);
 }
 
 int16_t scaleCoord(int16_t p, int16_t origin, double factor) {

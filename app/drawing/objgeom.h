@@ -17,6 +17,13 @@ struct ScaleRecord {
 
 void initGeometrySlots(GraphicClass *classes);
 
+// A (marked-up) text of a font and size in page units, from the layer's font
+// metrics, which any thread may read: the advance width, the first
+// character's left edge and the last one's right gap (either may be null),
+// and lower-case ascent and descent, maximum ascent and descent.
+void measureTextUnits(int16_t face, int16_t size, const char *text, int32_t *width, int32_t *firstLeft,
+                      int32_t *lastGap, int32_t metrics[4]);
+
 // Bounds slots.
 void boxBounds(DrawingDoc *doc, GraphicObject *o);
 void arcBounds(DrawingDoc *doc, GraphicObject *o);

@@ -8,6 +8,7 @@
 
 #include "app/chart/chartdrawing.h"
 #include "app/drawing/distortmode.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
@@ -262,7 +263,7 @@ int showDataReadout(VyrWindow *window, const VyrMouseEvent *m) {
     positionToWorld(doc->screenVgc, px, py, &x, &y);
     y = doc->page.h / 600.0 - y;  // upwards from the page's bottom edge, as charts count
     ChartReadout r;
-    if (!chartReadoutAt(doc->chart, x, y, &r)) return 0;
+    if (!callHook(drawingChartHooks().readoutAt, doc->chart, x, y, &r)) return 0;
     vyrMouseShape(kPointerCross);
     char text[kReadoutMax];
     std::snprintf(text, sizeof text, "x=%#.6g  %s=%#.6g", r.x, r.depth ? "z" : "y", r.y);

@@ -1,10 +1,11 @@
 #pragma once
-// What the drawing window calls of the drawing files, the drawing clipboard
-// and the picture import: the one header through which the drawing module
-// reaches this folder. Reading and saving are drawfile.cpp's, export and
-// printing exportdlg.cpp's and exportdrv.cpp's. Picture insertion
-// (insertpicture.cpp) and the system clipboard (drawclip.cpp) are stand-ins
-// that keep their contract and say that they are not available yet.
+// What the drawing window asks of the drawing files, the drawing clipboard
+// and the picture import; the drawing reaches them through its hook table
+// (app/drawing/drawhooks.h), which fileHooksForDrawings fills. Reading and
+// saving are drawfile.cpp's, export and printing exportdlg.cpp's and
+// exportdrv.cpp's. Picture insertion (insertpicture.cpp) and the system
+// clipboard (drawclip.cpp) are stand-ins that keep their contract and say
+// that they are not available yet.
 #include <cstdint>
 
 #include "layer/core/vyrfiletype.h"
@@ -12,6 +13,7 @@
 
 struct VyrWindow;
 struct DrawingDoc;
+struct DrawingFileHooks;
 
 int saveDrawingCmd(DrawingDoc *drawing, const char *fileName, int16_t askForName, int16_t styleSheet);
 // pdfFile, when given, is where the page goes instead of a printer.
@@ -23,3 +25,6 @@ void insertPictureCmd(DrawingDoc *doc);
 void exportDrawingCmd(DrawingDoc *doc);
 void pasteFromSystemClipboard(DrawingDoc *doc);
 void renderClipboardObjects();
+// The functions above as the drawing window reaches them, through the table
+// the composition root installs (setDrawingFileHooks).
+DrawingFileHooks fileHooksForDrawings();

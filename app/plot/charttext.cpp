@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/drawing/objgeom.h"
 #include "app/plot/plothelp.h"
 #include "app/plot/scenewrite.h"
 #include "layer/core/vyrmem.h"
@@ -14,7 +15,6 @@
 ChartFont chartTextFont;
 
 namespace {
-constexpr double kPageUnitsPerPoint = 600.0 * 2.54 / 72.0;
 constexpr int kRunSource = 127;
 
 int16_t boundedDecimals(int16_t d) { return d < 0 ? 0 : d > kChartMaxDecimals ? kChartMaxDecimals : d; }
@@ -28,31 +28,6 @@ void unrotatedExtent(const char *text, double *w, double *h, double *descent) {
     *descent = m[3];
 }
 }  // namespace
-
-void measureTextUnits(int16_t face, int16_t size, const char *text, int32_t *width, int32_t *firstLeft,
-                      int32_t *lastGap, int32_t metrics[4]) {
-    const int16_t font = vyrFontResolve(face);
-    const double scale = size / 96.0 * kPageUnitsPerPoint;
-    int16_t m[5] = {52, 20, 96, 20, 0};  // a plain face's proportions when no font can be measured
-    const bool haveFont = vyrFontCachedMetrics(font, m) != 0;
-    double advance = 0.0;
-    int16_t first = 0, gap = 0;
-    bool any = false;
-    for (const char *p = text ? text : ""; *p; ++p) {
-        if ((*p == '^' || *p == '_') && p[1]) continue;
-        int16_t box[3] = {48, 0, 0};  // half the em of the 96-point measure
-        if (haveFont) vyrFontCachedChar(font, static_cast<uint8_t>(*p), box);
-        advance += box[0];
-        if (!any) first = box[1];
-        gap = box[2];
-        any = true;
-    }
-    auto units = [scale](double v) { return static_cast<int32_t>(vyrRound(v * scale)); };
-    if (width) *width = units(advance);
-    if (firstLeft) *firstLeft = units(first);
-    if (lastGap) *lastGap = units(gap);
-    for (int i = 0; i < 4; ++i) metrics[i] = units(m[i]);
-}
 
 void setChartFont(ChartDef *chart, int16_t face, int16_t size, int16_t angle) {
     (void)chart;

@@ -20,12 +20,6 @@ struct ChartFont {
 extern ChartFont chartTextFont;
 
 void setChartFont(ChartDef *chart, int16_t face, int16_t size, int16_t angle);
-// A (marked-up) text of a font and size in page units, from the layer's font
-// metrics, which any thread may read: the advance width, the first
-// character's left edge and the last one's right gap (either may be null),
-// and lower-case ascent and descent, maximum ascent and descent.
-void measureTextUnits(int16_t face, int16_t size, const char *text, int32_t *width, int32_t *firstLeft,
-                      int32_t *lastGap, int32_t metrics[4]);
 // Extent of a (marked-up) text in the chart font, rotated by its angle, in
 // centimetres; any out argument may be null.
 void chartTextMetrics(const ChartDef *chart, double *width, double *height, double *descent, const char *text);

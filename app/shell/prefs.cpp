@@ -89,7 +89,9 @@ int16_t titlesForPages(ChartTitleSetting *t1, ChartTitleSetting *t2, ChartTitleS
 }  // namespace
 // ---- end of the sub-dialogs.
 
-PrefsSubDialogs prefsSubDialogs;
+// The drawing's and the chart core's dialogs until a test puts its own in.
+PrefsSubDialogs prefsSubDialogs{textAttributesForPages, pageFormatDialog, colourForPages,
+                                markerForPages,         patternForPages,  titlesForPages};
 
 void resetPrefsSubDialogs() {
     prefsSubDialogs = PrefsSubDialogs{textAttributesForPages, pageFormatDialog, colourForPages,
@@ -97,9 +99,6 @@ void resetPrefsSubDialogs() {
 }
 
 namespace {
-struct ResetAtStart {
-    ResetAtStart() { resetPrefsSubDialogs(); }
-} g_resetAtStart;
 
 constexpr double kScreenWidthMin = 10, kScreenWidthMax = 100;
 constexpr int16_t kClipResolutionMin = 70, kClipResolutionMax = 5000;

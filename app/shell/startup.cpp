@@ -16,8 +16,6 @@
 #include "layer/core/vyrfiletype.h"
 #include "layer/graphics/vyrvgc.h"
 #include "app/chart/chartdef.h"
-#include "app/chart/chartdrawing.h"
-#include "app/plot/chartscene.h"
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
 #include "app/chart/chartstyle.h"
@@ -75,6 +73,14 @@ constexpr CommandHelp kCommandHelp[] = {
     {137, 11615}, {138, 11616},
 };
 
+// The first document, when the command line opened none.
+void ensureFirstDocument() {
+    if (vyrWinCount(1, -1, 1) != 0) return;
+    if (appSettings.startupDocument) openTableDocument("", 1);
+    else openDrawing("", 0, 1, 1);
+}
+}  // namespace
+
 // What drawings read of the settings, at the moment they read it.
 void drawingPreferencesFromSettings(DrawingPreferences *out) {
     const AppSettings &a = appSettings;
@@ -91,14 +97,6 @@ void drawingPreferencesFromSettings(DrawingPreferences *out) {
     out->returnToSelectTool = a.toolReturn;
     out->editQuestion = a.editQuestion;
 }
-
-// The first document, when the command line opened none.
-void ensureFirstDocument() {
-    if (vyrWinCount(1, -1, 1) != 0) return;
-    if (appSettings.startupDocument) openTableDocument("", 1);
-    else openDrawing("", 0, 1, 1);
-}
-}  // namespace
 
 // What new chart definitions take of the settings.
 void chartDefaultsFromSettings(ChartDefaults *out) {
@@ -230,13 +228,9 @@ int zelkMain(int argc, char **argv) {
     vyrAppStartHook();
     setDefaultSettings();
     vyrDevSetParam(0, 1, 80);
-    setDrawingPreferencesSource(drawingPreferencesFromSettings);
     if (!init_graf()) vyrDebug("init_graf failed");
     initTableClipboard();
     loadPalette();
-    enableSceneRecording();
-    setChartDefaultsSource(chartDefaultsFromSettings);
-    installChartDrawingServices();
     readConfigFile();
     applyDrawingTextDefaults();
     g_commandFilesRun = 0;

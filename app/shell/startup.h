@@ -6,6 +6,7 @@
 struct VyrWindow;
 struct VyrVgc;
 struct ChartDefaults;
+struct DrawingPreferences;
 
 constexpr int kStartDirectoryMax = 256;
 
@@ -17,6 +18,8 @@ int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2)
 VyrVgc *deskGraphicsContext();
 // The settings' chart values as every new chart definition takes them.
 void chartDefaultsFromSettings(ChartDefaults *out);
+// What drawings read of the settings, at the moment they read it.
+void drawingPreferencesFromSettings(DrawingPreferences *out);
 
 // The whole run of the program; main returns what it returns.
 int zelkMain(int argc, char **argv);

@@ -7,6 +7,7 @@
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
@@ -39,8 +40,10 @@ protected:
         def.elementOffsets.resize(4);
         def.elementEntries.resize(4);
         doc.chart = &def;
+        setDrawingChartHooks(chartHooksForDrawings());
     }
     void TearDown() override {
+        setDrawingChartHooks({});
         doc.chart = nullptr;
         DocTest::TearDown();
     }

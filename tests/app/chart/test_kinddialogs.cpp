@@ -385,6 +385,7 @@ protected:
     void SetUp() override {
         DrawingWindow::SetUp();
         installChartDrawingServices();
+        installRenderers2d();
         enableSceneRecording();
         resetChartKindSettings();
         setChartCommandHook(chartCommand);

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/chart/chartdrawing.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/drawwin.h"
 #include "app/drawing/graphic.h"
+#include "app/files/drawfile_services.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_window.h"
 #include "tests/support/boxes.h"
@@ -26,6 +29,12 @@ inline std::deque<int> &answers() {
     return a;
 }
 inline int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
+// The hooks by which the program's drawing windows reach the chart core and
+// the drawing files above them, as its composition root installs them.
+inline void installDrawingHooks() {
+    setDrawingChartHooks(chartHooksForDrawings());
+    setDrawingFileHooks(fileHooksForDrawings());
+}
 
 class DrawingWindow : public testsupport::LayerTest {
 protected:
@@ -40,6 +49,7 @@ protected:
         };
         initGraphicClasses();
         initGraphicDefaults();
+        installDrawingHooks();
         desk_ = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
         ASSERT_NE(desk_, nullptr);
         window_ = openDrawing("", 0, 1, 1);
@@ -60,6 +70,8 @@ protected:
         }
         if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
         pfProcessEvents();
+        setDrawingChartHooks({});
+        setDrawingFileHooks({});
         testsupport::boxAnswerBy() = nullptr;
         LayerTest::TearDown();
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/chart/chartdrawing.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objgeom.h"
@@ -224,6 +225,11 @@ TEST_F(Groups, UngroupDissolvesOneLevelOfTheSelectedGroups) {
 }
 
 TEST_F(Groups, UngroupingAChartPartAsksAndDetachesTheWholeChart) {
+    // The question is the chart core's, asked through the program's hooks.
+    setDrawingChartHooks(chartHooksForDrawings());
+    struct ResetHooks {
+        ~ResetHooks() { setDrawingChartHooks({}); }
+    } resetHooks;
     doc.chart = allocChartDef();
     ASSERT_NE(doc.chart, nullptr);
     ASSERT_NE(doc.chart->kind, 0);

@@ -21,6 +21,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/pageformat.h"
 #include "app/files/drawfile.h"
+#include "app/render2d/renderers2d.h"
 #include "app/render2d/xychart.h"
 #include "app/chart/chartthread.h"
 #include "app/plot/chartscene.h"
@@ -121,6 +122,7 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
 
     // Without its worksheet, the chart is drawn again from its record alone.
     installChartDrawingServices();
+    installRenderers2d();
     enableSceneRecording();
     const int32_t before = live(chart);
     startChartThread(chart->window);

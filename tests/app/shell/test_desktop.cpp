@@ -11,6 +11,7 @@
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/shell/desktop.h"
+#include "app/shell/hooks.h"
 #include "app/shell/filedlg.h"
 #include "app/shell/settings.h"
 #include "app/worksheet/import.h"
@@ -76,6 +77,8 @@ protected:
         g_asked = Asked{};
         g_confirm = true;
         ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
+        // Drawings opened from the desk read their files through the program's hooks.
+        installApplicationHooks();
         setDesktopFileDialog(scriptedDialog);
         dir_ = testpaths::scratchDir();
         saved_ = commandDirectories;

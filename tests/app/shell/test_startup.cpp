@@ -8,14 +8,20 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawhooks.h"
+#include "app/plot/chartscene.h"
 #include "app/shell/config.h"
+#include "app/shell/hooks.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
@@ -335,4 +341,41 @@ TEST(ChartDefaultsFromSettings, SeriesLinesKeepTheirWidthAndType) {
     EXPECT_EQ(chart->seriesLineStyle[3][3], 24) << "line width";
     setChartDefaultsSource(nullptr);
     appSettings = saved;
+}
+
+// Every entry of the tables by which a lower module reaches a higher one is
+// filled by the composition root alone, with no window open: an entry left
+// empty would make its menu command or event do nothing and say nothing.
+TEST(CompositionRoot, FillsEveryDrawingHookAndTheRendererTableBeforeAnyWindow) {
+    setDrawingChartHooks({});
+    setDrawingFileHooks({});
+    setChartRenderers({});
+    chartScene.recording = 0;
+    ASSERT_EQ(vyrWinCount(1, -1, 1), 0);
+    installApplicationHooks();
+    const DrawingChartHooks &c = drawingChartHooks();
+    const std::pair<const char *, bool> chartEntries[] = {
+        {"chart from style sheet", c.chartFromStyleSheet != nullptr}, {"redraw", c.redraw != nullptr},
+        {"line", c.line != nullptr}, {"bar", c.bar != nullptr}, {"pie", c.pie != nullptr},
+        {"table", c.table != nullptr}, {"3D lines", c.line3d != nullptr}, {"surface", c.surface != nullptr},
+        {"profile", c.profile != nullptr}, {"special", c.special != nullptr}, {"polar", c.polar != nullptr},
+        {"iso-lines", c.isoLines != nullptr}, {"lettering", c.lettering != nullptr},
+        {"specification", c.specification != nullptr}, {"3D view", c.view3d != nullptr},
+        {"detach question", c.confirmDetach != nullptr}, {"titles", c.titles != nullptr},
+        {"thread events", c.windowMessage != nullptr}, {"element editor", c.editElement != nullptr},
+        {"group move", c.moveElement != nullptr}, {"read-out", c.readoutAt != nullptr},
+        {"release", c.release != nullptr},
+    };
+    for (const auto &[what, set] : chartEntries) EXPECT_TRUE(set) << what;
+    const DrawingFileHooks &f = drawingFileHooks();
+    const std::pair<const char *, bool> fileEntries[] = {
+        {"save", f.save != nullptr},           {"print", f.print != nullptr},
+        {"read", f.read != nullptr},           {"import", f.importPicture != nullptr},
+        {"insert", f.insertPicture != nullptr}, {"export", f.exportPicture != nullptr},
+        {"paste", f.pasteFromSystem != nullptr}, {"render clipboard", f.renderClipboard != nullptr},
+    };
+    for (const auto &[what, set] : fileEntries) EXPECT_TRUE(set) << what;
+    EXPECT_NE(chartRenderers().drawXyChart, nullptr) << "the chart thread's XY renderer";
+    EXPECT_NE(chartRenderers().nonlinFitWindowMessage, nullptr) << "the fit's progress events";
+    EXPECT_EQ(chartScene.recording, 1);
 }

@@ -217,8 +217,8 @@ int16_t chartReadoutAt(const ChartDef *c, double x, double y, ChartReadout *out)
     const bool shown =
         (kind == kKindLine && sub != kLineStackedAreas && sub != kLineRibbons && sub != kLineThinRibbons) ||
         (kind == kKindBar && ((sub >= kBarFlat && sub <= kBarFlatAlike) || sub == kBarFloating) && plain) ||
-        (kind == kKindSpecial && sub >= kSpecialBubble && sub <= kSpecialVectorsFromEnd &&
-         (plain || sub == kSpecialBubble || sub > kSpecialBoxPlotPairs)) ||
+        (kind == kKindSpecial && sub >= kSpecialBubble && sub <= kSpecialVectorLines &&
+         (plain || sub == kSpecialBubble || sub > kSpecialMeanDeviation)) ||
         kind == kKindIsoLines;
     if (!shown) return 0;
     const ChartAxis &h = c->axis(c->axis(kAxisX).scaleMode ? kAxisX : kAxisX2);

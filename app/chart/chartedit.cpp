@@ -71,13 +71,13 @@ SeriesDialog seriesDialogFor(int16_t k, int16_t s, int16_t n) {
             return among(s, {kPieFlat, kPieTilted, kPieFlatOffset, kPieTiltedOffset}) ? D::Pattern : D::Colour;
         case kKindSurface: return s > kSurfaceLastMatrix ? D::Marker : D::Colour;
         case kKindSpecial:
-            return among(s, {kSpecialRadarLines, kSpecialBoxStats, kSpecialBoxPlotPairs, kSpecialVectorsFromEnd,
+            return among(s, {kSpecialRadarLines, kSpecialNotchedBoxPlot, kSpecialMeanDeviation, kSpecialVectorLines,
                              kSpecialTriangle})
                        ? D::Marker
                    : s == kSpecialBubble  ? D::Pattern
-                   : s == kSpecialVectors ? D::LineStyle
+                   : s == kSpecialVectorArrows ? D::LineStyle
                                           : D::Colour;
-        case kKindProfile: return among(s, {kProfileLines, kProfileDepthLines}) ? D::Marker : D::Pattern;
+        case kKindProfile: return among(s, {kProfileLines, kProfileSteps}) ? D::Marker : D::Pattern;
         case kKindLine3d:
             return among(s, {kLine3dLines, kLine3dSteps})    ? D::Marker
                    : among(s, {kLine3dFilled, kLine3dFilledSteps}) ? D::Pattern

@@ -678,7 +678,7 @@ public:
             if (isSpecial(c.kind, c.subkind, kSpecialRadarLines)) {
                 for (int16_t &v : c.seriesLineStyle[1]) v = 0;
                 c.optionBitsA = 1;
-            } else if (isSpecial(c.kind, c.subkind, kSpecialRadarPoints) || isBubble(c.kind, c.subkind)) {
+            } else if (isSpecial(c.kind, c.subkind, kSpecialRadarFilled) || isBubble(c.kind, c.subkind)) {
                 --c.subkind;
             }
         }

@@ -157,7 +157,7 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
                 case kBarPrisms: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{0}, int16_t{1});
                 case kBarPrismsFromBase:
                 case kBarFloatingPrisms: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{1});
-                case kBarStackedBoxes: return call(r.drawColumnStatsChart, c, int16_t{2}, int16_t{0});
+                case kBarStackedPrisms: return call(r.drawColumnStatsChart, c, int16_t{2}, int16_t{0});
                 case kBarDepthColumns: return call(r.drawColumnDepthChart, int16_t{0}, c);
                 case kBarFloating: return call(r.drawXyBarChart, c, int16_t{0}, int16_t{1}, int16_t{0});
                 default: return 0;
@@ -182,20 +182,20 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
                     c->optionBitsA = 1;
                     modes(0, -1);
                     return call(r.drawRadarChart, c);
-                case kSpecialRadarPoints:
+                case kSpecialRadarFilled:
                     c->optionBitsA = 0;
                     modes(1, -1);
                     return call(r.drawRadarChart, c);
                 case kSpecialBubble: return call(r.drawBubbleChart, c);
                 case kSpecialBoxPlot: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{0});
-                case kSpecialBoxStats: return call(r.drawColumnStatsChart, c, int16_t{4}, int16_t{0});
-                case kSpecialBoxPlotPairs: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{1});
-                case kSpecialVectors:
-                case kSpecialVectorsFromEnd:
+                case kSpecialNotchedBoxPlot: return call(r.drawColumnStatsChart, c, int16_t{4}, int16_t{0});
+                case kSpecialMeanDeviation: return call(r.drawColumnStatsChart, c, int16_t{3}, int16_t{1});
+                case kSpecialVectorArrows:
+                case kSpecialVectorLines:
                     c->xyVariant = 0;
                     c->curveOption = 0;
                     c->pointsOnly = 0;
-                    c->optionBitsA = s == kSpecialVectorsFromEnd ? 1 : 0;
+                    c->optionBitsA = s == kSpecialVectorLines ? 1 : 0;
                     c->nonlinearFit = 0;
                     c->curveOrder = 0;
                     return call(r.drawXyChart, c, int16_t{0});
@@ -206,9 +206,9 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
         case kKindProfile:
             switch (s) {
                 case kProfileLines: modes(0, 1); return call(r.drawProfileChart, c, int16_t{0});
-                case kProfilePoints: modes(1, -1); return call(r.drawProfileChart, c, int16_t{0});
-                case kProfileDepthLines: modes(0, -1); return call(r.drawProfileChart, c, int16_t{1});
-                case kProfileDepthPoints: modes(1, -1); return call(r.drawProfileChart, c, int16_t{1});
+                case kProfileFilled: modes(1, -1); return call(r.drawProfileChart, c, int16_t{0});
+                case kProfileSteps: modes(0, -1); return call(r.drawProfileChart, c, int16_t{1});
+                case kProfileFilledSteps: modes(1, -1); return call(r.drawProfileChart, c, int16_t{1});
                 default: return 0;
             }
         case kKindLine3d:

@@ -150,7 +150,7 @@ void renewBar(VyrForm *f) {
         vyrObjSelect(f, 23, 1);
     }
     vyrObjEnable(f, 24, t == kBarDepthColumns ? 0 : 1);
-    enableCheck(f, kBarPercent, t == kBarStacked || t == kBarStackedBoxes);
+    enableCheck(f, kBarPercent, t == kBarStacked || t == kBarStackedPrisms);
     const bool threeD = t > kBarFlatAlike;
     vyrObjEnable(f, kBarSides, threeD);
     vyrObjEnable(f, 26, threeD);

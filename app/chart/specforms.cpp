@@ -259,7 +259,7 @@ int16_t xySpecForm(VyrWindow *window) {
         w.widthAllowed = k == kKindLine3d;
     } else if (k == kKindProfile) {
         w.curvesAllowed = s == kProfileLines;
-        w.sizeAllowed = (s == kProfileLines || s == kProfilePoints) && V == 1;
+        w.sizeAllowed = (s == kProfileLines || s == kProfileFilled) && V == 1;
         w.countAllowedA = 1;
         w.countAllowedB = P == 0;
         w.widthAllowed = 1;
@@ -472,7 +472,7 @@ int16_t barSpecForm(VyrWindow *window) {
     const int16_t depth[] = {7, 8, 6, -1}, inner[] = {13, 14, 12, -1}, size[] = {10, 11, 9, -1}, base[] = {17, 15, -1};
     vyrObjEnableList(f, depth, A || B);
     vyrObjEnableList(f, inner, prisms && chart->columnShape == 2);
-    vyrObjEnableList(f, size, k == kKindSpecial ? s == kSpecialBoxPlotPairs : s == kBarFlatAlike);
+    vyrObjEnableList(f, size, k == kKindSpecial ? s == kSpecialMeanDeviation : s == kBarFlatAlike);
     vyrObjEnableList(f, base, k != kKindSpecial && (s == kBarFlatFromBase || s == kBarPrismsFromBase));
     if (k == kKindBar) {
         vyrObjEnable(f, 16, !B);

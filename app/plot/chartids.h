@@ -39,7 +39,7 @@ constexpr int16_t kBarStacked = 3;
 constexpr int16_t kBarFlatAlike = 4;       // drawn as kBarFlat
 constexpr int16_t kBarPrisms = 5;
 constexpr int16_t kBarPrismsFromBase = 6;
-constexpr int16_t kBarStackedBoxes = 7;
+constexpr int16_t kBarStackedPrisms = 7;
 constexpr int16_t kBarDepthColumns = 8;
 constexpr int16_t kBarFloating = 9;
 constexpr int16_t kBarFloatingPrisms = 10;
@@ -66,21 +66,21 @@ constexpr int16_t kSurfacePointsDroppedErrors = 8;
 constexpr int16_t kSurfaceLastSubkind = 8;
 
 constexpr int16_t kSpecialRadarLines = 1;
-constexpr int16_t kSpecialRadarPoints = 2;
+constexpr int16_t kSpecialRadarFilled = 2;
 constexpr int16_t kSpecialBubble = 3;
 constexpr int16_t kSpecialBoxPlot = 4;
-constexpr int16_t kSpecialBoxStats = 5;
-constexpr int16_t kSpecialBoxPlotPairs = 6;
-constexpr int16_t kSpecialVectors = 7;
-constexpr int16_t kSpecialVectorsFromEnd = 8;
+constexpr int16_t kSpecialNotchedBoxPlot = 5;
+constexpr int16_t kSpecialMeanDeviation = 6;
+constexpr int16_t kSpecialVectorArrows = 7;
+constexpr int16_t kSpecialVectorLines = 8;
 constexpr int16_t kSpecialTriangle = 9;
 constexpr int16_t kSpecialRose = 10;
 
 constexpr int16_t kProfileLines = 1;
 constexpr int16_t kProfileUnused = 2;      // stored as kProfileLines
-constexpr int16_t kProfilePoints = 3;
-constexpr int16_t kProfileDepthLines = 4;
-constexpr int16_t kProfileDepthPoints = 5;
+constexpr int16_t kProfileFilled = 3;
+constexpr int16_t kProfileSteps = 4;
+constexpr int16_t kProfileFilledSteps = 5;
 
 // 3D lines draw as the line subkinds of the same numbers, in depth.
 constexpr int16_t kLine3dLines = 1;
@@ -109,15 +109,16 @@ constexpr int16_t kIsoFlat2 = 4;
 constexpr bool isKind(int16_t kind, int16_t subkind, int16_t k, int16_t s) { return kind == k && subkind == s; }
 constexpr bool isSpecial(int16_t kind, int16_t subkind, int16_t s) { return isKind(kind, subkind, kKindSpecial, s); }
 constexpr bool isVectorPlot(int16_t kind, int16_t subkind) {
-    return kind == kKindSpecial && (subkind == kSpecialVectors || subkind == kSpecialVectorsFromEnd);
+    return kind == kKindSpecial && (subkind == kSpecialVectorArrows || subkind == kSpecialVectorLines);
 }
 constexpr bool isRadar(int16_t kind, int16_t subkind) {
-    return kind == kKindSpecial && (subkind == kSpecialRadarLines || subkind == kSpecialRadarPoints);
+    return kind == kKindSpecial && (subkind == kSpecialRadarLines || subkind == kSpecialRadarFilled);
 }
 constexpr bool isBubble(int16_t kind, int16_t subkind) { return isSpecial(kind, subkind, kSpecialBubble); }
-// Special subkinds 4 to 6: box plots and column statistics.
+// Special subkinds 4 to 6: box plots and the mean-and-deviation chart, one
+// column per category.
 constexpr bool isBoxPlotKind(int16_t kind, int16_t subkind) {
-    return kind == kKindSpecial && subkind >= kSpecialBoxPlot && subkind <= kSpecialBoxPlotPairs;
+    return kind == kKindSpecial && subkind >= kSpecialBoxPlot && subkind <= kSpecialMeanDeviation;
 }
 constexpr bool isPolarKind(int16_t kind, int16_t subkind) {
     return kind == kKindPolar || isSpecial(kind, subkind, kSpecialRose);

@@ -83,7 +83,7 @@ int16_t sizeElementTables(ChartDef *chart) {
         want = 34;
     } else {
         want = (hasRowElements(chart->kind, chart->subkind) ? chart->data.rowCount : chart->data.columnCount) + 2;
-        if (isSpecial(chart->kind, chart->subkind, kSpecialBoxStats)) want += 2;
+        if (isSpecial(chart->kind, chart->subkind, kSpecialNotchedBoxPlot)) want += 2;
     }
     const int32_t old = chart->elementCount();
     const int32_t n = static_cast<int32_t>(want);

@@ -53,7 +53,7 @@ void axisUsageBits(int16_t kind, int16_t sub, uint8_t out[2]) {
             else if (sub == kBarPrisms || sub == kBarPrismsFromBase || sub == kBarDepthColumns ||
                      sub == kBarFloatingPrisms)
                 a |= kUsageBox3d;
-            else if (sub == kBarStackedBoxes) a |= kUsageLayoutGroup | kUsageOrderY | kUsageOrderX | kUsageBox3d;
+            else if (sub == kBarStackedPrisms) a |= kUsageLayoutGroup | kUsageOrderY | kUsageOrderX | kUsageBox3d;
             a &= static_cast<uint8_t>(~kUsageRescaleOnEntry);
             break;
         case kKindPie:
@@ -153,9 +153,10 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
             double &t = chart->axis(id).tickLength;
             if (t < 0.0) t = std::fabs(t) / 2.0;
         }
-    const bool wasBoxPlot = isSpecial(lk, ls, kSpecialBoxPlotPairs), isBoxPlot = isSpecial(k, s, kSpecialBoxPlotPairs);
-    if (wasBoxPlot && !isBoxPlot) chart->valueLabelStyle = 0;
-    if (!wasBoxPlot && isBoxPlot) chart->valueLabelStyle = 1;
+    const bool wasMeanDeviation = isSpecial(lk, ls, kSpecialMeanDeviation);
+    const bool isMeanDeviation = isSpecial(k, s, kSpecialMeanDeviation);
+    if (wasMeanDeviation && !isMeanDeviation) chart->valueLabelStyle = 0;
+    if (!wasMeanDeviation && isMeanDeviation) chart->valueLabelStyle = 1;
     if (polarNow != polarLast) {
         chart->axis(kAxisX).scaleMode = 0;
         *rescale = 1;
@@ -202,7 +203,7 @@ int16_t checkChartKindChange(ChartDef *chart, int16_t *rescale, int16_t *relayou
         if (lk == kKindSurface && box3dNow) setIntensity(chart, 0.0);
         else relayAxes(chart, {kAxisZ, kAxisY, kAxisX});
     }
-    if (lk == kKindProfile && k == kKindProfile && ls >= kProfileDepthLines && s <= kProfilePoints) chart->optionBitsB = 1;
+    if (lk == kKindProfile && k == kKindProfile && ls >= kProfileSteps && s <= kProfileFilled) chart->optionBitsB = 1;
     if (chart->rescaleRequest) *rescale = *relayout = 1;
     return 1;
 }

@@ -204,8 +204,8 @@ int16_t kindUsesHatch(int16_t kind, int16_t s) {
         case kKindLine: return s == kLineFilled || s == kLineFlatAreas || s == kLineFilledSteps || s == kLineBand;
         case kKindBar: return (s >= kBarFlat && s <= kBarFlatAlike) || s == kBarFloating;
         case kKindPie: return s == kPieFlat || s == kPieTilted || s == kPieFlatOffset || s == kPieTiltedOffset;
-        case kKindSpecial: return s >= kSpecialBubble && s <= kSpecialBoxStats;
-        case kKindProfile: return s == kProfilePoints || s == kProfileDepthPoints;
+        case kKindSpecial: return s >= kSpecialBubble && s <= kSpecialNotchedBoxPlot;
+        case kKindProfile: return s == kProfileFilled || s == kProfileFilledSteps;
         case kKindLine3d: return s == kLine3dFilled || s == kLine3dFilledSteps;
         case kKindIsoLines: return s == kIsoBoxed || s == kIsoFlat;
         default: return 0;

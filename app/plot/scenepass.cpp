@@ -45,7 +45,7 @@ bool isDrawnFlat(int32_t id) {
     return id >= kElementSeriesPartFirst && id <= kElementAxisTitleBase && !isSurfacePartElement(id);
 }
 bool excludedPart(const ChartDef *c, int32_t a) {
-    return isSpecial(c->kind, c->subkind, kSpecialBoxStats) && (a == kElementSeriesPartFirst || a == kElementSeriesPartFirst + 1);
+    return isSpecial(c->kind, c->subkind, kSpecialNotchedBoxPlot) && (a == kElementSeriesPartFirst || a == kElementSeriesPartFirst + 1);
 }
 
 // The kind's extents slot.

@@ -150,12 +150,12 @@ void freeForms(Dialog &d) {
 
 int16_t partnerOf(int16_t a) {
     switch (a) {
-        case 1: return 2;
-        case 2: return 1;
-        case 4: return 5;
-        case 5: return 4;
-        case 20: return 21;
-        case 21: return 20;
+        case kAxisX: return kAxisX2;
+        case kAxisX2: return kAxisX;
+        case kAxisY: return kAxisY2;
+        case kAxisY2: return kAxisY;
+        case kAxisZ: return kAxisZ2;
+        case kAxisZ2: return kAxisZ;
         default: return 0;
     }
 }

@@ -37,6 +37,8 @@ class ChartMove : public drawtest::DocTest {
 protected:
     void SetUp() override {
         DocTest::SetUp();
+        for (ChartAxis &a : def.axes)
+            for (ChartOffset &o : a.anchors) o = ChartOffset{};
         def.elementOffsets.resize(4);
         def.elementEntries.resize(4);
         doc.chart = &def;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@
 #include "app/render2d/xychart.h"
 #include "app/chart/chartthread.h"
 #include "app/plot/chartscene.h"
+#include "app/plot/chartids.h"
+#include "app/worksheet/tabledoc.h"
+#include "app/worksheet/tableedit.h"
 #include "platform/pf_print.h"
 #include "tests/app/chart/chartwin_fixture.h"
 #include "tests/app/files/drawfile_chunks.h"
@@ -295,6 +299,73 @@ TEST_F(DrawingMacro, OpeningAndSavingSendTheDisplayOnlyTheProgressForms) {
     ASSERT_GE(saving, 0);
     EXPECT_LE(reading, 450);
     EXPECT_LE(saving, 450);
+}
+
+// Every kind the program draws keeps its page, picture and chart record byte
+// for byte when it is saved, opened and saved again, and its record alone
+// draws it again as the same objects. The window's place and the preview, a
+// rendering scaled to the objects' bounds, are not compared.
+TEST_F(DrawingMacro, EveryDrawnKindKeepsItsBytesThroughOpeningAndRedrawing) {
+    installChartDrawingServices();
+    installRenderers2d();
+    enableSceneRecording();
+    sheet_ = newTableDocument(0x20, 2, 2);
+    ASSERT_NE(sheet_, nullptr);
+    TableDoc *t = tableDocOf(sheet_);
+    for (int32_t c = 1; c <= 4; ++c) {
+        setCell(sheet_, 0, c, ("Series " + std::to_string(c)).c_str(), 0);
+        for (int32_t l = 1; l <= 12; ++l) setCell(sheet_, l, c, std::to_string(l * c % 7 + l).c_str(), 0);
+    }
+    struct Case {
+        int16_t kind, subkind;
+        const char *roles;  // of the columns from 1 on
+    } cases[] = {
+        {kKindLine, kLineLines, "XYY"},           {kKindLine, kLineFilled, "XYY"},
+        {kKindLine, kLineSteps, "XYY"},           {kKindLine, kLineFilledSteps, "XYY"},
+        {kKindLine3d, kLine3dLines, "XYY"},       {kKindLine3d, kLine3dFilled, "XYY"},
+        {kKindLine3d, kLine3dSteps, "XYY"},       {kKindLine3d, kLine3dFilledSteps, "XYY"},
+        {kKindSpecial, kSpecialVectorArrows, "XYXY"}, {kKindSpecial, kSpecialVectorLines, "XYXY"},
+    };
+    const std::string dir = testpaths::scratchDir();
+    // The chunks in which two files differ, the window's place and the preview aside.
+    auto differences = [](const std::string &a, const std::string &b) {
+        const auto x = drawfiletest::chunksOf(testpaths::readFile(a)), y = drawfiletest::chunksOf(testpaths::readFile(b));
+        if (x.empty() || x.size() != y.size()) return std::string("the chunk count");
+        std::string out;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].id != y[i].id ||
+                (x[i].id != kChunkWindow && x[i].id != kChunkPreview && x[i].payload != y[i].payload))
+                out += " " + std::to_string(x[i].id);
+        return out;
+    };
+    for (const Case &k : cases) {
+        const std::string name = dir + "/k" + std::to_string(k.kind) + "_" + std::to_string(k.subkind);
+        const int32_t columns = static_cast<int32_t>(std::strlen(k.roles));
+        for (int32_t c = 1; c <= columns; ++c) setColumnRoleFields(t, c, 1, k.roles[c - 1] == 'X' ? kRoleX : kRoleY, 0);
+        setTableSelection(sheet_, 1, 1, 12, columns, -1, 1, 1, 1);
+        // The drawing window as the chart commands open one, its chart new.
+        VyrWindow *w = window_;
+        DrawingDoc *d = doc_;
+        if (d->chart) callHook(drawingChartHooks().release, d->chart);
+        d->chart = allocChartDef();
+        initSeriesStyles(d->chart);
+        d->chart->ownerWindow = w;
+        d->chart->kind = k.kind;
+        d->chart->subkind = k.subkind;
+        ASSERT_EQ(buildDataMatrix(sheet_, d->chart, 0), 1) << name;
+        startChartThread(w);
+        ASSERT_TRUE(waitIdle()) << name;
+        ASSERT_GT(live(d), 10) << name << ": the chart was drawn";
+        ASSERT_EQ(saveDrawingCmd(d, (name + "a.zgf").c_str(), 0, 1), 1) << name;
+        DrawingDoc *back = open(name + "a.zgf");
+        ASSERT_NE(back, nullptr) << name;
+        ASSERT_EQ(saveDrawingCmd(back, (name + "b.zgf").c_str(), 0, 1), 1) << name;
+        EXPECT_EQ(differences(name + "a.zgf", name + "b.zgf"), "") << name << ": saved after opening";
+        startChartThread(back->window);
+        ASSERT_TRUE(waitIdle()) << name;
+        ASSERT_EQ(saveDrawingCmd(back, (name + "c.zgf").c_str(), 0, 1), 1) << name;
+        EXPECT_EQ(differences(name + "a.zgf", name + "c.zgf"), "") << name << ": drawn again from its record";
+    }
 }
 
 }  // namespace

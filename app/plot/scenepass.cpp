@@ -11,6 +11,7 @@
 #include "app/plot/charttitles.h"
 #include "app/plot/plothelp.h"
 #include "app/plot/scenedraw.h"
+#include "app/plot/view3d.h"
 #include "layer/core/vyrmem.h"
 
 SceneView sceneView;
@@ -405,12 +406,7 @@ void rotatePoint(ScenePoint *q) {
 void rotateScene(const ChartDef *chart, int32_t first, int32_t last) {
     const double *a = sceneView.angles;
     if (a[0] == 0.0 && a[1] == 0.0 && a[2] == 0.0) return;
-    const double s1 = std::sin(a[0]), s2 = std::sin(a[1]), s3 = std::sin(a[2]);
-    const double c1 = std::cos(a[0]), c2 = std::cos(a[1]), c3 = std::cos(a[2]);
-    const double m[9] = {c2 * c3 - s1 * s2 * s3, s1 * s2 * c3 + c2 * s3, -s2 * c1,
-                         -c1 * s3,               c1 * c3,                s1,
-                         s1 * c2 * s3 + s2 * c3, s2 * s3 - s1 * c2 * c3, c1 * c2};
-    for (int i = 0; i < 9; ++i) sceneView.m[i] = static_cast<int16_t>(vyrRound(chartFinite(m[i]) * 16384));
+    rotationMatrixOf(a, sceneView.m);
     const bool whole = rotationWhole(chart);
     first = std::max<int32_t>(first, 1);
     last = std::min<int32_t>(last, chartScene.count());

@@ -1,12 +1,14 @@
 #include "app/render2d/renderers2d.h"
 
 #include "app/chart/chartthread.h"
+#include "app/render2d/barchart.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/xychart.h"
 
 void installRenderers2d() {
     ChartRenderers r = chartRenderers();
     r.drawXyChart = drawXyChart;
+    r.drawXyBarChart = drawXyBarChart;
     setChartRenderers(r);
     installFitDrawing();
 }

@@ -851,7 +851,11 @@ TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
 }
 
 TEST_F(LineCommand, KindsWithoutARendererSaySoAndOpenNothing) {
-    testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kBarOk); }}};
+    // Stacked bars have no renderer yet.
+    testsupport::FormScript dialog{{[](VyrForm *f) {
+        pfTestPostClick(f->clientWindow, 5, 6, 6);
+        pfTestPostClick(f->clientWindow, kBarOk);
+    }}};
     dialog.start();
     EXPECT_EQ(barChartCmd(sheet_), 0);
     ASSERT_EQ(drawwintest::boxes().size(), 1u);

@@ -1,0 +1,192 @@
+// The bar chart renderer: the slot layout of the category axis, what it
+// refuses, the base value, the order of reversed rows and the prism tables,
+// into the chart scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/plot/chartids.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
+#include "app/render2d/barchart.h"
+#include "tests/app/drawing/drawwin_fixture.h"
+
+namespace {
+
+constexpr double M = kChartMissing;
+
+class BarChart : public drawwintest::DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chart.kind = kKindBar;
+        chart.subkind = kBarFlat;
+        chart.ownerWindow = window_;
+        reset();
+    }
+    void TearDown() override {
+        sceneFree();
+        DrawingWindow::TearDown();
+    }
+    static void reset() {
+        chartOutOfMemory = chartCoordOverflow = 0;
+        sceneFree();
+        ASSERT_EQ(sceneReset(), 1);
+        enableSceneRecording();
+        sceneState = SceneDrawState();
+        sceneView = SceneView();
+    }
+    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
+        size_t n = 0;
+        for (const auto &c : cols) n = std::max(n, c.second.size());
+        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
+        for (size_t c = 0; c < cols.size(); ++c) {
+            chart.data.rows[0][c + 1] = cols[c].first;
+            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
+            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
+        }
+    }
+    int16_t draw(int16_t errors, int16_t fromBase, int16_t threeD) {
+        chart.subkind = threeD ? (fromBase ? kBarPrismsFromBase : kBarPrisms) : (fromBase ? kBarFlatFromBase : kBarFlat);
+        return drawXyBarChart(&chart, errors, fromBase, threeD);
+    }
+    // The lower left corner x and the height of the flat bars, in plot units.
+    static std::vector<std::pair<int16_t, int16_t>> rects() {
+        std::vector<std::pair<int16_t, int16_t>> v;
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimQuad && isSeriesElement(p.elementId))
+                v.emplace_back(p.points[3].x, static_cast<int16_t>(p.points[1].y - p.points[0].y));
+        return v;
+    }
+    ChartDef chart;
+};
+
+TEST_F(BarChart, SlotLayout) {
+    struct Case {
+        int32_t rows;
+        double barsPerSlot, widthPercent, length;
+        bool first;
+        double slot, barWidth, gap, percentAfter;
+        int16_t edgesAfter;
+    } cases[] = {
+        // two rows, one column, first layout: the axis halves, slot = the rest
+        {2, 1, 50, 9.0, true, 4.5, 3.375, 1.125, 75, 1},
+        {3, 1, 0.1, 40.0, false, 20.0, 0.06, 19.94, 0.3, 1},  // 0.1 % used as 0.3 %
+        {3, 2, 150, 4.0, false, 2.0, 1.0, 0.0, 100, 1},      // 150 % used as 100 %
+        // many columns in a narrow plot: the bars touch, edges go on the first layout
+        {2, 400, 75, 9.0, true, 4.5, 4.5 / 400, 0.0, 100, 0},
+        {2, 400, 75, 9.0, false, 9.0, 9.0 / 400, 0.0, 100, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows * 1000 + c.barsPerSlot);
+        ASSERT_TRUE(chart.data.allocate(c.rows, 1));
+        ChartAxis &ax = chart.axis(kAxisX);
+        ax.length = c.length;
+        ax.placement[0] = 2.0;
+        ax.scaleMode = c.first ? 0 : 1;
+        chart.barProportion1 = chart.barProportion2 = c.widthPercent;
+        chart.filled = 1;
+        const BarSlots s = layOutBarSlots(&chart, 1, c.rows, c.barsPerSlot, c.first);
+        EXPECT_NEAR(s.slot, c.slot, 1e-9);
+        EXPECT_NEAR(s.barWidth, c.barWidth, 1e-9);
+        EXPECT_NEAR(s.gap, c.gap, 1e-9);
+        EXPECT_DOUBLE_EQ(chart.barProportion1, c.percentAfter);
+        EXPECT_EQ(chart.filled, c.edgesAfter);
+        EXPECT_EQ(ax.scaleMode, 1);
+        // the origin stands at the left edge of the first slot
+        const double centre = c.first ? 2.0 + c.length / c.rows / 2 : 2.0;
+        EXPECT_NEAR(ax.placement[0], centre - s.barWidth / 2 - s.gap / 2, 1e-9);
+        EXPECT_NEAR(s.plotWidth, ax.length + s.gap + s.barWidth * c.barsPerSlot, 1e-9);
+    }
+}
+
+TEST_F(BarChart, RefusedChartsSayWhyAndReportFailure) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int16_t, std::vector<double>>> cols;
+        int16_t subkind, errors;
+        const char *says;
+    } cases[] = {
+        {"a Y column of one value", {{kRoleY, {1, 2}}, {kRoleY, {3, M}}}, kBarFlat, 0, "too few data"},
+        {"no Y column", {{kRoleX, {1, 2}}}, kBarFlat, 0, "too few data"},
+        {"three columns of floating bars", {{kRoleY, {1, 2}}, {kRoleY, {3, 4}}, {kRoleY, {5, 6}}}, kBarFloating, 0,
+         "pairs of Y"},
+        {"an error column short", {{kRoleY, {1, 2}}, {kRoleY, {3, 4}}, {kRoleDev, {1, 1}}}, kBarFlat, 1,
+         "error column"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        drawwintest::boxes().clear();
+        columns(c.cols);
+        chart.subkind = c.subkind;
+        EXPECT_EQ(drawXyBarChart(&chart, c.errors, c.subkind == kBarFloating, 0), 0);
+        ASSERT_FALSE(drawwintest::boxes().empty());
+        EXPECT_NE(drawwintest::boxes()[0].find(c.says), std::string::npos) << drawwintest::boxes()[0];
+        EXPECT_TRUE(rects().empty());
+    }
+}
+
+// From the base value with a left column of mean 2 and a right one of mean 4.
+TEST_F(BarChart, TheBaseValueIsTheMeanOfBothSidesAndTheAxesShareARange) {
+    columns({{kRoleY, {1, 3}}, {kRoleY2, {2, 6}}});
+    ASSERT_EQ(draw(0, 1, 0), 1) << (drawwintest::boxes().empty() ? "" : drawwintest::boxes()[0]);
+    EXPECT_DOUBLE_EQ(chart.barValue, 3.0);
+    EXPECT_EQ(chart.axis(kAxisY).minimum, chart.axis(kAxisY2).minimum);
+    EXPECT_EQ(chart.axis(kAxisY).maximum, chart.axis(kAxisY2).maximum);
+    EXPECT_EQ(rects().size(), 3u);  // the bar of 3 has no height
+}
+
+TEST_F(BarChart, ReversedRowsAreDrawnLastRowFirstAndTheAlikeSubkindDrawsTheSame) {
+    columns({{kRoleY, {1, 2, 3, 4}}});
+    ASSERT_EQ(draw(1, 0, 0), 1);
+    const std::vector<std::pair<int16_t, int16_t>> upright = rects();
+    ASSERT_EQ(upright.size(), 4u);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_GT(upright[i].first, upright[i - 1].first);
+        EXPECT_GT(upright[i].second, upright[i - 1].second);
+    }
+    // The alike subkind: the same bars.
+    const std::vector<ScenePrimitive> before = chartScene.list;
+    reset();
+    chart.subkind = kBarFlatAlike;
+    ASSERT_EQ(drawXyBarChart(&chart, 1, 0, 0), 1);
+    std::vector<std::pair<int16_t, int16_t>> alike = rects();
+    EXPECT_EQ(alike, upright);
+    // A range from 4 down to 1: the last row stands first.
+    reset();
+    chart.axis(kAxisX).minimum = 4;
+    chart.axis(kAxisX).maximum = 1;
+    ASSERT_EQ(draw(1, 0, 0), 1);
+    const std::vector<std::pair<int16_t, int16_t>> reversed = rects();
+    ASSERT_EQ(reversed.size(), 4u);
+    EXPECT_EQ(reversed[0].second, upright[3].second);
+    EXPECT_EQ(reversed[3].second, upright[0].second);
+    EXPECT_EQ(reversed[0].first, upright[0].first);
+}
+
+// The prism's cross-section holds as many corners as the chart has sides,
+// however many that is.
+TEST_F(BarChart, PrismsHaveEverySideTheChartAsksFor) {
+    columns({{kRoleY, {1, 2}}, {kRoleY, {3, 4}}});
+    for (int16_t sides : {int16_t{3}, int16_t{64}, int16_t{200}}) {
+        SCOPED_TRACE(sides);
+        reset();
+        chart.polygonSides = sides;
+        chart.columnShape = 0;
+        ASSERT_EQ(draw(0, 0, 1), 1);
+        int32_t walls = 0;
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimPoly && isSeriesElement(p.elementId)) ++walls;
+        EXPECT_EQ(walls, 4 * (sides + 1));  // four prisms of their walls and a top
+    }
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Bar charts from a worksheet: a macro fills the sheet, the bar chart
+// command and its dialog chart it, and the chart's drawing objects stand
+// where the data put them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartkinds.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/kinddialogs.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/objlist.h"
+#include "app/plot/chartids.h"
+#include "app/plot/chartscene.h"
+#include "app/render2d/renderers2d.h"
+#include "app/shell/hooks.h"
+#include "app/shell/startup.h"
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrexx.h"
+#include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrvgc.h"
+#include "platform/pf_form.h"
+#include "platform/pf_window.h"
+#include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// The sheet: three Y columns over four rows.
+const double kValues[4][3] = {{3, 5, 2}, {6, 4, 7}, {8, 1, 5}, {4, 7, 6}};
+
+struct Bar {
+    int32_t series;  // 1-based
+    VyrRect bounds;
+};
+
+class BarCharts : public testsupport::LayerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
+        VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+        ASSERT_NE(desk, nullptr);
+        reference_ = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution | kVyrOpenReference, desk, 0);
+        ASSERT_NE(reference_, nullptr);
+        installApplicationHooks();
+        installRenderers2d();
+        installChartDrawingServices();
+        setChartDefaultsSource(nullptr);
+        enableSceneRecording();
+        initGraphicClasses();
+        initGraphicDefaults();
+        dir_ = testpaths::scratchDir();
+    }
+    void TearDown() override {
+        waitIdle();
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
+            if (w->kind != 1) {
+                ++i;
+                continue;
+            }
+            if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
+            if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
+            if (!vyrWinDelete(w)) ++i;
+        }
+        if (reference_) vyrVgcClose(reference_);
+        if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
+        pfProcessEvents();
+        LayerTest::TearDown();
+    }
+    bool waitIdle() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 3; ++i) pfProcessEvents();
+        return !chartThreadBusy;
+    }
+    VyrWindow *sheet() {
+        std::string body = "w = ZM_OPENTAB()\n";
+        for (int c = 1; c <= 3; ++c) body += "call ZM_WRITECELL w, 0, " + std::to_string(c) + ", 'S" + std::to_string(c) + "'\n";
+        for (int l = 1; l <= 4; ++l)
+            for (int c = 1; c <= 3; ++c)
+                body += "call ZM_WRITECELL w, " + std::to_string(l) + ", " + std::to_string(c) + ", " +
+                        std::to_string(static_cast<int>(kValues[l - 1][c - 1])) + "\n";
+        body += "call ZM_SETCOLTYP w, 'YL', 1\ncall ZM_SETCOLTYP w, 'YL', 2\ncall ZM_SETCOLTYP w, 'YL', 3\n"
+                "call ZM_SELECT w, 1, 4, 1, 3\nsay w";
+        const std::string path = dir_ + "/bars.zcd";
+        testpaths::writeFile(path, "/* */\n" + body + "\n");
+        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
+        std::string last;
+        for (const std::string &b : testsupport::titledBoxTexts())
+            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
+        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
+    }
+    // The bar chart of the sheet, its dialog answered with a subkind's
+    // button and the orientation's.
+    DrawingDoc *chart(int16_t subkindButton, int16_t orientationButton, int waitSeconds = 20) {
+        VyrWindow *w = sheet();
+        if (!w) return nullptr;
+        std::vector<VyrWindow *> before;
+        for (int16_t i = 0; VyrWindow *x = vyrWinGet(i); ++i) before.push_back(x);
+        testsupport::FormScript dialog{{[=](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, subkindButton, 6, 6);
+            pfTestPostClick(f->clientWindow, orientationButton, 6, 6);
+            pfTestPostClick(f->clientWindow, kBarOk);
+        }}};
+        dialog.start();
+        if (barChartCmd(w) != 1 || !waitIdle()) return nullptr;
+        DrawingDoc *made = nullptr;
+        for (int16_t i = 0; VyrWindow *x = vyrWinGet(i); ++i)
+            if (drawingOf(x) && std::find(before.begin(), before.end(), x) == before.end()) made = drawingOf(x);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+        while (made && objListCount(made->objects, 0) == 0 && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        waitIdle();
+        return made;
+    }
+    // The rectangles of the series groups, in list order.
+    static std::vector<Bar> bars(DrawingDoc *doc) {
+        std::vector<Bar> out;
+        const int32_t n = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || o->type != kObjRect || o->groupId <= 0) continue;
+            auto *g = static_cast<GraphicObject *>(objListHandleRecord(doc->objects, o->groupId));
+            if (!g || !isSeriesElement(groupElementId(g))) continue;
+            out.push_back({seriesIndexOf(groupElementId(g)) + 1, o->bounds});
+        }
+        return out;
+    }
+    static std::map<int32_t, int32_t> seriesObjects(DrawingDoc *doc) {
+        std::map<int32_t, int32_t> m;
+        const int32_t n = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || o->type == kObjGroup || o->groupId <= 0) continue;
+            auto *g = static_cast<GraphicObject *>(objListHandleRecord(doc->objects, o->groupId));
+            if (g && isSeriesElement(groupElementId(g))) ++m[seriesIndexOf(groupElementId(g)) + 1];
+        }
+        return m;
+    }
+    std::string dir_;
+    VyrVgc *reference_ = nullptr;
+};
+
+// Heights and places of flat bars in page units (600 a centimetre), against
+// the data and the axis the chart was drawn with: grouped bars from the
+// axis start, bars from the base value and horizontal bars.
+TEST_F(BarCharts, FlatBarsStandWhereTheDataPutThem) {
+    struct Case {
+        const char *name;
+        int16_t subkind, orientation;
+        bool fromBase, horizontal;
+    } cases[] = {
+        {"grouped", 3, 23, false, false},
+        {"from the base value", 4, 23, true, false},
+        {"horizontal", 3, 24, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingDoc *doc = chart(c.subkind, c.orientation);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->chart, nullptr);
+        const ChartDef &def = *doc->chart;
+        EXPECT_EQ(def.kind, kKindBar);
+        const ChartAxis &ay = def.axis(kAxisY), &ax = def.axis(kAxisX);
+        const std::vector<Bar> got = bars(doc);
+        ASSERT_EQ(got.size(), 12u);
+        const double perUnit = ay.length / (ay.maximum - ay.minimum) * 600;
+        const double slot = ax.length / 3 * 600;  // four rows: three slots between the end centres
+        const double width = def.barProportion1 / 100 * slot / 3;
+        const double base = c.fromBase ? def.barValue : ay.minimum;
+        if (c.fromBase) EXPECT_NEAR(def.barValue, 58.0 / 12, 1e-9);  // the mean of the data
+        // The bars in order of their place along the category axis.
+        std::vector<Bar> along = got;
+        std::sort(along.begin(), along.end(), [&](const Bar &a, const Bar &b) {
+            return c.horizontal ? a.bounds.y < b.bounds.y : a.bounds.x < b.bounds.x;
+        });
+        for (size_t i = 0; i < along.size(); ++i) {
+            const int row = static_cast<int>(i / 3), col = static_cast<int>(i % 3);
+            const Bar &b = along[i];
+            EXPECT_EQ(b.series, col + 1) << i;
+            const double length = std::fabs(kValues[row][col] - base) * perUnit;
+            const int16_t along1 = c.horizontal ? b.bounds.h : b.bounds.w;
+            const int16_t across = c.horizontal ? b.bounds.w : b.bounds.h;
+            EXPECT_NEAR(std::abs(across), length, 2.0) << "bar " << i;
+            EXPECT_NEAR(std::abs(along1), width, 2.0) << "bar " << i;
+            if (i == 0) continue;
+            // Bars of a slot touch; slots are one slot apart.
+            const Bar &p = along[i - 1];
+            const double step = c.horizontal ? b.bounds.y - p.bounds.y : b.bounds.x - p.bounds.x;
+            const double want = col == 0 ? slot - 2 * width : width;
+            EXPECT_NEAR(step, want, 2.0) << "bar " << i;
+        }
+    }
+}
+
+// Floating bars span between the columns of a pair: an odd number of Y
+// columns is refused with its reason, and nothing is drawn.
+TEST_F(BarCharts, FloatingBarsNeedPairs) {
+    testsupport::clearBoxes();
+    DrawingDoc *doc = chart(7, 23, 2);
+    if (doc) EXPECT_TRUE(bars(doc).empty());
+    std::string texts;
+    for (const std::string &b : testsupport::titledBoxTexts()) texts += b + "\n";
+    EXPECT_NE(texts.find("groups of 2"), std::string::npos) << texts;
+}
+
+// 3D columns: every value gets its prism, in its series' group.
+TEST_F(BarCharts, ThreeDimensionalColumnsDrawEveryPrism) {
+    for (int16_t orientation : {int16_t{23}, int16_t{24}}) {
+        SCOPED_TRACE(orientation);
+        DrawingDoc *doc = chart(13, orientation);
+        ASSERT_NE(doc, nullptr);
+        const std::map<int32_t, int32_t> m = seriesObjects(doc);
+        ASSERT_EQ(m.size(), 3u);
+        for (const auto &[series, count] : m) EXPECT_GE(count, 4 * 3) << series;  // at least 3 faces a prism
+    }
+}
+
+}  // namespace

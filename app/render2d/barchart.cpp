@@ -336,6 +336,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     }
 
     double labelWidth = 0.0;
+    int16_t labelSize = ax.labelFontSize;
     if (!horizontal) {
         sceneSetPickId(kAxisX, 0);
         sceneSetLinkId(floor);
@@ -343,8 +344,11 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
                            ax.placement[0] + plotWidth, ax.placement[0] + plotWidth);
         sceneSetLinkId(0);
     } else {
-        int16_t size = ax.labelFontSize;
-        labelWidth = maxCategoryLabelWidth((barWidth + gap) * seriesCount, &size, chart, nullptr);
+        // The horizontal flag shares its field with the switch that hides
+        // category labels, which this chart has: measure them as shown.
+        chart->kindOption = 0;
+        labelWidth = maxCategoryLabelWidth((barWidth + gap) * seriesCount, &labelSize, chart, nullptr);
+        chart->kindOption = 1;
     }
     const double plotBottom = ay.placement[1] + labelWidth, valueLength = ay.length;
     const double X = ax.placement[0];
@@ -438,7 +442,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
         for (int32_t row = firstRow;; row += rowStep, ++k) {
             if (row >= 1 && row <= d.rowCount) {
                 const double centre = X + gap / 2 + k * slotStep + barWidth * barsPerSlot / 2;
-                drawLegendText(chart, row, ax.labelFontSize, centre, plotBottom, labelWidth, 0.0, &ax, d.rowLabels);
+                drawLegendText(chart, row, labelSize, centre, plotBottom, labelWidth, 0.0, &ax, d.rowLabels);
             }
             if (row == lastRow) break;
         }

@@ -189,4 +189,17 @@ TEST_F(BarChart, PrismsHaveEverySideTheChartAsksFor) {
     }
 }
 
+// Percent bars: each value as its share of the row's total.
+TEST_F(BarChart, PercentBarsShowEachValuesShareOfItsRow) {
+    columns({{kRoleY, {1, 6}}, {kRoleY, {3, 2}}});
+    chart.percentValues = 1;
+    ASSERT_EQ(draw(0, 0, 0), 1);
+    const ChartAxis &ay = chart.axis(kAxisY);
+    const double perUnit = ay.length / (ay.maximum - ay.minimum) * 600;
+    const double shares[] = {25, 75, 75, 25};
+    const std::vector<std::pair<int16_t, int16_t>> got = rects();
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i].second, (shares[i] - ay.minimum) * perUnit, 1.0) << i;
+}
+
 }  // namespace

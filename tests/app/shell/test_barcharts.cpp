@@ -21,6 +21,7 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
+#include "app/files/drawfile.h"
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
 #include "app/render2d/renderers2d.h"
@@ -232,6 +233,54 @@ TEST_F(BarCharts, ThreeDimensionalColumnsDrawEveryPrism) {
         const std::map<int32_t, int32_t> m = seriesObjects(doc);
         ASSERT_EQ(m.size(), 3u);
         for (const auto &[series, count] : m) EXPECT_GE(count, 4 * 3) << series;  // at least 3 faces a prism
+    }
+}
+
+// Save, open and save again give the same file; the reopened chart, its
+// worksheet closed, redraws from its own record into the same bars.
+TEST_F(BarCharts, ASavedChartReopensAndRedrawsWithoutItsWorksheet) {
+    struct Case {
+        const char *name;
+        int16_t subkind, orientation;
+    } cases[] = {{"grouped", 3, 23}, {"from the base value", 4, 23}, {"horizontal", 3, 24}, {"3D columns", 13, 23}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingDoc *doc = chart(c.subkind, c.orientation);
+        ASSERT_NE(doc, nullptr);
+        const std::vector<Bar> drawn = bars(doc);
+        const std::map<int32_t, int32_t> parts = seriesObjects(doc);
+        const std::string first = dir_ + "/first" + std::to_string(n) + ".zgf";
+        const std::string second = dir_ + "/second" + std::to_string(n) + ".zgf";
+        ++n;
+        ASSERT_EQ(saveDrawingCmd(doc, first.c_str(), 0, 0), 1);
+        // Close every worksheet: the chart keeps its data in its record.
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
+            if (w->kind == 1 && w->classId == kTableWindowClass) {
+                tableDocOf(w)->modified = 0;
+                if (vyrWinDelete(w)) continue;
+            }
+            ++i;
+        }
+        VyrWindow *reopened = openDrawing(first.c_str(), 0, 1, 1);
+        ASSERT_NE(reopened, nullptr);
+        DrawingDoc *back = drawingOf(reopened);
+        ASSERT_NE(back->chart, nullptr);
+        ASSERT_EQ(saveDrawingCmd(back, second.c_str(), 0, 0), 1);
+        EXPECT_TRUE(testpaths::readFile(first) == testpaths::readFile(second)) << "the two saves differ";
+        // Nothing of the old picture is left to find: the bars come from the record.
+        objListClear(back->objects);
+        ASSERT_TRUE(bars(back).empty());
+        startChartThread(reopened);
+        ASSERT_TRUE(waitIdle());
+        const std::vector<Bar> again = bars(back);
+        ASSERT_EQ(again.size(), drawn.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(again[i].series, drawn[i].series) << i;
+            EXPECT_EQ(again[i].bounds.w, drawn[i].bounds.w) << i;
+            EXPECT_EQ(again[i].bounds.h, drawn[i].bounds.h) << i;
+        }
+        EXPECT_EQ(seriesObjects(back), parts);
     }
 }
 

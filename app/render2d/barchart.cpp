@@ -79,26 +79,6 @@ void scaleValueAxis(ChartDef *chart, int16_t role, ChartAxis *axis, bool errors,
     autoScaleAxis(chart, axis);
 }
 
-void addAxisPicks(const ChartAxis &a, int16_t id, bool threeD) {
-    addPickEntry(id, 0, 4, kElementChart);
-    if ((!threeD && a.gridLines) || (threeD && (a.gridLines || a.wallBox)) || a.valueLine < kChartMissing)
-        addPickEntry(id, kPickPart, 4, kElementChart);
-}
-
-// Axis titles of a single column of its side.
-void titleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int32_t count, bool renew) {
-    if (count != 1 || !(axis.scaleMode == 0 || renew)) return;
-    for (int32_t c = 1; c <= chart->data.columnCount; ++c)
-        if (chart->data.role(c) == role) {
-            try {
-                axis.titleText = chart->data.columnNames[static_cast<size_t>(c)];
-            } catch (...) {
-                chartOutOfMemory = 1;
-            }
-            return;
-        }
-}
-
 // What the drawing changes of the chart only for itself, put back on every way out.
 struct BarChartCleanup {
     ChartDef *chart;
@@ -110,6 +90,25 @@ struct BarChartCleanup {
 };
 
 }  // namespace
+
+void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD) {
+    addPickEntry(id, 0, 4, kElementChart);
+    if ((!threeD && a.gridLines) || (threeD && (a.gridLines || a.wallBox)) || a.valueLine < kChartMissing)
+        addPickEntry(id, kPickPart, 4, kElementChart);
+}
+
+void barAxisTitleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int32_t count, bool renew) {
+    if (count != 1 || !(axis.scaleMode == 0 || renew)) return;
+    for (int32_t c = 1; c <= chart->data.columnCount; ++c)
+        if (chart->data.role(c) == role) {
+            try {
+                axis.titleText = chart->data.columnNames[static_cast<size_t>(c)];
+            } catch (...) {
+                chartOutOfMemory = 1;
+            }
+            return;
+        }
+}
 
 int16_t yColumnsHaveTwoValues(const ChartDef *chart) {
     const ChartData &d = chart->data;
@@ -231,8 +230,8 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     if (horizontal && threeD) ax.wallBox = ax.gridLines = 0;
     if ((!threeD && ax.gridLines) || (threeD && (ax.gridLines || ax.wallBox)) || ax.valueLine < kChartMissing)
         addPickEntry(kAxisX, kPickPart, 4, kElementChart);
-    titleFromColumn(chart, ay, kRoleY, leftCount, relayout || chart->dataReplaced);
-    titleFromColumn(chart, ay2, kRoleY2, rightCount, relayout || chart->dataReplaced);
+    barAxisTitleFromColumn(chart, ay, kRoleY, leftCount, relayout || chart->dataReplaced);
+    barAxisTitleFromColumn(chart, ay2, kRoleY2, rightCount, relayout || chart->dataReplaced);
 
     auto placeValueAxis = [&](ChartAxis &a, int16_t id, int16_t farSide) {
         a.scaleMode = id;
@@ -280,8 +279,8 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     chart->rescaleRequest = 0;
     ay.placement[0] = ax.placement[0];
     ay2.placement[0] = ax.placement[0] + plotWidth;
-    if (leftCount > 0) addAxisPicks(ay, kAxisY, threeD);
-    if (rightCount > 0) addAxisPicks(ay2, kAxisY2, threeD);
+    if (leftCount > 0) addBarAxisPicks(ay, kAxisY, threeD);
+    if (rightCount > 0) addBarAxisPicks(ay2, kAxisY2, threeD);
     ay.scaleExtra[0] = ay.placement[0] + plotWidth;
     ay.scaleExtra[1] = ay.placement[1];
     ay.scaleExtra[2] = 0.0;

@@ -13,6 +13,12 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
 // least 2 values.
 int16_t yColumnsHaveTwoValues(const ChartDef *chart);
 
+// The pick entries of a value axis and, where it can hold anything, its grid.
+void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD);
+// The axis takes the name of the one column of its role as its title when it
+// has no place yet or renew is set.
+void barAxisTitleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int32_t count, bool renew);
+
 // The layout of the category axis: one slot per row, one bar per Y column
 // (per pair of floating bars) in every slot. Lengths in centimetres.
 struct BarSlots {

@@ -2,6 +2,7 @@
 
 #include "app/chart/chartthread.h"
 #include "app/render2d/barchart.h"
+#include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/xychart.h"
 
@@ -9,6 +10,7 @@ void installRenderers2d() {
     ChartRenderers r = chartRenderers();
     r.drawXyChart = drawXyChart;
     r.drawXyBarChart = drawXyBarChart;
+    r.drawColumnDepthChart = drawColumnDepthChart;
     setChartRenderers(r);
     installFitDrawing();
 }

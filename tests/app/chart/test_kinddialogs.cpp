@@ -740,9 +740,9 @@ TEST(KindRenderers, OnlyKindsWithARendererAreOffered) {
     EXPECT_EQ(rendererAvailable(1, 1), 1);
     EXPECT_EQ(rendererAvailable(1, 8), 1);
     EXPECT_EQ(rendererAvailable(1, 3), 0);
-    // Bars of one value each are drawn; stacked bars and depth columns not yet.
-    for (int16_t s : {1, 2, 4, 5, 6, 9, 10}) EXPECT_EQ(rendererAvailable(2, s), 1) << s;
-    for (int16_t s : {3, 7, 8}) EXPECT_EQ(rendererAvailable(2, s), 0) << s;
+    // Bars of one value each and depth columns are drawn; stacked bars not yet.
+    for (int16_t s : {1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_EQ(rendererAvailable(2, s), 1) << s;
+    for (int16_t s : {3, 7}) EXPECT_EQ(rendererAvailable(2, s), 0) << s;
     EXPECT_EQ(rendererAvailable(1, 99), 0);
     EXPECT_EQ(rendererAvailable(10, 1), 0) << "polar charts: the XY driver has no polar frame";
     setChartRenderers({});

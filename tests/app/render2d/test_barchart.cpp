@@ -14,6 +14,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barchart.h"
+#include "app/render2d/depthcolumns.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 
 namespace {
@@ -200,6 +201,85 @@ TEST_F(BarChart, PercentBarsShowEachValuesShareOfItsRow) {
     const std::vector<std::pair<int16_t, int16_t>> got = rects();
     ASSERT_EQ(got.size(), 4u);
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i].second, (shares[i] - ay.minimum) * perUnit, 1.0) << i;
+}
+
+// Series ids of the prism walls in scene order, one entry per prism.
+std::vector<int32_t> prismSeries(int16_t sides) {
+    std::vector<int32_t> v;
+    int32_t walls = 0;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind != kPrimPoly || !isSeriesElement(p.elementId)) continue;
+        if (walls++ % (sides + 1) == 0) v.push_back(seriesIndexOf(p.elementId) + 1);
+    }
+    return v;
+}
+
+// Three Y columns give three rows of columns one behind the other, painted
+// from the back: the first column stands in front.
+TEST_F(BarChart, DepthColumnsStandInRowsPaintedFromTheBack) {
+    columns({{kRoleY, {1, 2, 3, 4}}, {kRoleY, {2, 3, 4, 5}}, {kRoleY, {3, 4, 5, 6}}});
+    chart.subkind = kBarDepthColumns;
+    chart.polygonSides = 4;
+    ASSERT_EQ(drawColumnDepthChart(0, &chart), 1) << (drawwintest::boxes().empty() ? "" : drawwintest::boxes()[0]);
+    const ChartAxis &az = chart.axis(kAxisZ);
+    EXPECT_EQ(az.minimum, 1);
+    EXPECT_EQ(az.maximum, 3);
+    ASSERT_EQ(az.tickCount(), 2);
+    EXPECT_GT(az.tickPositions[0], az.tickPositions[1]);  // from the front backwards
+    const std::vector<int32_t> order = prismSeries(4);
+    const std::vector<int32_t> want = {3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1};
+    EXPECT_EQ(order, want);
+    // The front row stands nearest the viewer.
+    int16_t frontZ = -32000, backZ = 32000;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind != kPrimPoly || p.points.empty()) continue;
+        if (p.elementId == seriesElementId(1, 0)) frontZ = std::max(frontZ, p.points[0].z);
+        if (p.elementId == seriesElementId(3, 0)) backZ = std::min(backZ, p.points[0].z);
+    }
+    EXPECT_GT(frontZ, backZ);
+    // In perspective with the vanishing point among the columns, each column once.
+    for (double eye : {-3.0, 0.0, 2.0, 9.0}) {
+        reset();
+        chart.projectionMode = 1;
+        chart.viewpoint[0] = eye;
+        setupSceneView(&chart);
+        ASSERT_EQ(drawColumnDepthChart(0, &chart), 1);
+        std::vector<int32_t> got = prismSeries(4);
+        std::sort(got.begin(), got.end(), std::greater<>());
+        EXPECT_EQ(got, want) << "eye " << eye;
+    }
+}
+
+// Too few data are refused, also when value labels would be written.
+TEST_F(BarChart, DepthColumnsRefuseTooFewDataWhateverTheLabels) {
+    struct Case {
+        std::vector<std::pair<int16_t, std::vector<double>>> cols;
+    } cases[] = {{{{kRoleY, {4}}}}, {{{kRoleX, {1, 2}}}}};
+    for (const Case &c : cases)
+        for (int16_t labels : {int16_t{0}, int16_t{1}, int16_t{2}}) {
+            SCOPED_TRACE(labels);
+            reset();
+            drawwintest::boxes().clear();
+            columns(c.cols);
+            chart.subkind = kBarDepthColumns;
+            chart.valueLabelStyle = labels;
+            chart.valueDecimals = 5;
+            EXPECT_EQ(drawColumnDepthChart(0, &chart), 0);
+            ASSERT_EQ(drawwintest::boxes().size(), 1u);
+            EXPECT_NE(drawwintest::boxes()[0].find("too few data"), std::string::npos);
+        }
+}
+
+TEST_F(BarChart, ADepthColumnBelowTheAxisMinimumIsLeftOut) {
+    columns({{kRoleY, {1, 5, 2, 6}}, {kRoleY, {4, 1, 7, 3}}});
+    chart.subkind = kBarDepthColumns;
+    chart.polygonSides = 4;
+    ASSERT_EQ(drawColumnDepthChart(0, &chart), 1);
+    ASSERT_EQ(prismSeries(4).size(), 8u);
+    reset();
+    chart.axis(kAxisY).minimum = 2.5;
+    ASSERT_EQ(drawColumnDepthChart(0, &chart), 1);
+    EXPECT_EQ(prismSeries(4).size(), 5u);  // 1, 2 and 1 are below 2.5
 }
 
 }  // namespace

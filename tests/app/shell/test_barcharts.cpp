@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/chart/chartdef.h"
@@ -224,11 +225,13 @@ TEST_F(BarCharts, FloatingBarsNeedPairs) {
     EXPECT_NE(texts.find("groups of 2"), std::string::npos) << texts;
 }
 
-// 3D columns: every value gets its prism, in its series' group.
+// 3D columns, upright and lying, and columns in depth: every value gets its
+// prism, in its series' group.
 TEST_F(BarCharts, ThreeDimensionalColumnsDrawEveryPrism) {
-    for (int16_t orientation : {int16_t{23}, int16_t{24}}) {
-        SCOPED_TRACE(orientation);
-        DrawingDoc *doc = chart(13, orientation);
+    for (auto [subkind, orientation] : {std::pair{int16_t{13}, int16_t{23}}, std::pair{int16_t{13}, int16_t{24}},
+                                        std::pair{int16_t{16}, int16_t{23}}}) {
+        SCOPED_TRACE(subkind * 100 + orientation);
+        DrawingDoc *doc = chart(subkind, orientation);
         ASSERT_NE(doc, nullptr);
         const std::map<int32_t, int32_t> m = seriesObjects(doc);
         ASSERT_EQ(m.size(), 3u);
@@ -242,7 +245,11 @@ TEST_F(BarCharts, ASavedChartReopensAndRedrawsWithoutItsWorksheet) {
     struct Case {
         const char *name;
         int16_t subkind, orientation;
-    } cases[] = {{"grouped", 3, 23}, {"from the base value", 4, 23}, {"horizontal", 3, 24}, {"3D columns", 13, 23}};
+    } cases[] = {{"grouped", 3, 23},
+                 {"from the base value", 4, 23},
+                 {"horizontal", 3, 24},
+                 {"3D columns", 13, 23},
+                 {"columns in depth", 16, 23}};
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,6 +110,28 @@ void barAxisTitleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int3
         }
 }
 
+bool makePrismSections(const ChartDef *chart, bool fill, double width, double depth, PrismSections *out) {
+    // Every side the settings allow, however many: no fixed table size.
+    const size_t n = static_cast<size_t>(std::max<int16_t>(chart->polygonSides, 1)) + 1;
+    try {
+        out->a = std::make_unique<int16_t[][2]>(n);
+        out->b = std::make_unique<int16_t[][2]>(n);
+    } catch (...) {
+        chartOutOfMemory = 1;
+        return false;
+    }
+    if (fill) columnSectionPoints(chart, out->a.get(), out->b.get(), width, depth);
+    return true;
+}
+
+void barRowRange(ChartAxis &ax, int32_t *firstRow, int32_t *lastRow, int32_t *rowStep) {
+    ax.minimum = std::trunc(chartFinite(ax.minimum));
+    ax.maximum = std::trunc(chartFinite(ax.maximum));
+    *firstRow = static_cast<int32_t>(std::clamp(ax.minimum, -30000.0, 30000.0));
+    *lastRow = static_cast<int32_t>(std::clamp(ax.maximum, -30000.0, 30000.0));
+    *rowStep = *lastRow < *firstRow ? -1 : 1;
+}
+
 int16_t yColumnsHaveTwoValues(const ChartDef *chart) {
     const ChartData &d = chart->data;
     if (d.rows.empty()) return 0;
@@ -206,25 +228,13 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
         ax.minimum = 1;
         ax.maximum = d.rowCount;
     }
-    ax.minimum = std::trunc(chartFinite(ax.minimum));
-    ax.maximum = std::trunc(chartFinite(ax.maximum));
-    const int32_t firstRow = static_cast<int32_t>(std::clamp(ax.minimum, -30000.0, 30000.0));
-    const int32_t lastRow = static_cast<int32_t>(std::clamp(ax.maximum, -30000.0, 30000.0));
-    const int32_t rowStep = lastRow < firstRow ? -1 : 1;
+    int32_t firstRow = 0, lastRow = 0, rowStep = 1;
+    barRowRange(ax, &firstRow, &lastRow, &rowStep);
     const BarSlots s = layOutBarSlots(chart, firstRow, lastRow, barsPerSlot, firstLayout);
     const double barWidth = s.barWidth, barDepth = s.barDepth, gap = s.gap, plotWidth = s.plotWidth;
 
-    // The prism's cross-section: one point per side the settings allow, and the closing one.
-    const size_t sectionSize = static_cast<size_t>(std::max<int16_t>(chart->polygonSides, 1)) + 1;
-    std::unique_ptr<int16_t[][2]> sectionA, sectionB;
-    try {
-        sectionA = std::make_unique<int16_t[][2]>(sectionSize);
-        sectionB = std::make_unique<int16_t[][2]>(sectionSize);
-    } catch (...) {
-        chartOutOfMemory = 1;
-        return 0;
-    }
-    if (threeD) columnSectionPoints(chart, sectionA.get(), sectionB.get(), barWidth, barDepth);
+    PrismSections sections;
+    if (!makePrismSections(chart, threeD, barWidth, barDepth, &sections)) return 0;
 
     addPickEntry(kAxisX, 0, 4, kElementChart);
     if (horizontal && threeD) ax.wallBox = ax.gridLines = 0;
@@ -432,8 +442,8 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     sceneSetFillPattern(255);
     for (int32_t n = 0; n < barsPerSlot; ++n) addPickEntry(seriesElementId(n + 1, 0), 0, 3, kElementChart);
     drawBarSeries(chart, plotBottom, threeD, fromBase, X, gap, firstRow, lastRow, threeD ? 0 : 1, plotWidth,
-                  seriesCount, leftErrors, rightErrors, errors, barWidth, barDepth, labelAngle, sectionA.get(),
-                  sectionB.get(), rowStep);
+                  seriesCount, leftErrors, rightErrors, errors, barWidth, barDepth, labelAngle, sections.a.get(),
+                  sections.b.get(), rowStep);
 
     if (horizontal) {
         sceneSetPickId(kAxisX, 0);

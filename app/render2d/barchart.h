@@ -4,6 +4,7 @@
 // or turned to lie horizontally, with error bars, value labels, category
 // labels and a legend.
 #include <cstdint>
+#include <memory>
 
 #include "app/chart/chartdef.h"
 
@@ -18,6 +19,17 @@ void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD);
 // The axis takes the name of the one column of its role as its title when it
 // has no place yet or renew is set.
 void barAxisTitleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int32_t count, bool renew);
+
+// The prism's two cross-section tables, one corner per side the chart has
+// and the closing one.
+struct PrismSections {
+    std::unique_ptr<int16_t[][2]> a, b;
+};
+// Sized for the chart's side count and, for 3D, filled for a prism of width
+// and depth; false with chartOutOfMemory set.
+bool makePrismSections(const ChartDef *chart, bool fill, double width, double depth, PrismSections *out);
+// The X axis range cut to whole rows: the rows in drawing order and +1 or -1.
+void barRowRange(ChartAxis &ax, int32_t *firstRow, int32_t *lastRow, int32_t *rowStep);
 
 // The layout of the category axis: one slot per row, one bar per Y column
 // (per pair of floating bars) in every slot. Lengths in centimetres.

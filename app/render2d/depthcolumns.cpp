@@ -89,11 +89,8 @@ int16_t drawColumnDepthChart(int16_t fromBase, ChartDef *chart) {
         ax.minimum = 1;
         ax.maximum = d.rowCount;
     }
-    ax.minimum = std::trunc(ax.minimum);
-    ax.maximum = std::trunc(ax.maximum);
-    const int32_t firstRow = static_cast<int32_t>(std::clamp(ax.minimum, -30000.0, 30000.0));
-    const int32_t lastRow = static_cast<int32_t>(std::clamp(ax.maximum, -30000.0, 30000.0));
-    const int32_t rowStep = lastRow < firstRow ? -1 : 1;
+    int32_t firstRow = 0, lastRow = 0, rowStep = 1;
+    barRowRange(ax, &firstRow, &lastRow, &rowStep);
     const bool fromOtherBars = chart->lastKind == kKindBar && chart->lastSubkind != kBarStacked &&
                                chart->lastSubkind != kBarStackedBoxes && chart->lastSubkind != kBarDepthColumns;
     if (fromOtherBars) chart->barProportion1 = chart->barProportion2 = 75.0;
@@ -107,16 +104,8 @@ int16_t drawColumnDepthChart(int16_t fromBase, ChartDef *chart) {
     const double floorWidth = ax.length + barWidth + plate * gap;
     addPickEntry(kAxisX, 0, 4, kElementChart);
     if (ax.wallBox || ax.gridLines || ax.valueLine < kChartMissing) addPickEntry(kAxisX, kPickPart, 4, kElementChart);
-    const size_t sectionSize = static_cast<size_t>(std::max<int16_t>(chart->polygonSides, 1)) + 1;
-    std::unique_ptr<int16_t[][2]> sectionA, sectionB;
-    try {
-        sectionA = std::make_unique<int16_t[][2]>(sectionSize);
-        sectionB = std::make_unique<int16_t[][2]>(sectionSize);
-    } catch (...) {
-        chartOutOfMemory = 1;
-        return 0;
-    }
-    columnSectionPoints(chart, sectionA.get(), sectionB.get(), barWidth, depth);
+    PrismSections sections;
+    if (!makePrismSections(chart, true, barWidth, depth, &sections)) return 0;
 
     const double X = ax.placement[0];
     az.scaleMode = kAxisZ;
@@ -268,13 +257,13 @@ int16_t drawColumnDepthChart(int16_t fromBase, ChartDef *chart) {
         const double lo = a.logarithmic ? logOfKind(a.logKind, a.minimum) : a.minimum;
         const double hi = a.logarithmic ? logOfKind(a.logKind, a.maximum) : a.maximum;
         ds.scale = hi != lo ? a.length / (hi - lo) : 0.0;
-        const int32_t r = drawDepthSeries(chart, ds, labelAngle, barWidth, gap, z, depth, near, sectionA.get(),
-                                          sectionB.get(), floorWidth / 2, firstRow, lastRow, true, rowStep);
+        const int32_t r = drawDepthSeries(chart, ds, labelAngle, barWidth, gap, z, depth, near, sections.a.get(),
+                                          sections.b.get(), floorWidth / 2, firstRow, lastRow, true, rowStep);
         // The rest from the far end, without asking the order again: the
         // first pass stopped before row r.
         ds.xStep = -1;
         if (r != kDepthPassThrough)
-            drawDepthSeries(chart, ds, labelAngle, barWidth, gap, z, depth, far, sectionA.get(), sectionB.get(),
+            drawDepthSeries(chart, ds, labelAngle, barWidth, gap, z, depth, far, sections.a.get(), sections.b.get(),
                             floorWidth / 2, lastRow, r, false, -rowStep);
         --series;
         z += depth + gap;

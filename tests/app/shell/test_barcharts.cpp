@@ -35,6 +35,7 @@
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_form.h"
 #include "platform/pf_window.h"
+#include "tests/app/shell/chart_session.h"
 #include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
@@ -50,48 +51,8 @@ struct Bar {
     VyrRect bounds;
 };
 
-class BarCharts : public testsupport::LayerTest {
+class BarCharts : public testsupport::ChartSession {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
-        VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-        ASSERT_NE(desk, nullptr);
-        reference_ = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution | kVyrOpenReference, desk, 0);
-        ASSERT_NE(reference_, nullptr);
-        installApplicationHooks();
-        installRenderers2d();
-        installChartDrawingServices();
-        setChartDefaultsSource(nullptr);
-        enableSceneRecording();
-        initGraphicClasses();
-        initGraphicDefaults();
-        dir_ = testpaths::scratchDir();
-    }
-    void TearDown() override {
-        waitIdle();
-        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
-            if (w->kind != 1) {
-                ++i;
-                continue;
-            }
-            if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
-            if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
-            if (!vyrWinDelete(w)) ++i;
-        }
-        if (reference_) vyrVgcClose(reference_);
-        if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
-        pfProcessEvents();
-        LayerTest::TearDown();
-    }
-    bool waitIdle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
-            pfProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        for (int i = 0; i < 3; ++i) pfProcessEvents();
-        return !chartThreadBusy;
-    }
     VyrWindow *sheet() {
         std::string body = "w = ZM_OPENTAB()\n";
         for (int c = 1; c <= 3; ++c) body += "call ZM_WRITECELL w, 0, " + std::to_string(c) + ", 'S" + std::to_string(c) + "'\n";
@@ -114,25 +75,12 @@ protected:
     DrawingDoc *chart(int16_t subkindButton, int16_t orientationButton, int waitSeconds = 20) {
         VyrWindow *w = sheet();
         if (!w) return nullptr;
-        std::vector<VyrWindow *> before;
-        for (int16_t i = 0; VyrWindow *x = vyrWinGet(i); ++i) before.push_back(x);
         testsupport::FormScript dialog{{[=](VyrForm *f) {
             pfTestPostClick(f->clientWindow, subkindButton, 6, 6);
             pfTestPostClick(f->clientWindow, orientationButton, 6, 6);
             pfTestPostClick(f->clientWindow, kBarOk);
         }}};
-        dialog.start();
-        if (barChartCmd(w) != 1 || !waitIdle()) return nullptr;
-        DrawingDoc *made = nullptr;
-        for (int16_t i = 0; VyrWindow *x = vyrWinGet(i); ++i)
-            if (drawingOf(x) && std::find(before.begin(), before.end(), x) == before.end()) made = drawingOf(x);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
-        while (made && objListCount(made->objects, 0) == 0 && std::chrono::steady_clock::now() < end) {
-            pfProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        waitIdle();
-        return made;
+        return chartWith(barChartCmd, w, dialog, waitSeconds);
     }
     // The rectangles of the series groups, in list order.
     static std::vector<Bar> bars(DrawingDoc *doc) {
@@ -158,8 +106,6 @@ protected:
         }
         return m;
     }
-    std::string dir_;
-    VyrVgc *reference_ = nullptr;
 };
 
 // Heights and places of flat bars in page units (600 a centimetre), against

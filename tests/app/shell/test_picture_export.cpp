@@ -36,6 +36,7 @@
 #include "platform/pf_print.h"
 #include "platform/pf_window.h"
 #include "tests/layer/graphics/test_bitmap_support.h"
+#include "tests/app/shell/chart_session.h"
 #include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
@@ -76,53 +77,17 @@ std::string all(const std::vector<std::string> &lines) {
     return s;
 }
 
-class PictureExport : public testsupport::LayerTest {
+class PictureExport : public testsupport::ChartSession {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
-        VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-        ASSERT_NE(desk, nullptr);
-        // Text is measured on the desk's context, as the program opens it.
-        reference_ = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution | kVyrOpenReference, desk, 0);
-        ASSERT_NE(reference_, nullptr);
-        installApplicationHooks();
-        installRenderers2d();
-        installChartDrawingServices();
-        // The chart's own defaults (red and blue series), whatever a program run before left installed.
-        setChartDefaultsSource(nullptr);
-        enableSceneRecording();
-        initGraphicClasses();
-        initGraphicDefaults();
-        dir_ = testpaths::scratchDir();
+        ASSERT_NO_FATAL_FAILURE(ChartSession::SetUp());
         const PictureExportSettings &s = pictureExportSettings();
         saved_ = {*s.row, *s.resolution, *s.depth, *s.embedFonts};
     }
     void TearDown() override {
         const PictureExportSettings &s = pictureExportSettings();
         *s.row = saved_[0], *s.resolution = saved_[1], *s.depth = saved_[2], *s.embedFonts = saved_[3];
-        waitIdle();
-        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
-            if (w->kind != 1) {
-                ++i;
-                continue;
-            }
-            if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
-            if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
-            if (!vyrWinDelete(w)) ++i;
-        }
-        if (reference_) vyrVgcClose(reference_);
-        if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
-        pfProcessEvents();
-        LayerTest::TearDown();
-    }
-    bool waitIdle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
-            pfProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        for (int i = 0; i < 3; ++i) pfProcessEvents();
-        return !chartThreadBusy;
+        ChartSession::TearDown();
     }
     int run(const std::string &body) {
         const std::string path = dir_ + "/case.zcd";
@@ -147,27 +112,11 @@ protected:
         if (numbers.empty()) return nullptr;
         VyrWindow *sheet = vyrRexxWindowByNumber(std::atol(numbers.back().c_str()));
         if (!sheet) return nullptr;
-        std::vector<VyrWindow *> before;
-        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i) before.push_back(w);
         // The line chart's dialog, answered with its settings as they stand.
         testsupport::FormScript dialog{{[](VyrForm *f) { pfTestPostClick(f->clientWindow, kLineOk); }}};
-        dialog.start();
-        if (lineChartCmd(sheet) != 1 || !waitIdle()) return nullptr;
-        DrawingDoc *made = nullptr;
-        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
-            if (drawingOf(w) && std::find(before.begin(), before.end(), w) == before.end()) made = drawingOf(w);
-        // The chart thread starts once the window has taken its first messages.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (made && objListCount(made->objects, 0) == 0 && std::chrono::steady_clock::now() < end) {
-            pfProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        waitIdle();
-        return made;
+        return chartWith(lineChartCmd, sheet, dialog);
     }
-    std::string dir_;
     std::vector<int16_t> saved_;
-    VyrVgc *reference_ = nullptr;
 };
 
 TEST_F(PictureExport, EveryFormatOfAChartIsReadByItsOwnReader) {

@@ -1,0 +1,103 @@
+#pragma once
+// A session of the program on the offscreen platform for tests that chart a
+// worksheet through the chart commands: the desk and its reference context,
+// the application's hooks and renderers, and the wait for the chart thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/chart/chartthread.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/objlist.h"
+#include "app/plot/chartscene.h"
+#include "app/render2d/renderers2d.h"
+#include "app/shell/hooks.h"
+#include "app/shell/startup.h"
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrvgc.h"
+#include "platform/pf_window.h"
+#include "tests/support/form_script.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/test_paths.h"
+
+namespace testsupport {
+
+class ChartSession : public LayerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
+        VyrWindow *desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+        ASSERT_NE(desk, nullptr);
+        // Text is measured on the desk's context, as the program opens it.
+        reference_ = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution | kVyrOpenReference, desk, 0);
+        ASSERT_NE(reference_, nullptr);
+        installApplicationHooks();
+        installRenderers2d();
+        installChartDrawingServices();
+        // The chart's own defaults (red and blue series), whatever a program run before left installed.
+        setChartDefaultsSource(nullptr);
+        enableSceneRecording();
+        initGraphicClasses();
+        initGraphicDefaults();
+        dir_ = testpaths::scratchDir();
+    }
+    void TearDown() override {
+        waitIdle();
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
+            if (w->kind != 1) {
+                ++i;
+                continue;
+            }
+            if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
+            if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
+            if (!vyrWinDelete(w)) ++i;
+        }
+        if (reference_) vyrVgcClose(reference_);
+        if (vyrWinDesk()) vyrWinDelete(vyrWinDesk());
+        pfProcessEvents();
+        LayerTest::TearDown();
+    }
+    bool waitIdle() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 3; ++i) pfProcessEvents();
+        return !chartThreadBusy;
+    }
+    // The drawing a chart command opens for sheet, its dialog answered by
+    // the script, once its objects are in (or after waitSeconds); null when
+    // the command failed.
+    template <class Command>
+    DrawingDoc *chartWith(Command command, VyrWindow *sheet, FormScript &dialog, int waitSeconds = 20) {
+        std::vector<VyrWindow *> before;
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i) before.push_back(w);
+        dialog.start();
+        if (command(sheet) != 1 || !waitIdle()) return nullptr;
+        DrawingDoc *made = nullptr;
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
+            if (drawingOf(w) && std::find(before.begin(), before.end(), w) == before.end()) made = drawingOf(w);
+        // The chart thread starts once the window has taken its first messages.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+        while (made && objListCount(made->objects, 0) == 0 && std::chrono::steady_clock::now() < end) {
+            pfProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        waitIdle();
+        return made;
+    }
+    std::string dir_;
+    VyrVgc *reference_ = nullptr;
+};
+
+}  // namespace testsupport

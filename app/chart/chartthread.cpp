@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 #include "app/plot/axisscale.h"
 #include "app/plot/chartfpe.h"
@@ -11,6 +12,7 @@
 #include "app/plot/plothelp.h"
 #include "app/plot/scenedraw.h"
 #include "app/plot/scenepass.h"
+#include "layer/core/vyrapp.h"
 #include "layer/core/vyrmouse.h"
 #include "layer/core/vyrthread.h"
 #include "layer/core/vyrwin.h"
@@ -27,6 +29,9 @@ std::atomic<int> g_shownAtStart{0};
 // evChartDone: the thread releases this count as its last write and the
 // handler acquires it, whatever the event queue's own ordering.
 std::atomic<uint32_t> g_finishedRuns{0};
+// A close refused while the chart was drawn, in a run with no one to answer:
+// the program's end is asked for again once the chart is done.
+bool g_quitAfterChart = false;
 
 void refresh(VyrWindow *window) {
     if (g_services.refreshCommands) g_services.refreshCommands(window);
@@ -225,6 +230,11 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
     }
 }
 
+int32_t refuseCloseWhileCharting() {
+    if (vyrAppNoOneToAnswer()) g_quitAfterChart = true;
+    return 0;
+}
+
 int16_t refuseWhileChartBusy() {
     if (!chartThreadBusy) return 0;
     vyrAlertBeep(kAlertChartBusy);
@@ -281,6 +291,7 @@ int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr
             if (window->isOpen) vyrWinPostRedraw(window, nullptr);
             else if (g_services.show) g_services.show(window);
             vyrMouseShape(kPointerArrow);
+            if (std::exchange(g_quitAfterChart, false)) vyrAppQuit();
             return 1;
         case 277:
         case 278:

@@ -76,6 +76,10 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *chart);
 // alert 0x1537003B while a chart thread runs, else 0.
 int16_t refuseWhileChartBusy();
 void startChartThread(VyrWindow *window);
+// The answer of a drawing's close query while its chart is drawn: 0. With no
+// one to answer the close was the program's end, which is asked for again
+// once the chart is done, so that such a run always ends.
+int32_t refuseCloseWhileCharting();
 // The thread body (public for tests that run it on their own thread).
 void chartThread(VyrWindow *window);
 // On the chart thread: the window whose chart it draws, where the renderers

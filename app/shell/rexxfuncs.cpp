@@ -15,7 +15,6 @@
 #include "app/worksheet/tablefile.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
-#include "app/files/drawfile_services.h"
 #include "app/worksheet/coltype.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
@@ -117,19 +116,23 @@ int zmSaveTab(RexxFunctionCall *call) {
 }
 
 // A macro runs on the GUI thread: a chart it started is still being drawn
-// until the thread's end is delivered, and a drawing saved before then would
-// lack it or be read while the thread writes it.
-void waitForChartThread() {
+// until the thread's end is delivered, and a drawing saved, printed or closed
+// before then would lack it or be read while the thread writes it. False
+// when the window went meanwhile: the function then fails and touches
+// nothing of it.
+bool chartDone(RexxFunctionCall *call) {
+    const long number = vyrRexxWindowNumber(call->window);
     while (chartThreadBusy) {
         pfFormPoll(nullptr);
         if (chartThreadBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return vyrRexxWindowByNumber(number) == call->window;
 }
 
 int zmSaveGraph(RexxFunctionCall *call) {
     DrawingDoc *doc = drawingOf(call->window);
     if (!doc || call->argumentCount != 1 || !*argument(call, 0)) return 0;
-    waitForChartThread();
+    if (!chartDone(call)) return 0;
     // The save names and titles the drawing once its file is whole.
     answer(call, saveDrawingCmd(doc, argument(call, 0), 0, 0) ? "1" : "0");
     return 1;
@@ -139,14 +142,16 @@ int zmSaveGraph(RexxFunctionCall *call) {
 // A second argument names a PDF file to print into instead of the printer.
 int zmPrintGraph(RexxFunctionCall *call) {
     DrawingDoc *doc = call->window && call->window->classId == kDrawingWindowClass ? drawingOf(call->window) : nullptr;
-    if (!doc) return 0;
-    waitForChartThread();
+    if (!doc || !chartDone(call)) return 0;
     printDrawingCmd(doc, 1, argument(call, 0));
     return 1;
 }
 
 int zmCloseWindow(RexxFunctionCall *call) {
-    // A window that refuses to close stays open; the macro goes on either way.
+    // A drawing refuses to close while its chart is drawn: the close waits
+    // for it. A window that refuses to close stays open; the macro goes on
+    // either way.
+    if (!chartDone(call)) return 0;
     vyrWinDelete(call->window);
     return 1;
 }

@@ -10,17 +10,14 @@
 #include <fstream>
 #include <vector>
 
-#include <fcntl.h>
 #include <string>
 #include <thread>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/app/shell/zelk_process.h"
 #include "tests/support/test_paths.h"
-
-extern char **environ;
 
 namespace {
 
@@ -131,53 +128,10 @@ bool catchesTerm(pid_t pid) {
     return false;
 }
 
-// The program started on its own, with these settings for the environment and
-// standard error into err.txt; the process is its caller's to end.
-pid_t spawnZelk(const std::vector<std::string> &args, const std::vector<std::string> &settings,
-                const std::string &err) {
-    const std::string zelk = testpaths::binDir() + "/zelk";
-    std::vector<std::string> env = settings;
-    // What the test sets, or leaves out, is not taken from the caller's environment.
-    auto isSet = [](const std::string &v) {
-        for (const char *name : {"XDG_CONFIG_HOME=", "QT_QPA_PLATFORM=", "ZELK_MESSAGES="})
-            if (v.rfind(name, 0) == 0) return true;
-        return false;
-    };
-    for (char **e = environ; *e; ++e)
-        if (!isSet(*e)) env.emplace_back(*e);
-    std::vector<char *> envp;
-    for (auto &v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStore = {zelk};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (auto &a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, zelk.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+using zelkprocess::spawnZelk;
 
 // Sends SIGTERM and waits a second for the end; -1 when the program had to be killed.
-int terminate(pid_t pid) {
-    if (kill(pid, SIGTERM) != 0) return -1;
-    const auto sent = std::chrono::steady_clock::now();
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-    }
-    return status;
-}
+int terminate(pid_t pid) { return zelkprocess::signalAndWait(pid, SIGTERM); }
 
 TEST_F(Unattended, TermEndsARunningProgramAtOnceAfterWritingTheSettings) {
     const std::string err = dir_ + "/err.txt";

@@ -1,0 +1,106 @@
+// The real program on command files that chart a worksheet through a style
+// sheet: a chart closed or left unsaved lets the run end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/files/drawfile_services.h"
+#include "app/plot/chartids.h"
+#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/app/shell/zelk_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MacroChart : public drawwintest::DrawingWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DrawingWindow::SetUp());
+        dir_ = testpaths::scratchDir();
+        // The style sheet: a line chart of the worksheet's selection, with the
+        // chart's own defaults whatever a program run before left installed.
+        setChartDefaultsSource(nullptr);
+        doc_->chart = allocChartDef();
+        doc_->chart->ownerWindow = window_;
+        // Every series filled down to zero: a large worksheet takes a while.
+        doc_->chart->kind = kKindLine;
+        doc_->chart->subkind = kLineFilled;
+        ASSERT_EQ(saveDrawingCmd(doc_, style().c_str(), 0, 1), 1);
+    }
+    std::string style() const { return dir_ + "/style.ktl"; }
+
+    // A text worksheet of `lines` lines of `columns` numbers, opened by the
+    // macro with ZM_OPENTAB.
+    std::string worksheet(int lines, int columns) const {
+        const std::string path = dir_ + "/data" + std::to_string(lines) + ".txt";
+        FILE *f = std::fopen(path.c_str(), "w");
+        for (int l = 0; l < lines; ++l)
+            for (int c = 0; c < columns; ++c)
+                std::fprintf(f, "%d%c", (l * 7 + c * 13) % 1000, c + 1 < columns ? '\t' : '\n');
+        std::fclose(f);
+        return path;
+    }
+
+    // The macro's first lines: the worksheet opened, all of it selected, its
+    // first column X and the others Y, and charted with the style sheet as c.
+    std::string chartLines(const std::string &data) const {
+        return "/* */\n"
+               "w = ZM_OPENTAB('" + data + "')\n"
+               "call ZM_SELECT w, 1, 0, 1, 0\n"
+               "call ZM_SETCOLTYP w, 'YL'\n"
+               "call ZM_SETCOLTYP w, 'XL', 1\n"
+               "c = ZM_USESTYLESHEET(w, '" + style() + "', 0)\n";
+    }
+
+    zelkprocess::Outcome run(const std::string &name, const std::string &macro) {
+        testpaths::writeFile(dir_ + "/" + name, macro);
+        return zelkprocess::runCommandFile(dir_, dir_ + "/" + name, 30);
+    }
+
+    std::string dir_;
+};
+
+// Files the program may leave in the folder of a save it did not finish.
+std::vector<std::string> leftovers(const std::string &dir) {
+    std::vector<std::string> found;
+    for (const std::string &name : testpaths::fileNames(dir))
+        if (name.rfind(".zelk-", 0) == 0) found.push_back(name);
+    return found;
+}
+
+// A command file that makes a chart and leaves it unsaved, closing it or
+// not, ends by itself: a close refused while the chart is drawn waits for it.
+TEST_F(MacroChart, AChartLeftUnsavedLetsTheRunEnd) {
+    struct Case {
+        const char *what;
+        int lines;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {"the chart and the worksheet closed", 6, "call ZM_CLOSEWINDOW c\ncall ZM_CLOSEWINDOW w\n"},
+        {"closed, then the end asked for", 6, "call ZM_CLOSEWINDOW c\ncall ZM_CLOSEWINDOW w\ncall ZM_ENDPROG\n"},
+        {"the worksheet closed first", 6, "call ZM_CLOSEWINDOW w\ncall ZM_CLOSEWINDOW c\n"},
+        {"nothing closed, a large chart still drawn", 32000, "say 'left'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const zelkprocess::Outcome r = run("unsaved.zcd", chartLines(worksheet(c.lines, 20)) + c.rest);
+        ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(leftovers(dir_), std::vector<std::string>{});
+    }
+}
+
+}  // namespace

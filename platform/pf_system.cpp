@@ -21,6 +21,7 @@
 #include <memory>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -255,8 +256,16 @@ QPointer<QSocketNotifier> g_signalNotifier;
 // The interpreter's handlers of SIGTERM and SIGINT while a macro runs.
 void (*volatile g_macroTerm)(int) = nullptr;
 void (*volatile g_macroInt)(int) = nullptr;
+// The thread that runs the message loop and the macros.
+pthread_t g_guiThread{};
 
 void onEndSignal(int signal) {
+    // The signal may reach any thread; the interpreter's handler works on
+    // the state of the thread that runs the macro.
+    if (!pthread_equal(pthread_self(), g_guiThread)) {
+        pthread_kill(g_guiThread, signal);
+        return;
+    }
     if (g_signalsSeen) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
@@ -292,6 +301,7 @@ void drainSignalPipe() {
 void pfOnEndSignal(void (*handler)()) {
     g_endHandler = handler;
     if (g_signalPipe[0] < 0) {
+        g_guiThread = pthread_self();
         if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
         catchEndSignals();
     }

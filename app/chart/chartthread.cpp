@@ -230,6 +230,10 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *c) {
     }
 }
 
+void abortChartThread() {
+    if (chartThreadBusy) sceneRequestAbort(true);
+}
+
 int32_t refuseCloseWhileCharting() {
     if (vyrAppNoOneToAnswer()) g_quitAfterChart = true;
     return 0;
@@ -246,6 +250,7 @@ void startChartThread(VyrWindow *window) {
     vyrWinSetNoPaint(window, 1);
     refresh(window);
     g_shownAtStart = window->isOpen ? 1 : 0;
+    sceneRequestAbort(false);
     if (vyrThreadStart(threadEntry, kChartThreadStack, window)) {
         chartThreadBusy = 1;
         return;
@@ -274,6 +279,8 @@ void chartThread(VyrWindow *window) {
         } catch (const std::bad_alloc &) {
             sceneFree();
             vyrAlert(kAlertNoMemory, 0);
+        } catch (const ChartAborted &) {
+            sceneFree();
         }
     }
     t_chartWindow = nullptr;
@@ -289,7 +296,7 @@ int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr
             vyrWinSetNoPaint(window, 0);
             refresh(window);
             if (window->isOpen) vyrWinPostRedraw(window, nullptr);
-            else if (g_services.show) g_services.show(window);
+            else if (g_services.show && !sceneAbortRequested()) g_services.show(window);
             vyrMouseShape(kPointerArrow);
             if (std::exchange(g_quitAfterChart, false)) vyrAppQuit();
             return 1;

@@ -76,6 +76,9 @@ int16_t dispatchRenderer(VyrWindow *window, ChartDef *chart);
 // alert 0x1537003B while a chart thread runs, else 0.
 int16_t refuseWhileChartBusy();
 void startChartThread(VyrWindow *window);
+// GUI thread, when the program ends: the chart being drawn is given up at
+// its next primitive, and its window is not shown.
+void abortChartThread();
 // The answer of a drawing's close query while its chart is drawn: 0. With no
 // one to answer the close was the program's end, which is asked for again
 // once the chart is done, so that such a run always ends.

@@ -1,5 +1,6 @@
 #include "app/plot/chartscene.h"
 
+#include <atomic>
 #include <new>
 
 #include "app/plot/plothelp.h"
@@ -45,6 +46,16 @@ void sceneFree() {
     chartScene.listExists = false;
     chartScene.picks = {};
     chartScene.pickCount = 0;
+}
+
+namespace {
+std::atomic<bool> g_abortRequested{false};
+}
+
+void sceneRequestAbort(bool on) { g_abortRequested.store(on, std::memory_order_relaxed); }
+bool sceneAbortRequested() { return g_abortRequested.load(std::memory_order_relaxed); }
+void sceneCheckAbort() {
+    if (sceneAbortRequested()) throw ChartAborted{};
 }
 
 int16_t enableSceneRecording() {

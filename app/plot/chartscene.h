@@ -67,6 +67,15 @@ struct ChartScene {
     ScenePrimitive &at(int32_t index) { return list[static_cast<size_t>(index) - 1]; }
     int32_t pickCapacity() const { return static_cast<int32_t>(picks.size()); }
 };
+
+// A chart given up while it is drawn (the program ends): the scene's writers
+// and its pass throw ChartAborted once asked to, and the chart thread's top
+// catches it. The request is made on the GUI thread and read on the chart
+// thread.
+struct ChartAborted {};
+void sceneRequestAbort(bool on);
+bool sceneAbortRequested();
+void sceneCheckAbort();
 extern ChartScene chartScene;
 
 

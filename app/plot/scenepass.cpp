@@ -578,8 +578,10 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
     if (isPieColumnsKind(chart->kind, chart->subkind)) {
         drawPieSceneOrdered(chart, target, batch);
     } else {
-        for (ScenePrimitive &p : chartScene.list)
+        for (ScenePrimitive &p : chartScene.list) {
+            sceneCheckAbort();
             if (visible(p)) drawOne(chart, target, p, batch);
+        }
     }
 }
 

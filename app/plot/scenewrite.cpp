@@ -18,6 +18,7 @@ struct PolyBuffer {
 } polyBuffer;
 
 ScenePrimitive *appendPrimitive(uint8_t kind) {
+    sceneCheckAbort();
     if (!chartScene.recording || !chartScene.listExists) return nullptr;
     try {
         chartScene.list.emplace_back();

@@ -15,6 +15,7 @@
 #include "app/worksheet/tablefile.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
+#include "app/shell/startup.h"
 #include "app/worksheet/coltype.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
@@ -118,15 +119,15 @@ int zmSaveTab(RexxFunctionCall *call) {
 // A macro runs on the GUI thread: a chart it started is still being drawn
 // until the thread's end is delivered, and a drawing saved, printed or closed
 // before then would lack it or be read while the thread writes it. False
-// when the window went meanwhile: the function then fails and touches
-// nothing of it.
+// when the program began to end meanwhile or the window went: the function
+// then fails and touches nothing of it.
 bool chartDone(RexxFunctionCall *call) {
     const long number = vyrRexxWindowNumber(call->window);
-    while (chartThreadBusy) {
+    while (chartThreadBusy && !programEnding()) {
         pfFormPoll(nullptr);
         if (chartThreadBusy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return vyrRexxWindowByNumber(number) == call->window;
+    return !programEnding() && vyrRexxWindowByNumber(number) == call->window;
 }
 
 int zmSaveGraph(RexxFunctionCall *call) {

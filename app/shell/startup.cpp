@@ -41,6 +41,10 @@ constexpr int16_t kHelpGeneral = 10001;
 int g_commandFilesRun = 0;
 bool g_commandFileFailed = false;
 
+// Macros running now, and whether a signal asked for the end.
+int g_macrosRunning = 0;
+bool g_endRequested = false;
+
 struct CommandHelp {
     int16_t command;
     int16_t panel;
@@ -143,7 +147,7 @@ int16_t helpIdForCommand(int16_t commandId) {
 }
 
 int processCommandLine(int argc, char **argv) {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && !g_endRequested; ++i) {
         char path[kStartDirectoryMax];
         // A name too long for a path buffer cannot be one of ours: skip it whole, never cut it.
         if (std::strlen(argv[i]) >= sizeof path) continue;
@@ -174,7 +178,14 @@ int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t) {
         g_deskVgc = nullptr;
         return 1;
     case evWindowMenuBase: aboutBox(); return 1;
-    case evMacroStart: registerRexxFunctions(); return 1;
+    case evMacroStart:
+        ++g_macrosRunning;
+        registerRexxFunctions();
+        return 1;
+    case evMacroEnd:
+        if (g_macrosRunning > 0) --g_macrosRunning;
+        if (g_macrosRunning == 0 && g_endRequested) vyrAppQuitUnattended();
+        return 1;
     default: return 1;
     }
 }
@@ -182,7 +193,15 @@ int32_t deskCallback(VyrWindow *window, int32_t event, intptr_t p1, intptr_t) {
 namespace {
 // A signal ends the program as the Exit command would, but no one is asked:
 // every question takes the answer that saves nothing the user did not save.
-void endOnSignal() { vyrAppQuitUnattended(); }
+// A chart being drawn is given up. While a macro runs, its windows stay until
+// it has stopped (the signal stops it, and its functions give up): closed
+// under a function that waits, they would be gone when it goes on.
+void endOnSignal() {
+    g_endRequested = true;
+    abortChartThread();
+    if (g_macrosRunning > 0) vyrAppStopAsking();
+    else vyrAppQuitUnattended();
+}
 
 // The layer's start-up makes the program's directory current; names the user
 // typed relative to where the program was started must still find their files.
@@ -198,6 +217,8 @@ std::vector<std::string> absoluteArguments(int argc, char **argv) {
     return out;
 }
 }  // namespace
+
+bool programEnding() { return g_endRequested; }
 
 int zelkMain(int argc, char **argv) {
     installApplicationHooks();
@@ -235,6 +256,8 @@ int zelkMain(int argc, char **argv) {
     applyDrawingTextDefaults();
     g_commandFilesRun = 0;
     g_commandFileFailed = false;
+    g_macrosRunning = 0;
+    g_endRequested = false;
     processCommandLine(argc, argp.data());
     // A run with no one to answer is its command files: once they are done,
     // the program ends, whether or not a macro reached its ZM_ENDPROG, and

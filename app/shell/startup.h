@@ -21,5 +21,9 @@ void chartDefaultsFromSettings(ChartDefaults *out);
 // What drawings read of the settings, at the moment they read it.
 void drawingPreferencesFromSettings(DrawingPreferences *out);
 
+// Whether a signal asked the program to end: what still runs (a macro's
+// function) gives up instead of going on.
+bool programEnding();
+
 // The whole run of the program; main returns what it returns.
 int zelkMain(int argc, char **argv);

@@ -91,9 +91,13 @@ int vyrAppNoOneToAnswer() { return pfNoOneToAnswer() ? 1 : 0; }
 
 void vyrAppOnEndSignal(void (*handler)()) { pfOnEndSignal(handler); }
 
-void vyrAppQuitUnattended() {
+void vyrAppStopAsking() {
     pfSetNoOneToAnswer();
     pfCloseModalWindows();
+}
+
+void vyrAppQuitUnattended() {
+    vyrAppStopAsking();
     vyrAppQuit();
 }
 

@@ -34,9 +34,10 @@ VyrArray *vyrDocumentList();
 int vyrAppNoOneToAnswer();
 // SIGTERM and SIGINT call the handler on the GUI thread, from the message loop.
 void vyrAppOnEndSignal(void (*handler)());
-// Ends the program as the close request does, but with no one asked: every
-// question from now on takes the answer that saves nothing, and open modal
-// boxes close.
+// From now on no one is asked: every question takes the answer that saves
+// nothing, and open modal boxes close.
+void vyrAppStopAsking();
+// Ends the program as the close request does, but with no one asked.
 void vyrAppQuitUnattended();
 
 // The desk's close request: closes every document window, or none if one refuses.

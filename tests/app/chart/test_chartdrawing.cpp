@@ -3,6 +3,7 @@
 // grouped per element, and the repaint, with the window busy meanwhile.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,13 @@ int16_t faultingRenderer(ChartDef *chart, int16_t) {
     const double zero = chart->data.at(1, 1) - chart->data.at(1, 1);
     sceneAddMarkerD(chartFinite(std::log(zero)), 0, 0, 0.2);
     return 1;
+}
+
+// Records markers until the chart is given up; it never ends by itself.
+std::atomic<bool> g_endlessStarted{false};
+int16_t endlessRenderer(ChartDef *, int16_t) {
+    g_endlessStarted = true;
+    for (;;) sceneAddMarkerD(1.0, 1.0, 0, 0.2);
 }
 
 class ChartDrawing : public chartwintest::ChartWindow {
@@ -260,6 +268,29 @@ TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(counts().chartGroups, 4);
     EXPECT_EQ(drawwintest::boxes().size(), 1u);
+}
+
+// The program's end gives up a chart being drawn: the thread stops at its
+// next primitive, says nothing, draws nothing and leaves the window usable.
+TEST_F(ChartDrawing, AChartGivenUpStopsAtOnceAndTheNextOneIsDrawn) {
+    ChartRenderers r;
+    r.drawXyChart = endlessRenderer;
+    setChartRenderers(r);
+    g_endlessStarted = false;
+    startChartThread(window_);
+    while (!g_endlessStarted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    abortChartThread();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(drawwintest::boxes(), std::vector<std::string>{});
+    EXPECT_EQ(counts().groups, 0);
+    EXPECT_EQ(vyrWinGetNoPaint(window_), 0);
+    // Asked for while no chart is drawn, the end gives up nothing later.
+    abortChartThread();
+    r.drawXyChart = seriesRenderer;
+    setChartRenderers(r);
+    startChartThread(window_);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(counts().chartGroups, 4);
 }
 
 TEST_F(ChartDrawing, HundredChartsWhileTheWindowIsResizedAndScrolled) {

@@ -1,5 +1,6 @@
 // The real program on command files that chart a worksheet through a style
-// sheet: a chart closed or left unsaved lets the run end.
+// sheet: a signal while the chart is drawn ends the run at once and leaves
+// the old file as it was, and a chart closed or left unsaved lets the run end.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,6 +79,43 @@ std::vector<std::string> leftovers(const std::string &dir) {
     for (const std::string &name : testpaths::fileNames(dir))
         if (name.rfind(".zelk-", 0) == 0) found.push_back(name);
     return found;
+}
+
+// A signal while a macro's chart is drawn ends the program at once: the save
+// that waits for the chart never writes a drawing without it over the old file.
+TEST_F(MacroChart, ASignalWhileTheChartIsDrawnEndsTheRunAndKeepsTheOldFile) {
+    const std::string data = worksheet(32000, 20);
+    const std::string old = dir_ + "/old.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, old.c_str(), 0, 0), 1);
+    const std::string oldBytes = testpaths::readFile(old);
+    ASSERT_FALSE(oldBytes.empty());
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        const std::string mark = dir_ + "/charting" + std::to_string(signal);
+        const std::string macro = dir_ + "/signal" + std::to_string(signal) + ".zcd";
+        testpaths::writeFile(macro, chartLines(data) + "call lineout '" + mark + "', c\ncall lineout '" + mark +
+                                        "'\nsay 'answered' ZM_SAVEGRAPH(c, '" + old + "')\n");
+        const std::string err = dir_ + "/err" + std::to_string(signal) + ".txt";
+        const pid_t pid = zelkprocess::spawnZelk(
+            {macro}, {"XDG_CONFIG_HOME=" + dir_ + "/config", "QT_QPA_PLATFORM=offscreen", "ZELK_MESSAGES=stderr"},
+            err);
+        ASSERT_GT(pid, 0);
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        while (!fs::exists(mark) && waitpid(pid, &status, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(mark)) << testpaths::readFile(err);
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the chart was drawn before the signal\n"
+                                                     << testpaths::readFile(err);
+        status = zelkprocess::signalAndWait(pid, signal, std::chrono::milliseconds(3000));
+        ASSERT_NE(status, -1) << "the program did not end soon after the signal\n" << testpaths::readFile(err);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                       << testpaths::readFile(err);
+        EXPECT_EQ(testpaths::readFile(err).find("SAY:: answered"), std::string::npos) << testpaths::readFile(err);
+        EXPECT_TRUE(testpaths::readFile(old) == oldBytes) << "the old drawing was replaced";
+        EXPECT_EQ(leftovers(dir_), std::vector<std::string>{});
+    }
 }
 
 // A command file that makes a chart and leaves it unsaved, closing it or

@@ -39,7 +39,13 @@ VyrWindow *chartFromStyleSheet(VyrWindow *sheet, const char *path, int16_t resca
     if (zoomToPage) setViewZoom(chartWindow, kZoomWholePage, 0);
     removeChartGroupsOfWindow(chartWindow, 0);
     releaseChartData(chart, 0);
-    fillChartAndStart(path, worksheet, chartWindow, chart->kind, chart->subkind);
+    if (!fillChartAndStart(path, worksheet, chartWindow, chart->kind, chart->subkind)) {
+        // Refused (the user has been told): the window opened for it goes again.
+        doc->modified = 0;
+        vyrWinClose(chartWindow);
+        vyrWinDelete(chartWindow);
+        return nullptr;
+    }
     return chartWindow;
 }
 

@@ -1,6 +1,7 @@
 // The real program on command files that chart a worksheet through a style
 // sheet: a signal while the chart is drawn ends the run at once and leaves
-// the old file as it was, and a chart closed or left unsaved lets the run end.
+// the old file as it was, a chart closed or left unsaved lets the run end,
+// and a chart refused for its size fails the macro.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -139,6 +140,21 @@ TEST_F(MacroChart, AChartLeftUnsavedLetsTheRunEnd) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(leftovers(dir_), std::vector<std::string>{});
     }
+}
+
+// A chart refused for its size fails the function that asked for it, as
+// every failing ZM_ function does: the macro stops, nothing is saved, and the
+// run ends with a failure.
+TEST_F(MacroChart, AChartRefusedForItsSizeFailsTheMacro) {
+    const std::string saved = dir_ + "/refused.zgf";
+    const zelkprocess::Outcome r =
+        run("toolong.zcd", chartLines(worksheet(32001, 2)) + "say 'answered' ZM_SAVEGRAPH(c, '" + saved + "')\n");
+    ASSERT_NE(r.status, 124) << "the program did not end by itself\n" << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("at most 32000 lines"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ZM_USESTYLESHEET"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("SAY:: answered"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(saved));
 }
 
 }  // namespace

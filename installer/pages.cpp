@@ -364,8 +364,9 @@ int16_t choicePageEvent(VyrForm *form, int16_t object) {
         vyrObjSetText(&c->optionsForm, kOptTarget, c->target);
         vyrObjSetText(&c->optionsForm, kOptTitle, vyrGetString(kInsTextUpdateTitle));
         return object;
-    case kChoiceRemove:
-        if (!removeInstallation(c)) {
+    case kChoiceRemove: {
+        int16_t agreed = 0;
+        if (!removeInstallation(c, &agreed)) {
             c->update = 0;
             if (vyrAlert(kInsAlertNotFound, 1, c->target) == 0) {
                 vyrAppQuit();
@@ -377,13 +378,18 @@ int16_t choicePageEvent(VyrForm *form, int16_t object) {
             vyrObjSetText(&c->optionsForm, kOptTitle, vyrGetString(kInsTextUpdateTitle));
             return object;
         }
-        if (vyrAlertId(kInsAlertRemoved) == 0) {
+        // What happened: kept, gone, or partly left where files could not go.
+        const int answer = !agreed ? vyrAlert(kInsAlertKept, 0, c->target)
+                           : insEntryOf(c->target) == InsEntry::Missing ? vyrAlertId(kInsAlertRemoved)
+                                                                         : vyrAlert(kInsAlertRemovedInPart, 0, c->target);
+        if (answer == 0) {
             vyrAppQuit();
             return object;
         }
         if (!openOptionsPage(w, c)) return -1;
         vyrObjSetText(&c->optionsForm, kOptTitle, vyrGetString(kInsTextNewTitle));
         return object;
+    }
     case kChoiceHelp: vyrHelpShow(kChoiceHelpPanel); return object;
     default: return object;
     }
@@ -634,12 +640,14 @@ int searchForInstallation(InstallContext *c) {
 
 int findInstallation(InstallContext *c) { return searchForInstallation(c); }
 
-int removeInstallation(InstallContext *c) {
+int removeInstallation(InstallContext *c, int16_t *agreed) {
+    if (agreed) *agreed = 0;
     if (!searchForInstallation(c)) return 0;
     const std::string logPath = installLogPath(c);
     if (!readLogLines(&c->oldLog, logPath.c_str())) return 1;
     // Only a chosen button removes: an alert that could not be shown keeps everything.
     if (vyrAlert(kInsAlertRemoveAsk, 1, c->target) > 0) {
+        if (agreed) *agreed = 1;
         uninstallFromLog(c);
         // Once the folder is gone there is nothing left to find.
         if (insEntryOf(c->target) == InsEntry::Missing) forgetInstallation(c->target);

@@ -53,7 +53,9 @@ void enableChoiceButtons(InstallContext *context, int16_t on);
 // out holds kInsLineSize bytes.
 void findMarkerName(InstallContext *context, char *out);
 int findInstallation(InstallContext *context);
-int removeInstallation(InstallContext *context);
+// 1 when an installation was found; `agreed` (when given) tells whether the
+// user let the removal run.
+int removeInstallation(InstallContext *context, int16_t *agreed = nullptr);
 
 // The context of the installer window (its user data), or null.
 InstallContext *installerContext(VyrWindow *window);

@@ -96,6 +96,20 @@ alert 0x0001001C kInsAlertRemoved {
   default 0
 }
 
+alert 0x00010025 kInsAlertKept {
+  icon 1
+  text "Nothing was removed: Zelk stays in %s.|Do you want to make a new installation?"
+  buttons "Exit|New installation"
+  default 0
+}
+
+alert 0x00010026 kInsAlertRemovedInPart {
+  icon 2
+  text "Zelk was removed only in part: %s still holds what could not be removed.|Do you want to make a new installation?"
+  buttons "Exit|New installation"
+  default 0
+}
+
 alert 0x15370000 kInsAlertNoWindow {
   icon 3
   text "The installer's window cannot be opened."

@@ -154,6 +154,40 @@ TEST_F(EndToEnd, InstallUpdateRemove) {
     EXPECT_EQ(instest::snapshot(scratch + "/outside"), outsideBefore);
 }
 
+// A removal says what it did: kept when the user said so, and only in part
+// when files it did not install keep the folder.
+TEST_F(EndToEnd, ARemovalSaysWhatItDid) {
+    {
+        Session s;
+        ASSERT_TRUE(s.start(distDir()));
+        runPages(kChoiceNew, target);
+    }
+    ASSERT_TRUE(Boxes::get().saw("has been installed")) << ::testing::PrintToString(Boxes::get().seen());
+    const auto installed = instest::snapshot(target);
+
+    // Remove, answered `agree`; the box that ends the removal (`said`) is
+    // answered Exit, and no box says Zelk has been removed.
+    auto remove = [&](int agree, const std::string &said) {
+        Boxes::get().reset();
+        Boxes::get().answer("Do you want to remove it", agree);
+        Boxes::get().answer(said, 0);
+        {
+            Session s;
+            ASSERT_TRUE(s.start(distDir()));
+            runPages(kChoiceRemove, "");
+        }
+        EXPECT_TRUE(Boxes::get().saw(said)) << ::testing::PrintToString(Boxes::get().seen());
+        EXPECT_FALSE(Boxes::get().saw("has been removed")) << ::testing::PrintToString(Boxes::get().seen());
+    };
+    remove(0, "Nothing was removed: Zelk stays in " + target);
+    EXPECT_EQ(instest::snapshot(target), installed);
+
+    writeFile(target + "/mine.txt", "the user's own");
+    remove(1, "Zelk was removed only in part: " + target);
+    EXPECT_EQ(readFile(target + "/mine.txt"), "the user's own");
+    EXPECT_FALSE(fs::exists(target + "/ZELK.LOG"));
+}
+
 }  // namespace
 
 namespace {

@@ -18,8 +18,10 @@
 #include <QTemporaryFile>
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -111,6 +113,7 @@ struct PfPrintJob {
     int pageCopies = 1;  // pages to paint: a file makes its copies itself
     bool started = false;
     bool ended = false;
+    bool keepExisting = false;  // the file may not replace one of its name
 };
 
 std::vector<PfPrintQueue> pfPrintQueues() {
@@ -319,7 +322,16 @@ bool moveIntoPlace(PfPrintJob *job) {
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(part->fileName(), kept);
     const QByteArray from = QFile::encodeName(part->fileName()), to = QFile::encodeName(job->file);
-    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    if (job->keepExisting) {
+        // Taken only while no file has the name, whatever came meanwhile.
+        if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS) return false;
+            if (QFileInfo::exists(job->file) || QFileInfo(job->file).isSymLink()) return false;
+            if (std::rename(from.constData(), to.constData()) != 0) return false;
+        }
+    } else if (std::rename(from.constData(), to.constData()) != 0) {
+        return false;
+    }
     part->setAutoRemove(false);
     return true;
 }
@@ -333,6 +345,10 @@ int pfPrintJobEnd(PfPrintJob *job, bool abort) {
     // A page not printed is removed with its temporary file.
     job->spoolFile.reset();
     return abort || ok ? 1 : 0;
+}
+
+void pfPrintJobKeepExisting(PfPrintJob *job) {
+    if (job) job->keepExisting = true;
 }
 
 void pfPrintJobClose(PfPrintJob *job) {

@@ -75,5 +75,8 @@ int pfPrintJobStart(PfPrintJob *job, const std::string &documentName);
 // leaves the old file as it was and nothing half written. A job ends once;
 // ending one that never started gives 0.
 int pfPrintJobEnd(PfPrintJob *job, bool abort);
+// A file's page then never replaces a file of its name: the job's end fails
+// when one is there.
+void pfPrintJobKeepExisting(PfPrintJob *job);
 // Releases the job; one that was started and not ended prints nothing.
 void pfPrintJobClose(PfPrintJob *job);  // accepts null

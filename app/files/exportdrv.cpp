@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
@@ -502,6 +505,21 @@ std::string defaultPrintFile(const DrawingDoc *doc) {
     return vyrPathSetExt(std::string(doc->fileName), "pdf");
 }
 
+std::string freePrintFile(const DrawingDoc *doc) {
+    const std::string first = defaultPrintFile(doc);
+    auto taken = [](const std::string &path) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    };
+    if (first.empty() || !taken(first)) return first;
+    const std::string stem = first.substr(0, first.size() - std::strlen(".pdf"));
+    for (int n = 2; n <= kFreePrintFileTries; ++n) {
+        const std::string candidate = stem + "-" + std::to_string(n) + ".pdf";
+        if (!taken(candidate)) return candidate;
+    }
+    return {};
+}
+
 int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
     if (!doc) return 0;
     Context c(kVyrDevPrinter);
@@ -511,14 +529,22 @@ int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
     c.vgc->worldOffsetY = static_cast<int16_t>(doc->page.h / 2);
     if (!vyrPrnOpen(c.vgc)) return 0;
     // The dialog proposes the file beside the drawing; a run without it
-    // takes that file when there is no printer to print on.
+    // takes a file beside the drawing that replaces none when there is no
+    // printer to print on, and says which (none: the no-printer alert).
     const VyrArray *queues = vyrPrnQueueList(c.vgc);
     // The job and its PDF file are named after the drawing.
     char folder[kVyrPathMax], name[kVyrPathMax];
     vyrPathSplit(doc->fileName, folder, name);
     vyrPrnSetTitle(c.vgc, doc->hasFileName && name[0] ? name : doc->fileName);
-    if (pdfFile && pdfFile[0]) vyrPrnSetFile(c.vgc, pdfFile);
-    else if (!withoutDialog || !queues || queues->count == 0) vyrPrnSetFile(c.vgc, defaultPrintFile(doc).c_str());
+    std::string beside;
+    if (pdfFile && pdfFile[0]) {
+        vyrPrnSetFile(c.vgc, pdfFile);
+    } else if (!withoutDialog) {
+        vyrPrnSetFile(c.vgc, defaultPrintFile(doc).c_str());
+    } else if (!queues || queues->count == 0) {
+        beside = freePrintFile(doc);
+        vyrPrnSetNewFile(c.vgc, beside.c_str());
+    }
     int16_t scale = 100, copies = 1, printer = 0;
     if (!withoutDialog) {
         if (!printDialog(c.vgc, &printer, &scale, &copies)) {
@@ -534,6 +560,8 @@ int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
     int result = drawObjectList(progress.form, "", documentObjects(doc), c.vgc, 100, 1);
     if (!vyrPrnEndJob(c.vgc, result == -1 ? 1 : 0) && result == 1) result = 0;
     if (!c.close() && result == 1) result = 0;
+    if (!beside.empty() && result != -1)
+        vyrAlert(result == 1 ? kAlertPrintedToFile : kAlertCannotWriteFile, 0, beside.c_str());
     return result;
 }
 

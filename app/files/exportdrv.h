@@ -63,8 +63,14 @@ int exportHpgl(DrawingDoc *doc, const char *fileName);
 // Prints the drawing on one page; withoutDialog prints one copy at 100 % on
 // the chosen (else the default) printer. The page goes to pdfFile when one
 // is given; without it and without a printer, a drawing printed without
-// the dialog goes to its own name with the extension PDF. 1 printed or the
+// the dialog goes to its own name with the extension PDF, or the first free
+// name after it (freePrintFile), never over an existing file, and says
+// which; an untitled drawing gets the no-printer alert. 1 printed or the
 // dialog was cancelled, -1 cancelled while printing, 0 failed.
 int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile = nullptr);
 // The PDF file beside the drawing's own file; empty for an untitled drawing.
 std::string defaultPrintFile(const DrawingDoc *doc);
+// The same file, or when it exists the first free one of "name-2.pdf" to
+// "name-999.pdf"; empty when there is none.
+constexpr int kFreePrintFileTries = 999;
+std::string freePrintFile(const DrawingDoc *doc);

@@ -205,6 +205,7 @@ int vyrPrnJobProperties(VyrVgc *vgc, int32_t n) {
 int vyrPrnSetFile(VyrVgc *vgc, const char *fileName) {
     VyrPrinterState *s = recordOf(vgc);
     if (!s) return 0;
+    s->newFileOnly = 0;
     return vyrStrSet(&s->fileName, fileName && fileName[0] ? fileName : nullptr);
 }
 
@@ -212,6 +213,12 @@ int vyrPrnSetTitle(VyrVgc *vgc, const char *title) {
     VyrPrinterState *s = recordOf(vgc);
     if (!s) return 0;
     return vyrStrSet(&s->title, title && title[0] ? title : nullptr);
+}
+
+int vyrPrnSetNewFile(VyrVgc *vgc, const char *fileName) {
+    if (!vyrPrnSetFile(vgc, fileName)) return 0;
+    recordOf(vgc)->newFileOnly = 1;
+    return 1;
 }
 
 const char *vyrPrnFile(VyrVgc *vgc) {
@@ -232,6 +239,7 @@ int vyrPrnStartJob(VyrVgc *vgc, const VyrRect *, int16_t scale, int16_t copies) 
     if (index >= 0) queue = toPlatform(s->queues[index]);
     s->device = pfPrintJobOpen(index >= 0 ? &queue : nullptr, orEmpty(s->fileName), copies,
                                vgc->worldOffsetX > vgc->worldOffsetY ? 1 : 0);
+    if (s->device && s->newFileOnly) pfPrintJobKeepExisting(s->device);
     if (!s->device || !pfPrintJobStart(s->device, s->title ? s->title : kDocumentName)) {
         releaseAll(vgc, s);
         return 0;

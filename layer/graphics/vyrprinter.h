@@ -43,6 +43,7 @@ struct VyrPrinterState {
     int32_t queueCount;
     char *fileName;          // the PDF file the page goes to instead; null for the queue
     char *title;             // the job's and the PDF file's title; null for a general one
+    int16_t newFileOnly;     // the file may not replace one of its name
 };
 
 extern VyrDriver vyrPrinterDriver;
@@ -70,6 +71,9 @@ int vyrPrnSetFile(VyrVgc *vgc, const char *fileName);
 // Titles the job and its PDF file (null: a general title). 1, or 0 without
 // a record or memory.
 int vyrPrnSetTitle(VyrVgc *vgc, const char *title);
+// The same for a file that may not replace one of its name: the job's end
+// fails when one is there by then.
+int vyrPrnSetNewFile(VyrVgc *vgc, const char *fileName);
 // The PDF file named for the page, null when none (or no record).
 const char *vyrPrnFile(VyrVgc *vgc);
 

@@ -27,6 +27,14 @@ string 0x16950081 kStrPrintToPdfNote "The page is written to a PDF file that you
 string 0x16950082 kStrPrintToPdfTitle "Print to a PDF file"
 string 0x16950083 kStrPdfFilesFilter "PDF files (*.pdf)"
 
+# A print without the dialog when no printer is set up: the file it made.
+alert 0x16950084 kAlertPrintedToFile {
+  icon 1
+  text "No printer is set up: the drawing was printed to the file %s."
+  buttons "OK"
+  default 0
+}
+
 # The drawing information dialog's texts.
 string 0x16950030 kStrInfoObject "object"
 string 0x16950031 kStrInfoObjects "objects"

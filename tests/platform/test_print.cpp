@@ -184,6 +184,25 @@ TEST_F(Print, AJobEndsOnceAndOnlyAfterItStarted) {
     pfPrintJobClose(nullptr);
 }
 
+// A job told to keep what exists fails rather than replace a file that came
+// under its name while it ran, and leaves nothing of its own beside it.
+TEST_F(Print, AJobThatKeepsWhatExistsReplacesNothing) {
+    const std::string pdf = dir_ + "/taken.pdf";
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "keeping" : "replacing");
+        std::filesystem::remove(pdf);
+        PfPrintJob *job = pfPrintJobOpen(nullptr, pdf, 1);
+        ASSERT_NE(job, nullptr);
+        if (keep) pfPrintJobKeepExisting(job);
+        ASSERT_EQ(pfPrintJobStart(job, "Print Job"), 1);
+        testpaths::writeFile(pdf, "came meanwhile");
+        EXPECT_EQ(pfPrintJobEnd(job, false), keep ? 0 : 1);
+        pfPrintJobClose(job);
+        EXPECT_EQ(testpaths::readFile(pdf) == "came meanwhile", keep);
+        EXPECT_EQ(testpaths::fileNames(dir_), std::vector<std::string>{"taken.pdf"});
+    }
+}
+
 TEST_F(Print, AStandInQueueCanOnlyWriteAFile) {
     const PfPrintQueue a = standIn("A");
     EXPECT_EQ(pfPrintJobOpen(&a, "", 1), nullptr);

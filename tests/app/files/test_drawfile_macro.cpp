@@ -181,6 +181,46 @@ TEST_F(DrawingMacro, AStyleSheetChartSurvivesSavingAndOpeningAgain) {
     }
 }
 
+// With no printer, a macro's print without a file named goes beside the
+// drawing under a name no file has: an existing PDF is never replaced, and
+// the run says where the page went.
+TEST_F(DrawingMacro, APrintWithoutAPrinterNeverReplacesAFile) {
+    if (!pfPrintQueues().empty()) GTEST_SKIP() << "a printer is set up: the page goes to it";
+    struct Case {
+        const char *what;
+        std::vector<std::string> existing;  // PDF files there before
+        const char *made;                   // the file the page goes to; null: none
+    };
+    const Case cases[] = {
+        {"beside a PDF of the drawing's name", {"pic.pdf"}, "pic-2.pdf"},
+        {"beside that and the next", {"pic.pdf", "pic-2.pdf"}, "pic-3.pdf"},
+        {"with no PDF there", {}, "pic.pdf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testpaths::scratchDir();
+        for (const std::string &name : c.existing) testpaths::writeFile(dir + "/" + name, "mine: " + name);
+        std::string err;
+        const int status = run("/* */\n"
+                               "g = ZM_OPENGRAPH()\n"
+                               "if ZM_SAVEGRAPH(g, '" + dir + "/pic.zgf') <> 1 then exit 2\n"
+                               "call ZM_PRINTGRAPH g\n"
+                               "call ZM_ENDPROG\n",
+                               &err);
+        ASSERT_EQ(status, 0) << err;
+        for (const std::string &name : c.existing)
+            EXPECT_EQ(testpaths::readFile(dir + "/" + name), "mine: " + name) << name << " was replaced";
+        const std::string made = dir + "/" + c.made;
+        EXPECT_EQ(testpaths::readFile(made).rfind("%PDF", 0), 0u) << made;
+        EXPECT_NE(err.find("printed to the file " + made), std::string::npos) << err;
+    }
+    // An untitled drawing has nowhere to go: the no-printer alert, no file.
+    const std::string dir = testpaths::scratchDir();
+    std::string err;
+    ASSERT_EQ(run("/* */\ng = ZM_OPENGRAPH()\ncall ZM_PRINTGRAPH g\ncall ZM_ENDPROG\n", &err), 0) << err;
+    EXPECT_NE(err.find("No printer is set up, and no file was named"), std::string::npos) << err;
+}
+
 TEST_F(DrawingMacro, AFreshChartIsSavedOpenedAndSavedAgainAsTheSameBytes) {
     installRenderer(drawXyChart);
     sheet_ = newTableDocument(0x20, 2, 2);

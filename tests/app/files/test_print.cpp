@@ -407,7 +407,15 @@ TEST_F(Printing, WithoutTheDialogAndWithoutAPrinterTheFileGoesBesideTheDrawing) 
     EXPECT_EQ(printDrawing(doc_, 1, (dir_ + "/named.pdf").c_str()), 1);
     EXPECT_EQ(files(), (std::vector<std::string>{"chart.pdf", "named.pdf"}));
     EXPECT_EQ(g_fileAsked, 0);
-    EXPECT_TRUE(testsupport::boxTexts().empty());
+    // Where the page went is said; a file named is the caller's to know.
+    ASSERT_EQ(testsupport::boxTexts().size(), 1u);
+    EXPECT_NE(testsupport::boxTexts()[0].find(dir_ + "/chart.pdf"), std::string::npos) << testsupport::boxTexts()[0];
+    // Printed again, the page takes the next free name.
+    const std::string first = testpaths::readFile(dir_ + "/chart.pdf");
+    EXPECT_EQ(printDrawing(doc_, 1), 1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"chart-2.pdf", "chart.pdf", "named.pdf"}));
+    EXPECT_TRUE(testpaths::readFile(dir_ + "/chart.pdf") == first);
+    testsupport::clearBoxes();
 
     // An untitled drawing has no place beside it: the missing printer is told.
     doc_->hasFileName = 0;

@@ -16,6 +16,7 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
+#include "layer/core/vyrpath.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrfiletype.h"
 #include "layer/core/vyrmem.h"
@@ -227,11 +228,9 @@ VyrWindow *findDrawingWindow(const char *fileName) {
 VyrWindow *openDrawing(const char *fileName, int16_t asTemplate, int16_t interactive, int16_t show) {
     const char *name = fileName ? fileName : "";
     const bool named = name[0] != '\0';
-    if (named && std::strlen(name) >= static_cast<size_t>(kDrawingFileNameMax)) {
-        // A longer path cannot be the document's name: it would be cut and saved elsewhere.
-        if (interactive) vyrAlert(kAlertCannotOpen, 1, name);
-        return nullptr;
-    }
+    // A longer path cannot be the document's name: it would be cut and saved elsewhere.
+    static_assert(kDrawingFileNameMax >= kVyrPathMax);
+    if (!vyrPathFits(name)) return nullptr;
     if (!interactive && named && !vyrFileExists(name)) return nullptr;
     if (VyrWindow *open = findDrawingWindow(name); open && named) {
         vyrWinTop(open);

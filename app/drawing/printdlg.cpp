@@ -108,6 +108,7 @@ int askPdfFile(PrintDialog *d) {
     if (!g_fileDialog(&request, directory, name) || !name[0]) return 0;
     std::string path = vyrPathChosen(std::string(directory), std::string(name));
     if (vyrPathGetExt(path).empty()) path = vyrPathSetExt(path, "pdf");
+    if (!vyrPathFits(path.c_str())) return 0;
     if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return 0;
     d->pdfFile = path;
     return 1;

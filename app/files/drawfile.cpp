@@ -233,7 +233,7 @@ bool askSaveName(DrawingDoc *doc, char *path, int16_t styleSheet) {
     if (!g_fileDialog(&request, directory, name) || !name[0]) return false;
     const std::string chosen = vyrPathSetExt(vyrPathChosen(directory, name), styleSheet ? "KTL" : "ZGF");
     // A cut path would name another file.
-    if (chosen.size() >= static_cast<size_t>(kVyrPathMax)) return false;
+    if (!vyrPathFits(chosen.c_str())) return false;
     std::memcpy(path, chosen.c_str(), chosen.size() + 1);
     return true;
 }
@@ -425,7 +425,7 @@ int writeDrawingFile(DrawingDoc *doc, VyrFile *file, const char *path) {
 }
 
 int saveDrawingCmd(DrawingDoc *doc, const char *fileName, int16_t askForName, int16_t styleSheet) {
-    if (!doc) return 0;
+    if (!doc || !vyrPathFits(fileName)) return 0;
     char path[kVyrPathMax] = {};
     std::snprintf(path, sizeof path, "%s", fileName ? fileName : "");
     if (askForName && !askSaveName(doc, path, styleSheet)) return 0;

@@ -78,6 +78,7 @@ private:
 std::string targetPath(const char *fileName, const char *extension) {
     if (!fileName || !*fileName) return "";
     const std::string path = vyrPathSetExt(std::string(fileName), extension);
+    if (!vyrPathFits(path.c_str())) return "";
     if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return "";
     return path;
 }

@@ -521,7 +521,7 @@ std::string freePrintFile(const DrawingDoc *doc) {
 }
 
 int printDrawing(DrawingDoc *doc, int16_t withoutDialog, const char *pdfFile) {
-    if (!doc) return 0;
+    if (!doc || !vyrPathFits(pdfFile)) return 0;
     Context c(kVyrDevPrinter);
     if (!c.vgc) return 0;
     c.vgc->unitsPerCm = 600;

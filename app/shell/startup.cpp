@@ -9,6 +9,7 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrhelp.h"
+#include "layer/core/vyrpath.h"
 #include "layer/core/vyrrect.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrsrc.h"
@@ -149,8 +150,9 @@ int16_t helpIdForCommand(int16_t commandId) {
 int processCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc && !g_endRequested; ++i) {
         char path[kStartDirectoryMax];
-        // A name too long for a path buffer cannot be one of ours: skip it whole, never cut it.
-        if (std::strlen(argv[i]) >= sizeof path) continue;
+        // A name too long for a path buffer is said so, never cut into another's.
+        static_assert(kStartDirectoryMax == kVyrPathMax);
+        if (!vyrPathFits(argv[i])) continue;
         std::snprintf(path, sizeof path, "%s", argv[i]);
         if (!vyrFileExists(path)) continue;
         switch (vyrFileType(path)) {

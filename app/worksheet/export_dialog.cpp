@@ -107,6 +107,7 @@ void exportCmd(VyrWindow *window) {
         worksheetTransferDialog(kStrExportTitle, kStrFilterImportable, kStrFilterAllFiles, rows, exportFileFilter);
     if (path.empty()) return;
     if (vyrPathGetExt(path).empty()) path = vyrPathSetExt(path, formatExtension(options.format));
+    if (!vyrPathFits(path.c_str())) return;
     // Often the file the data came from: it is replaced only when the user says so.
     if (vyrFileExists(path.c_str()) && vyrAlert(kAlertReplaceFile, 0, path.c_str()) == 0) return;
 

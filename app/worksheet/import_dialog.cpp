@@ -56,6 +56,7 @@ void importShownName(const char *path, char *buffer, size_t size) {
 }
 
 int16_t importTableDialogRun(VyrWindow *window, const char *path) {
+    if (!vyrPathFits(path)) return 0;
     ImportPanel panel{};
     if (!vyrFormLoad(&panel.form, kImportFormBlock, kImportFormTree, panelCallback)) return 0;
     panel.form.helpPanel = kImportHelpPanel;

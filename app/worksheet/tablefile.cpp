@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "layer/core/vyrpath.h"
 #include "layer/core/vyrchunk.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
@@ -1701,10 +1702,8 @@ int saveTable(VyrWindow *window, const char *path) {
     if (!doc || !path || !*path) return 0;
     VyrWaitPointer busy;
     // The worksheet keeps its file's name: a path it cannot hold whole is not saved to.
-    if (std::strlen(path) >= sizeof doc->name) {
-        alertPath(kAlertCannotWriteFile, path);
-        return 0;
-    }
+    static_assert(sizeof doc->name >= kVyrPathMax);
+    if (!vyrPathFits(path)) return 0;
     VyrFileBeside beside(path);
     if (!beside.file()) {
         alertPath(kAlertCannotWriteFile, path);

@@ -90,6 +90,9 @@ VyrWindow *findTableByFileName(const char *path) {
 
 VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
     if (!path) path = "";
+    // A worksheet keeps its file's name whole: a longer path cannot be one.
+    static_assert(sizeof(TableDoc::name) >= kVyrPathMax);
+    if (!vyrPathFits(path)) return nullptr;
     VyrWindow *reusable = vyrWinFind(isReusable, nullptr);
     const bool ztf = hasExtension(path, "ZTF"), kge = hasExtension(path, "KGE");
 
@@ -116,11 +119,6 @@ VyrWindow *openTableDocument(const char *path, int16_t importDialog) {
         return w;
     }
 
-    // A worksheet keeps its file's name whole: a longer path cannot be one.
-    if (std::strlen(path) >= sizeof(TableDoc::name)) {
-        vyrAlert(kAlertCannotOpenFile, 1, path);
-        return nullptr;
-    }
     PfFileStatus status{};
     VyrWindow *w = nullptr;
     if (!pfFileStatus(path, &status)) {

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "layer/core/vyralert.h"
+#include "resources/layer_ids.h"
+
 namespace {
 
 constexpr size_t kPathChars = kVyrPathMax - 1;
@@ -125,4 +128,10 @@ void vyrPathResolve(char *out, const char *base, const char *relative) {
     if (o.empty()) o.push_back('/');
     else if (drive && o.size() == 2) o += '/';
     putPath(out, o);
+}
+
+int vyrPathFits(const char *path) {
+    if (!path || std::strlen(path) <= kPathChars) return 1;
+    vyrAlert(kAlertPathTooLong, 1, path, static_cast<int>(kPathChars));
+    return 0;
 }

@@ -10,6 +10,11 @@ char *vyrPathGetExt(const char *path, char *extension);
 char *vyrPathSetExt(char *path, const char *extension);
 int vyrPathIsFloppy(const char *path);
 void vyrPathResolve(char *out, const char *base, const char *relative);
+// Whether a path fits a path buffer whole (at most kVyrPathMax - 1 bytes):
+// 1, or 0 after alert 0x07B40017 naming the limit. Every save, open, export
+// and print of a named file asks it before it takes the name anywhere: cut,
+// the name would be another file's.
+int vyrPathFits(const char *path);
 
 // The same on whole strings, never cut to a path buffer: a cut path would
 // name another file.

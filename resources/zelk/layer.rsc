@@ -115,6 +115,14 @@ alert 0x07B40011 kAlertFontRead {
   default 0
 }
 
+# A path longer than a path buffer: cut, it would name another file.
+alert 0x07B40017 kAlertPathTooLong {
+  icon 3
+  text "The name %s is too long: a file's path may have at most %d characters."
+  buttons "OK"
+  default 0
+}
+
 # Printing.
 alert 0x07B4000F kAlertNoQueue {
   icon 3

@@ -671,6 +671,28 @@ TEST_F(DrawingFile, SaveAsAsksForTheNameAndGivesItTheDrawingsExtension) {
     setDrawingFileDialog(nullptr);
 }
 
+// A name longer than a path can be is said so, in Save As as in a save
+// under a name given, and nothing is written under the part that fits.
+TEST_F(DrawingFile, ANameTooLongForAPathIsRefusedWithTheLimit) {
+    setDrawingFileDialog(answerDialog);
+    ASSERT_NO_FATAL_FAILURE(drawSomething());
+    g_answerDir = dir();
+    g_answerName = std::string(290 - dir().size() - 1, 'n');
+    const std::string asked = dir() + "/" + g_answerName + ".ZGF";
+    const std::string cut = dir() + "/" + std::string(254 - dir().size(), 'n');
+    for (int16_t askName : {1, 0}) {
+        SCOPED_TRACE(askName ? "Save As" : "a save under a name given");
+        drawwintest::boxes().clear();
+        EXPECT_EQ(saveDrawingCmd(doc_, askName ? "" : asked.c_str(), askName, 0), 0);
+        ASSERT_EQ(drawwintest::boxes().size(), 1u);
+        EXPECT_NE(drawwintest::boxes()[0].find("at most 255 characters"), std::string::npos)
+            << drawwintest::boxes()[0];
+        EXPECT_EQ(testpaths::fileNames(dir()), std::vector<std::string>{}) << cut;
+        EXPECT_EQ(doc_->hasFileName, 0);
+    }
+    setDrawingFileDialog(nullptr);
+}
+
 TEST_F(DrawingFile, SaveAsAsksBeforeReplacingAFileAndSaveNeverDoes) {
     setDrawingFileDialog(answerDialog);
     ASSERT_NO_FATAL_FAILURE(drawSomething());

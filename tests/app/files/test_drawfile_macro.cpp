@@ -221,6 +221,48 @@ TEST_F(DrawingMacro, APrintWithoutAPrinterNeverReplacesAFile) {
     EXPECT_NE(err.find("No printer is set up, and no file was named"), std::string::npos) << err;
 }
 
+// A path longer than the program can hold is refused with the limit by every
+// function that takes a file: a save answers 0, an open or print fails the
+// macro, and nothing is made or replaced under the part of the name that fits.
+TEST_F(DrawingMacro, APathTooLongIsRefusedByEveryFileFunction) {
+    const std::string dir = testpaths::scratchDir();
+    const std::string folder = dir + "/" + std::string(150, 'd');
+    std::filesystem::create_directory(folder);
+    const std::string stem = folder + "/" + std::string(256 - folder.size(), 'n');
+    // What a save cut to 255 bytes would have replaced.
+    const std::string cut = stem.substr(0, 255);
+    struct Case {
+        const char *what;
+        std::string call;  // names the long file; the macro goes on to 'after' when it answers
+        int status;        // 0: answered, 1: failed the macro
+    };
+    const Case cases[] = {
+        {"ZM_SAVEGRAPH", "say 'answered' ZM_SAVEGRAPH(g, '" + stem + ".zgf')", 0},
+        {"ZM_SAVETAB", "say 'answered' ZM_SAVETAB(w, '" + stem + ".ztf')", 0},
+        {"ZM_OPENGRAPH", "x = ZM_OPENGRAPH('" + stem + ".zgf')", 1},
+        {"ZM_OPENTAB", "x = ZM_OPENTAB('" + stem + ".ztf')", 1},
+        {"ZM_PRINTGRAPH", "call ZM_PRINTGRAPH g, '" + stem + ".pdf'", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testpaths::writeFile(cut, "mine");
+        std::string err;
+        const int status = run("/* */\n"
+                               "g = ZM_OPENGRAPH()\n"
+                               "w = ZM_OPENTAB()\n" +
+                                   c.call + "\nsay 'after'\ncall ZM_ENDPROG\n",
+                               &err);
+        EXPECT_EQ(status, c.status) << err;
+        EXPECT_NE(err.find("at most 255 characters"), std::string::npos) << err;
+        if (c.status == 0) {
+            EXPECT_EQ(err.find("SAY:: answered 1"), std::string::npos) << err;
+            EXPECT_NE(err.find("SAY:: after"), std::string::npos) << err;
+        }
+        EXPECT_EQ(testpaths::readFile(cut), "mine");
+        EXPECT_EQ(testpaths::fileNames(folder), std::vector<std::string>{cut.substr(folder.size() + 1)});
+    }
+}
+
 TEST_F(DrawingMacro, AFreshChartIsSavedOpenedAndSavedAgainAsTheSameBytes) {
     installRenderer(drawXyChart);
     sheet_ = newTableDocument(0x20, 2, 2);

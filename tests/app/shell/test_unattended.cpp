@@ -119,6 +119,23 @@ TEST_F(Unattended, ASyntaxErrorIsAFailedRun) {
     EXPECT_EQ(r.status, 1) << r.err;
 }
 
+// A file named on the command line by a path longer than the program can
+// hold is said so, not passed over in silence.
+TEST_F(Unattended, APathTooLongOnTheCommandLineIsSaidSo) {
+    const std::string folder = dir_ + "/" + std::string(200, 'd');
+    fs::create_directory(folder);
+    const std::string sheet = folder + "/" + std::string(296 - folder.size() - 5, 'n') + ".ztf";
+    ASSERT_EQ(sheet.size(), 296u);
+    testpaths::writeFile(sheet, "");
+    testpaths::writeFile(dir_ + "/end.zcd", "/* */\nsay 'ran'\n");
+    const zelkprocess::Outcome r = zelkprocess::runCommandFile(dir_, dir_ + "/end.zcd", 60, "'" + sheet + "' ");
+    ASSERT_NE(r.status, 124) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("The name " + sheet + " is too long"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("at most 255 characters"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("SAY:: ran"), std::string::npos) << r.err;
+}
+
 // Whether the process catches SIGTERM yet (its handler is in place).
 bool catchesTerm(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

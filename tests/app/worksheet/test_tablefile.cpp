@@ -631,12 +631,17 @@ TEST_F(TableFiles, APathLongerThanAWorksheetNameIsNeitherOpenedNorSavedUnderACut
     VyrWindow *w = sheet();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(saveTable(w, file.c_str()), 0);
-    EXPECT_TRUE(shown("cannot be written"));
+    EXPECT_TRUE(shown("at most 255 characters"));
     EXPECT_FALSE(fs::exists(file));
     testpaths::writeFile(file, "");
-    boxes().clear();
-    EXPECT_EQ(openTableDocument(file.c_str(), 1), nullptr);
-    EXPECT_TRUE(shown("cannot be opened"));
+    // An import by a long name is refused alike, before its options are asked.
+    for (const std::string &name : {file, folder + "/sheet.csv"}) {
+        SCOPED_TRACE(name);
+        testpaths::writeFile(name, "");
+        boxes().clear();
+        EXPECT_EQ(openTableDocument(name.c_str(), 1), nullptr);
+        EXPECT_TRUE(shown("at most 255 characters"));
+    }
 }
 
 int32_t plainDesk(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }

@@ -258,6 +258,7 @@ DrawingChartHooks chartHooksForDrawings() {
     h.moveElement = moveChartElement;
     h.readoutAt = chartReadoutAt;
     h.release = [](ChartDef *chart) { releaseChartData(chart, 1); };
+    h.refuseClose = refuseCloseWhileCharting;
     return h;
 }
 

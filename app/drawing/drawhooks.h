@@ -41,6 +41,8 @@ struct DrawingChartHooks {
     int16_t (*readoutAt)(const ChartDef *chart, double x, double y, ChartReadout *out) = nullptr;
     // Frees the drawing's chart definition with everything it holds.
     void (*release)(ChartDef *chart) = nullptr;
+    // A close refused while the chart is drawn: 0, and an unattended run quits once it is done.
+    int32_t (*refuseClose)() = nullptr;
 };
 void setDrawingChartHooks(const DrawingChartHooks &hooks);
 const DrawingChartHooks &drawingChartHooks();

@@ -142,7 +142,7 @@ int32_t drawingWindowProc(VyrWindow *window, int32_t event, intptr_t p1, intptr_
     case evScroll:
         syncViewTransform(doc);
         return 1;
-    case evQueryClose: return busy(window) ? refuseCloseWhileCharting() : drawingCloseQuery(window);
+    case evQueryClose: return busy(window) ? callHook(drawingChartHooks().refuseClose) : drawingCloseQuery(window);
     case evQueryMenuState: return drawingMenuState(window, static_cast<int16_t>(p1));
     case evHelp:
         vyrHelpShow(window->helpPanel);

@@ -92,7 +92,7 @@ int16_t drawColumnDepthChart(int16_t fromBase, ChartDef *chart) {
     int32_t firstRow = 0, lastRow = 0, rowStep = 1;
     barRowRange(ax, &firstRow, &lastRow, &rowStep);
     const bool fromOtherBars = chart->lastKind == kKindBar && chart->lastSubkind != kBarStacked &&
-                               chart->lastSubkind != kBarStackedBoxes && chart->lastSubkind != kBarDepthColumns;
+                               chart->lastSubkind != kBarStackedPrisms && chart->lastSubkind != kBarDepthColumns;
     if (fromOtherBars) chart->barProportion1 = chart->barProportion2 = 75.0;
     // One column per slot; the slot layout of the bar charts, with the
     // floor's margins only where the floor has a plate.

@@ -20,6 +20,7 @@
 #include "app/drawing/drawmodule.h"
 #include "app/shell/config.h"
 #include "app/chart/chartstyle.h"
+#include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/palettefile.h"
 #include "app/drawing/graphic.h"

@@ -364,7 +364,7 @@ TEST(CompositionRoot, FillsEveryDrawingHookAndTheRendererTableBeforeAnyWindow) {
         {"detach question", c.confirmDetach != nullptr}, {"titles", c.titles != nullptr},
         {"thread events", c.windowMessage != nullptr}, {"element editor", c.editElement != nullptr},
         {"group move", c.moveElement != nullptr}, {"read-out", c.readoutAt != nullptr},
-        {"release", c.release != nullptr},
+        {"release", c.release != nullptr}, {"close refused while charting", c.refuseClose != nullptr},
     };
     for (const auto &[what, set] : chartEntries) EXPECT_TRUE(set) << what;
     const DrawingFileHooks &f = drawingFileHooks();

@@ -17,6 +17,7 @@
 #include "app/drawing/pathtools.h"
 #include "app/drawing/textattr.h"
 #include "app/drawing/textedit.h"
+#include "app/drawing/transform.h"
 #include "layer/core/vyralert.h"
 #include "layer/graphics/vyrfont.h"
 #include "resources/zelk_ids.h"
@@ -78,6 +79,7 @@ void initGraphicClasses() {
     initPathToolSlots(graphicClasses);
     initLineEditSlots(graphicClasses);
     initTextEditSlots(graphicClasses);
+    initTransformSlots(graphicClasses);
     initArcToolSlots(graphicClasses);
     initNodeEditSlots(graphicClasses);
 }

@@ -264,16 +264,35 @@ void vyrRotInit(int16_t cx, int16_t cy, int16_t angle, VyrRotation *out) {
     out->cx = cx;
     out->cy = cy;
     out->angle = angle;
+    // Quarter turns exactly: sin and cos of a multiple of 90 degrees computed
+    // in floating point are a hair off 0 and 1, and the truncation that
+    // follows would move the points one unit.
+    const int32_t a = ((angle % 3600) + 3600) % 3600;
+    if (a % 900 == 0) {
+        static const double quarterSin[4] = {0, 1, 0, -1}, quarterCos[4] = {1, 0, -1, 0};
+        out->sin = quarterSin[a / 900];
+        out->cos = quarterCos[a / 900];
+        return;
+    }
     const double theta = vyrDegToRad(angle / 10.0);
     out->sin = std::sin(theta);
     out->cos = std::cos(theta);
 }
 
+namespace {
+// Truncated toward zero, but a sum that is a whole unit in exact arithmetic
+// (sin 30 degrees is a hair under one half in floating point) stays that unit.
+double truncWhole(double v) {
+    const double near = std::round(v);
+    return std::fabs(v - near) < 1e-9 ? near : std::trunc(v);
+}
+}  // namespace
+
 void vyrRotPoint(int16_t *x, int16_t *y, const VyrRotation *r) {
     const auto dx = static_cast<int16_t>(*x - r->cx);
     const auto dy = static_cast<int16_t>(*y - r->cy);
-    const double nx = std::trunc(r->cx + dx * r->cos + dy * r->sin);
-    const double ny = std::trunc(r->cy - dx * r->sin + dy * r->cos);
+    const double nx = truncWhole(r->cx + dx * r->cos + dy * r->sin);
+    const double ny = truncWhole(r->cy - dx * r->sin + dy * r->cos);
     // The sums stay well inside 32 bits; the result wraps like every other coordinate.
     *x = static_cast<int16_t>(static_cast<int32_t>(nx));
     *y = static_cast<int16_t>(static_cast<int32_t>(ny));

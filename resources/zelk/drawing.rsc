@@ -436,3 +436,10 @@ alert 0x16950092 kAlertNoPolygonSelected {
   buttons "OK"
   default 0
 }
+
+alert 0x16950093 kAlertNothingToConvert {
+  icon 1
+  text "Only lines, rectangles and arcs can be converted to paths, and the selection holds none."
+  buttons "OK"
+  default 0
+}

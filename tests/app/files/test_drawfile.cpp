@@ -24,6 +24,8 @@
 #include "app/drawing/objcreate.h"
 #include "app/drawing/pageformat.h"
 #include "app/drawing/selection.h"
+#include "app/drawing/transform.h"
+#include "app/drawing/objgeom.h"
 #include "app/files/drawfile.h"
 #include "app/files/exportdlg.h"
 #include "app/files/drawfile_preview.h"
@@ -140,6 +142,59 @@ TEST_F(DrawingFile, SaveOpenSaveGivesTheSameBytes) {
     // No temporary file stays beside the saved ones.
     for (const auto &e : fs::directory_iterator(dir()))
         EXPECT_EQ(e.path().extension(), ".zgf") << e.path();
+}
+
+TEST_F(DrawingFile, TransformedObjectsOfEveryKindSaveOpenAndSaveTheSameBytes) {
+    const VyrBox a{-2000, -1500, -500, 300}, b{400, 400, 1600, 1200};
+    ASSERT_EQ(createRectObject(window_, &a), 1);
+    ASSERT_EQ(createRectObject(window_, &b), 1);
+    ASSERT_EQ(createRoundRectObject(window_, &a), 1);
+    ASSERT_EQ(createRoundRectObject(window_, &b), 1);
+    ASSERT_EQ(createArcObject(window_, 0, 0, 900, 600, 0, 2700), 1);
+    ASSERT_EQ(createArcObject(window_, 100, 200, 300, 500, 450, 1700), 1);
+    createLineObjectTo(window_, -100, -100, kLineOpMoveTo);
+    ASSERT_EQ(createLineObjectTo(window_, 3000, 2000, kLineOpLineTo), 1);
+    const VyrPoint zig[] = {{-3000, 2000}, {-2500, 2500}, {-2000, 2000}, {-1500, 2600}};
+    ASSERT_EQ(createPolylineObject(window_, zig, 8), 1);
+    ASSERT_NE(createTextObject(window_, 100, -2000, "Zelk 1^2"), nullptr);
+    ASSERT_EQ(createMarkerObject(window_, -700, 900, 0), 1);
+    const int16_t angles[] = {300, 900, 1350, 2700, 300, 1800, 450, 3150, 600, 900};
+    const int32_t n = objListCount(doc_->objects, 1);
+    ASSERT_EQ(n, 10);
+    ObjDistortion shear{};
+    shear.referenceX = 0;
+    shear.referenceY = 0;
+    shear.width = 1000;
+    shear.height = 1000;
+    shear.shearX = 200;
+    shear.shearY = -150;
+    for (int32_t i = 1; i <= n; ++i) {
+        ObjRotation r;
+        vyrRotInit(150, -75, angles[i - 1], &r);
+        auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
+        ASSERT_EQ(classOf(o)->rotate(doc_, o, &r), 1) << i;
+        o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
+        classOf(o)->mirror(o, 10, 20, i % 2);
+        if (i % 3 == 0) {
+            ASSERT_EQ(classOf(o)->distort(doc_, o, &shear), 1) << i;
+            o = static_cast<GraphicObject *>(objListGet(doc_->objects, i));
+        }
+        updateObjectBounds(doc_, o);
+    }
+    const std::string first = dir() + "/turned.zgf", second = dir() + "/again.zgf";
+    ASSERT_EQ(saveDrawingCmd(doc_, first.c_str(), 0, 0), 1);
+    DrawingDoc *back = reopen(first);
+    ASSERT_NE(back, nullptr);
+    const auto was = objectsOf(doc_), is = objectsOf(back);
+    ASSERT_EQ(is.size(), was.size());
+    for (size_t i = 0; i < was.size(); ++i) EXPECT_EQ(is[i]->type, was[i]->type) << i;
+    ASSERT_EQ(saveDrawingCmd(back, second.c_str(), 0, 0), 1);
+    const auto ca = chunksOf(testpaths::readFile(first)), cb = chunksOf(testpaths::readFile(second));
+    ASSERT_EQ(cb.size(), ca.size());
+    for (size_t i = 0; i < ca.size(); ++i) {
+        EXPECT_EQ(ca[i].id, cb[i].id);
+        if (ca[i].id != kChunkWindow) EXPECT_TRUE(ca[i].payload == cb[i].payload) << "chunk " << ca[i].id;
+    }
 }
 
 TEST_F(DrawingFile, ObjectsStayWhereTheyWereOnEveryPaper) {

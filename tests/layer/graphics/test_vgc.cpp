@@ -223,6 +223,7 @@ TEST(VgcRotation, TurnsIntegerPointsAboutTheCentre) {
         {0, 0, 900, 10, 0, 0, -10},      {0, 0, 1800, 10, 5, -10, -5},  {0, 0, 2700, 10, 0, 0, 10},
         {0, 0, 0, 17, -3, 17, -3},       {100, 50, 900, 110, 50, 100, 40},
         {0, 0, 450, 100, 0, 70, -70},  // truncated toward zero
+        {0, 0, 300, 150, 0, 129, -75},  // a whole unit stays whole though sin 30 is a hair under 0.5
         {0, 0, -900, 10, 0, 0, 10},
     };
     for (const Case &c : cases) {

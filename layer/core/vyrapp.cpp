@@ -79,12 +79,34 @@ const std::string &vyrAppLaunchDir() { return g_launchDir; }
 
 void vyrAppRun() { pfRunLoop(); }
 
-void vyrAppQuit() {
+namespace {
+constexpr intptr_t kCloseIfNoDocuments = 1;
+
+void postQuit(intptr_t kind) {
     // Deleting the last window inside the close request needs no second request.
     if (g_closing) return;
     VyrWindow *desk = vyrWinDesk();
-    if (desk) pfPost(desk->clientWindow, pmClose, 0, 0);
+    if (desk) pfPost(desk->clientWindow, pmClose, kind, 0);
     else pfPostQuit();
+}
+
+bool anyDocument() {
+    for (int32_t i = 0; i < g_windows.count; ++i)
+        if (static_cast<VyrWindow *>(vyrArrayPtr(&g_windows, i))->kind == 1) return true;
+    return false;
+}
+}  // namespace
+
+void vyrAppQuit() { postQuit(0); }
+
+void vyrAppQuitIfNoDocuments() { postQuit(kCloseIfNoDocuments); }
+
+int vyrAppClosePosted(intptr_t kind) {
+    // Any window poll (a progress form's) delivers the request: closing a
+    // window its opener still fills would leave the opener a freed window.
+    if (kind == kCloseIfNoDocuments && anyDocument()) return 0;
+    vyrAppCloseRequest();
+    return 1;
 }
 
 int vyrAppNoOneToAnswer() { return pfNoOneToAnswer() ? 1 : 0; }

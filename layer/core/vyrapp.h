@@ -11,6 +11,10 @@ struct VyrWindow;
 int vyrAppInit(const char *name);
 void vyrAppRun();
 void vyrAppQuit();
+// The end that follows closing the last document window: it waits for the
+// message loop, and a window opened meanwhile (the next file of a macro,
+// one still being read) keeps the program going instead of being closed.
+void vyrAppQuitIfNoDocuments();
 void vyrAppExit();
 int vyrAppStartHook();
 
@@ -42,3 +46,6 @@ void vyrAppQuitUnattended();
 
 // The desk's close request: closes every document window, or none if one refuses.
 void vyrAppCloseRequest();
+// The close request as posted: 0 once a quit posted by vyrAppQuitIfNoDocuments
+// has been overtaken by a document window.
+int vyrAppClosePosted(intptr_t kind);

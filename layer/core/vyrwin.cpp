@@ -323,7 +323,7 @@ int vyrWinDelete(VyrWindow *w) {
     if (g_active == w) g_active = nullptr;
     if (g_desk == w) g_desk = nullptr;
     vyrFree(w);
-    if (kind == 1 && wasShown && vyrWinCount(1, -1, 1) == 0) vyrAppQuit();
+    if (kind == 1 && wasShown && vyrWinCount(1, -1, 1) == 0) vyrAppQuitIfNoDocuments();
     return 1;
 }
 
@@ -541,7 +541,7 @@ intptr_t vyrDeskProc(PfWindow *client, const PfMessage &m) {
         deliver(w, evDestroy, 0, 0);
         return 1;
     case pmClose:
-        vyrAppCloseRequest();
+        vyrAppClosePosted(m.p1);
         return 1;
     case pmHelp:
         deliver(w, evHelp, 0, 0);

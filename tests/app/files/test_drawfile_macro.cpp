@@ -451,3 +451,41 @@ TEST_F(DrawingMacro, EveryDrawnKindKeepsItsBytesThroughOpeningAndRedrawing) {
 }
 
 }  // namespace
+
+// Closing the last window asks the program to end once the macro is done;
+// the next drawing opened, big enough to show its progress, was closed by
+// that request while it was being read, and the program crashed.
+TEST_F(DrawingMacro, AChartDrawingClosedAndOpenedAgainInOneRunOpens) {
+    const std::string dir = testpaths::scratchDir();
+    doc_->chart = allocChartDef();
+    doc_->chart->ownerWindow = window_;
+    initSeriesStyles(doc_->chart);
+    ASSERT_EQ(saveDrawingCmd(doc_, (dir + "/style.ktl").c_str(), 0, 1), 1);
+    std::string err;
+    const int status = run("/* */\n"
+                           "w = ZM_OPENTAB()\n"
+                           "do l = 1 to 3000\n"
+                           "  call ZM_WRITECELL w, l, 1, l\n"
+                           "  call ZM_WRITECELL w, l, 2, l // 7\n"
+                           "end\n"
+                           "call ZM_SELECT w, 1, 3000, 1, 2\n"
+                           "call ZM_SETCOLTYP w, 'XL', 1\n"
+                           "call ZM_SETCOLTYP w, 'YL', 2\n"
+                           "c = ZM_USESTYLESHEET(w, '" + dir + "/style.ktl', 0)\n"
+                           "if ZM_SAVEGRAPH(c, '" + dir + "/chart.zgf') <> 1 then exit 2\n"
+                           "call ZM_CLOSEWINDOW c\n"
+                           "call ZM_CLOSEWINDOW w\n"
+                           "g = ZM_OPENGRAPH('" + dir + "/chart.zgf')\n"
+                           "if g = 0 then exit 3\n"
+                           "call ZM_CLOSEWINDOW g\n"
+                           "g = ZM_OPENGRAPH('" + dir + "/chart.zgf')\n"
+                           "if g = 0 then exit 4\n"
+                           "if ZM_SAVEGRAPH(g, '" + dir + "/again.zgf') <> 1 then exit 5\n"
+                           "call ZM_ENDPROG\n",
+                           &err);
+    ASSERT_EQ(status, 0) << err;
+    ASSERT_GE(testpaths::readFile(dir + "/chart.zgf").size(), 50000u) << "a file that shows its progress";
+    DrawingDoc *back = open(dir + "/again.zgf");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(live(back), live(open(dir + "/chart.zgf")));
+}

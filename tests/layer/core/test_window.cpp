@@ -199,6 +199,23 @@ TEST_F(WindowTest, DeletingTheLastWindowRequestsTheQuit) {
     EXPECT_EQ(g_clipCodes, (std::vector<int16_t>{4, 2}));
 }
 
+// The next file opened before the loop runs (a macro's, or one whose reading
+// polls a progress form) is not closed under its opener by that quit.
+TEST_F(WindowTest, AWindowMadeAfterTheLastWasDeletedOutlivesItsQuit) {
+    ASSERT_EQ(vyrWinDelete(openDocument()), 1);
+    VyrWindow *next = vyrWinCreate(desk, 0x1f, 1, 2, "doc", recordingCallback);
+    ASSERT_NE(next, nullptr);
+    g_events.clear();
+    pfProcessEvents();
+    EXPECT_EQ(countEvents(next, evDestroy), 0);
+    ASSERT_EQ(vyrWinCount(1, -1, 0), 1);
+    EXPECT_TRUE(g_clipCodes.empty()) << "the end did not come";
+    // Shown and closed in its turn, it ends the program as the first did.
+    vyrWinOpen(next, nullptr);
+    ASSERT_EQ(vyrWinDelete(next), 1);
+    EXPECT_TRUE(runLoopWithin(5000));
+}
+
 TEST_F(WindowTest, QuitWithNoDocumentEndsAtOnce) {
     vyrAppQuit();
     EXPECT_TRUE(runLoopWithin(5000));

@@ -116,8 +116,6 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
 
 void setChartWindowServices(const ChartWindowServices &services) { g_services = services; }
 int16_t rendererAvailable(int16_t kind, int16_t subkind) {
-    // Polar charts go to the XY driver, which cannot draw their frame yet.
-    if (kind == kKindPolar) return 0;
     ChartDef probe;
     probe.kind = kind;
     probe.subkind = subkind;

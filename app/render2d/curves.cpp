@@ -160,11 +160,13 @@ int16_t mapPolarCurvePoint(const CurveFrame &f, double x, double y, bool radiusC
         return kPolarMissing;
     }
     double a = f.xAxis.logarithmic ? logOfKind(f.xAxis.logKind, x) : x;
-    a = (a + f.xAxis.angleOffset / 10.0) * f.xAxis.direction;
     if (f.xAxis.angleUnit == 1)
         a = a * kPi / 180.0;
     else if (f.xAxis.angleUnit == 4)
         a = a * kPi / 200.0;
+    // The zero angle is in tenths of a degree whatever the unit; the sense
+    // turns the angles from it, as the grid counts them.
+    a = f.xAxis.angleOffset * kPi / 1800.0 + a * (f.xAxis.direction < 0 ? -1.0 : 1.0);
     *cx = f.xAxis.originX + r * std::cos(a);
     *cy = f.xAxis.originY + r * std::sin(a);
     return status;

@@ -20,7 +20,7 @@ struct CurveAxis {
     int16_t logarithmic = 0;
     int16_t logKind = 0;     // 1 base 2, 2 base 10, other natural
     int16_t angleUnit = 0;   // X axis of a polar chart: 1 degrees, 3 radians, 4 grads
-    int16_t angleOffset = 0; // tenths of the angle unit
+    int16_t angleOffset = 0; // the zero angle, tenths of a degree
     int16_t direction = 1;   // +1 counter-clockwise, -1 clockwise
 };
 

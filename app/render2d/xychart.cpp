@@ -17,6 +17,7 @@
 #include "app/plot/colstats.h"
 #include "app/plot/kindchange.h"
 #include "app/plot/plothelp.h"
+#include "app/plot/polaraxes.h"
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/curvepaint.h"
@@ -134,10 +135,10 @@ namespace {
 struct XyDrawing {
     XyDrawing(ChartDef *c, int16_t m)
         : chart(c), mode(m), isVector(isVectorPlot(c->kind, c->subkind)), isBand(isBandKind(c->kind, c->subkind)),
-          is3d(c->kind == kKindLine3d) {}
+          is3d(c->kind == kKindLine3d), isPolar(c->kind == kKindPolar) {}
     ChartDef *chart;
     int16_t mode;
-    bool isVector, isBand, is3d;
+    bool isVector, isBand, is3d, isPolar;
     int16_t rescaleX = 0, rescaleY = 0;
     XyColumns cols;
     double step = 0.0, depth = 0.0;
@@ -146,6 +147,29 @@ struct XyDrawing {
     SeriesRecord cur;
     XyFrame frame;
 };
+
+// A polar chart's angle axis when first laid out: spokes every 45 degrees
+// with labels outside the circle, minor ticks by the unit.
+void layOutAngleAxis(ChartDef *chart, ChartAxis &ax) {
+    if (chart->subkind == kPolarNeedles) xysw::joinBits(chart) &= static_cast<int16_t>(~1);
+    ax.labelDistance = 0.4;
+    ax.gridLines = 1;
+    ax.lineStyleB.type = 2;
+    ax.scaleCount = 0;
+    ax.labelSide = 1;
+    ax.originValue = 0.0;
+    ax.tickStep = 45.0;
+    ax.polarWords[kPolarPiLabels] = 0;
+    switch (chart->angleUnit) {
+        case kAngleRadians:
+            ax.subdivisions = 4;
+            ax.scaleCount = 2;
+            ax.polarWords[kPolarPiLabels] = 1;
+            break;
+        case kAngleGrads: ax.subdivisions = 9; break;
+        default: ax.subdivisions = 8; break;
+    }
+}
 
 // The depth step of a 3D-line chart and each set's error columns; 0 after
 // the refusal's message.
@@ -213,7 +237,9 @@ int16_t scaleXAxes(XyDrawing &w) {
             setViewAngles(chart, 0, 0, 0);
         }
         w.rescaleX = 1;
+        if (w.isPolar) layOutAngleAxis(chart, ax);
     }
+    ax.polarWords[kPolarUnit] = chart->angleUnit;
     if (k.nXR > 0 && ax2.scaleMode == 0) {
         layOutAxis(ax2, kAxisX2, 1, true);
         w.rescaleX = 1;
@@ -236,6 +262,14 @@ int16_t scaleXAxes(XyDrawing &w) {
         ax.originValue = 1;
         ax.scaleCount = 0;
         ax.subdivisions = 0;
+    } else if (w.isPolar) {
+        // A full turn in the chart's unit.
+        ax.minimum = 0.0;
+        ax.maximum = chart->angleUnit == kAngleRadians ? kTwoPi : chart->angleUnit == kAngleGrads ? 400.0 : 360.0;
+        if (w.rescaleX) {
+            chart->fitFrom = ax.minimum;
+            chart->fitTo = ax.maximum;
+        }
     } else if (w.rescaleX) {
         if (k.nXL > 0) {
             if (!rangeOfColumns(chart, k.xs, kRoleX, &ax.minimum, &ax.maximum)) return 0;
@@ -299,9 +333,16 @@ int16_t scaleYAxes(XyDrawing &w) {
                 chart->projectionMode = sceneView.projection = 1;
             }
         }
+        if (w.isPolar && id == kAxisY) {
+            // The radius: half the frame's height.
+            axis->length /= 2;
+            axis->lineStyleB.type = 3;
+            axis->tickLength = -2 * axis->tickLength;
+        }
         if (xysw::thinning(chart) < 0) xysw::thinning(chart) = 0;
         if (xysw::symbols(chart) && d.rowCount > 300) xysw::symbols(chart) = 0;  // symbols would hide the curve
     }
+    ay.polarWords[kPolarUnit] = ay2.polarWords[kPolarUnit] = chart->angleUnit;
     if (w.isVector && az.scaleMode == 0) {
         az.scaleMode = kAxisZ;
         xysw::maxVectorLength(chart) = 1.0;
@@ -356,10 +397,18 @@ int16_t paintXySeries(XyDrawing &w) {
     SeriesRecord &cur = w.cur;
     ChartAxis &ax = chart->axis(kAxisX), &ax2 = chart->axis(kAxisX2);
     ChartAxis &ay = chart->axis(kAxisY), &ay2 = chart->axis(kAxisY2), &az = chart->axis(kAxisZ);
-    cur.clip[0] = static_cast<int16_t>(toPlotUnits(fr.x0) - 1);
-    cur.clip[1] = static_cast<int16_t>(toPlotUnits(fr.x0 + fr.xl) + 1);
-    cur.clip[2] = static_cast<int16_t>(toPlotUnits(fr.y0) - 1);
-    cur.clip[3] = static_cast<int16_t>(toPlotUnits(fr.y0 + fr.yl) + 1);
+    if (w.isPolar) {
+        const ChartAxis &centre = chart->axis(kAxisY);
+        cur.clip[0] = static_cast<int16_t>(toPlotUnits(centre.placement[0] - centre.length) - 1);
+        cur.clip[1] = static_cast<int16_t>(toPlotUnits(centre.placement[0] + centre.length) + 1);
+        cur.clip[2] = static_cast<int16_t>(toPlotUnits(centre.placement[1] - centre.length) - 1);
+        cur.clip[3] = static_cast<int16_t>(toPlotUnits(centre.placement[1] + centre.length) + 1);
+    } else {
+        cur.clip[0] = static_cast<int16_t>(toPlotUnits(fr.x0) - 1);
+        cur.clip[1] = static_cast<int16_t>(toPlotUnits(fr.x0 + fr.xl) + 1);
+        cur.clip[2] = static_cast<int16_t>(toPlotUnits(fr.y0) - 1);
+        cur.clip[3] = static_cast<int16_t>(toPlotUnits(fr.y0 + fr.yl) + 1);
+    }
     if (xysw::fill(chart)) sceneSetFillMode(-1);
     sceneSetPen(3, 1);
     sceneSetFillPattern(255);
@@ -437,8 +486,12 @@ void drawXyLegend(XyDrawing &w) {
     if (chart->kind == kKindLine || w.isVector) drawAxisBand(chart, kAxisZ);
     sceneSetFillMode(1);
     sceneSetTextFont(chart, chart->chartFont, chart->chartFontSize, 0);
-    const double legendX = fr.x0 + fr.xl + 1.0 + (w.is3d ? 2.0 : 0.0);
+    double legendX = fr.x0 + fr.xl + 1.0 + (w.is3d ? 2.0 : 0.0);
     double legendY = fr.y0 + fr.yl / 2;
+    if (w.isPolar) {
+        legendX = ay.placement[0] + ay.length + 2.5;
+        legendY = ay.placement[1];
+    }
     if (k.nY() == 1 && !xysw::fill(chart) &&
         ((xysw::regression(chart) >= 1 && xysw::regression(chart) <= kMaxRegressionDegree) || chart->nonlinearFit)) {
         // The fit's statistics block stands beside the plot; the legend above it.
@@ -452,6 +505,21 @@ void drawXyLegend(XyDrawing &w) {
     if (xysw::fill(chart)) drawLegendBoxes(kRoleY, legendX, legendY, w.depth, chart, errorMode);
     else drawLegendLines(kRoleY, legendX, legendY, w.depth, chart, errorMode);
 }
+
+// The polar centre stands a radius right of and above the frame's corner
+// for one drawing: both axes start there, and move back on every way out.
+struct PolarCentre {
+    ChartDef *chart;
+    bool active;
+    double dx = 0.0, dy = 0.0;
+    ~PolarCentre() {
+        if (!active) return;
+        for (int16_t id : {kAxisX, kAxisY}) {
+            chart->axis(id).placement[0] -= dx;
+            chart->axis(id).placement[1] -= dy;
+        }
+    }
+};
 
 }  // namespace
 
@@ -574,10 +642,6 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
         msgTooFewData();
         return 0;
     }
-    if (chart->kind == kKindPolar) {
-        alertChartKindNotAvailable();
-        return 0;
-    }
     // New data rescale every axis; a kind change only where the check says so.
     if (chart->dataReplaced) rescaleX = rescaleY = 1;
     XyDrawing w(chart, mode);
@@ -586,6 +650,12 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     DriverCleanup cleanup{chart, mode, xysw::errorBars(chart) == 1, xysw::fill(chart) != 0,
                           xysw::symbols(chart) != 0};
     if (!prepareXySeries(chart, &w.cur, mode, w.isVector)) return 0;
+    if (w.isPolar) {
+        w.cur.polar = true;
+        w.cur.polarUnit = chart->angleUnit;
+        w.cur.polarZero = chart->startAngle;
+        w.cur.polarSense = chart->direction < 0 ? -1 : 1;
+    }
     w.cols = xyColumnsOf(chart);
     const XyColumns &k = w.cols;
     if (k.nY() == 0 || (w.isBand && k.nY() < 2)) {
@@ -608,7 +678,27 @@ int16_t drawXyChart(ChartDef *chart, int16_t mode) {
     noteFitRange(w);
     if (!scaleYAxes(w)) return 0;
     w.frame = placeXyFrame(chart, k, w.is3d, w.depth);
-    drawXyFrame(chart, k, w.frame);
+    PolarCentre centre{chart, w.isPolar};
+    if (w.isPolar) {
+        ChartAxis &ay = chart->axis(kAxisY);
+        ax.polarWords[kPolarZeroAngle] = chart->startAngle;
+        ax.polarWords[kPolarSense] = chart->direction < 0 ? -1 : 1;
+        ax.wallBox = ay.wallBox = 0;
+        centre.dx = w.frame.x0 + ay.length - ax.placement[0];
+        centre.dy = w.frame.y0 + ay.length - ay.placement[1];
+        for (ChartAxis *a : {&ax, &ay}) {
+            a->placement[0] += centre.dx;
+            a->placement[1] += centre.dy;
+        }
+        // A flat frame: no shading, so that no curve is taken for a back face.
+        sceneView.lighting = 0;
+        sceneSetPolygonMode(0);
+        addAxisPicks(&ay, kAxisY, false);
+        addAxisPicks(&ax, kAxisX, false);
+        drawPolarAxes(&ay, kAxisY, &ax, kAxisX, chart);
+    } else {
+        drawXyFrame(chart, k, w.frame);
+    }
     if (!paintXySeries(w)) return 0;
     drawXyLegend(w);
     chart->rescaleRequest = 0;

@@ -167,7 +167,8 @@ double mapYValue(double scale, double v, const ChartAxis *a) { return mapValue(s
 
 void polarToPlot(int16_t *x, int16_t *y, double r, double a, const SeriesRecord &s, const ChartAxis *angleAxis) {
     if (angleAxis->logarithmic) a = logOfKind(angleAxis->logKind, a);
-    const double t = (angleToRadians(a, s.polarUnit) + s.polarZero * kPi / 1800.0) * (s.polarSense < 0 ? -1.0 : 1.0);
+    // The sense turns the angles from the zero angle, as the grid counts them.
+    const double t = s.polarZero * kPi / 1800.0 + angleToRadians(a, s.polarUnit) * (s.polarSense < 0 ? -1.0 : 1.0);
     *x = toPlotUnits(std::cos(t) * r + angleAxis->placement[0]);
     *y = toPlotUnits(std::sin(t) * r + angleAxis->placement[1]);
 }

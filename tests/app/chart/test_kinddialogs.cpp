@@ -744,7 +744,7 @@ TEST(KindRenderers, OnlyKindsWithARendererAreOffered) {
     for (int16_t s : {1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_EQ(rendererAvailable(2, s), 1) << s;
     for (int16_t s : {3, 7}) EXPECT_EQ(rendererAvailable(2, s), 0) << s;
     EXPECT_EQ(rendererAvailable(1, 99), 0);
-    EXPECT_EQ(rendererAvailable(10, 1), 0) << "polar charts: the XY driver has no polar frame";
+    EXPECT_EQ(rendererAvailable(10, 1), 1);  // polar charts go to the XY driver
     setChartRenderers({});
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -32,6 +34,7 @@
 #include "platform/pf_window.h"
 #include "app/chart/kinddialogs.h"
 #include "layer/core/vyrform.h"
+#include "layer/core/vyraccess.h"
 #include "tests/support/form_script.h"
 
 namespace {
@@ -603,6 +606,35 @@ TEST_F(XyScene, ASplineBendsThroughSparsePointsAndJoinsDenseOnesStraight) {
     }
 }
 
+// A polar chart: its frame about a centre a radius inside the frame's
+// corner, its curve through every point, and the axes back where they were.
+TEST_F(XyScene, APolarChartDrawsItsFrameAndCurveAndPutsItsAxesBack) {
+    chart.kind = kKindPolar;
+    chart.subkind = kPolarLines;
+    chart.angleUnit = 1;
+    chart.startAngle = 0;
+    chart.direction = 1;
+    fill(chart, {{kRoleX, {0, 90, 180, 270}}, {kRoleY, {1, 2, 3, 4}}});
+    const double x0 = chart.axis(kAxisX).placement[0], y0 = chart.axis(kAxisY).placement[1];
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const ChartAxis &x = chart.axis(kAxisX), &y = chart.axis(kAxisY);
+    EXPECT_EQ(x.maximum, 360.0);
+    EXPECT_EQ(x.placement[0], x0);
+    EXPECT_EQ(y.placement[1], y0);
+    const auto curve = of(kPrimPoly, seriesElementId(1, 0));
+    ASSERT_EQ(curve.size(), 1u);
+    ASSERT_EQ(curve[0]->pointCount(), 4);
+    const double R = y.length, cx = x0 + R, cy = y0 + R;
+    const double k = R / (y.maximum - y.minimum);
+    const double want[4][2] = {{cx + 1 * k, cy}, {cx, cy + 2 * k}, {cx - 3 * k, cy}, {cx, cy - 4 * k}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(curve[0]->points[static_cast<size_t>(i)].x, toPlotUnits(want[i][0]), 2) << i;
+        EXPECT_NEAR(curve[0]->points[static_cast<size_t>(i)].y, toPlotUnits(want[i][1]), 2) << i;
+    }
+    EXPECT_TRUE(hasText("270"));
+    EXPECT_FALSE(of(kPrimArc, elementIdOf(kAxisX, 0)).empty());  // the rim
+}
+
 TEST(XyMapping, PolarPointsAndFarCartesianOnes) {
     ChartAxis angle, radius;
     angle.placement[0] = 10, angle.placement[1] = 5;
@@ -615,11 +647,15 @@ TEST(XyMapping, PolarPointsAndFarCartesianOnes) {
     ASSERT_EQ(mapPolarPoint(&x, &y, 90, 8, s, &angle, &radius, false), 1);
     EXPECT_EQ(x, toPlotUnits(10));
     EXPECT_EQ(y, toPlotUnits(9));
-    s.polarZero = 900;  // the zero angle turned by 90 degrees, clockwise sense
+    s.polarZero = 900;  // zero at north, clockwise: 0 is north and 90 east, as the grid labels them
     s.polarSense = -1;
     ASSERT_EQ(mapPolarPoint(&x, &y, 0, 4, s, &angle, &radius, false), 1);
     EXPECT_EQ(x, toPlotUnits(10));
-    EXPECT_EQ(y, toPlotUnits(3));
+    EXPECT_EQ(y, toPlotUnits(7));
+    ASSERT_EQ(mapPolarPoint(&x, &y, 90, 4, s, &angle, &radius, false), 1);
+    EXPECT_EQ(x, toPlotUnits(12));
+    EXPECT_EQ(y, toPlotUnits(5));
+    ASSERT_EQ(mapPolarPoint(&x, &y, 0, 4, s, &angle, &radius, false), 1);
     EXPECT_EQ(mapPolarPoint(&x, &y, 0, 10, s, &angle, &radius, false), 0);  // beyond the rim
     EXPECT_EQ(mapPolarPoint(&x, &y, 0, 10, s, &angle, &radius, true), 1);   // unless clamped
     radius.logarithmic = 1, radius.logKind = 2, radius.minimum = 1, radius.maximum = 100;
@@ -848,6 +884,59 @@ TEST_F(LineCommand, SelectedColumnsBecomeALineChartInANewDrawing) {
     EXPECT_GE(polylines, 2);  // one curve per series
     EXPECT_GE(texts, 8);      // tick labels, title and legend
     EXPECT_TRUE(drawwintest::boxes().empty());
+}
+
+// Angles every 30 degrees and radii the worksheet gives, drawn as a polar
+// chart from north, clockwise: each corner of the curve lies at its angle and
+// at its radius's share of the rim, measured on the drawing's own objects.
+TEST_F(LineCommand, APolarChartFromItsCommandPlacesEachPointAtItsAngleAndRadius) {
+    TableDoc *t = tableDocOf(sheet_);
+    const std::vector<double> radii = {1, 3, 5, 7, 2, 4, 6, 8, 1.5, 2.5, 3.5, 4.5};
+    for (int32_t l = 1; l <= 12; ++l) {
+        setCell(sheet_, l, 1, std::to_string((l - 1) * 30).c_str(), 0);
+        setCell(sheet_, l, 2, std::to_string(radii[static_cast<size_t>(l - 1)]).c_str(), 0);
+    }
+    clearColumnRole(t, 3);
+    setTableSelection(sheet_, 1, 1, 12, 2, -1, 1, 1, 1);
+    testsupport::FormScript dialog{{[](VyrForm *f) {
+        vyrObjSetInt(f, 14, 90);   // zero angle north
+        vyrObjSelect(f, 15, 1);    // clockwise
+        pfTestPostClick(f->clientWindow, kPolarOk);
+    }}};
+    dialog.start();
+    ASSERT_EQ(polarChartCmd(sheet_), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(drawwintest::boxes().empty());
+    const auto drawings = newDrawings();
+    ASSERT_EQ(drawings.size(), 1u);
+    DrawingDoc *doc = drawingOf(drawings[0]);
+    ASSERT_NE(doc->chart, nullptr);
+    EXPECT_EQ(doc->chart->kind, kKindPolar);
+    const double top = doc->chart->axis(kAxisY).maximum;
+    ASSERT_GE(top, 8.0);
+    const GraphicObject *rim = nullptr, *curve = nullptr;
+    std::set<std::string> texts;
+    const int32_t count = objListCount(doc->objects, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+        if (!o || objListIsDeleted(o)) continue;
+        if (o->type == kObjArc && (!rim || o->value1 > rim->value1)) rim = o;
+        if (o->type == kObjPolyline && o->value1 / 2 >= 12) curve = o;
+            if (o->type == kObjText) texts.insert(reinterpret_cast<const char *>(o + 1));
+    }
+    ASSERT_NE(rim, nullptr);
+    ASSERT_NE(curve, nullptr);
+    std::vector<VyrPoint> pts(static_cast<size_t>(curve->value1 / 2) + 1);
+    pts.resize(static_cast<size_t>(expandPoints(curve, pts.data()) + 1));
+    ASSERT_GE(pts.size(), 12u);
+    const double R = rim->value1;
+    for (size_t i = 0; i < 12; ++i) {
+        // Clockwise from north: 0 degrees up, 90 to the right; page y grows downward.
+        const double a = (90.0 - static_cast<double>(i) * 30.0) * 3.141592653589793 / 180.0;
+        const double r = radii[i] / top * R;
+        EXPECT_NEAR(pts[i].x, rim->anchorX + r * std::cos(a), 3) << i;
+        EXPECT_NEAR(pts[i].y, rim->anchorY - r * std::sin(a), 3) << i;
+    }
 }
 
 TEST_F(LineCommand, KindsWithoutARendererSaySoAndOpenNothing) {

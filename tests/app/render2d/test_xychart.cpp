@@ -782,7 +782,7 @@ TEST_F(XyWindow, MessagesNameTheWorksheetsColumnsAndLines) {
 TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
     const char *dir = std::getenv("ZELK_XY_SHOTS");
     if (!dir) GTEST_SKIP() << "ZELK_XY_SHOTS not set";
-    std::vector<double> t, a, b, lo, hi, e, len, ang;
+    std::vector<double> t, a, b, lo, hi, e, len, ang, rad;
     for (int i = 0; i < 12; ++i) {
         t.push_back(i * 0.5);
         a.push_back(std::sin(i * 0.5) * 4 + 5);
@@ -792,6 +792,7 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
         e.push_back(0.3 + 0.1 * (i % 4));
         len.push_back(0.5 + 0.1 * i);
         ang.push_back(i * 30.0);
+        rad.push_back(i * 30.0 * 3.141592653589793 / 180.0);
     }
     struct Shot {
         const char *name;
@@ -808,6 +809,8 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
         {"filledsteps", 1, 9, 1, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
         {"twoaxes", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleX2, len}, {kRoleY2, ang}}},
         {"line3d", 8, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}, {kRoleY, lo}}},
+        {"polar", kKindPolar, kPolarLines, 0, {{kRoleX, ang}, {kRoleY, a}, {kRoleY, b}}},
+        {"polarradians", kKindPolar, kPolarLines, 0, {{kRoleX, rad}, {kRoleY, a}}},
     };
     // The series styles of a fresh installation, and a view that shows the chart large.
     auto freshStyles = [](ChartDef *c) {
@@ -819,14 +822,22 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
     };
     pfClientResize(window_->clientWindow, 1400, 1000);
     setViewZoom(window_, kZoom100, 1);
+    const std::vector<ChartAxis> freshAxes(std::begin(doc_->chart->axes), std::end(doc_->chart->axes));
     for (const Shot &s : shots) {
         ChartDef *c = doc_->chart;
+        // Each polar chart lays its axes out anew for its unit.
+        if (s.kind == kKindPolar) std::copy(freshAxes.begin(), freshAxes.end(), std::begin(c->axes));
         releaseChartData(c, 0);
         fill(*c, s.columns);
         freshStyles(c);
         c->data.columnNames[2] = "Signal";
         c->kind = s.kind;
         c->subkind = s.subkind;
+        // Polar charts: degrees from east counter-clockwise, or radians from north clockwise.
+        const bool radians = std::string(s.name) == "polarradians";
+        c->angleUnit = s.kind == kKindPolar ? (radians ? 3 : 1) : 0;
+        c->startAngle = radians ? 900 : 0;
+        c->direction = radians ? -1 : 1;
         c->optionBitsB = std::string(s.name) == "scatter" ? 0 : 1;
         c->optionBitsA = 1;
         c->dataReplaced = 1;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
@@ -57,6 +59,8 @@ inline void start(const char *extension) {
     vyrRsrcOpen((pfProgramDir() + "/../bin/ZELK.LIB").c_str());
     initGraphicClasses();
     initGraphicDefaults();
+    // As the program does: the window frees its chart through these.
+    setDrawingChartHooks(chartHooksForDrawings());
     desk() = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
     window() = createDrawingWindow(0);
     // Without its library the program makes no window: every input would

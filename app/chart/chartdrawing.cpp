@@ -249,7 +249,7 @@ DrawingChartHooks chartHooksForDrawings() {
         letteringDialog(window);
         return 1;
     };
-    h.specification = chartSpecDialog;
+    h.chartSettings = chartSpecDialog;
     h.view3d = view3dDialog;
     h.confirmDetach = confirmChartDetach;
     h.titles = editChartTitles;

@@ -27,7 +27,7 @@ struct DrawingChartHooks {
     DrawingWindowCommand chartFromStyleSheet = nullptr, redraw = nullptr, line = nullptr, bar = nullptr,
                          pie = nullptr, table = nullptr, line3d = nullptr, surface = nullptr, profile = nullptr,
                          special = nullptr, polar = nullptr, isoLines = nullptr, lettering = nullptr,
-                         specification = nullptr, view3d = nullptr;
+                         chartSettings = nullptr, view3d = nullptr;
     int (*titles)(VyrWindow *window, int16_t elementId) = nullptr;
     // The chart thread's events 275 and 277 to 281.
     int32_t (*windowMessage)(VyrWindow *window, int32_t event, intptr_t p1, intptr_t p2) = nullptr;

@@ -248,7 +248,7 @@ int drawingCommand(VyrWindow *window, int16_t command) {
     case cmdIsoLineChart: callHook(chart.isoLines, window); break;
     case cmdChartTitles: callHook(chart.titles, window, int16_t{kElementTitleFirst}); break;
     case cmdLettering: callHook(chart.lettering, window); break;
-    case cmdChartSpec: callHook(chart.specification, window); break;
+    case cmdChartSpec: callHook(chart.chartSettings, window); break;
     case cmdView3d: callHook(chart.view3d, window); break;
     default: return 0;
     }

@@ -360,7 +360,7 @@ TEST(CompositionRoot, FillsEveryDrawingHookAndTheRendererTableBeforeAnyWindow) {
         {"table", c.table != nullptr}, {"3D lines", c.line3d != nullptr}, {"surface", c.surface != nullptr},
         {"profile", c.profile != nullptr}, {"special", c.special != nullptr}, {"polar", c.polar != nullptr},
         {"iso-lines", c.isoLines != nullptr}, {"lettering", c.lettering != nullptr},
-        {"specification", c.specification != nullptr}, {"3D view", c.view3d != nullptr},
+        {"chart settings", c.chartSettings != nullptr}, {"3D view", c.view3d != nullptr},
         {"detach question", c.confirmDetach != nullptr}, {"titles", c.titles != nullptr},
         {"thread events", c.windowMessage != nullptr}, {"element editor", c.editElement != nullptr},
         {"group move", c.moveElement != nullptr}, {"read-out", c.readoutAt != nullptr},

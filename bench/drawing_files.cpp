@@ -30,12 +30,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
+#include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
@@ -43,10 +45,12 @@
 #include "app/files/drawfile.h"
 #include "app/files/exportdlg.h"
 #include "app/drawing/objlist.h"
+#include "app/shell/hooks.h"
 #include "layer/graphics/vyrps.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "platform/pf_window.h"
 
 namespace {
 
@@ -80,6 +84,7 @@ struct Session {
         fs::permissions(dir / "runtime", fs::perms::owner_all);
         if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", dir.string().c_str());
         writeStyleSheet();
+        installApplicationHooks();
         writeData();
         std::atexit(endSession);
         for (const char *p : {"python3", "/usr/bin/python3"})
@@ -102,8 +107,8 @@ struct Session {
         y.maximum = 50;
         y.tickStep = 10;
         saveDrawingCmd(d, (dir / "symbols.ktl").string().c_str(), 0, 1);
-        // Left open: a drawing opened after one was closed crashes the program today.
         d->modified = 0;
+        vyrWinClose(w);
     }
     void writeData() {
         std::ofstream csv(dir / "waves.csv"), dat(dir / "waves.dat");
@@ -153,15 +158,14 @@ Session &session() {
     return s;
 }
 
-// The files go; the windows stay to the end of the process: closing a chart
-// drawing's window and opening another drawing crashes the program today,
-// and so does tearing the window system down after it.
+// The files go, and the window system ends before the process does.
 void endSession() {
     Session &s = session();
     std::error_code ec;
     if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(s.dir, ec);
-    std::fflush(nullptr);
-    std::_Exit(0);
+    if (s.desk) vyrWinDelete(s.desk);
+    vyrRsrcClose();
+    vyrAppExit();
 }
 
 // Wall seconds of a shell command, -1 when it failed.
@@ -350,11 +354,16 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
     if (!s.python.empty()) peers.emplace_back("matplotlib", s.python + " '" + s.path("export.py") + "'");
     std::map<std::string, std::vector<double>> times;
     auto ms = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count() * 1e3; };
-    // The saved drawing opened in a window once: a chart drawing opened a
-    // second time in one process crashes the program today.
     const auto start = std::chrono::steady_clock::now();
     VyrWindow *w = openDrawing(zgf.c_str(), 0, 1, 1);
     DrawingDoc *d = w ? drawingDocOf(w) : nullptr;  // a chart's window is a drawing's too
+    // An opened chart is drawn again from its record before it can be exported.
+    const auto end = start + std::chrono::seconds(120);
+    while (d && chartThreadBusy && std::chrono::steady_clock::now() < end) {
+        pfProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
     if (!d || objListCount(d->objects, 0) == 0) {
         state.SkipWithError("the drawing did not open");
         return;
@@ -388,6 +397,7 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
             }
         }
     }
+    vyrWinClose(w);
     for (const auto &[name, list] : times) state.counters[name + "_ms"] = median(list);
 }
 

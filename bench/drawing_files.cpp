@@ -62,8 +62,6 @@ int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 double waveValue(int32_t c, double x) { return std::sin(x * (0.5 + 0.3 * c)) * (c + 1) + c * 3; }
 
-void endSession();
-
 struct Session {
     VyrWindow *desk = nullptr;
     fs::path dir, bin;
@@ -86,7 +84,6 @@ struct Session {
         writeStyleSheet();
         installApplicationHooks();
         writeData();
-        std::atexit(endSession);
         for (const char *p : {"python3", "/usr/bin/python3"})
             if (std::system((std::string(p) + " -c 'import matplotlib' >/dev/null 2>&1").c_str()) == 0) {
                 python = p;
@@ -158,7 +155,8 @@ Session &session() {
     return s;
 }
 
-// The files go, and the window system ends before the process does.
+// The files go, and the window system ends before the process does: from
+// an exit handler it would outlive statics of Qt's own.
 void endSession() {
     Session &s = session();
     std::error_code ec;
@@ -407,3 +405,11 @@ BENCHMARK(BM_SymbolChartSavedByMacro)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_LargeDrawingOpenAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TenThousandObjectSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SavedChartExportBesidePeers)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    endSession();
+    return 0;
+}

@@ -17,6 +17,7 @@
 #include "app/shell/filedlg.h"
 #include "app/plot/chartscene.h"
 #include "app/render2d/renderers2d.h"
+#include "app/render3d/renderers3d.h"
 #include "app/shell/settings.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tablecmd.h"
@@ -55,5 +56,6 @@ void installApplicationHooks() {
     // two-dimensional renderers, and records its scene.
     installChartDrawingServices();
     installRenderers2d();
+    installRenderers3d();
     enableSceneRecording();
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Hands the chart thread the three-dimensional renderers the program has.
+void installRenderers3d();

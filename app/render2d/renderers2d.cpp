@@ -4,6 +4,7 @@
 #include "app/render2d/barchart.h"
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
+#include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
 
 void installRenderers2d() {
@@ -11,6 +12,7 @@ void installRenderers2d() {
     r.drawXyChart = drawXyChart;
     r.drawXyBarChart = drawXyBarChart;
     r.drawColumnDepthChart = drawColumnDepthChart;
+    r.drawTriangleDiagram = drawTriangleDiagram;
     setChartRenderers(r);
     installFitDrawing();
 }

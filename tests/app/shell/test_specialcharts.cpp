@@ -1,0 +1,191 @@
+// Triangle, radar and profile charts from a worksheet: a macro fills the
+// sheet, the chart command and its dialog chart it, and the drawing's
+// objects stand where the data put them, the same on every redraw and
+// through saving and opening.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/chart/chartcmds.h"
+#include "app/chart/chartdef.h"
+#include "app/chart/chartkinds.h"
+#include "app/chart/chartthread.h"
+#include "app/chart/kinddialogs.h"
+#include "app/drawing/docwindow.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/objlist.h"
+#include "app/files/drawfile_services.h"
+#include "app/plot/chartids.h"
+#include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrexx.h"
+#include "layer/core/vyrwin.h"
+#include "platform/pf_form.h"
+#include "tests/app/shell/chart_session.h"
+#include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+constexpr const char *kMissing = "";
+
+struct Column {
+    const char *title, *role;
+    std::vector<std::string> cells;
+};
+
+class SpecialCharts : public testsupport::ChartSession {
+protected:
+    // A sheet of the columns, every one selected.
+    VyrWindow *sheet(const std::vector<Column> &cols) {
+        std::string body = "w = ZM_OPENTAB()\n";
+        size_t rows = 0;
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const std::string col = std::to_string(c + 1);
+            body += "call ZM_WRITECELL w, 0, " + col + ", '" + cols[c].title + "'\n";
+            for (size_t l = 0; l < cols[c].cells.size(); ++l)
+                if (!cols[c].cells[l].empty())
+                    body += "call ZM_WRITECELL w, " + std::to_string(l + 1) + ", " + col + ", " + cols[c].cells[l] + "\n";
+            body += "call ZM_SETCOLTYP w, '" + std::string(cols[c].role) + "', " + col + "\n";
+            rows = std::max(rows, cols[c].cells.size());
+        }
+        body += "call ZM_SELECT w, 1, " + std::to_string(rows) + ", 1, " + std::to_string(cols.size()) + "\nsay w";
+        const std::string path = dir_ + "/special.zcd";
+        testpaths::writeFile(path, "/* */\n" + body + "\n");
+        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
+        std::string last;
+        for (const std::string &b : testsupport::titledBoxTexts())
+            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
+        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
+    }
+    // The special chart of the sheet, its dialog answered with a subkind's button.
+    DrawingDoc *special(const std::vector<Column> &cols, int16_t subkindButton, int waitSeconds = 20) {
+        VyrWindow *w = sheet(cols);
+        if (!w) return nullptr;
+        testsupport::FormScript dialog{{[=](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, subkindButton, 6, 6);
+            pfTestPostClick(f->clientWindow, kSpecialOk);
+        }}};
+        return chartWith(specialChartCmd, w, dialog, waitSeconds);
+    }
+    struct Obj {
+        uint8_t type;
+        int32_t element;
+        VyrRect bounds;
+        double cx() const { return bounds.x + bounds.w / 2.0; }
+        double cy() const { return bounds.y + bounds.h / 2.0; }
+    };
+    static std::vector<Obj> objects(DrawingDoc *doc) {
+        std::vector<Obj> out;
+        const int32_t n = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || o->type == kObjGroup) continue;
+            int32_t element = 0;
+            if (o->groupId > 0)
+                if (auto *g = static_cast<GraphicObject *>(objListHandleRecord(doc->objects, o->groupId)))
+                    element = groupElementId(g);
+            out.push_back({o->type, element, o->bounds});
+        }
+        return out;
+    }
+    static std::vector<Obj> seriesMarkers(DrawingDoc *doc) {
+        std::vector<Obj> out;
+        for (const Obj &o : objects(doc))
+            if (o.type == kObjMarker && isSeriesElement(o.element)) out.push_back(o);
+        return out;
+    }
+    // Every object of the drawing, in order, as text.
+    static std::string dump(DrawingDoc *doc) {
+        std::ostringstream s;
+        for (const Obj &o : objects(doc))
+            s << int(o.type) << ' ' << o.element << ' ' << o.bounds.x << ' ' << o.bounds.y << ' ' << o.bounds.w << ' '
+              << o.bounds.h << '\n';
+        return s.str();
+    }
+    // Ten redraws give the same objects; save, open and save give the same
+    // bytes, and the reopened chart redraws from its record alone.
+    void expectStableAndSaved(DrawingDoc *doc, const std::string &name) {
+        const std::string first = dump(doc);
+        ASSERT_FALSE(first.empty());
+        for (int i = 0; i < 10; ++i) {
+            startChartThread(doc->window);
+            ASSERT_TRUE(waitIdle());
+            ASSERT_EQ(dump(doc), first) << "redraw " << i + 1;
+        }
+        const std::string a = dir_ + "/" + name + "1.zgf", b = dir_ + "/" + name + "2.zgf";
+        ASSERT_EQ(saveDrawingCmd(doc, a.c_str(), 0, 0), 1);
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
+            if (w->kind == 1 && w->classId == kTableWindowClass) {
+                tableDocOf(w)->modified = 0;
+                if (vyrWinDelete(w)) continue;
+            }
+            ++i;
+        }
+        VyrWindow *reopened = openDrawing(a.c_str(), 0, 1, 1);
+        ASSERT_NE(reopened, nullptr);
+        DrawingDoc *back = drawingOf(reopened);
+        ASSERT_NE(back->chart, nullptr);
+        ASSERT_EQ(saveDrawingCmd(back, b.c_str(), 0, 0), 1);
+        EXPECT_TRUE(testpaths::readFile(a) == testpaths::readFile(b)) << "the two saves differ";
+        objListClear(back->objects);
+        startChartThread(reopened);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(dump(back), first);
+    }
+};
+
+// The triangle's button in the special chart dialog.
+constexpr int16_t kTriangleButton = 7;
+
+// Rows at the three corners and the centre of the triangle: the corner
+// markers are equally far apart and the centre's is as far from each.
+TEST_F(SpecialCharts, TriangleFromItsCommandPlacesRowsByTheirShares) {
+    DrawingDoc *doc = special({{"Sand", "XL", {"0", "1", "0", "2", "3"}},
+                               {"Silt", "YL", {"0", "0", "1", "2", kMissing}},
+                               {"Clay", "YR", {"1", "0", "0", "2", "1"}}},
+                              kTriangleButton);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->chart, nullptr);
+    EXPECT_TRUE(isSpecial(doc->chart->kind, doc->chart->subkind, kSpecialTriangle));
+    const std::vector<Obj> m = seriesMarkers(doc);
+    ASSERT_EQ(m.size(), 4u);  // the row with a missing part is left out
+    auto dist = [](const Obj &a, const Obj &b) { return std::hypot(a.cx() - b.cx(), a.cy() - b.cy()); };
+    const Obj &top = m[0], &right = m[1], &left = m[2], &centre = m[3];
+    const double side = dist(left, right);
+    EXPECT_GT(side, 1000);
+    EXPECT_NEAR(dist(left, top), side, 3);
+    EXPECT_NEAR(dist(right, top), side, 3);
+    EXPECT_NEAR(left.cy(), right.cy(), 1);
+    EXPECT_GT(right.cx(), left.cx());
+    for (const Obj *corner : {&top, &left, &right}) EXPECT_NEAR(dist(centre, *corner), side / std::sqrt(3.0), 3);
+    // One series, titled from the columns; the axes are the sides.
+    const ChartDef &c = *doc->chart;
+    EXPECT_EQ(c.axis(kAxisX).titleText.value_or(""), "Sand");
+    EXPECT_EQ(c.axis(kAxisY).titleText.value_or(""), "Silt");
+    EXPECT_EQ(c.axis(kAxisY2).titleText.value_or(""), "Clay");
+    int grid = 0;
+    for (const Obj &o : objects(doc)) grid += o.type == kObjLine && isFrameElement(o.element);
+    EXPECT_EQ(grid, 27);  // nine lines across from each side
+    expectStableAndSaved(doc, "triangle");
+}
+
+TEST_F(SpecialCharts, TriangleWithoutTriplesSaysWhy) {
+    testsupport::clearBoxes();
+    DrawingDoc *doc = special({{"A", "XL", {"1", "2"}}, {"B", "YL", {"1", "2"}}, {"C", "YL", {"1", "2"}},
+                               {"D", "YR", {"1", "2"}}},
+                              kTriangleButton, 2);
+    if (doc) EXPECT_TRUE(seriesMarkers(doc).empty());
+    std::string texts;
+    for (const std::string &b : testsupport::titledBoxTexts()) texts += b + "\n";
+    EXPECT_NE(texts.find("in threes"), std::string::npos) << texts;
+}
+
+}  // namespace

@@ -1,8 +1,13 @@
 #include "app/render3d/renderers3d.h"
 
 #include "app/chart/chartthread.h"
+#include "app/render2d/bandchart.h"
+#include "app/render3d/areapaint.h"
+#include "app/render3d/ribbonpaint.h"
 
 void installRenderers3d() {
     ChartRenderers r = chartRenderers();
+    r.drawRibbonOrAreaChart = drawRibbonOrAreaChart;
     setChartRenderers(r);
+    setBandPainters({drawRibbonSeries3d, drawAreaSeries3d});
 }

@@ -86,7 +86,7 @@ alert 0x0EA10028 kAlertRoleGridTooLarge {
 
 alert 0x0EA10015 kAlertRoleGridMissing {
   icon 2
-  text "The matrix of an iso-line chart must not have missing values."
+  text "The data of this chart must not have missing values."
   buttons "OK"
   default 0
 }

@@ -30,7 +30,7 @@ block RSCLINE {
       string "Kind" ext group at 2 2 size 62 8 id 2 {
         button "[Lines" ext check flags selectable|radio|touchexit at 2 1 size 30 1 id 3
         button "[Filled to zero" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
-        button "[Ribbons" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
+        button "[Areas" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
         button "[Steps" ext check flags selectable|radio|touchexit at 2 4 size 30 1 id 6
         button "[Points" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 7
         string "" flags hidden at 0 0 size 1 1 id 8
@@ -38,9 +38,9 @@ block RSCLINE {
         string "" flags hidden at 0 0 size 1 1 id 10
         string "" flags hidden at 0 0 size 1 1 id 11
         string "" flags hidden at 0 0 size 1 1 id 12
-        button "[Areas" ext check flags selectable|radio|touchexit at 32 1 size 30 1 id 13
-        button "Stac[ked areas" ext check flags selectable|radio|touchexit at 32 2 size 30 1 id 14
-        button "Ribbons in [depth" ext check flags selectable|radio|touchexit at 32 3 size 30 1 id 15
+        button "[Ribbons" ext check flags selectable|radio|touchexit at 32 1 size 30 1 id 13
+        button "Ribbons without thic[kness" ext check flags selectable|radio|touchexit at 32 2 size 30 1 id 14
+        button "Areas in [depth" ext check flags selectable|radio|touchexit at 32 3 size 30 1 id 15
         button "Filled st[eps" ext check flags selectable|radio|touchexit at 32 4 size 30 1 id 16
         button "[Band of the last two" ext check flags selectable|radio|touchexit at 32 5 size 30 1 id 17
       }

@@ -16,7 +16,7 @@ alert 0x0EA10016 kAlertErrorColumnsCount {
 
 alert 0x0EA10022 kAlertPercentNegative {
   icon 2
-  text "Negative values cannot be shown as percentages."
+  text "Negative values cannot be stacked or shown as percentages."
   buttons "OK"
   default 0
 }

@@ -1,0 +1,138 @@
+// Ribbon, curtain and area line charts from a worksheet: a macro fills the
+// sheet, the line chart command and its dialog chart it, and every series
+// gets its faces in its own group; stacked areas refuse what cannot be
+// stacked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/chart/chartkinds.h"
+#include "app/chart/kinddialogs.h"
+#include "app/drawing/drawdoc.h"
+#include "app/drawing/graphic.h"
+#include "app/drawing/objlist.h"
+#include "app/plot/chartids.h"
+#include "layer/core/vyrform.h"
+#include "layer/core/vyrrexx.h"
+#include "platform/pf_form.h"
+#include "tests/app/shell/chart_session.h"
+#include "tests/support/boxes.h"
+#include "tests/support/form_script.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// The line dialog's buttons of the four kinds.
+constexpr int16_t kFlatAreasButton = 5, kStackedAreasButton = 15, kRibbonsButton = 13, kCurtainsButton = 14;
+
+class BandCharts : public testsupport::ChartSession {
+protected:
+    // A sheet of three Y columns; cells holds the values row by row.
+    VyrWindow *sheet(const std::vector<std::vector<std::string>> &cells) {
+        std::string body = "w = ZM_OPENTAB()\n";
+        const size_t columns = cells.front().size();
+        for (size_t c = 1; c <= columns; ++c)
+            body += "call ZM_WRITECELL w, 0, " + std::to_string(c) + ", 'S" + std::to_string(c) + "'\n";
+        for (size_t l = 0; l < cells.size(); ++l)
+            for (size_t c = 0; c < columns; ++c)
+                if (!cells[l][c].empty())
+                    body += "call ZM_WRITECELL w, " + std::to_string(l + 1) + ", " + std::to_string(c + 1) + ", " +
+                            cells[l][c] + "\n";
+        for (size_t c = 1; c <= columns; ++c) body += "call ZM_SETCOLTYP w, 'YL', " + std::to_string(c) + "\n";
+        body += "call ZM_SELECT w, 1, " + std::to_string(cells.size()) + ", 1, " + std::to_string(columns) +
+                "\nsay w";
+        const std::string path = dir_ + "/bands.zcd";
+        testpaths::writeFile(path, "/* */\n" + body + "\n");
+        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
+        std::string last;
+        for (const std::string &b : testsupport::titledBoxTexts())
+            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
+        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
+    }
+    DrawingDoc *chart(int16_t button, const std::vector<std::vector<std::string>> &cells, int waitSeconds = 20) {
+        VyrWindow *w = sheet(cells);
+        if (!w) return nullptr;
+        testsupport::FormScript dialog{{[=](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, button, 6, 6);
+            pfTestPostClick(f->clientWindow, kLineOk);
+        }}};
+        return chartWith(lineChartCmd, w, dialog, waitSeconds);
+    }
+    // Filled shapes (polygons and rectangles) of each series group.
+    static std::map<int32_t, int32_t> seriesFaces(DrawingDoc *doc) {
+        std::map<int32_t, int32_t> m;
+        const int32_t n = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+            if (!o || objListIsDeleted(o) || o->type == kObjGroup || o->type == kObjText || o->groupId <= 0) continue;
+            auto *g = static_cast<GraphicObject *>(objListHandleRecord(doc->objects, o->groupId));
+            if (g && isSeriesElement(groupElementId(g))) ++m[seriesIndexOf(groupElementId(g)) + 1];
+        }
+        return m;
+    }
+    static std::string alerts() {
+        std::string texts;
+        for (const std::string &b : testsupport::titledBoxTexts()) texts += b + "\n";
+        return texts;
+    }
+    const std::vector<std::vector<std::string>> kData{{"3", "5", "2"}, {"6", "4", "7"}, {"8", "1", "5"},
+                                                      {"4", "7", "6"}, {"5", "2", "3"}};
+};
+
+// Each kind from its dialog button: drawn with the subkind asked for, every
+// series in its group with faces for each of its four segments.
+TEST_F(BandCharts, EachKindDrawsEverySeries) {
+    struct Case {
+        const char *name;
+        int16_t button, subkind;
+    } cases[] = {{"flat areas", kFlatAreasButton, kLineFlatAreas},
+                 {"stacked areas", kStackedAreasButton, kLineStackedAreas},
+                 {"ribbons", kRibbonsButton, kLineRibbons},
+                 {"curtains", kCurtainsButton, kLineThinRibbons}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::clearBoxes();
+        DrawingDoc *doc = chart(c.button, kData);
+        ASSERT_NE(doc, nullptr) << alerts();
+        ASSERT_NE(doc->chart, nullptr);
+        EXPECT_EQ(doc->chart->kind, kKindLine);
+        EXPECT_EQ(doc->chart->subkind, c.subkind);
+        const std::map<int32_t, int32_t> faces = seriesFaces(doc);
+        ASSERT_EQ(faces.size(), 3u) << alerts();
+        for (const auto &[series, count] : faces) EXPECT_GE(count, 4) << "series " << series;
+        // The chart keeps its data as they came in.
+        EXPECT_EQ(doc->chart->data.role(1), kRoleY);
+        EXPECT_EQ(doc->chart->data.at(2, 3), 7.0);
+    }
+}
+
+// Stacked areas refuse a missing value and a negative one with their
+// reasons, and draw nothing; ribbons draw the same data.
+TEST_F(BandCharts, StackedAreasRefuseMissingAndNegativeValues) {
+    struct Case {
+        const char *name;
+        const char *cell;
+        const char *reason;
+    } cases[] = {{"missing", "", "missing values"}, {"negative", "-2", "Negative values"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::string>> cells = kData;
+        cells[2][1] = c.cell;
+        for (int16_t button : {kStackedAreasButton, kFlatAreasButton}) {
+            testsupport::clearBoxes();
+            DrawingDoc *doc = chart(button, cells, 1);
+            if (doc) EXPECT_TRUE(seriesFaces(doc).empty());
+            EXPECT_NE(alerts().find(c.reason), std::string::npos) << alerts();
+        }
+        testsupport::clearBoxes();
+        DrawingDoc *ribbons = chart(kRibbonsButton, cells);
+        ASSERT_NE(ribbons, nullptr);
+        EXPECT_EQ(seriesFaces(ribbons).size(), 3u) << alerts();
+    }
+}
+
+}  // namespace

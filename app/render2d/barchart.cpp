@@ -79,22 +79,56 @@ void scaleValueAxis(ChartDef *chart, int16_t role, ChartAxis *axis, bool errors,
     autoScaleAxis(chart, axis);
 }
 
-// What the drawing changes of the chart only for itself, put back on every way out.
-struct BarChartCleanup {
-    ChartDef *chart;
-    ~BarChartCleanup() {
-        setChartFont(chart, chart->chartFont, chart->chartFontSize, 0);
-        for (int i = 0; i < 3; ++i) sceneView.angles[i] = vyrDegToRad(chart->viewAngles[i]);
-        sceneView.projection = chart->projectionMode;
-    }
-};
-
 }  // namespace
+
+BarChartCleanup::~BarChartCleanup() {
+    setChartFont(chart, chart->chartFont, chart->chartFontSize, 0);
+    for (int i = 0; i < 3; ++i) sceneView.angles[i] = vyrDegToRad(chart->viewAngles[i]);
+    sceneView.projection = chart->projectionMode;
+}
+
+void turnBarsToLie(ChartDef *chart, double x, double plotBottom, double plotWidth, int32_t firstTurned) {
+    if (chartOutOfMemory) return;
+    const int32_t last = chartScene.count();
+    translateScene(-x, -plotBottom, 0, firstTurned, last);
+    sceneView.angles[0] = sceneView.angles[1] = 0.0;
+    sceneView.angles[2] = -kHalfPi;
+    sceneView.projection = 0;
+    rotateScene(chart, firstTurned, last);
+    translateScene(plotBottom, plotWidth + x, 0, firstTurned, last);
+    for (int i = 0; i < 3; ++i) sceneView.angles[i] = vyrDegToRad(chart->viewAngles[i]);
+    sceneView.projection = chart->projectionMode;
+}
+
+void drawLyingSlotGrid(ChartDef *chart, double x, double slotStep, double plotBottom, double valueLength,
+                       int32_t firstRow, int32_t lastRow, int32_t rowStep) {
+    const ChartAxis &ax = chart->axis(kAxisX);
+    if (!ax.gridLines) return;
+    sceneSetPickId(frameElementOf(kAxisX), 0);
+    sceneSetPen(static_cast<int16_t>(ax.lineStyleB.width / 6), ax.lineStyleB.type);
+    int32_t k = 1;
+    for (int32_t row = firstRow;; row += rowStep, ++k) {
+        sceneAddLineD(x + k * slotStep, plotBottom, 0, x + k * slotStep, plotBottom + valueLength, 0);
+        if (row == lastRow) break;
+    }
+    sceneSetPen(1, 1);
+}
 
 void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD) {
     addPickEntry(id, 0, 4, kElementChart);
     if ((!threeD && a.gridLines) || (threeD && (a.gridLines || a.wallBox)) || a.valueLine < kChartMissing)
         addPickEntry(id, kPickPart, 4, kElementChart);
+}
+
+int32_t drawBarFloor(ChartDef *chart, double plotWidth, double depth, double plate) {
+    const ChartAxis &ax = chart->axis(kAxisX), &ay = chart->axis(kAxisY);
+    sceneSetPickId(frameElementOf(kAxisX), 0);
+    sceneSetPen(1, 1);
+    sceneSetFillPattern(255);
+    if (!ax.wallBox) return 0;
+    const int32_t floor = sceneAddBoxD(ay.placement[0] - plate, ay.placement[1] - ax.wallThickness, 0.0,
+                                       plotWidth + plate, ax.wallThickness, -depth);
+    return floor < 0 ? 0 : floor;
 }
 
 void barAxisTitleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int32_t count, bool renew) {
@@ -145,13 +179,18 @@ int16_t yColumnsHaveTwoValues(const ChartDef *chart) {
 }
 
 BarSlots layOutBarSlots(ChartDef *chart, int32_t firstRow, int32_t lastRow, double barsPerSlot, bool firstLayout) {
+    return layOutCategorySlots(chart, firstRow, lastRow, barsPerSlot, firstLayout, chart->data.rowCount,
+                               firstLayout ? 75.0 : 0.0);
+}
+
+BarSlots layOutCategorySlots(ChartDef *chart, int32_t firstRow, int32_t lastRow, double barsPerSlot, bool firstLayout,
+                             int32_t categories, double resetPercent) {
     ChartAxis &ax = chart->axis(kAxisX);
-    const int32_t rows = chart->data.rowCount;
-    if (firstLayout && rows > 0) {
-        ax.placement[0] += ax.length / rows / 2;
-        ax.length = ax.length * (rows - 1) / rows;
-        chart->barProportion1 = chart->barProportion2 = 75.0;
+    if (firstLayout && categories > 0) {
+        ax.placement[0] += ax.length / categories / 2;
+        ax.length = ax.length * (categories - 1) / categories;
     }
+    if (resetPercent > 0.0) chart->barProportion1 = chart->barProportion2 = resetPercent;
     double &width = chart->barProportion1, &depth = chart->barProportion2;
     width = std::clamp(chartFinite(width), 0.3, 100.0);
     depth = std::clamp(chartFinite(depth), 0.3, 100.0);
@@ -236,10 +275,8 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     PrismSections sections;
     if (!makePrismSections(chart, threeD, barWidth, barDepth, &sections)) return 0;
 
-    addPickEntry(kAxisX, 0, 4, kElementChart);
     if (horizontal && threeD) ax.wallBox = ax.gridLines = 0;
-    if ((!threeD && ax.gridLines) || (threeD && (ax.gridLines || ax.wallBox)) || ax.valueLine < kChartMissing)
-        addPickEntry(kAxisX, kPickPart, 4, kElementChart);
+    addBarAxisPicks(ax, kAxisX, threeD);
     barAxisTitleFromColumn(chart, ay, kRoleY, leftCount, relayout || chart->dataReplaced);
     barAxisTitleFromColumn(chart, ay2, kRoleY2, rightCount, relayout || chart->dataReplaced);
 
@@ -332,15 +369,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
                 ay.scaleExtra[2] = -D;
             }
             ax.scaleExtra[2] = ax.placement[2] - floorDepth;
-            sceneSetPickId(frameElementOf(kAxisX), 0);
-            sceneSetPen(1, 1);
-            sceneSetFillPattern(255);
-            if (ax.wallBox) {
-                const double yp = ay.wallBox && leftCount > 0 ? ay.wallThickness : 0.0;
-                floor = sceneAddBoxD(ay.placement[0] - yp, ay.placement[1] - ax.wallThickness, 0.0, plotWidth + yp,
-                                     ax.wallThickness, -D);
-                if (floor < 0) floor = 0;
-            }
+            floor = drawBarFloor(chart, plotWidth, D, ay.wallBox && leftCount > 0 ? ay.wallThickness : 0.0);
         }
     }
 
@@ -426,16 +455,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     sceneSetPen(1, 1);
     const int32_t firstTurned = chartScene.count() + 1;
     const double slotStep = barWidth * barsPerSlot + gap;
-    if (horizontal && !threeD && ax.gridLines) {
-        sceneSetPickId(frameElementOf(kAxisX), 0);
-        sceneSetPen(static_cast<int16_t>(ax.lineStyleB.width / 6), ax.lineStyleB.type);
-        int32_t k = 1;
-        for (int32_t row = firstRow;; row += rowStep, ++k) {
-            sceneAddLineD(X + k * slotStep, plotBottom, 0, X + k * slotStep, plotBottom + valueLength, 0);
-            if (row == lastRow) break;
-        }
-        sceneSetPen(1, 1);
-    }
+    if (horizontal && !threeD) drawLyingSlotGrid(chart, X, slotStep, plotBottom, valueLength, firstRow, lastRow, rowStep);
     int16_t labelAngle = 0;
     if (!horizontal) measureValueLabels(barWidth, &labelAngle, chart, std::min(firstRow, lastRow),
                                         std::max(firstRow, lastRow));
@@ -455,17 +475,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
             }
             if (row == lastRow) break;
         }
-        if (!chartOutOfMemory) {
-            const int32_t last = chartScene.count();
-            translateScene(-X, -plotBottom, 0, firstTurned, last);
-            sceneView.angles[0] = sceneView.angles[1] = 0.0;
-            sceneView.angles[2] = -kHalfPi;
-            sceneView.projection = 0;
-            rotateScene(chart, firstTurned, last);
-            translateScene(plotBottom, plotWidth + X, 0, firstTurned, last);
-            for (int i = 0; i < 3; ++i) sceneView.angles[i] = vyrDegToRad(chart->viewAngles[i]);
-            sceneView.projection = chart->projectionMode;
-        }
+        turnBarsToLie(chart, X, plotBottom, plotWidth, firstTurned);
     }
 
     const ErrorColumns &L = errors.side[0], &R = errors.side[1];

@@ -16,6 +16,9 @@ int16_t yColumnsHaveTwoValues(const ChartDef *chart);
 
 // The pick entries of a value axis and, where it can hold anything, its grid.
 void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD);
+// The floor of 3D bars under the plot, depth back, from the Y axis less its
+// plate; its scene element (the link of the category labels), or 0.
+int32_t drawBarFloor(ChartDef *chart, double plotWidth, double depth, double plate);
 // The axis takes the name of the one column of its role as its title when it
 // has no place yet or renew is set.
 void barAxisTitleFromColumn(ChartDef *chart, ChartAxis &axis, int16_t role, int32_t count, bool renew);
@@ -41,3 +44,21 @@ struct BarSlots {
 // to run between the centres of the end slots. The X origin is left at the
 // first slot's left edge.
 BarSlots layOutBarSlots(ChartDef *chart, int32_t firstRow, int32_t lastRow, double barsPerSlot, bool firstLayout);
+// The same for any count of categories (rows or columns); a resetPercent
+// above 0 sets both percentages to it first.
+BarSlots layOutCategorySlots(ChartDef *chart, int32_t firstRow, int32_t lastRow, double barsPerSlot, bool firstLayout,
+                             int32_t categories, double resetPercent);
+
+// What a bar drawing changes of the chart only for itself (the chart font,
+// the scene's view angles and projection), put back on every way out.
+struct BarChartCleanup {
+    ChartDef *chart;
+    ~BarChartCleanup();
+};
+// A horizontal chart is drawn standing: the scene elements from firstTurned
+// on are turned by -90 degrees about the value axis start at (x, plotBottom).
+void turnBarsToLie(ChartDef *chart, double x, double plotBottom, double plotWidth, int32_t firstTurned);
+// The X grid of a flat horizontal chart, before it is turned: one line at
+// the end of each slot of the rows walked.
+void drawLyingSlotGrid(ChartDef *chart, double x, double slotStep, double plotBottom, double valueLength,
+                       int32_t firstRow, int32_t lastRow, int32_t rowStep);

@@ -2,6 +2,7 @@
 
 #include "app/chart/chartthread.h"
 #include "app/render2d/barchart.h"
+#include "app/render2d/columnstats.h"
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/triangle.h"
@@ -13,6 +14,7 @@ void installRenderers2d() {
     r.drawXyBarChart = drawXyBarChart;
     r.drawColumnDepthChart = drawColumnDepthChart;
     r.drawTriangleDiagram = drawTriangleDiagram;
+    r.drawColumnStatsChart = drawColumnStatsChart;
     setChartRenderers(r);
     installFitDrawing();
 }

@@ -358,7 +358,7 @@ int16_t scaleYAxes(XyDrawing &w) {
         if (w.isVector) {
             if (!rangeOfColumns(chart, columnsOfRole(chart, kRoleZ), kRoleZ, &az.minimum, &az.maximum)) return 0;
             if (az.minimum < 0.0) {
-                vyrAlert(kAlertVectorNegative, 1, static_cast<int>(chart->data.sheetColumn(findZColumn(chart))));
+                vyrAlert(kAlertNegativeValues, 1, static_cast<int>(chart->data.sheetColumn(findZColumn(chart))));
                 return 0;
             }
             az.minimum = 0.0;

@@ -28,9 +28,9 @@ alert 0x0EA1001C kAlertVectorColumns {
   default 0
 }
 
-alert 0x0EA10036 kAlertVectorNegative {
+alert 0x0EA10036 kAlertNegativeValues {
   icon 2
-  text "Column %d holds negative vector lengths."
+  text "Column %d holds negative values, which this chart cannot draw:|vector lengths and stacked bars start at 0."
   buttons "OK"
   default 0
 }

@@ -951,7 +951,10 @@ TEST_F(LineCommand, APolarChartFromItsCommandPlacesEachPointAtItsAngleAndRadius)
 }
 
 TEST_F(LineCommand, KindsWithoutARendererSaySoAndOpenNothing) {
-    // Stacked bars have no renderer yet.
+    // Stacked bars, taken out of the renderer table.
+    ChartRenderers r = chartRenderers();
+    r.drawColumnStatsChart = nullptr;
+    setChartRenderers(r);
     testsupport::FormScript dialog{{[](VyrForm *f) {
         pfTestPostClick(f->clientWindow, 5, 6, 6);
         pfTestPostClick(f->clientWindow, kBarOk);

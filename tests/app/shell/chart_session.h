@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,14 +18,17 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
+#include "app/files/drawfile.h"
 #include "app/plot/chartscene.h"
 #include "app/render2d/renderers2d.h"
 #include "app/shell/hooks.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_window.h"
+#include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/layer_fixture.h"
 #include "tests/support/test_paths.h"
@@ -95,6 +99,39 @@ protected:
         }
         waitIdle();
         return made;
+    }
+    // Runs a macro that opens a worksheet into w, fills it and ends with
+    // "say w"; the worksheet's window, or null.
+    VyrWindow *sheetByMacro(const std::string &body, const std::string &name) {
+        const std::string path = dir_ + "/" + name + ".zcd";
+        testpaths::writeFile(path, "/* */\n" + body + "\n");
+        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
+        std::string last;
+        for (const std::string &b : titledBoxTexts())
+            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
+        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
+    }
+    // Saves the chart as name1.zgf, closes every worksheet, opens the file
+    // and saves it as name2.zgf (the two must hold the same bytes), then
+    // redraws the reopened chart from its own record into an emptied
+    // drawing. The reopened drawing, or null after a failure.
+    DrawingDoc *reopenWithoutWorksheets(DrawingDoc *doc, const std::string &name) {
+        const std::string a = dir_ + "/" + name + "1.zgf", b = dir_ + "/" + name + "2.zgf";
+        if (saveDrawingCmd(doc, a.c_str(), 0, 0) != 1) return nullptr;
+        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
+            if (w->kind == 1 && w->classId == kTableWindowClass) {
+                tableDocOf(w)->modified = 0;
+                if (vyrWinDelete(w)) continue;
+            }
+            ++i;
+        }
+        VyrWindow *reopened = openDrawing(a.c_str(), 0, 1, 1);
+        DrawingDoc *back = reopened ? drawingOf(reopened) : nullptr;
+        if (!back || !back->chart || saveDrawingCmd(back, b.c_str(), 0, 0) != 1) return nullptr;
+        EXPECT_TRUE(testpaths::readFile(a) == testpaths::readFile(b)) << name << ": the two saves differ";
+        objListClear(back->objects);
+        startChartThread(reopened);
+        return waitIdle() ? back : nullptr;
     }
     std::string dir_;
     VyrVgc *reference_ = nullptr;

@@ -62,13 +62,7 @@ protected:
                         std::to_string(static_cast<int>(kValues[l - 1][c - 1])) + "\n";
         body += "call ZM_SETCOLTYP w, 'YL', 1\ncall ZM_SETCOLTYP w, 'YL', 2\ncall ZM_SETCOLTYP w, 'YL', 3\n"
                 "call ZM_SELECT w, 1, 4, 1, 3\nsay w";
-        const std::string path = dir_ + "/bars.zcd";
-        testpaths::writeFile(path, "/* */\n" + body + "\n");
-        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
-        std::string last;
-        for (const std::string &b : testsupport::titledBoxTexts())
-            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
-        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
+        return sheetByMacro(body, "bars");
     }
     // The bar chart of the sheet, its dialog answered with a subkind's
     // button and the orientation's.
@@ -160,6 +154,46 @@ TEST_F(BarCharts, FlatBarsStandWhereTheDataPutThem) {
     }
 }
 
+// Stacked bars: one column a row, its segments on the running sums of the
+// row, upright and lying; the percent switch stacks every row to 100.
+TEST_F(BarCharts, StackedBarsStandOnTheRunningSums) {
+    for (int16_t orientation : {int16_t{23}, int16_t{24}}) {
+        SCOPED_TRACE(orientation);
+        DrawingDoc *doc = chart(5, orientation);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->chart, nullptr);
+        const ChartDef &def = *doc->chart;
+        EXPECT_EQ(def.subkind, kBarStacked);
+        const bool horizontal = orientation == 24;
+        const ChartAxis &ay = def.axis(kAxisY);
+        const double perUnit = ay.length / (ay.maximum - ay.minimum) * 600;
+        std::vector<Bar> got = bars(doc);
+        ASSERT_EQ(got.size(), 12u);
+        // Along the category axis, then up the stack.
+        std::sort(got.begin(), got.end(), [&](const Bar &a, const Bar &b) {
+            const int16_t pa = horizontal ? a.bounds.y : a.bounds.x, pb = horizontal ? b.bounds.y : b.bounds.x;
+            return pa != pb ? pa < pb : a.series < b.series;
+        });
+        for (size_t i = 0; i < got.size(); ++i) {
+            const int row = static_cast<int>(i / 3), col = static_cast<int>(i % 3);
+            const Bar &b = got[i];
+            EXPECT_EQ(b.series, col + 1) << i;
+            double below = 0;
+            for (int j = 0; j < col; ++j) below += kValues[row][j];
+            const double from = col == 0 ? ay.minimum : below;
+            const int16_t length = horizontal ? b.bounds.w : b.bounds.h;
+            EXPECT_NEAR(std::abs(length), (below + kValues[row][col] - from) * perUnit, 2.0) << i;
+            if (col == 0) continue;
+            // Each segment starts where the one below it ends.
+            const Bar &p = got[i - 1];
+            if (horizontal)
+                EXPECT_NEAR(b.bounds.x, p.bounds.x + p.bounds.w, 2.0) << i;
+            else
+                EXPECT_NEAR(b.bounds.y + b.bounds.h, p.bounds.y, 2.0) << i;
+        }
+    }
+}
+
 // Floating bars span between the columns of a pair: an odd number of Y
 // columns is refused with its reason, and nothing is drawn.
 TEST_F(BarCharts, FloatingBarsNeedPairs) {
@@ -194,6 +228,8 @@ TEST_F(BarCharts, ASavedChartReopensAndRedrawsWithoutItsWorksheet) {
     } cases[] = {{"grouped", 3, 23},
                  {"from the base value", 4, 23},
                  {"horizontal", 3, 24},
+                 {"stacked", 5, 23},
+                 {"stacked prisms", 15, 23},
                  {"3D columns", 13, 23},
                  {"columns in depth", 16, 23}};
     int n = 0;
@@ -203,29 +239,8 @@ TEST_F(BarCharts, ASavedChartReopensAndRedrawsWithoutItsWorksheet) {
         ASSERT_NE(doc, nullptr);
         const std::vector<Bar> drawn = bars(doc);
         const std::map<int32_t, int32_t> parts = seriesObjects(doc);
-        const std::string first = dir_ + "/first" + std::to_string(n) + ".zgf";
-        const std::string second = dir_ + "/second" + std::to_string(n) + ".zgf";
-        ++n;
-        ASSERT_EQ(saveDrawingCmd(doc, first.c_str(), 0, 0), 1);
-        // Close every worksheet: the chart keeps its data in its record.
-        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
-            if (w->kind == 1 && w->classId == kTableWindowClass) {
-                tableDocOf(w)->modified = 0;
-                if (vyrWinDelete(w)) continue;
-            }
-            ++i;
-        }
-        VyrWindow *reopened = openDrawing(first.c_str(), 0, 1, 1);
-        ASSERT_NE(reopened, nullptr);
-        DrawingDoc *back = drawingOf(reopened);
-        ASSERT_NE(back->chart, nullptr);
-        ASSERT_EQ(saveDrawingCmd(back, second.c_str(), 0, 0), 1);
-        EXPECT_TRUE(testpaths::readFile(first) == testpaths::readFile(second)) << "the two saves differ";
-        // Nothing of the old picture is left to find: the bars come from the record.
-        objListClear(back->objects);
-        ASSERT_TRUE(bars(back).empty());
-        startChartThread(reopened);
-        ASSERT_TRUE(waitIdle());
+        DrawingDoc *back = reopenWithoutWorksheets(doc, "bars" + std::to_string(n++));
+        ASSERT_NE(back, nullptr);
         const std::vector<Bar> again = bars(back);
         ASSERT_EQ(again.size(), drawn.size());
         for (size_t i = 0; i < drawn.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/piechart.h"
+#include "app/render2d/rose.h"
 #include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
 
@@ -16,6 +17,7 @@ void installRenderers2d() {
     r.drawTriangleDiagram = drawTriangleDiagram;
     r.drawPieChartAtAngle = drawPieChartAtAngle;
     r.drawPieChartColumnMode = drawPieChartColumnMode;
+    r.drawRoseDiagram = drawRoseDiagram;
     setChartRenderers(r);
     installFitDrawing();
 }

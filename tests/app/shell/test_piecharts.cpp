@@ -1,6 +1,7 @@
-// Pie charts from a worksheet: a macro fills the sheet, the pie chart
-// command with its dialog charts it, and the drawing holds each slice's
-// objects; a chart redrawn or saved and opened again keeps them.
+// Pie charts and rose diagrams from a worksheet: a macro fills the sheet,
+// the pie and special chart commands with their dialogs chart it, and the
+// drawing holds each slice's and each wedge's objects; a chart redrawn or
+// saved and opened again keeps them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +36,9 @@ namespace {
 const char *const kFruit[] = {"Apples", "Pears", "Cherries", "Plums", "Figs"};
 const double kAmounts[] = {30, 20, 15, 25, 10};
 const double kHeights[] = {3, 5, 2, 4, 6};
+// Directions in degrees and what a rose of 18 sectors of 20 degrees counts.
+const double kDirections[] = {5, 15, 25, 30, 44.9, 100, 190, 359.5, 200, 201};
+const std::map<int32_t, int32_t> kSectorCounts = {{1, 2}, {2, 2}, {3, 1}, {6, 1}, {10, 1}, {11, 2}, {18, 1}};
 
 class PieCharts : public testsupport::ChartSession {
 protected:
@@ -62,6 +66,14 @@ protected:
             body += "call ZM_SETCOLTYP w, 'YL', 1\ncall ZM_SELECT w, 1, 5, 1, 1\n";
         return runSheet(body);
     }
+    VyrWindow *directionSheet() {
+        std::string body = "call ZM_WRITECELL w, 0, 1, 'Direction'\n";
+        int l = 1;
+        for (double d : kDirections)
+            body += "call ZM_WRITECELL w, " + std::to_string(l++) + ", 1, " + std::to_string(d) + "\n";
+        body += "call ZM_SETCOLTYP w, 'YL', 1\ncall ZM_SELECT w, 1, " + std::to_string(l - 1) + ", 1, 1\n";
+        return runSheet(body);
+    }
     DrawingDoc *pie(int16_t subkind) {
         VyrWindow *w = fruitSheet(subkind == kPieColumns || subkind == kPieColumnsOffset);
         if (!w) return nullptr;
@@ -70,6 +82,15 @@ protected:
             pfTestPostClick(f->clientWindow, kPieOk);
         }}};
         return chartWith(pieChartCmd, w, dialog);
+    }
+    DrawingDoc *rose() {
+        VyrWindow *w = directionSheet();
+        if (!w) return nullptr;
+        testsupport::FormScript dialog{{[=](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, 17, 6, 6);  // the rose diagram's button
+            pfTestPostClick(f->clientWindow, kSpecialOk);
+        }}};
+        return chartWith(specialChartCmd, w, dialog);
     }
     static VyrWindow *windowOf(DrawingDoc *doc) {
         for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
@@ -133,21 +154,54 @@ TEST_F(PieCharts, EverySubkindDrawsASliceAndALabelPerRow) {
     }
 }
 
+// A rose of 18 sectors of 20 degrees from the special chart command: one
+// wedge arc per sector that holds directions, its radius the count.
+TEST_F(PieCharts, ARoseHasAWedgePerSectorWithDirections) {
+    DrawingDoc *doc = rose();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->chart, nullptr);
+    const ChartDef &c = *doc->chart;
+    EXPECT_EQ(c.kind, kKindSpecial);
+    EXPECT_EQ(c.subkind, kSpecialRose);
+    EXPECT_EQ(c.angleUnit, 1);
+    EXPECT_EQ(c.roseSettings[1], 18);
+    EXPECT_DOUBLE_EQ(c.axis(kAxisY).maximum, 2.5);  // the largest count and half a count of room
+    // Each wedge's arc: its radius and its angles in tenths of a degree.
+    std::map<int32_t, std::pair<int, int>> wedges;  // sector from its start angle: radius, end
+    const int32_t n = objListCount(doc->objects, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+        if (!o || objListIsDeleted(o) || o->type != kObjArc || o->groupId <= 0) continue;
+        auto *g = static_cast<GraphicObject *>(objListHandleRecord(doc->objects, o->groupId));
+        if (!g || groupElementId(g) != seriesElementId(1, 0)) continue;
+        wedges[o->value3 / 200 + 1] = {o->value1, o->value4};
+    }
+    ASSERT_EQ(wedges.size(), kSectorCounts.size());
+    const int one = wedges.begin()->second.first / kSectorCounts.begin()->second;
+    for (const auto &[sector, count] : kSectorCounts) {
+        ASSERT_TRUE(wedges.count(sector)) << sector;
+        EXPECT_NEAR(wedges[sector].first, count * one, 2) << sector;
+        EXPECT_EQ(wedges[sector].second, sector * 200) << sector;
+    }
+}
+
 // Drawing a chart again and again from its record gives the same objects.
 TEST_F(PieCharts, TenRedrawsGiveTheSameObjects) {
-    for (int kind : {0, 1}) {
+    for (int kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
-        DrawingDoc *doc = kind == 0 ? pie(kPieTiltedOffset) : pie(kPieColumnsOffset);
+        DrawingDoc *doc = kind == 0 ? pie(kPieTiltedOffset) : kind == 1 ? pie(kPieColumnsOffset) : rose();
         ASSERT_NE(doc, nullptr);
         VyrWindow *w = windowOf(doc);
         ASSERT_NE(w, nullptr);
         const auto first = objects(doc);
         ASSERT_FALSE(first.empty());
+        const double maximum = doc->chart->axis(kAxisY).maximum;
         for (int i = 0; i < 10; ++i) {
             startChartThread(w);
             ASSERT_TRUE(waitIdle());
             ASSERT_EQ(objects(doc), first) << "drawing " << i + 2;
         }
+        EXPECT_EQ(doc->chart->axis(kAxisY).maximum, maximum);
     }
 }
 
@@ -155,9 +209,9 @@ TEST_F(PieCharts, TenRedrawsGiveTheSameObjects) {
 // worksheet closed redraws from its own record into the same objects.
 TEST_F(PieCharts, ASavedChartReopensAndRedrawsWithoutItsWorksheet) {
     int n = 0;
-    for (int kind : {0, 1}) {
+    for (int kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
-        DrawingDoc *doc = kind == 0 ? pie(kPieTiltedOffset) : pie(kPieColumns);
+        DrawingDoc *doc = kind == 0 ? pie(kPieTiltedOffset) : kind == 1 ? pie(kPieColumns) : rose();
         ASSERT_NE(doc, nullptr);
         const auto drawn = objects(doc);
         const std::string first = dir_ + "/first" + std::to_string(n) + ".zgf";

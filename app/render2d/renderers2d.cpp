@@ -5,6 +5,8 @@
 #include "app/render2d/columnstats.h"
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
+#include "app/render2d/piechart.h"
+#include "app/render2d/rose.h"
 #include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
 
@@ -15,6 +17,9 @@ void installRenderers2d() {
     r.drawColumnDepthChart = drawColumnDepthChart;
     r.drawTriangleDiagram = drawTriangleDiagram;
     r.drawColumnStatsChart = drawColumnStatsChart;
+    r.drawPieChartAtAngle = drawPieChartAtAngle;
+    r.drawPieChartColumnMode = drawPieChartColumnMode;
+    r.drawRoseDiagram = drawRoseDiagram;
     setChartRenderers(r);
     installFitDrawing();
 }

@@ -99,7 +99,9 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     const int16_t area = sub == kIsoBoxed || sub == kIsoFlat ? 1 : 0;
     const int16_t threeD = sub < kIsoFlat ? 1 : 0;
     ChartAxis &ax = chart->axis(kAxisX), &ay = chart->axis(kAxisZ), &av = chart->axis(kAxisY);
-    sceneSetPolygonMode(0);
+    // The lines run round high or low ground whichever way they face the
+    // viewer: never culled or shaded as the faces of a solid.
+    sceneSetPolygonMode(1);
     if (!threeD) setViewAngles(chart, 0, 0, 0);
     else if (av.scaleMode == 0) setViewAngles(chart, 15, -15, 0);
     sceneSetLineType(1);

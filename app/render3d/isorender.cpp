@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/plot/chartscene.h"
@@ -93,8 +95,47 @@ private:
     bool outputTracedLine(const TracedLine &l, bool markFirst, bool clearLast);
     void fillLevelWithHoles(IsoLevel &level);
     void drawPendingLines(IsoLevel &level);
-    const TracedLine &drawn(const TracedLine &l) const { return l.gapped && t_.labels ? *l.gapped : l; }
+    void drawLevelLabels(const TracedLine &l);
+    void drawTickMarks(const TracedLine &l);
 };
+
+// The text runs from the box's corner 2 toward corner 1; a text that would
+// stand on its head runs from corner 0 toward corner 3 instead.
+void Renderer::drawLevelLabels(const TracedLine &l) {
+    for (const LabelBox &b : l.labels) {
+        if (chartOutOfMemory) return;
+        int from = 2, to = 1;
+        if (b.corner[1].x < b.corner[2].x) from = 0, to = 3;
+        const double a = vectorAngle(b.corner[to].y - b.corner[from].y, b.corner[to].x - b.corner[from].x);
+        sceneSetTextFont(c_, sceneState.textFace, sceneState.textSize,
+                         static_cast<int16_t>(std::lround(a * 180 / 3.14159265358979323846 * 10)));
+        const int16_t ax = b.corner[from].x, ay = b.corner[from].y;
+        if (t_.threeD) {
+            sceneAddText(c_, static_cast<int16_t>(t_.xOrigin + ax), z_, static_cast<int16_t>(t_.yOrigin - ay),
+                         t_.labelText.c_str());
+        } else {
+            const double d = t_.labelHeight * 0.2;
+            sceneAddText(c_, static_cast<int16_t>(t_.xOrigin + ax - std::lround(std::sin(a) * d)),
+                         static_cast<int16_t>(ay + std::lround(std::cos(a) * d) + t_.yOrigin), z_,
+                         t_.labelText.c_str());
+        }
+    }
+    sceneSetTextFont(c_, sceneState.textFace, sceneState.textSize, 0);
+}
+
+void Renderer::drawTickMarks(const TracedLine &l) {
+    if (l.ticks.size() < 2) return;
+    const size_t n = l.ticks.size() / 2;
+    for (size_t k = 0; k < n && !chartOutOfMemory; ++k) {
+        const TickPoint &a = l.ticks[t_.threeD ? 2 * (n - 1 - k) : 2 * k], &b = l.ticks[t_.threeD ? 2 * (n - 1 - k) + 1 : 2 * k + 1];
+        if (t_.threeD)
+            sceneAddLine(static_cast<int16_t>(a.x + t_.xOrigin), z_, static_cast<int16_t>(t_.yOrigin - a.y),
+                         static_cast<int16_t>(b.x + t_.xOrigin), z_, static_cast<int16_t>(t_.yOrigin - b.y));
+        else
+            sceneAddLine(static_cast<int16_t>(a.x + t_.xOrigin), static_cast<int16_t>(a.y + t_.yOrigin), z_,
+                         static_cast<int16_t>(b.x + t_.xOrigin), static_cast<int16_t>(b.y + t_.yOrigin), z_);
+    }
+}
 
 // Point in polygon with a ray to the right: the distance to the nearest
 // crossing when inside, else -1.
@@ -271,30 +312,56 @@ int16_t Renderer::run() {
         const int32_t id = seriesElementId(slot, 0);
         addPickEntry(id, 0, 3, 20000);
         sceneSetPickId(id, 0);
-        z_ = static_cast<int16_t>(level.level * t_.zFactor + t_.zOrigin);
+        // The level's height in the three-dimensional view; a flat map lies
+        // in the plane of its axes, where no perspective moves it.
+        z_ = t_.threeD ? static_cast<int16_t>(level.level * t_.zFactor + t_.zOrigin) : 0;
         sceneSetPen(static_cast<int16_t>(c_->seriesLineStyle[3][slot] / 6),
                     c_->seriesLineStyle[2][slot] > 0 ? c_->seriesLineStyle[2][slot] : 1);
+        // The label text: the level's value, the value axis' title after it.
+        char number[kChartNumberSize];
+        double nw = 0, nh = 0;
+        formatValueExtent(c_, level.value, number, &nw, &nh, av.scaleCount, av.decimalPoint, av.exponentLabels);
+        t_.labelText = std::string(" ") + number;
+        if (av.titleText && !av.titleText->empty()) t_.labelText += " " + *av.titleText;
+        t_.labelText += " ";
+        int16_t lw = 0, lh = 0;
+        chartTextExtentUnits(c_, t_.labelText.c_str(), &lw, &lh);
+        t_.labelWidth = lw;
+        t_.labelHeight = static_cast<int16_t>(std::lround(lh * 1.4));
         setLevelDrawState(t_);
         if (t_.labels || t_.ticks)
-            for (TracedLine &l : level.lines)
-                if (l.pointCount > 3 && (t_.labels ? !annotateLine(&t_, tab_, k, &l, 0) : false)) return 0;
+            for (TracedLine &l : level.lines) {
+                if (l.pointCount <= 3) continue;
+                if (t_.labels && !annotateLine(&t_, tab_, k, &l, 0)) return 0;
+                if (!t_.smoothing && !l.highInside && t_.ticks) {
+                    const int16_t labels = t_.labels;
+                    t_.labels = 0;
+                    const int16_t ok = annotateLine(&t_, tab_, k, &l, 1);
+                    t_.labels = labels;
+                    if (!ok) return 0;
+                }
+            }
         if (t_.areaMode) {
             fillLevelWithHoles(level);
             drawPendingLines(level);
         } else if (!t_.labels) {
             drawPendingLines(level);
         }
-        if (t_.labels && (!t_.areaMode || t_.fillOutline)) {
+        if (t_.labels || t_.ticks) {
             sceneSetFillPattern(255);
             sceneSetFillMode(1);
             sceneSetLineType(t_.fillOutline ? 255 : 0);
             sceneSetFilled(0);
             for (TracedLine &l : level.lines) {
-                if (!l.gapped || l.gapped->pointCount < 3) continue;
-                scenePolygonPoint(0, 0, 0, 0, 0);
-                outputTracedLine(*l.gapped, false, false);
-                scenePolygonPoint(0, 0, 0, 0, 2);
-                l.output = 1;
+                if (t_.labels && (!t_.areaMode || t_.fillOutline) && l.gapped && l.gapped->pointCount >= 3) {
+                    scenePolygonPoint(0, 0, 0, 0, 0);
+                    outputTracedLine(*l.gapped, false, false);
+                    scenePolygonPoint(0, 0, 0, 0, 2);
+                    l.output = 1;
+                }
+                if (t_.labels) drawLevelLabels(l);
+                if (!l.highInside && t_.ticks) drawTickMarks(l);
+                if (chartOutOfMemory) return 0;
             }
         }
     }
@@ -302,26 +369,6 @@ int16_t Renderer::run() {
 }
 
 }  // namespace
-
-// Labels are not placed along the lines yet: every line keeps the whole of
-// itself as its gapped copy, as when no label fits.
-int16_t annotateLine(IsoTracer *, IsoLevelTable *, int32_t, TracedLine *line, int16_t mode) {
-    if (mode != 0 || line->gapped) return 1;
-    try {
-        auto copy = std::make_unique<TracedLine>();
-        copy->points = line->points;
-        copy->pointCount = line->pointCount;
-        copy->minX = line->minX, copy->maxX = line->maxX, copy->minY = line->minY, copy->maxY = line->maxY;
-        copy->width = line->width, copy->height = line->height;
-        copy->highInside = line->highInside;
-        copy->labelCount = line->pointCount - 1;
-        line->gapped = std::move(copy);
-    } catch (const std::bad_alloc &) {
-        chartOutOfMemory = 1;
-        return 0;
-    }
-    return 1;
-}
 
 int16_t renderIsoLevels(ChartDef *chart, IsoLevelTable *table, IsoTracer *tracer) {
     Renderer r(chart, table, tracer);

@@ -2,6 +2,7 @@
 // analytic surfaces drawn into the chart scene with their legend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -12,6 +13,7 @@
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
 #include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render3d/isolines.h"
@@ -182,6 +184,57 @@ TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     chart.grid.at(3, 2) = kChartMissing;
     EXPECT_EQ(draw(), 0);
     EXPECT_EQ(testsupport::boxTextsSoFar().size(), 1u);
+}
+
+}  // namespace
+namespace {
+
+// Counts the objects the scene pass makes of the chart.
+struct CountingTarget : ChartDrawingTarget {
+    int32_t curves = 0, texts = 0;
+    // Extents of the curves and of the axes' lines, page units.
+    int32_t cx0 = 99999, cx1 = -99999, cy0 = 99999, cy1 = -99999, lx0 = 99999, lx1 = -99999;
+    void createLine(ChartPagePoint a, ChartPagePoint b) override {
+        lx0 = std::min<int32_t>({lx0, a.x, b.x});
+        lx1 = std::max<int32_t>({lx1, a.x, b.x});
+    }
+    void createRect(ChartPagePoint, ChartPagePoint) override {}
+    void createPolyline(const ChartPagePoint *, int32_t) override {}
+    void createCurve(const ChartPagePoint *p, const uint8_t *, int32_t n) override {
+        ++curves;
+        for (int32_t i = 0; i < n; ++i) {
+            cx0 = std::min<int32_t>(cx0, p[i].x), cx1 = std::max<int32_t>(cx1, p[i].x);
+            cy0 = std::min<int32_t>(cy0, p[i].y), cy1 = std::max<int32_t>(cy1, p[i].y);
+        }
+    }
+    void createText(ChartPagePoint, const std::string &) override { ++texts; }
+    void createMarker(ChartPagePoint) override {}
+    void createArc(ChartPagePoint, int16_t, int16_t, int16_t, int16_t) override {}
+    void createGroup(int32_t, int32_t, int32_t) override {}
+};
+
+TEST_F(IsoChart, EveryLevelElementReachesTheDrawing) {
+    // Lines and bands run either way round; none is taken for the back face
+    // of a solid and left out.
+    for (int16_t sub : {kIsoFlat2, kIsoFlat}) {
+        SetUp();
+        chart.subkind = sub;
+        matrix(31, 31, [](double x, double y) { return 100 * (x * x + y * y) + 30 * x; });
+        setupSceneView(&chart);  // the chart's view, in perspective, as the chart thread sets it
+        ASSERT_EQ(draw(), 1);
+        int32_t recorded = 0;
+        for (const auto &level : levelCurves()) recorded += static_cast<int32_t>(level.size());
+        ASSERT_GT(recorded, 5);
+        CountingTarget t;
+        renderScene(&chart, t);
+        EXPECT_EQ(t.curves, recorded) << "subkind " << sub;
+        // The bands fill the frame between the axes, whatever the 3D
+        // projection of the chart: the map is not moved by its levels.
+        const int32_t frame = t.lx1 - t.lx0, tick = 130;
+        EXPECT_GE(t.cx0, t.lx0 - 2) << sub;
+        EXPECT_LE(t.cx1, t.lx1 + 2) << sub;
+        if (sub == kIsoFlat) EXPECT_GE(t.cx1 - t.cx0, frame - 2 * tick) << sub;
+    }
 }
 
 }  // namespace

@@ -420,14 +420,20 @@ int16_t Tracer::traceLevel() {
         const bool started = startFromFrame(inside, !inside && takeRowEdgeCut(lr, c), kUp, kDown);
         if (!endLine(started, lr, c)) return 0;
     }
-    for (int32_t r = lr - 1; r >= fr; --r)
+    const int32_t L = t_.level;
+    for (int32_t r = lr - 1; r >= fr; --r) {
+        const GridNode *row = &g_.at(r, 0);
         for (int32_t c = lc - 1; c >= fc; --c) {
+            // Most edges lie wholly above or below the level.
+            const GridNode &a = row[c], &b = row[c + 1];
+            if (a.rowVisited || (!a.isVoid && !b.isVoid && (a.value >= L) == (b.value >= L))) continue;
             reset();
             if (!takeRowEdgeCut(r, c)) continue;
             emitCurrent();
             t_.direction = kUp;
             if (!endLine(true, r, c)) return 0;
         }
+    }
     return 1;
 }
 

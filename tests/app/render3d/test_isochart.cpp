@@ -64,6 +64,11 @@ class IsoChart : public drawwintest::DrawingWindow {
 protected:
     void SetUp() override {
         DrawingWindow::SetUp();
+        fresh();
+    }
+    // A new chart on the same window and an empty scene.
+    void fresh() {
+        chart = ChartDef();
         initChartDef(&chart);
         initSeriesStyles(&chart);
         chart.kind = kKindIsoLines;
@@ -168,7 +173,7 @@ TEST_F(IsoChart, FilledBandsCutTheirHolesInOneElement) {
 TEST_F(IsoChart, FlatAndZeroValuesDrawAFrameWithoutLines) {
     testsupport::BoxRecorder boxes;
     for (double c : {0.0, 3.5, -2.0}) {
-        SetUp();
+        fresh();
         matrix(11, 11, [c](double, double) { return c; });
         ASSERT_EQ(draw(), 1) << c;
         for (const auto &level : levelCurves()) EXPECT_TRUE(level.empty()) << c;
@@ -217,7 +222,7 @@ TEST_F(IsoChart, EveryLevelElementReachesTheDrawing) {
     // Lines and bands run either way round; none is taken for the back face
     // of a solid and left out.
     for (int16_t sub : {kIsoFlat2, kIsoFlat}) {
-        SetUp();
+        fresh();
         chart.subkind = sub;
         matrix(31, 31, [](double x, double y) { return 100 * (x * x + y * y) + 30 * x; });
         setupSceneView(&chart);  // the chart's view, in perspective, as the chart thread sets it
@@ -233,7 +238,9 @@ TEST_F(IsoChart, EveryLevelElementReachesTheDrawing) {
         const int32_t frame = t.lx1 - t.lx0, tick = 130;
         EXPECT_GE(t.cx0, t.lx0 - 2) << sub;
         EXPECT_LE(t.cx1, t.lx1 + 2) << sub;
-        if (sub == kIsoFlat) EXPECT_GE(t.cx1 - t.cx0, frame - 2 * tick) << sub;
+        if (sub == kIsoFlat) {
+            EXPECT_GE(t.cx1 - t.cx0, frame - 2 * tick) << sub;
+        }
     }
 }
 

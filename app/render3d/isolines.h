@@ -142,6 +142,20 @@ int16_t annotateLine(IsoTracer *tracer, IsoLevelTable *table, int32_t levelIndex
 // bands, labels and tick marks. 0 when memory ran out.
 int16_t renderIsoLevels(ChartDef *chart, IsoLevelTable *table, IsoTracer *tracer);
 
+// The legend: a swatch and the value of every level that has lines.
+void drawIsoLegend(ChartDef *chart, IsoLevelTable *table, IsoTracer *tracer);
+
+// Where a chart keeps its iso-line settings (the iso-line specification
+// form edits them): labels, data points, plot frame, fixed step and tick
+// marks; the label font, spacing, step and tick sizes stand beside them.
+inline int16_t &isoLabels(ChartDef *c) { return c->surfaceSettings.word1; }
+inline int16_t &isoDataPoints(ChartDef *c) { return c->surfaceSettings.words[0]; }
+inline int16_t &isoAxesShown(ChartDef *c) { return c->surfaceSettings.words[1]; }
+inline int16_t &isoFixedStep(ChartDef *c) { return c->surfaceSettings.words[2]; }
+inline int16_t &isoTicks(ChartDef *c) { return c->surfaceSettings.word3; }
+// Bands that are not filled plainly get their outlines drawn as well.
+inline int16_t isoFillOutline(const ChartDef *c) { return c->filled ? 0 : 1; }
+
 // Allocates count empty levels; 0 with chartOutOfMemory set.
 int16_t newIsoLevelTable(IsoLevelTable *table, int32_t count);
 void freeIsoLevelTable(IsoLevelTable *table);
@@ -156,3 +170,10 @@ std::vector<const double *> isoMatrixRows(const ChartGrid &grid);
 // rescaled. 1 when drawn, 0 when stopped (after its alert).
 int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, int32_t m, const char *xTitle,
                          const char *valueTitle, const char *yTitle, int16_t xReset, int16_t valueReset);
+
+// The levels of a map from lo to hi (at most kIsoMaxLevels, ascending) into
+// levels; their count. Fixed steps count from lo; automatic steps are round
+// numbers and stored in the value axis (its tick step and decimals). A zero
+// range gives the one level lo; a step that cannot advance falls back to
+// the automatic one; an automatic step of 0 is chosen anew.
+int32_t chooseIsoLevels(ChartDef *chart, double lo, double hi, int16_t fixedStep, double step, double *levels);

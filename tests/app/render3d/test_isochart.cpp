@@ -1,0 +1,247 @@
+// The iso-line chart driver: its levels, what it refuses, and maps of
+// analytic surfaces drawn into the chart scene with their legend.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/chart/chartdef.h"
+#include "app/plot/chartids.h"
+#include "app/plot/chartscene.h"
+#include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
+#include "app/plot/scenepass.h"
+#include "app/plot/scenewrite.h"
+#include "app/render3d/isolines.h"
+#include "tests/app/drawing/drawwin_fixture.h"
+
+namespace {
+
+TEST(IsoLevels, RoundStepsFixedStepsAndRangesThatCannotBeStepped) {
+    struct Case {
+        double lo, hi;
+        int16_t fixed;
+        double step;
+        int32_t count;
+        double first, second;
+    } cases[] = {
+        {0, 100, 0, 0, 11, 0, 10},        // step 10
+        {0, 7, 0, 0, 8, 0, 1},            // step 1
+        {0.3, 7.2, 0, 0, 7, 1, 2},        // the first level is a whole step
+        {2, 3, 1, 0.25, 5, 2, 2.25},      // fixed steps count from the minimum
+        {0, 100, 1, 0.5, 31, 0, 0.5},     // at most 31 levels
+        {5, 5, 0, 0, 1, 5, 5},            // a zero range: one level, no division
+        {5, 5, 1, 1, 1, 5, 5},
+        {0, 100, 1, 0, 11, 0, 10},        // a fixed step of 0 steps automatically
+        {0, 100, 1, -4, 11, 0, 10},       // so does a negative one
+        {0, 100, 1, std::nan(""), 11, 0, 10},
+        {1e20, 1e20 + 1e6, 1, 1, 11, 1e20, 1e20 + 1e5},  // a step lost in the magnitude
+    };
+    for (const Case &c : cases) {
+        ChartDef chart;
+        initChartDef(&chart);
+        double levels[kIsoMaxLevels];
+        const int32_t n = chooseIsoLevels(&chart, c.lo, c.hi, c.fixed, c.step, levels);
+        SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi) + " step " + std::to_string(c.step));
+        ASSERT_EQ(n, c.count);
+        EXPECT_NEAR(levels[0], c.first, 1e-9 * std::fmax(1, std::fabs(c.first)));
+        if (n > 1) {
+            EXPECT_NEAR(levels[1], c.second, 1e-9 * std::fmax(1, std::fabs(c.second)));
+        }
+        for (int32_t k = 1; k < n; ++k) EXPECT_GT(levels[k], levels[k - 1]);
+        for (int32_t k = 0; k < n; ++k) {
+            EXPECT_GE(levels[k], c.lo - 1e-9);
+            EXPECT_LE(levels[k], c.hi + 1e-9 * std::fabs(c.hi));
+        }
+    }
+}
+
+class IsoChart : public drawwintest::DrawingWindow {
+protected:
+    void SetUp() override {
+        DrawingWindow::SetUp();
+        fresh();
+    }
+    // A new chart on the same window and an empty scene.
+    void fresh() {
+        chart = ChartDef();
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chart.kind = kKindIsoLines;
+        chart.subkind = kIsoFlat2;
+        chart.ownerWindow = window_;
+        chartOutOfMemory = chartCoordOverflow = 0;
+        sceneFree();
+        ASSERT_EQ(sceneReset(), 1);
+        enableSceneRecording();
+        sceneState = SceneDrawState();
+        sceneView = SceneView();
+    }
+    void TearDown() override {
+        sceneFree();
+        DrawingWindow::TearDown();
+    }
+    // nx data rows of X from -1 to 1, ny value columns of Y from -1 to 1.
+    void matrix(int32_t nx, int32_t ny, const std::function<double(double, double)> &f) {
+        ChartGrid &g = chart.grid;
+        g.rows = nx + 1;
+        g.columns = ny + 1;
+        g.values.assign(static_cast<size_t>(g.rows + 1) * (g.columns + 1), 0.0);
+        for (int32_t k = 1; k <= ny; ++k) g.at(0, k) = kRoleY;
+        g.at(0, g.columns) = kRoleX;
+        for (int32_t i = 1; i <= nx; ++i) {
+            const double x = -1 + 2.0 * (i - 1) / (nx - 1);
+            g.at(i, g.columns) = x;
+            for (int32_t k = 1; k <= ny; ++k) g.at(i, k) = f(x, -1 + 2.0 * (k - 1) / (ny - 1));
+        }
+        for (int32_t k = 1; k <= ny; ++k) g.at(g.rows, k) = -1 + 2.0 * (k - 1) / (ny - 1);
+        g.at(g.rows, g.columns) = kChartMissing;
+    }
+    int16_t draw() {
+        const std::vector<const double *> rows = isoMatrixRows(chart.grid);
+        return drawIsoLineChart(&chart, rows.data(), chart.grid.rows - 1, chart.grid.columns, "X", "Value", "Y", 0, 0);
+    }
+    // The curve elements of the levels, by level index.
+    static std::vector<std::vector<const ScenePrimitive *>> levelCurves() {
+        std::vector<std::vector<const ScenePrimitive *>> v(kIsoMaxLevels);
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimCurve && p.elementId >= seriesElementId(1, 0) &&
+                p.elementId < seriesElementId(1, 0) + kIsoMaxLevels)
+                v[static_cast<size_t>(p.elementId - seriesElementId(1, 0))].push_back(&p);
+        return v;
+    }
+    static std::vector<std::string> texts() {
+        std::vector<std::string> v;
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimText) v.push_back(p.text);
+        return v;
+    }
+    ChartDef chart;
+};
+
+TEST_F(IsoChart, CirclesOfAParaboloidWithTheirLegend) {
+    matrix(31, 31, [](double x, double y) { return 100 * (x * x + y * y); });
+    ASSERT_EQ(draw(), 1);
+    // Levels 0, 20, ... 200 on values from 0 to 200; the circles of the
+    // levels up to 100 lie inside the map, round the centre.
+    const ChartAxis &av = chart.axis(kAxisY);
+    EXPECT_DOUBLE_EQ(av.minimum, 0);
+    EXPECT_DOUBLE_EQ(av.maximum, 200);
+    const auto curves = levelCurves();
+    const ChartAxis &ax = chart.axis(kAxisX), &ay = chart.axis(kAxisZ);
+    const double cx = (ax.placement[0] + ax.length / 2) * 600, cy = (ay.placement[1] + ay.length / 2) * 600;
+    for (int32_t k = 1; k <= 5; ++k) {
+        ASSERT_EQ(curves[static_cast<size_t>(k)].size(), 1u) << k;
+        const double level = 20.0 * k;
+        const double rx = std::sqrt(level / 100) * ax.length / 2 * 600, ry = std::sqrt(level / 100) * ay.length / 2 * 600;
+        for (const ScenePoint &p : curves[static_cast<size_t>(k)][0]->points) {
+            const double e = std::hypot((p.x - cx) / rx, (p.y - cy) / ry);
+            EXPECT_NEAR(e, 1.0, 0.03) << "level " << level;
+        }
+    }
+    // The legend names each level that has lines.
+    const std::vector<std::string> t = texts();
+    for (const char *v : {"20 Value", "40 Value", "100 Value", "180 Value"})
+        EXPECT_NE(std::find(t.begin(), t.end(), std::string(v)), t.end()) << v;
+}
+
+TEST_F(IsoChart, FilledBandsCutTheirHolesInOneElement) {
+    // A ring-shaped ridge: the band above 0.5 is an annulus, drawn as one
+    // filled element whose second part (the hole) starts with a new-part flag.
+    chart.subkind = kIsoFlat;
+    chart.filled = 1;
+    matrix(41, 41, [](double x, double y) {
+        const double d = std::sqrt(x * x + y * y) - 0.5;
+        return std::exp(-d * d / 0.08);
+    });
+    ASSERT_EQ(draw(), 1);
+    const auto curves = levelCurves();
+    int32_t twoPart = 0;
+    for (const auto &level : curves)
+        for (const ScenePrimitive *p : level) {
+            int32_t parts = 0;
+            for (size_t i = 1; i < p->points.size(); ++i) parts += (p->points[i].w & 2) ? 1 : 0;
+            if (parts == 1 && p->mode != 0) ++twoPart;
+        }
+    EXPECT_GE(twoPart, 1);
+}
+
+TEST_F(IsoChart, FlatAndZeroValuesDrawAFrameWithoutLines) {
+    testsupport::BoxRecorder boxes;
+    for (double c : {0.0, 3.5, -2.0}) {
+        fresh();
+        matrix(11, 11, [c](double, double) { return c; });
+        ASSERT_EQ(draw(), 1) << c;
+        for (const auto &level : levelCurves()) EXPECT_TRUE(level.empty()) << c;
+        const ChartAxis &av = chart.axis(kAxisY);
+        EXPECT_GT(av.maximum, av.minimum) << c;
+    }
+    EXPECT_TRUE(testsupport::boxTextsSoFar().empty());
+}
+
+TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
+    testsupport::BoxRecorder boxes;
+    matrix(5, 5, [](double x, double y) { return x + y; });
+    chart.grid.at(3, 2) = kChartMissing;
+    EXPECT_EQ(draw(), 0);
+    EXPECT_EQ(testsupport::boxTextsSoFar().size(), 1u);
+}
+
+}  // namespace
+namespace {
+
+// Counts the objects the scene pass makes of the chart.
+struct CountingTarget : ChartDrawingTarget {
+    int32_t curves = 0, texts = 0;
+    // Extents of the curves and of the axes' lines, page units.
+    int32_t cx0 = 99999, cx1 = -99999, cy0 = 99999, cy1 = -99999, lx0 = 99999, lx1 = -99999;
+    void createLine(ChartPagePoint a, ChartPagePoint b) override {
+        lx0 = std::min<int32_t>({lx0, a.x, b.x});
+        lx1 = std::max<int32_t>({lx1, a.x, b.x});
+    }
+    void createRect(ChartPagePoint, ChartPagePoint) override {}
+    void createPolyline(const ChartPagePoint *, int32_t) override {}
+    void createCurve(const ChartPagePoint *p, const uint8_t *, int32_t n) override {
+        ++curves;
+        for (int32_t i = 0; i < n; ++i) {
+            cx0 = std::min<int32_t>(cx0, p[i].x), cx1 = std::max<int32_t>(cx1, p[i].x);
+            cy0 = std::min<int32_t>(cy0, p[i].y), cy1 = std::max<int32_t>(cy1, p[i].y);
+        }
+    }
+    void createText(ChartPagePoint, const std::string &) override { ++texts; }
+    void createMarker(ChartPagePoint) override {}
+    void createArc(ChartPagePoint, int16_t, int16_t, int16_t, int16_t) override {}
+    void createGroup(int32_t, int32_t, int32_t) override {}
+};
+
+TEST_F(IsoChart, EveryLevelElementReachesTheDrawing) {
+    // Lines and bands run either way round; none is taken for the back face
+    // of a solid and left out.
+    for (int16_t sub : {kIsoFlat2, kIsoFlat}) {
+        fresh();
+        chart.subkind = sub;
+        matrix(31, 31, [](double x, double y) { return 100 * (x * x + y * y) + 30 * x; });
+        setupSceneView(&chart);  // the chart's view, in perspective, as the chart thread sets it
+        ASSERT_EQ(draw(), 1);
+        int32_t recorded = 0;
+        for (const auto &level : levelCurves()) recorded += static_cast<int32_t>(level.size());
+        ASSERT_GT(recorded, 5);
+        CountingTarget t;
+        renderScene(&chart, t);
+        EXPECT_EQ(t.curves, recorded) << "subkind " << sub;
+        // The bands fill the frame between the axes, whatever the 3D
+        // projection of the chart: the map is not moved by its levels.
+        const int32_t frame = t.lx1 - t.lx0, tick = 130;
+        EXPECT_GE(t.cx0, t.lx0 - 2) << sub;
+        EXPECT_LE(t.cx1, t.lx1 + 2) << sub;
+        if (sub == kIsoFlat) {
+            EXPECT_GE(t.cx1 - t.cx0, frame - 2 * tick) << sub;
+        }
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "app/render2d/barchart.h"
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
+#include "app/render2d/radar.h"
 #include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
 
@@ -13,6 +14,7 @@ void installRenderers2d() {
     r.drawXyBarChart = drawXyBarChart;
     r.drawColumnDepthChart = drawColumnDepthChart;
     r.drawTriangleDiagram = drawTriangleDiagram;
+    r.drawRadarChart = drawRadarChart;
     setChartRenderers(r);
     installFitDrawing();
 }

@@ -188,4 +188,39 @@ TEST_F(SpecialCharts, TriangleWithoutTriplesSaysWhy) {
     EXPECT_NE(texts.find("in threes"), std::string::npos) << texts;
 }
 
+// The radar's two buttons: outlined rows and filled rows.
+constexpr int16_t kRadarButton = 3, kFilledRadarButton = 4;
+
+// Five spokes and three rows: one polygon per row, one spoke per column,
+// the rows' names in the legend; the filled variant fills them.
+TEST_F(SpecialCharts, RadarFromItsCommandDrawsARowPolygonOnEverySpoke) {
+    const std::vector<Column> cols = {{"Speed", "YL", {"4", "2", "3"}},   {"Range", "YL", {"3", "5", "1"}},
+                                      {"Cost", "YL", {"5", "1", "2"}},    {"Comfort", "YL", {"2", "4", "5"}},
+                                      {"Safety", "YL", {"1", "3", "4"}}};
+    for (int16_t button : {kRadarButton, kFilledRadarButton}) {
+        SCOPED_TRACE(button);
+        DrawingDoc *doc = special(cols, button);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->chart, nullptr);
+        EXPECT_TRUE(isRadar(doc->chart->kind, doc->chart->subkind));
+        int rows = 0, spokes = 0, names = 0;
+        for (const Obj &o : objects(doc)) {
+            if (isSeriesElement(o.element) && (o.type == kObjPolyline || o.type == kObjPath)) ++rows;
+            if (o.element == kAxisY && o.type == kObjLine) ++spokes;
+            if (o.element == kAxisY && o.type == kObjText) ++names;
+        }
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(spokes, 5);
+        EXPECT_EQ(names, 5);
+        int fills = 0;
+        const int32_t n = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+            if (o && !objListIsDeleted(o) && o->type == kObjPolyline && objFillKind(o) != 0) ++fills;
+        }
+        EXPECT_EQ(fills > 0, button == kFilledRadarButton);
+        expectStableAndSaved(doc, button == kRadarButton ? "radar" : "filledradar");
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/render2d/barchart.h"
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
+#include "app/render2d/profile.h"
 #include "app/render2d/radar.h"
 #include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
@@ -15,6 +16,7 @@ void installRenderers2d() {
     r.drawColumnDepthChart = drawColumnDepthChart;
     r.drawTriangleDiagram = drawTriangleDiagram;
     r.drawRadarChart = drawRadarChart;
+    r.drawProfileChart = drawProfileChart;
     setChartRenderers(r);
     installFitDrawing();
 }

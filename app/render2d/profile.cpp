@@ -135,10 +135,11 @@ void drawRowTitlesAcross(ChartDef *chart, ChartAxis &ax, double X0, double Y0, d
     clearTickPos(&ax);
     const double lo = ax.minimum, hi = ax.maximum;
     double step = 1.0;
-    if (std::fabs(hi - lo) * h > L && xScale > 0.0) step = std::ceil(h / xScale);
+    if (std::fabs(hi - lo) * h > L && xScale != 0.0) step = std::ceil(h / std::fabs(xScale));
     if (hi < lo) step = -step;
     int32_t ticks = 0;
-    for (double p = lo + 0.5; isBeyond(lo > hi ? 1 : 0, p, hi); p += step) {
+    // The walk starts on the first row inside the axis, whichever way it runs.
+    for (double p = lo + (hi < lo ? -0.5 : 0.5); isBeyond(lo > hi ? 1 : 0, p, hi); p += step) {
         const double k = std::trunc(p);
         const double y = (p - lo) * xScale + X0 - h / 2;
         if (y > X0 && y + h < X0 + L && k >= 1 && k <= d.rowCount) {
@@ -147,7 +148,7 @@ void drawRowTitlesAcross(ChartDef *chart, ChartAxis &ax, double X0, double Y0, d
             chartTextExtent(chart, title.c_str(), &tw, &th);
             sceneAddTextAtD(chart, r - tw, y, 0, title.c_str());
         }
-        const double t = (p - 0.5 - lo) * xScale;
+        const double t = (p - (hi < lo ? -0.5 : 0.5) - lo) * xScale;
         if (t > 0 && t < L) setTickPos(&ax, ticks++, t);
     }
 }

@@ -223,4 +223,45 @@ TEST_F(SpecialCharts, RadarFromItsCommandDrawsARowPolygonOnEverySpoke) {
     }
 }
 
+// Three columns over twelve rows as profiles: upright and across, in lines
+// and in steps, a curve in every panel and every panel titled.
+TEST_F(SpecialCharts, ProfileFromItsCommandDrawsAPanelPerColumn) {
+    std::vector<Column> cols = {{"Temperature", "YL", {}}, {"Pressure", "YL", {}}, {"Humidity", "YL", {}}};
+    for (int l = 1; l <= 12; ++l) {
+        cols[0].cells.push_back(std::to_string(10 + l));
+        cols[1].cells.push_back(std::to_string(1000 - l % 4));
+        cols[2].cells.push_back(std::to_string(40 + l * 7 % 23));
+    }
+    struct Case {
+        const char *name;
+        int16_t kindButton, orientationButton;
+    } cases[] = {{"upright lines", 3, 13}, {"across lines", 3, 14}, {"upright steps", 6, 13}, {"filled", 5, 13}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VyrWindow *w = sheet(cols);
+        ASSERT_NE(w, nullptr);
+        testsupport::FormScript dialog{{[=](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, c.kindButton, 6, 6);
+            pfTestPostClick(f->clientWindow, c.orientationButton, 6, 6);
+            pfTestPostClick(f->clientWindow, kProfileOk);
+        }}};
+        DrawingDoc *doc = chartWith(profileChartCmd, w, dialog);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->chart, nullptr);
+        EXPECT_EQ(doc->chart->kind, kKindProfile);
+        EXPECT_EQ(doc->chart->kindOption, c.orientationButton == 14 ? 1 : 0);
+        int curves[3] = {}, titles = 0;
+        for (const Obj &o : objects(doc)) {
+            if (isSeriesElement(o.element) && seriesIndexOf(o.element) < 3 &&
+                (o.type == kObjPolyline || o.type == kObjPath || o.type == kObjLine))
+                ++curves[seriesIndexOf(o.element)];
+            if (o.type == kObjText && isSeriesPartElement(o.element)) ++titles;
+        }
+        for (int m = 0; m < 3; ++m) EXPECT_GT(curves[m], 0) << m;
+        EXPECT_EQ(titles, 3);
+        expectStableAndSaved(doc, std::string("profile") + std::to_string(c.kindButton) +
+                                      std::to_string(c.orientationButton));
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/files/drawfile_services.h"
+#include "app/files/exportdlg.h"
 #include "app/plot/chartids.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrform.h"
@@ -31,6 +33,7 @@
 #include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 
 namespace {
 
@@ -110,6 +113,63 @@ protected:
               << o.bounds.h << '\n';
         return s.str();
     }
+    // Where the coloured (series) pixels of a picture lie within its drawn
+    // part, as shares of its width and height, and that part's aspect.
+    struct Layout {
+        double cx = 0, cy = 0, aspect = 0;
+        int coloured = 0;
+    };
+    static Layout layoutOf(const bmptest::Decoded &p) {
+        Layout l;
+        int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        double sx = 0, sy = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                const int R = c >> 16 & 0xFF, G = c >> 8 & 0xFF, B = c & 0xFF;
+                if (R > 240 && G > 240 && B > 240) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                if (std::max({R, G, B}) - std::min({R, G, B}) > 100) {
+                    sx += x;
+                    sy += y;
+                    ++l.coloured;
+                }
+            }
+        if (x1 <= x0 || y1 <= y0 || l.coloured == 0) return l;
+        l.cx = (sx / l.coloured - x0) / (x1 - x0);
+        l.cy = (sy / l.coloured - y0) / (y1 - y0);
+        l.aspect = double(x1 - x0) / (y1 - y0);
+        return l;
+    }
+    // The chart exported to EPS and to TIFF: each read by its own reader,
+    // and the two pictures laid out alike.
+    void expectExportsAlike(DrawingDoc *doc, const std::string &name) {
+        const PictureExportSettings &s = pictureExportSettings();
+        const int16_t saved[2] = {*s.resolution, *s.depth};
+        *s.resolution = 100;
+        *s.depth = 4;
+        const std::string base = dir_ + "/" + name;
+        const int eps = exportRowCmd(doc, 6, base.c_str(), 0), tif = exportRowCmd(doc, 12, base.c_str(), 0);
+        *s.resolution = saved[0];
+        *s.depth = saved[1];
+        ASSERT_EQ(eps, 1);
+        ASSERT_EQ(tif, 1);
+        const std::string png = base + ".png";
+        ASSERT_EQ(std::system(("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=png16m -r100 -sOutputFile='" + png +
+                               "' '" + base + ".EPS' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(("tiffinfo '" + base + ".TIF' >/dev/null 2>&1").c_str()), 0);
+        const Layout a = layoutOf(bmptest::decodeWithMagick(png, dir_));
+        const Layout b = layoutOf(bmptest::decodeWithMagick(base + ".TIF", dir_));
+        ASSERT_GT(a.coloured, 20);
+        ASSERT_GT(b.coloured, 20);
+        EXPECT_NEAR(a.cx, b.cx, 0.03);
+        EXPECT_NEAR(a.cy, b.cy, 0.03);
+        EXPECT_NEAR(a.aspect / b.aspect, 1.0, 0.04);
+        if (const char *keep = std::getenv("ZELK_KEEP_EXPORTS"))
+            std::system(("cp '" + png + "' '" + base + ".TIF' '" + keep + "'").c_str());
+    }
     // Ten redraws give the same objects; save, open and save give the same
     // bytes, and the reopened chart redraws from its record alone.
     void expectStableAndSaved(DrawingDoc *doc, const std::string &name) {
@@ -174,6 +234,7 @@ TEST_F(SpecialCharts, TriangleFromItsCommandPlacesRowsByTheirShares) {
     int grid = 0;
     for (const Obj &o : objects(doc)) grid += o.type == kObjLine && isFrameElement(o.element);
     EXPECT_EQ(grid, 27);  // nine lines across from each side
+    expectExportsAlike(doc, "triangle");
     expectStableAndSaved(doc, "triangle");
 }
 
@@ -219,6 +280,7 @@ TEST_F(SpecialCharts, RadarFromItsCommandDrawsARowPolygonOnEverySpoke) {
             if (o && !objListIsDeleted(o) && o->type == kObjPolyline && objFillKind(o) != 0) ++fills;
         }
         EXPECT_EQ(fills > 0, button == kFilledRadarButton);
+        expectExportsAlike(doc, button == kRadarButton ? "radar" : "filledradar");
         expectStableAndSaved(doc, button == kRadarButton ? "radar" : "filledradar");
     }
 }
@@ -259,8 +321,9 @@ TEST_F(SpecialCharts, ProfileFromItsCommandDrawsAPanelPerColumn) {
         }
         for (int m = 0; m < 3; ++m) EXPECT_GT(curves[m], 0) << m;
         EXPECT_EQ(titles, 3);
-        expectStableAndSaved(doc, std::string("profile") + std::to_string(c.kindButton) +
-                                      std::to_string(c.orientationButton));
+        const std::string name = std::string("profile") + std::to_string(c.kindButton) + std::to_string(c.orientationButton);
+        expectExportsAlike(doc, name);
+        expectStableAndSaved(doc, name);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chart/chartcmds.h"
@@ -202,6 +203,16 @@ protected:
     }
 };
 
+// Every subkind these renderers draw has left the list of kinds the program
+// answers "not available yet" for.
+TEST_F(SpecialCharts, TheirKindsAreAvailable) {
+    for (auto [kind, subkind] : {std::pair{kKindSpecial, kSpecialTriangle}, std::pair{kKindSpecial, kSpecialRadarLines},
+                                 std::pair{kKindSpecial, kSpecialRadarFilled}, std::pair{kKindProfile, kProfileLines},
+                                 std::pair{kKindProfile, kProfileFilled}, std::pair{kKindProfile, kProfileSteps},
+                                 std::pair{kKindProfile, kProfileFilledSteps}})
+        EXPECT_EQ(rendererAvailable(kind, subkind), 1) << kind << " " << subkind;
+}
+
 // The triangle's button in the special chart dialog.
 constexpr int16_t kTriangleButton = 7;
 
@@ -243,7 +254,9 @@ TEST_F(SpecialCharts, TriangleWithoutTriplesSaysWhy) {
     DrawingDoc *doc = special({{"A", "XL", {"1", "2"}}, {"B", "YL", {"1", "2"}}, {"C", "YL", {"1", "2"}},
                                {"D", "YR", {"1", "2"}}},
                               kTriangleButton, 2);
-    if (doc) EXPECT_TRUE(seriesMarkers(doc).empty());
+    if (doc) {
+        EXPECT_TRUE(seriesMarkers(doc).empty());
+    }
     std::string texts;
     for (const std::string &b : testsupport::titledBoxTexts()) texts += b + "\n";
     EXPECT_NE(texts.find("in threes"), std::string::npos) << texts;

@@ -80,7 +80,6 @@ void startSession() {
     installRenderers2d();
     enableSceneRecording();
     g_desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-    std::atexit(endSession);
 }
 
 double value(int32_t row, int32_t spoke) {
@@ -205,3 +204,12 @@ void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
 BENCHMARK(BM_RadarChartedAndExportedToPostScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+// The window system ends after the benchmarks, while Qt's statics still live.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    endSession();
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include "app/render2d/fitdraw.h"
 #include "app/render2d/piechart.h"
 #include "app/render2d/rose.h"
+#include "app/render2d/profile.h"
+#include "app/render2d/radar.h"
 #include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
 
@@ -20,6 +22,8 @@ void installRenderers2d() {
     r.drawPieChartAtAngle = drawPieChartAtAngle;
     r.drawPieChartColumnMode = drawPieChartColumnMode;
     r.drawRoseDiagram = drawRoseDiagram;
+    r.drawRadarChart = drawRadarChart;
+    r.drawProfileChart = drawProfileChart;
     setChartRenderers(r);
     installFitDrawing();
 }

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chart/chartcmds.h"
@@ -21,6 +23,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/files/drawfile_services.h"
+#include "app/files/exportdlg.h"
 #include "app/plot/chartids.h"
 #include "app/worksheet/tabledoc.h"
 #include "layer/core/vyrform.h"
@@ -31,6 +34,7 @@
 #include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
 #include "tests/support/test_paths.h"
+#include "tests/layer/graphics/test_bitmap_support.h"
 
 namespace {
 
@@ -110,6 +114,63 @@ protected:
               << o.bounds.h << '\n';
         return s.str();
     }
+    // Where the coloured (series) pixels of a picture lie within its drawn
+    // part, as shares of its width and height, and that part's aspect.
+    struct Layout {
+        double cx = 0, cy = 0, aspect = 0;
+        int coloured = 0;
+    };
+    static Layout layoutOf(const bmptest::Decoded &p) {
+        Layout l;
+        int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        double sx = 0, sy = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                const int R = c >> 16 & 0xFF, G = c >> 8 & 0xFF, B = c & 0xFF;
+                if (R > 240 && G > 240 && B > 240) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                if (std::max({R, G, B}) - std::min({R, G, B}) > 100) {
+                    sx += x;
+                    sy += y;
+                    ++l.coloured;
+                }
+            }
+        if (x1 <= x0 || y1 <= y0 || l.coloured == 0) return l;
+        l.cx = (sx / l.coloured - x0) / (x1 - x0);
+        l.cy = (sy / l.coloured - y0) / (y1 - y0);
+        l.aspect = double(x1 - x0) / (y1 - y0);
+        return l;
+    }
+    // The chart exported to EPS and to TIFF: each read by its own reader,
+    // and the two pictures laid out alike.
+    void expectExportsAlike(DrawingDoc *doc, const std::string &name) {
+        const PictureExportSettings &s = pictureExportSettings();
+        const int16_t saved[2] = {*s.resolution, *s.depth};
+        *s.resolution = 100;
+        *s.depth = 4;
+        const std::string base = dir_ + "/" + name;
+        const int eps = exportRowCmd(doc, 6, base.c_str(), 0), tif = exportRowCmd(doc, 12, base.c_str(), 0);
+        *s.resolution = saved[0];
+        *s.depth = saved[1];
+        ASSERT_EQ(eps, 1);
+        ASSERT_EQ(tif, 1);
+        const std::string png = base + ".png";
+        ASSERT_EQ(std::system(("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -sDEVICE=png16m -r100 -sOutputFile='" + png +
+                               "' '" + base + ".EPS' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(("tiffinfo '" + base + ".TIF' >/dev/null 2>&1").c_str()), 0);
+        const Layout a = layoutOf(bmptest::decodeWithMagick(png, dir_));
+        const Layout b = layoutOf(bmptest::decodeWithMagick(base + ".TIF", dir_));
+        ASSERT_GT(a.coloured, 20);
+        ASSERT_GT(b.coloured, 20);
+        EXPECT_NEAR(a.cx, b.cx, 0.03);
+        EXPECT_NEAR(a.cy, b.cy, 0.03);
+        EXPECT_NEAR(a.aspect / b.aspect, 1.0, 0.04);
+        if (const char *keep = std::getenv("ZELK_KEEP_EXPORTS"))
+            std::system(("cp '" + png + "' '" + base + ".TIF' '" + keep + "'").c_str());
+    }
     // Ten redraws give the same objects; save, open and save give the same
     // bytes, and the reopened chart redraws from its record alone.
     void expectStableAndSaved(DrawingDoc *doc, const std::string &name) {
@@ -141,6 +202,16 @@ protected:
         EXPECT_EQ(dump(back), first);
     }
 };
+
+// Every subkind these renderers draw has left the list of kinds the program
+// answers "not available yet" for.
+TEST_F(SpecialCharts, TheirKindsAreAvailable) {
+    for (auto [kind, subkind] : {std::pair{kKindSpecial, kSpecialTriangle}, std::pair{kKindSpecial, kSpecialRadarLines},
+                                 std::pair{kKindSpecial, kSpecialRadarFilled}, std::pair{kKindProfile, kProfileLines},
+                                 std::pair{kKindProfile, kProfileFilled}, std::pair{kKindProfile, kProfileSteps},
+                                 std::pair{kKindProfile, kProfileFilledSteps}})
+        EXPECT_EQ(rendererAvailable(kind, subkind), 1) << kind << " " << subkind;
+}
 
 // The triangle's button in the special chart dialog.
 constexpr int16_t kTriangleButton = 7;
@@ -174,6 +245,7 @@ TEST_F(SpecialCharts, TriangleFromItsCommandPlacesRowsByTheirShares) {
     int grid = 0;
     for (const Obj &o : objects(doc)) grid += o.type == kObjLine && isFrameElement(o.element);
     EXPECT_EQ(grid, 27);  // nine lines across from each side
+    expectExportsAlike(doc, "triangle");
     expectStableAndSaved(doc, "triangle");
 }
 
@@ -182,10 +254,90 @@ TEST_F(SpecialCharts, TriangleWithoutTriplesSaysWhy) {
     DrawingDoc *doc = special({{"A", "XL", {"1", "2"}}, {"B", "YL", {"1", "2"}}, {"C", "YL", {"1", "2"}},
                                {"D", "YR", {"1", "2"}}},
                               kTriangleButton, 2);
-    if (doc) EXPECT_TRUE(seriesMarkers(doc).empty());
+    if (doc) {
+        EXPECT_TRUE(seriesMarkers(doc).empty());
+    }
     std::string texts;
     for (const std::string &b : testsupport::titledBoxTexts()) texts += b + "\n";
     EXPECT_NE(texts.find("in threes"), std::string::npos) << texts;
+}
+
+// The radar's two buttons: outlined rows and filled rows.
+constexpr int16_t kRadarButton = 3, kFilledRadarButton = 4;
+
+// Five spokes and three rows: one polygon per row, one spoke per column,
+// the rows' names in the legend; the filled variant fills them.
+TEST_F(SpecialCharts, RadarFromItsCommandDrawsARowPolygonOnEverySpoke) {
+    const std::vector<Column> cols = {{"Speed", "YL", {"4", "2", "3"}},   {"Range", "YL", {"3", "5", "1"}},
+                                      {"Cost", "YL", {"5", "1", "2"}},    {"Comfort", "YL", {"2", "4", "5"}},
+                                      {"Safety", "YL", {"1", "3", "4"}}};
+    for (int16_t button : {kRadarButton, kFilledRadarButton}) {
+        SCOPED_TRACE(button);
+        DrawingDoc *doc = special(cols, button);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->chart, nullptr);
+        EXPECT_TRUE(isRadar(doc->chart->kind, doc->chart->subkind));
+        int rows = 0, spokes = 0, names = 0;
+        for (const Obj &o : objects(doc)) {
+            if (isSeriesElement(o.element) && (o.type == kObjPolyline || o.type == kObjPath)) ++rows;
+            if (o.element == kAxisY && o.type == kObjLine) ++spokes;
+            if (o.element == kAxisY && o.type == kObjText) ++names;
+        }
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(spokes, 5);
+        EXPECT_EQ(names, 5);
+        int fills = 0;
+        const int32_t n = objListCount(doc->objects, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+            if (o && !objListIsDeleted(o) && o->type == kObjPolyline && objFillKind(o) != 0) ++fills;
+        }
+        EXPECT_EQ(fills > 0, button == kFilledRadarButton);
+        expectExportsAlike(doc, button == kRadarButton ? "radar" : "filledradar");
+        expectStableAndSaved(doc, button == kRadarButton ? "radar" : "filledradar");
+    }
+}
+
+// Three columns over twelve rows as profiles: upright and across, in lines
+// and in steps, a curve in every panel and every panel titled.
+TEST_F(SpecialCharts, ProfileFromItsCommandDrawsAPanelPerColumn) {
+    std::vector<Column> cols = {{"Temperature", "YL", {}}, {"Pressure", "YL", {}}, {"Humidity", "YL", {}}};
+    for (int l = 1; l <= 12; ++l) {
+        cols[0].cells.push_back(std::to_string(10 + l));
+        cols[1].cells.push_back(std::to_string(1000 - l % 4));
+        cols[2].cells.push_back(std::to_string(40 + l * 7 % 23));
+    }
+    struct Case {
+        const char *name;
+        int16_t kindButton, orientationButton;
+    } cases[] = {{"upright lines", 3, 13}, {"across lines", 3, 14}, {"upright steps", 6, 13}, {"filled", 5, 13}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VyrWindow *w = sheet(cols);
+        ASSERT_NE(w, nullptr);
+        testsupport::FormScript dialog{{[=](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, c.kindButton, 6, 6);
+            pfTestPostClick(f->clientWindow, c.orientationButton, 6, 6);
+            pfTestPostClick(f->clientWindow, kProfileOk);
+        }}};
+        DrawingDoc *doc = chartWith(profileChartCmd, w, dialog);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->chart, nullptr);
+        EXPECT_EQ(doc->chart->kind, kKindProfile);
+        EXPECT_EQ(doc->chart->kindOption, c.orientationButton == 14 ? 1 : 0);
+        int curves[3] = {}, titles = 0;
+        for (const Obj &o : objects(doc)) {
+            if (isSeriesElement(o.element) && seriesIndexOf(o.element) < 3 &&
+                (o.type == kObjPolyline || o.type == kObjPath || o.type == kObjLine))
+                ++curves[seriesIndexOf(o.element)];
+            if (o.type == kObjText && isSeriesPartElement(o.element)) ++titles;
+        }
+        for (int m = 0; m < 3; ++m) EXPECT_GT(curves[m], 0) << m;
+        EXPECT_EQ(titles, 3);
+        const std::string name = std::string("profile") + std::to_string(c.kindButton) + std::to_string(c.orientationButton);
+        expectExportsAlike(doc, name);
+        expectStableAndSaved(doc, name);
+    }
 }
 
 }  // namespace

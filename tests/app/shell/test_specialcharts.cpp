@@ -310,7 +310,8 @@ TEST_F(SpecialCharts, ProfileFromItsCommandDrawsAPanelPerColumn) {
     struct Case {
         const char *name;
         int16_t kindButton, orientationButton;
-    } cases[] = {{"upright lines", 3, 13}, {"across lines", 3, 14}, {"upright steps", 6, 13}, {"filled", 5, 13}};
+    } cases[] = {{"upright lines", 3, 13}, {"across lines", 3, 14}, {"upright steps", 6, 13},
+                 {"across steps", 6, 14}, {"filled", 5, 13}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VyrWindow *w = sheet(cols);

@@ -183,6 +183,29 @@ TEST_F(IsoChart, FlatAndZeroValuesDrawAFrameWithoutLines) {
     EXPECT_TRUE(testsupport::boxTextsSoFar().empty());
 }
 
+TEST_F(IsoChart, ThreeDimensionalViewLaysEachLevelInItsPlane) {
+    chart.subkind = kIsoBoxed2;
+    matrix(21, 21, [](double x, double y) { return 100 * (x * x + y * y); });
+    ASSERT_EQ(draw(), 1);
+    const auto curves = levelCurves();
+    int16_t previous = -32000;
+    int32_t levels = 0;
+    for (const auto &level : curves) {
+        if (level.empty()) continue;
+        ++levels;
+        const int16_t height = level[0]->points[0].y;
+        for (const ScenePrimitive *p : level)
+            for (const ScenePoint &q : p->points) EXPECT_EQ(q.y, height);
+        EXPECT_GT(height, previous);
+        previous = height;
+    }
+    EXPECT_GE(levels, 5);
+    // No labels in the three-dimensional view.
+    for (const ScenePrimitive &p : chartScene.list)
+        EXPECT_FALSE(p.kind == kPrimText && p.elementId >= seriesElementId(1, 0) &&
+                     p.elementId < seriesElementId(1, 0) + kIsoMaxLevels);
+}
+
 TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     testsupport::BoxRecorder boxes;
     matrix(5, 5, [](double x, double y) { return x + y; });

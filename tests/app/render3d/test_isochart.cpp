@@ -206,6 +206,21 @@ TEST_F(IsoChart, ThreeDimensionalViewLaysEachLevelInItsPlane) {
                      p.elementId < seriesElementId(1, 0) + kIsoMaxLevels);
 }
 
+TEST_F(IsoChart, ACellWithoutANumberIsAGapNotARefusal) {
+    testsupport::BoxRecorder boxes;
+    matrix(21, 21, [](double x, double y) {
+        return std::fabs(x - 0.1) < 1e-9 && std::fabs(y - 0.1) < 1e-9 ? std::nan("") : 100 * (x * x + y * y);
+    });
+    ASSERT_EQ(draw(), 1);
+    EXPECT_TRUE(testsupport::boxTextsSoFar().empty());
+    // The value axis spans the numbers there are.
+    EXPECT_DOUBLE_EQ(chart.axis(kAxisY).maximum, 200);
+    EXPECT_DOUBLE_EQ(chart.axis(kAxisY).minimum, 0);
+    int32_t elements = 0;
+    for (const auto &level : levelCurves()) elements += static_cast<int32_t>(level.size());
+    EXPECT_GT(elements, 5);
+}
+
 TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     testsupport::BoxRecorder boxes;
     matrix(5, 5, [](double x, double y) { return x + y; });

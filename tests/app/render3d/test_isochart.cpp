@@ -221,6 +221,31 @@ TEST_F(IsoChart, ACellWithoutANumberIsAGapNotARefusal) {
     EXPECT_GT(elements, 5);
 }
 
+TEST_F(IsoChart, DataPointsOfGriddedDataAreMarkedInsideTheMap) {
+    // Scattered X, Y (value), Z points, the matrix gridded from them.
+    ASSERT_TRUE(chart.data.allocate(4, 3));
+    chart.data.rows[0][1] = kRoleX, chart.data.rows[0][2] = kRoleY, chart.data.rows[0][3] = kRoleZ;
+    const double pts[4][3] = {{-0.5, 10, 0.5}, {0.5, 20, -0.5}, {0.0, 30, 0.0}, {3.0, 40, 0.0}};
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 3; ++c) chart.data.rows[static_cast<size_t>(r) + 1][c + 1] = pts[r][c];
+    matrix(11, 11, [](double x, double y) { return 10 + 10 * (x + y); });
+    // The first drawing lays the axes out; then the markers are asked for.
+    ASSERT_EQ(draw(), 1);
+    isoDataPoints(&chart) = 1;
+    sceneFree();
+    ASSERT_EQ(sceneReset(), 1);
+    enableSceneRecording();
+    ASSERT_EQ(draw(), 1);
+    int32_t marks = 0, legend = 0;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind != kPrimMarker) continue;
+        if (p.elementId == kIsoDataPointsId) ++marks;
+        if (p.elementId == kIsoDataPointsId + 10000) ++legend;
+    }
+    EXPECT_EQ(marks, 3);  // the fourth lies beyond the X axis
+    EXPECT_EQ(legend, 1);
+}
+
 TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     testsupport::BoxRecorder boxes;
     matrix(5, 5, [](double x, double y) { return x + y; });

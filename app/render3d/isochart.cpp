@@ -87,6 +87,53 @@ void setIsoDefaults(ChartDef *chart, const ChartAxis &values) {
     isoDataPoints(chart) = 0;
 }
 
+// The sheet's X, Y and Z columns of a chart whose matrix was gridded from
+// scattered points, else 0 in x.
+struct SheetPoints {
+    int32_t x = 0, y = 0, z = 0;
+};
+SheetPoints sheetPoints(const ChartDef *chart) {
+    SheetPoints p;
+    if (!chart->grid.present() || countColumnsOfType(kRoleX, chart) != 1 || countColumnsOfType(kRoleY, chart) != 1 ||
+        countColumnsOfType(kRoleZ, chart) != 1)
+        return p;
+    p.x = findXColumn(chart);
+    p.y = findYColumn(chart);
+    p.z = findZColumn(chart);
+    return p;
+}
+
+double axisCm(const ChartAxis &a, double v, double origin) {
+    return origin + (axisValue(a, v) - axisValue(a, a.minimum)) * a.length / axisSpan(a);
+}
+
+// The scattered points the map was gridded from: a marker at each, and
+// with value labels on its value above it.
+void drawDataPoints(ChartDef *chart, const SheetPoints &k, bool markers, bool values) {
+    const ChartAxis &ax = chart->axis(kAxisX), &ay = chart->axis(kAxisZ);
+    const double size = chart->seriesLineStyle[1][0] / 100.0;
+    addPickEntry(kIsoDataPointsId, 0, 3, 20000);
+    sceneSetPickId(kIsoDataPointsId, 0);
+    sceneSetTextFont(chart, chart->seriesFont[0], chart->seriesFontSize[0], 0);
+    sceneSetMarkerType(chart->seriesLineStyle[0][0]);
+    sceneSetFillPattern(255);
+    const double x0 = ax.placement[0], x1 = x0 + ax.length, y0 = ax.placement[1], y1 = y0 + ay.length;
+    const ChartData &d = chart->data;
+    for (int32_t r = 1; r <= d.rowCount; ++r) {
+        const double xv = d.at(r, k.x), zv = d.at(r, k.z), yv = d.at(r, k.y);
+        if (!(xv < kChartMissing) || !(zv < kChartMissing)) continue;
+        const double x = axisCm(ax, xv, x0), y = axisCm(ay, zv, y0);
+        if (!isBetween(x, x0, x1) || !isBetween(y, y0, y1 + 0.01)) continue;
+        if (markers) sceneAddMarkerD(x, y, 0, size);
+        if (values && chart->valueDecimals >= 0 && yv < kChartMissing) {
+            char text[kChartNumberSize];
+            double w = 0, h = 0;
+            formatValueExtent(chart, yv, text, &w, &h, chart->valueDecimals, chart->axis(kAxisY).decimalPoint, 0);
+            sceneAddTextD(chart, x - w / 2, markers ? y + size / 2 : y - h / 2, 0, text);
+        }
+    }
+}
+
 }  // namespace
 
 int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, int32_t m, const char *xTitle,
@@ -194,6 +241,8 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
         av.gridLines = 0;
         av.labelFontSize = 8;
         setIsoDefaults(chart, av);
+        chart->valueDecimals = 0;
+        if (sub >= kIsoBoxed2) chart->seriesLineStyle[0][0] = 1;
     }
     if (!threeD && std::fabs(axisSpan(ax)) < kTiny) ax.maximum = ax.minimum + 1.0;
     if (std::fabs(axisSpan(ay)) < kTiny) ay.maximum = ay.minimum + 1.0;
@@ -316,6 +365,9 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     freeIsoLevelTable(&table);
     if (chartOutOfMemory) return 0;
 
+    const SheetPoints points = sheetPoints(chart);
+    const bool markers = isoDataPoints(chart) != 0, values = chart->valueLabelStyle > 0;
+    if (!threeD && points.x && (markers || values)) drawDataPoints(chart, points, markers, values);
     if (!threeD) {
         sceneSetPen(1, 1);
         sceneSetLineType(1);

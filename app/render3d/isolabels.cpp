@@ -331,9 +331,10 @@ bool Annotator::ticks() {
         double e, f;
         if (dx == 0) f = L, e = 0;
         else {
-            const double r = std::fabs(dy / dx);
-            e = std::round(std::sqrt(L * L / (r * r + 1.0)));
-            f = std::round(r * e);
+            // Both offsets from the exact length, so that steep ticks keep it.
+            const double r = std::fabs(dy / dx), exact = std::sqrt(L * L / (r * r + 1.0));
+            e = std::round(exact);
+            f = std::round(r * exact);
         }
         const P pt = at.p;
         const P tip{dy < 0 ? pt.x - f : pt.x + f, dx < 0 ? pt.y + e : pt.y - e};

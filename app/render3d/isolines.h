@@ -13,6 +13,9 @@
 
 constexpr int32_t kIsoGridUnits = 32000;
 constexpr int32_t kIsoMaxLevels = 31;
+// The element of the data points a map was gridded from (its legend entry
+// is 10000 above).
+constexpr int32_t kIsoDataPointsId = 53;
 
 // One node of the tracer's grid. A void node (no value: a NaN cell) is
 // never crossed by a line; in the area variant it lies outside every band.

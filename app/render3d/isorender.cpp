@@ -16,7 +16,9 @@
 #include "app/plot/scenewrite.h"
 #include "app/render3d/isolines.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyralert.h"
 #include "layer/core/vyrnum.h"
+#include "resources/zelk_ids.h"
 
 namespace {
 
@@ -398,6 +400,22 @@ void drawIsoLegend(ChartDef *chart, IsoLevelTable *table, IsoTracer *t) {
     const double swatch = x0 + 1.5 * h, textX = swatch + h / 2;
     double y = ax.placement[1];
     const double lo = std::min(av.minimum, av.maximum), hi = std::max(av.minimum, av.maximum);
+    // The data points of gridded data, one row below the levels.
+    const bool gridded = chart->grid.present() && countColumnsOfType(kRoleZ, chart) == 1;
+    if (!t->threeD && gridded && (isoDataPoints(chart) || chart->valueLabelStyle > 0)) {
+        sceneSetTextFont(chart, chart->seriesFont[0], chart->seriesFontSize[0], 0);
+        addPickEntry(kIsoDataPointsId, 1, 3, 0);
+        sceneSetPickId(kIsoDataPointsId, 1);
+        sceneSetMarkerType(chart->seriesLineStyle[0][0]);
+        double ex = x0, ey = y - h;
+        legendEntryPosition(chart, kIsoMaxLevels + 1, &ex, &ey);
+        char text[71];
+        vyrGetStringCopy(kIsoDataPointsLegend, text, sizeof text);
+        double tw = 0, th = 0;
+        chartTextExtent(chart, text, &tw, &th);
+        sceneAddMarkerD(ex + 0.75 * h, ey + th / 2, 0, chart->seriesLineStyle[1][0] / 100.0);
+        sceneAddTextD(chart, ex + 2.25 * h, t->areaMode ? ey : ey - th / 2, 0, text);
+    }
     for (int32_t k = 0; k < table->count && !chartOutOfMemory; ++k) {
         const IsoLevel &level = table->levels[static_cast<size_t>(k)];
         bool any = false;

@@ -183,6 +183,69 @@ TEST_F(IsoChart, FlatAndZeroValuesDrawAFrameWithoutLines) {
     EXPECT_TRUE(testsupport::boxTextsSoFar().empty());
 }
 
+TEST_F(IsoChart, ThreeDimensionalViewLaysEachLevelInItsPlane) {
+    chart.subkind = kIsoBoxed2;
+    matrix(21, 21, [](double x, double y) { return 100 * (x * x + y * y); });
+    ASSERT_EQ(draw(), 1);
+    const auto curves = levelCurves();
+    int16_t previous = -32000;
+    int32_t levels = 0;
+    for (const auto &level : curves) {
+        if (level.empty()) continue;
+        ++levels;
+        const int16_t height = level[0]->points[0].y;
+        for (const ScenePrimitive *p : level)
+            for (const ScenePoint &q : p->points) EXPECT_EQ(q.y, height);
+        EXPECT_GT(height, previous);
+        previous = height;
+    }
+    EXPECT_GE(levels, 5);
+    // No labels in the three-dimensional view.
+    for (const ScenePrimitive &p : chartScene.list)
+        EXPECT_FALSE(p.kind == kPrimText && p.elementId >= seriesElementId(1, 0) &&
+                     p.elementId < seriesElementId(1, 0) + kIsoMaxLevels);
+}
+
+TEST_F(IsoChart, ACellWithoutANumberIsAGapNotARefusal) {
+    testsupport::BoxRecorder boxes;
+    matrix(21, 21, [](double x, double y) {
+        return std::fabs(x - 0.1) < 1e-9 && std::fabs(y - 0.1) < 1e-9 ? std::nan("") : 100 * (x * x + y * y);
+    });
+    ASSERT_EQ(draw(), 1);
+    EXPECT_TRUE(testsupport::boxTextsSoFar().empty());
+    // The value axis spans the numbers there are.
+    EXPECT_DOUBLE_EQ(chart.axis(kAxisY).maximum, 200);
+    EXPECT_DOUBLE_EQ(chart.axis(kAxisY).minimum, 0);
+    int32_t elements = 0;
+    for (const auto &level : levelCurves()) elements += static_cast<int32_t>(level.size());
+    EXPECT_GT(elements, 5);
+}
+
+TEST_F(IsoChart, DataPointsOfGriddedDataAreMarkedInsideTheMap) {
+    // Scattered X, Y (value), Z points, the matrix gridded from them.
+    ASSERT_TRUE(chart.data.allocate(4, 3));
+    chart.data.rows[0][1] = kRoleX, chart.data.rows[0][2] = kRoleY, chart.data.rows[0][3] = kRoleZ;
+    const double pts[4][3] = {{-0.5, 10, 0.5}, {0.5, 20, -0.5}, {0.0, 30, 0.0}, {3.0, 40, 0.0}};
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 3; ++c) chart.data.rows[static_cast<size_t>(r) + 1][c + 1] = pts[r][c];
+    matrix(11, 11, [](double x, double y) { return 10 + 10 * (x + y); });
+    // The first drawing lays the axes out; then the markers are asked for.
+    ASSERT_EQ(draw(), 1);
+    isoDataPoints(&chart) = 1;
+    sceneFree();
+    ASSERT_EQ(sceneReset(), 1);
+    enableSceneRecording();
+    ASSERT_EQ(draw(), 1);
+    int32_t marks = 0, legend = 0;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind != kPrimMarker) continue;
+        if (p.elementId == kIsoDataPointsId) ++marks;
+        if (p.elementId == kIsoDataPointsId + 10000) ++legend;
+    }
+    EXPECT_EQ(marks, 3);  // the fourth lies beyond the X axis
+    EXPECT_EQ(legend, 1);
+}
+
 TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     testsupport::BoxRecorder boxes;
     matrix(5, 5, [](double x, double y) { return x + y; });

@@ -246,6 +246,55 @@ TEST_F(IsoChart, DataPointsOfGriddedDataAreMarkedInsideTheMap) {
     EXPECT_EQ(legend, 1);
 }
 
+TEST_F(IsoChart, SmoothedLinesAreBezierCurvesUpTo341Points) {
+    // Circles round the paraboloid's bottom: on a coarse grid each has few
+    // points and is smoothed; on a fine one the outer circles have more
+    // than 341 and stay polylines.
+    for (int32_t n : {21, 301}) {
+        fresh();
+        chart.curveOption = 1;
+        matrix(n, n, [](double x, double y) { return 100 * (x * x + y * y); });
+        ASSERT_EQ(draw(), 1);
+        isoLabels(&chart) = 0;  // whole lines, one element each
+        sceneFree();
+        ASSERT_EQ(sceneReset(), 1);
+        enableSceneRecording();
+        ASSERT_EQ(draw(), 1);
+        int32_t smoothed = 0, plain = 0, joins = 0;
+        for (const auto &level : levelCurves())
+            for (const ScenePrimitive *p : level) {
+                int32_t anchors = 0;
+                for (const ScenePoint &q : p->points) anchors += (q.w & 1) ? 1 : 0;
+                if (anchors == 0) {
+                    ++plain;
+                    EXPECT_GT(p->pointCount(), 341);
+                    continue;
+                }
+                ++smoothed;
+                // n points became 3n - 2: the first anchor, then two controls before each further point.
+                EXPECT_EQ((p->pointCount() + 2) % 3, 0);
+                const int32_t m = (p->pointCount() + 2) / 3;
+                EXPECT_EQ(anchors, m - 1);
+                EXPECT_LE(m, 341);
+                // A closed line is smooth through its first point: the
+                // controls on either side of it and the point lie on one line.
+                const ScenePoint &a = p->points[1], &o = p->points[0], &b = p->points[p->points.size() - 2];
+                const double cross = double(a.x - o.x) * (b.y - o.y) - double(a.y - o.y) * (b.x - o.x);
+                const double la = std::hypot(a.x - o.x, a.y - o.y), lb = std::hypot(b.x - o.x, b.y - o.y);
+                // Arms of a few plot units are bent by their rounding.
+                EXPECT_TRUE(la < 30 || lb < 30 || std::fabs(cross) / (la * lb) < 0.05) << cross / (la * lb);
+                joins += la >= 30 && lb >= 30;
+            }
+        if (n == 21) {
+            EXPECT_GT(smoothed, 0);
+            EXPECT_GT(joins, 0);
+            EXPECT_EQ(plain, 0);
+        } else {
+            EXPECT_GT(plain, 0);
+        }
+    }
+}
+
 TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     testsupport::BoxRecorder boxes;
     matrix(5, 5, [](double x, double y) { return x + y; });

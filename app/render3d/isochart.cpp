@@ -34,7 +34,16 @@ double clampToAxisRange(const ChartAxis &a, double x) {
 
 int16_t gridUnits(const ChartAxis &a, double scale, double v) {
     const double g = std::round((axisValue(a, clampToAxisRange(a, v)) - axisValue(a, a.minimum)) * scale);
-    return static_cast<int16_t>(g < 0 ? 0 : g > kIsoGridUnits ? kIsoGridUnits : g);
+    return static_cast<int16_t>(!(g > 0) ? 0 : g > kIsoGridUnits ? kIsoGridUnits : g);
+}
+
+// A range the map can be scaled on. A chart read from a file may hold any
+// numbers: an axis without one is laid out anew from the data, and a
+// logarithmic axis that reaches 0 or below becomes linear.
+bool usableRange(ChartAxis &a) {
+    if (a.logarithmic && !(a.minimum > 0 && a.maximum > 0)) a.logarithmic = 0;
+    const double span = axisSpan(a);
+    return std::isfinite(a.minimum) && std::isfinite(a.maximum) && std::isfinite(span) && std::fabs(span) >= kTiny;
 }
 
 // A range over values; false after the alert of a missing value. On a
@@ -169,7 +178,7 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     const bool replaced = chart->dataReplaced != 0;
 
     // X axis: one X per data row.
-    const bool xFirst = ax.scaleMode == 0;
+    const bool xFirst = ax.scaleMode == 0, xBroken = !usableRange(ax);
     if (xFirst) {
         ax.scaleMode = kAxisX;
         ax.farSideCopy = 1;
@@ -179,7 +188,7 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     if (xFirst || xReset || replaced) flagIfNull(xTitle, &ax);
     std::vector<double> xs(static_cast<size_t>(n));
     for (int32_t i = 1; i <= n; ++i) xs[static_cast<size_t>(i - 1)] = xColumn ? rows[i][xColumn] : i;
-    if (xFirst || xReset || replaced) {
+    if (xFirst || xBroken || xReset || replaced) {
         RangeScan r;
         for (int32_t i = 1; i <= n; ++i)
             if (!r.add(ax, xs[static_cast<size_t>(i - 1)], i)) return 0;
@@ -195,7 +204,7 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     if (ax.gridLines || ax.wallBox) addPickEntry(kAxisX, 1, 4, 20000);
 
     // The axis across the map: one coordinate per value column.
-    const bool yFirst = ay.scaleMode == 0;
+    const bool yFirst = ay.scaleMode == 0, yBroken = !usableRange(ay);
     if (yFirst || valueReset || xReset || replaced) flagIfNull(yTitle, &ay);
     if (!threeD && ay.scaleMode == kAxisZ) ay.scaleMode = kAxisY;
     bool rescale = chart->rescaleRequest != 0;
@@ -207,7 +216,7 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     }
     std::vector<double> ys;
     for (int32_t c : valueColumns) ys.push_back(rows[n + 1][c]);
-    if (rescale || xReset || replaced) {
+    if (rescale || yBroken || xReset || replaced) {
         RangeScan r;
         for (double y : ys)
             if (!r.add(ay, y, n + 1)) return 0;
@@ -217,12 +226,12 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     }
 
     // The value axis holds the levels.
-    const bool vFirst = av.scaleMode == 0;
+    const bool vFirst = av.scaleMode == 0, vBroken = !usableRange(av);
     if (vFirst || valueReset || replaced) {
         flagIfNull(valueTitle, &av);
         ax.farSideCopy = 1;
     }
-    if (vFirst || valueReset || rescale || replaced) {
+    if (vFirst || vBroken || valueReset || rescale || replaced) {
         RangeScan r;
         for (int32_t i = 1; i <= n; ++i)
             for (int32_t c : valueColumns)
@@ -244,8 +253,8 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
         chart->valueDecimals = 0;
         if (sub >= kIsoBoxed2) chart->seriesLineStyle[0][0] = 1;
     }
-    if (!threeD && std::fabs(axisSpan(ax)) < kTiny) ax.maximum = ax.minimum + 1.0;
-    if (std::fabs(axisSpan(ay)) < kTiny) ay.maximum = ay.minimum + 1.0;
+    for (ChartAxis *a : {&ax, &ay})
+        if (!usableRange(*a)) a->maximum = a->minimum + 1.0;
 
     // Places: the map's Y axis and the value axis start at the X origin.
     ay.placement[0] = av.placement[0] = ax.placement[0];

@@ -295,6 +295,32 @@ TEST_F(IsoChart, SmoothedLinesAreBezierCurvesUpTo341Points) {
     }
 }
 
+TEST_F(IsoChart, AxesWithoutAUsableRangeAreLaidOutAnew) {
+    // Ranges a chart record may bring: not numbers, infinite, empty, and a
+    // logarithmic value axis that reaches below 0.
+    struct Case {
+        double lo, hi;
+        int16_t log;
+    } cases[] = {{std::nan(""), 1, 0}, {0, kChartMissing, 0}, {2, 2, 0}, {-1, 100, 1}};
+    for (const Case &c : cases) {
+        for (int16_t id : {kAxisX, kAxisZ, kAxisY}) {
+            fresh();
+            matrix(11, 11, [](double x, double y) { return 100 * (x * x + y * y); });
+            ASSERT_EQ(draw(), 1);
+            ChartAxis &a = chart.axis(id);
+            a.minimum = c.lo, a.maximum = c.hi, a.logarithmic = c.log;
+            sceneFree();
+            ASSERT_EQ(sceneReset(), 1);
+            enableSceneRecording();
+            ASSERT_EQ(draw(), 1) << id;
+            EXPECT_TRUE(std::isfinite(a.minimum) && std::isfinite(a.maximum) && a.maximum > a.minimum) << id;
+            int32_t elements = 0;
+            for (const auto &level : levelCurves()) elements += static_cast<int32_t>(level.size());
+            EXPECT_GT(elements, 2) << id << " " << c.lo << " " << c.hi;
+        }
+    }
+}
+
 TEST_F(IsoChart, RefusesTooFewColumnsAndMissingValues) {
     testsupport::BoxRecorder boxes;
     matrix(5, 5, [](double x, double y) { return x + y; });

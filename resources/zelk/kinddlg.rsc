@@ -262,9 +262,9 @@ block RSCFLAEC {
       button "Surface, lines along [Y" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 4
       button "Surface, [mesh" ext check flags selectable|radio|touchexit at 2 6 size 30 1 id 5
       button "3D [points" ext check flags selectable|radio|touchexit at 2 7 size 30 1 id 6
-      button "3D points [linked" ext check flags selectable|radio|touchexit at 2 8 size 30 1 id 7
-      button "Points on a [grid" ext check flags selectable|radio|touchexit at 2 9 size 30 1 id 8
-      button "Points on a grid, li[nked" ext check flags selectable|radio|touchexit at 2 10 size 30 1 id 9
+      button "3D points, drop [lines" ext check flags selectable|radio|touchexit at 2 8 size 30 1 id 7
+      button "3D points, [error bars" ext check flags selectable|radio|touchexit at 2 9 size 30 1 id 8
+      button "Drop lines and e[rror bars" ext check flags selectable|radio|touchexit at 2 10 size 30 1 id 9
       string "" flags hidden at 0 1 size 1 1 id 10
       string "" flags hidden at 0 1 size 1 1 id 11
       string "Points" ext group at 36 2 size 30 5 id 12 {

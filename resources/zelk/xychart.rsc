@@ -23,14 +23,14 @@ alert 0x0EA10022 kAlertPercentNegative {
 
 alert 0x0EA1001C kAlertVectorColumns {
   icon 2
-  text "A vector plot needs one X, one Y and one Z (length) column."
+  text "Each Y column needs one X and one Z column: Z (length) for a vector plot, Z (depth) for 3D points."
   buttons "OK"
   default 0
 }
 
 alert 0x0EA10036 kAlertNegativeValues {
   icon 2
-  text "Column %d holds negative values, which this chart cannot draw:|vector lengths and stacked bars start at 0."
+  text "Column %d holds negative values, which this chart cannot draw:|vector lengths, stacked bars and bubble sizes start at 0."
   buttons "OK"
   default 0
 }

@@ -168,6 +168,9 @@ TEST_F(Bands, DataAndAxisLeaveAsTheyCame) {
         {"negative value", kLineFlatAreas, {{kRoleY2, {1, -2, 3}}, {kRoleY, {3, 2, 1}}}, 0, 0},
         {"two X columns", kLineStackedAreas, {{kRoleX, {1, 2, 3}}, {kRoleX2, {1, 2, 3}}, {kRoleY, {1, 2, 3}}}, 0, 0},
         {"ribbons", kLineRibbons, {{kRoleY, {1, 2, 3}}, {kRoleY2, {3, 2, 1}}}, 0, 1},
+        // The range of a column without values cannot be had: the drawing
+        // stops, and says so instead of passing the axes off as the chart.
+        {"an empty column", kLineRibbons, {{kRoleY, {1, 2, 3}}, {kRoleY, {M, M, M}}}, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
-// Ribbon, curtain and area line charts from a worksheet: a macro fills the
-// sheet, the line chart command and its dialog chart it, and every series
-// gets its faces in its own group; stacked areas refuse what cannot be
-// stacked.
+// Charts in depth from a worksheet: a macro fills the sheet, the chart
+// command and its dialog chart it. Ribbon, curtain and area line charts give
+// every series its faces in its own group, stacked areas refuse what cannot
+// be stacked; 3D points stand on their drop lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/plot/chartids.h"
+#include "app/plot/chartscene.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrexx.h"
 #include "platform/pf_form.h"
@@ -29,10 +30,10 @@ namespace {
 // The line dialog's buttons of the four kinds.
 constexpr int16_t kFlatAreasButton = 5, kStackedAreasButton = 15, kRibbonsButton = 13, kCurtainsButton = 14;
 
-class BandCharts : public testsupport::ChartSession {
+class DepthCharts : public testsupport::ChartSession {
 protected:
-    // A sheet of three Y columns; cells holds the values row by row.
-    VyrWindow *sheet(const std::vector<std::vector<std::string>> &cells) {
+    // A sheet of columns of the roles (left Y by default); cells holds the values row by row.
+    VyrWindow *sheet(const std::vector<std::vector<std::string>> &cells, std::vector<std::string> roles = {}) {
         std::string body = "w = ZM_OPENTAB()\n";
         const size_t columns = cells.front().size();
         for (size_t c = 1; c <= columns; ++c)
@@ -42,10 +43,12 @@ protected:
                 if (!cells[l][c].empty())
                     body += "call ZM_WRITECELL w, " + std::to_string(l + 1) + ", " + std::to_string(c + 1) + ", " +
                             cells[l][c] + "\n";
-        for (size_t c = 1; c <= columns; ++c) body += "call ZM_SETCOLTYP w, 'YL', " + std::to_string(c) + "\n";
+        roles.resize(columns, "YL");
+        for (size_t c = 1; c <= columns; ++c)
+            body += "call ZM_SETCOLTYP w, '" + roles[c - 1] + "', " + std::to_string(c) + "\n";
         body += "call ZM_SELECT w, 1, " + std::to_string(cells.size()) + ", 1, " + std::to_string(columns) +
                 "\nsay w";
-        const std::string path = dir_ + "/bands.zcd";
+        const std::string path = dir_ + "/depth.zcd";
         testpaths::writeFile(path, "/* */\n" + body + "\n");
         if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
         std::string last;
@@ -85,7 +88,7 @@ protected:
 
 // Each kind from its dialog button: drawn with the subkind asked for, every
 // series in its group with faces for each of its four segments.
-TEST_F(BandCharts, EachKindDrawsEverySeries) {
+TEST_F(DepthCharts, EachKindDrawsEverySeries) {
     struct Case {
         const char *name;
         int16_t button, subkind;
@@ -112,7 +115,7 @@ TEST_F(BandCharts, EachKindDrawsEverySeries) {
 
 // Stacked areas refuse a missing value and a negative one with their
 // reasons, and draw nothing; ribbons draw the same data.
-TEST_F(BandCharts, StackedAreasRefuseMissingAndNegativeValues) {
+TEST_F(DepthCharts, StackedAreasRefuseMissingAndNegativeValues) {
     struct Case {
         const char *name;
         const char *cell;
@@ -133,6 +136,38 @@ TEST_F(BandCharts, StackedAreasRefuseMissingAndNegativeValues) {
         ASSERT_NE(ribbons, nullptr);
         EXPECT_EQ(seriesFaces(ribbons).size(), 3u) << alerts();
     }
+}
+
+// A 3D point chart with drop lines from the surface chart command: every
+// point its marker and a line down to the floor.
+TEST_F(DepthCharts, PointsWithDropLinesFromTheSurfaceCommand) {
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 12; ++i)
+        cells.push_back({std::to_string(i % 4), std::to_string(1 + (i * 7) % 5), std::to_string(i / 4)});
+    VyrWindow *w = sheet(cells, {"XL", "YL", "ZL"});
+    ASSERT_NE(w, nullptr);
+    testsupport::FormScript dialog{{[](VyrForm *f) {
+        pfTestPostClick(f->clientWindow, 7, 6, 6);   // 3D points with drop lines
+        pfTestPostClick(f->clientWindow, 30, 6, 6);  // symbols on the points
+        pfTestPostClick(f->clientWindow, kSurfaceOk);
+    }}};
+    DrawingDoc *doc = chartWith(surfaceChartCmd, w, dialog);
+    ASSERT_NE(doc, nullptr) << alerts();
+    ASSERT_NE(doc->chart, nullptr);
+    EXPECT_EQ(doc->chart->kind, kKindSurface);
+    EXPECT_EQ(doc->chart->subkind, kSurfacePointsDropped);
+    int32_t markers = 0, lines = 0;
+    const int32_t n = objListCount(doc->objects, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+        if (!o || objListIsDeleted(o) || o->groupId <= 0) continue;
+        auto *g = static_cast<GraphicObject *>(objListHandleRecord(doc->objects, o->groupId));
+        if (!g || groupElementId(g) != seriesElementId(1, 0)) continue;
+        if (o->type == kObjMarker) ++markers;
+        if (o->type == kObjLine) ++lines;
+    }
+    EXPECT_EQ(markers, 12);
+    EXPECT_GE(lines, 12);  // a drop line each, and one to the wall where it has a plate
 }
 
 }  // namespace

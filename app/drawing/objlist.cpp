@@ -1,6 +1,7 @@
 #include "app/drawing/objlist.h"
 
 #include <cstring>
+#include <vector>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
@@ -242,6 +243,20 @@ void objListMoveToFront(ObjectList *list, int32_t index) {
     if (!moving) return;
     for (int32_t k = index - 1; k > 0; --k) slotAt(list, k) = slotAt(list, k - 1);
     slotAt(list, 0) = moving;
+}
+
+void objListPartition(ObjectList *list, int (*pick)(const void *data), int16_t toEnd) {
+    if (!list || !pick || list->count < 2) return;
+    std::vector<void *> picked, rest;
+    for (int32_t k = 0; k < list->count; ++k) {
+        void *slot = slotAt(list, k);
+        (slot && pick(slot) ? picked : rest).push_back(slot);
+    }
+    if (picked.empty() || rest.empty()) return;
+    const std::vector<void *> &first = toEnd ? rest : picked, &second = toEnd ? picked : rest;
+    int32_t k = 0;
+    for (void *slot : first) slotAt(list, k++) = slot;
+    for (void *slot : second) slotAt(list, k++) = slot;
 }
 
 int16_t objListAddHandle(ObjectList *list, void *data) {

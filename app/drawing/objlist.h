@@ -49,6 +49,9 @@ void objListCompact(ObjectList *list);
 void *objListCopyRecord(ObjectList *from, ObjectList *to, int32_t index);
 void objListMoveToEnd(ObjectList *list, int32_t index);
 void objListMoveToFront(ObjectList *list, int32_t index);
+// The records for which pick holds go to the end (toEnd 1) or the front of
+// the list, both parts keeping their order; one pass over the list.
+void objListPartition(ObjectList *list, int (*pick)(const void *data), int16_t toEnd);
 // The lowest empty handle (1-based), or -1 after the out-of-memory alert.
 int16_t objListAddHandle(ObjectList *list, void *data);
 // Null for an empty entry or a handle outside the table.

@@ -15,6 +15,7 @@
 #include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
+#include "app/drawing/transform.h"
 #include "app/drawing/units.h"
 #include "layer/core/vyraccess.h"
 #include "layer/core/vyralert.h"
@@ -184,7 +185,7 @@ int16_t stepAndRepeat(VyrWindow *window, const StepRepeatSpec &spec) {
     selectionBounds(list, &box, 0);
     deselectAll(doc);
     const VyrWaitPointer wait;
-    int32_t totalX = 0, totalY = 0;
+    int32_t totalX = 0, totalY = 0, totalAngle = 0;
     VyrRgb step{0, 0, 0};
     VyrRect area = box;
     std::vector<int32_t> groups;
@@ -192,11 +193,20 @@ int16_t stepAndRepeat(VyrWindow *window, const StepRepeatSpec &spec) {
     for (int32_t k = 1; k <= spec.count && result; ++k) {
         totalX += spec.offsetX;
         totalY += spec.offsetY;
+        totalAngle = (totalAngle + spec.angle) % 3600;
         const double s = static_cast<double>(spec.count - k) * (1.0 - spec.finalScale) / spec.count + spec.finalScale;
         if (spec.colourMode == 1 || spec.colourMode == 2) vyrRgbAdd(&step, spec.colour);
         const ScaleRecord scale{spec.scaleTextSizes, spec.scaleLineWidths, box.x, box.y, s, s};
         const auto dx = static_cast<int16_t>(std::clamp<int32_t>(totalX, -32768, 32767));
         const auto dy = static_cast<int16_t>(std::clamp<int32_t>(totalY, -32768, 32767));
+        // The copies turn the other way round from the rotate commands for
+        // the same sign of the angle.
+        ObjRotation turn{};
+        if (spec.angle != 0) {
+            const int16_t cx = spec.aboutSelectionCentre ? static_cast<int16_t>(box.x + box.w / 2) : spec.centreX;
+            const int16_t cy = spec.aboutSelectionCentre ? static_cast<int16_t>(box.y + box.h / 2) : spec.centreY;
+            vyrRotInit(cx, cy, static_cast<int16_t>(3600 - (totalAngle + 3600) % 3600), &turn);
+        }
         for (int32_t i : sources) {
             GraphicObject *copy = copyObjectRecord(doc, list, list, i, 1);
             if (!copy) {
@@ -205,6 +215,16 @@ int16_t stepAndRepeat(VyrWindow *window, const StepRepeatSpec &spec) {
                 break;
             }
             const GraphicClass *cls = classOf(copy);
+            // A shape turned by other than quarter turns becomes a path, and
+            // its record may move: it is the last one still.
+            if (spec.angle != 0 && cls && cls->rotate) {
+                if (!cls->rotate(doc, copy, &turn)) {
+                    result = 0;
+                    break;
+                }
+                copy = static_cast<GraphicObject *>(objListGet(list, list->count));
+                cls = classOf(copy);
+            }
             if (cls && cls->scale) cls->scale(doc, copy, &scale);
             if (cls && cls->move) cls->move(doc, copy, dx, dy);
             recolour(copy, spec, step, k);

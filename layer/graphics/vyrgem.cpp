@@ -3,10 +3,15 @@
 // the first failed write sets the copy's error flag and silences the rest.
 #include "layer/graphics/vyrgem.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
+#include "layer/graphics/vyrcurve.h"
 #include "layer/graphics/vyrdevfile.h"
 
 namespace {
@@ -283,8 +288,8 @@ void textGroup(VyrVgc *vgc) {
 // Path flags travel two to a word, the first in the low byte; an odd count
 // is padded with 0.
 void pathRecord(VyrVgc *vgc, int16_t opcode, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    int16_t packed[(kVyrMaxPoints + 1) / 2];
     const int words = (n + 1) / 2;
+    std::vector<int16_t> packed(static_cast<size_t>(words));
     for (int k = 0; k < words; ++k) {
         const uint8_t low = flags ? flags[2 * k] : 0;
         const uint8_t high = flags && 2 * k + 1 < n ? flags[2 * k + 1] : 0;
@@ -295,11 +300,125 @@ void pathRecord(VyrVgc *vgc, int16_t opcode, int16_t n, const uint8_t *flags, co
         const VyrPoint origin[1] = {{0, 0}};
         record(vgc, kOpGdp, kGdpBezier, origin, {});
     }
-    record(vgc, opcode, kGdpBezier, {points, static_cast<size_t>(n)}, {packed, static_cast<size_t>(words)});
+    record(vgc, opcode, kGdpBezier, {points, static_cast<size_t>(n)}, {packed.data(), packed.size()});
     if (bracket) record(vgc, kOpGdp, kGdpBezier, {});
 }
 
-bool pathFits(int16_t n, const VyrPoint *points) { return points && n > 0 && n <= kVyrMaxPoints; }
+bool pathFits(int16_t n, const VyrPoint *points) { return points && n > 0; }
+
+// A reader keeps at most this many points of one record, so longer lines
+// and areas are written as several records.
+constexpr int kRecordPoints = 1024;
+
+// A line in records that share their joining points; a path is cut only
+// where a segment ends, never inside a curve.
+void lineRecords(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    int first = 0;
+    while (first < n - 1) {
+        int last = first;
+        for (int i = first; i < n - 1;) {
+            const int step = flags && (flags[i] & kVyrPathBezier) && i + 3 < n ? 3 : 1;
+            if (i + step - first + 1 > kRecordPoints) break;
+            i += step;
+            last = i;
+        }
+        const auto count = static_cast<int16_t>(last - first + 1);
+        if (flags)
+            pathRecord(vgc, kOpPolyline, count, flags + first, points + first);
+        else
+            record(vgc, kOpPolyline, 0, {points + first, static_cast<size_t>(count)}, {});
+        first = last;
+    }
+}
+
+using Contours = std::vector<std::vector<VyrPoint>>;
+
+// The contours' part below (or from) at on x (axis 0) or y (axis 1). Both
+// sides compute a crossing from the same two ends in the same order, so the
+// pieces meet without a gap.
+Contours clipHalf(const Contours &in, int axis, int32_t at, bool below) {
+    auto coord = [axis](VyrPoint p) { return int32_t{axis ? p.y : p.x}; };
+    auto other = [axis](VyrPoint p) { return static_cast<double>(axis ? p.x : p.y); };
+    auto inside = [&](VyrPoint p) { return below ? coord(p) < at : coord(p) >= at; };
+    auto cross = [&](VyrPoint a, VyrPoint b) {
+        const VyrPoint p = coord(a) > coord(b) ? b : a, q = coord(a) > coord(b) ? a : b;
+        const double t = static_cast<double>(at - coord(p)) / (coord(q) - coord(p));
+        const auto o = static_cast<int16_t>(std::lround(other(p) + t * (other(q) - other(p))));
+        const auto c = static_cast<int16_t>(at);
+        return axis ? VyrPoint{o, c} : VyrPoint{c, o};
+    };
+    Contours out;
+    for (const auto &c : in) {
+        std::vector<VyrPoint> kept;
+        for (size_t k = 0; k < c.size(); ++k) {
+            const VyrPoint a = c[k], b = c[(k + 1) % c.size()];
+            if (inside(a)) kept.push_back(a);
+            if (inside(a) != inside(b)) kept.push_back(cross(a, b));
+        }
+        if (kept.size() >= 3) out.push_back(std::move(kept));
+    }
+    return out;
+}
+
+// An area of more points than a record holds is filled in pieces: it is
+// halved across its longer side until each piece fits.
+void areaRecords(VyrVgc *vgc, const Contours &contours, int depth) {
+    size_t total = 0;
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+    for (const auto &c : contours) {
+        total += c.size();
+        for (VyrPoint p : c) {
+            x1 = std::min<int32_t>(x1, p.x), x2 = std::max<int32_t>(x2, p.x);
+            y1 = std::min<int32_t>(y1, p.y), y2 = std::max<int32_t>(y2, p.y);
+        }
+    }
+    if (total == 0) return;
+    if (total > kRecordPoints && depth < 24 && std::max(x2 - x1, y2 - y1) > 1) {
+        const bool tall = y2 - y1 > x2 - x1;
+        const int32_t at = tall ? y1 + (y2 - y1 + 1) / 2 : x1 + (x2 - x1 + 1) / 2;
+        areaRecords(vgc, clipHalf(contours, tall ? 1 : 0, at, true), depth + 1);
+        areaRecords(vgc, clipHalf(contours, tall ? 1 : 0, at, false), depth + 1);
+        return;
+    }
+    std::vector<VyrPoint> points;
+    std::vector<uint8_t> flags;
+    for (const auto &c : contours) {
+        for (size_t k = 0; k < c.size() && points.size() < kRecordPoints; ++k) {
+            flags.push_back(k == 0 && !points.empty() ? kVyrPathMove : 0);
+            points.push_back(c[k]);
+        }
+    }
+    if (contours.size() == 1)
+        record(vgc, kOpFilledArea, 0, {points.data(), points.size()}, {});
+    else
+        pathRecord(vgc, kOpFilledArea, static_cast<int16_t>(points.size()), flags.data(), points.data());
+}
+
+// A filled path in one record when it fits, else its flattened contours in pieces.
+void fillRecords(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
+    if (n <= kRecordPoints) {
+        if (flags)
+            pathRecord(vgc, kOpFilledArea, n, flags, points);
+        else
+            record(vgc, kOpFilledArea, 0, {points, static_cast<size_t>(n)}, {});
+        return;
+    }
+    std::vector<VyrPoint> flat(points, points + n);
+    std::vector<uint8_t> flatFlags(flat.size(), 0);
+    int16_t count = n;
+    if (flags) {
+        flat.resize(static_cast<size_t>(kVyrMaxPoints));
+        flatFlags.resize(flat.size());
+        count = static_cast<int16_t>(kVyrMaxPoints);
+        vyrCurvePoints(n, points, flags, &count, flat.data(), flatFlags.data(), 80, 1);
+    }
+    Contours contours;
+    for (int k = 0; k < count; ++k) {
+        if (contours.empty() || (flatFlags[k] & kVyrPathMove)) contours.emplace_back();
+        contours.back().push_back(flat[k]);
+    }
+    areaRecords(vgc, contours, 0);
+}
 
 void gemSetColourRep(VyrVgc *vgc, int16_t colourIndex, int16_t red, int16_t green, int16_t blue) {
     if (!ready(vgc)) return;
@@ -352,25 +471,28 @@ void gemSetTag(VyrVgc *vgc, int16_t tag) {
 void gemFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     if (!ready(vgc) || !pathFits(n, points)) return;
     fillGroup(vgc);
-    pathRecord(vgc, kOpFilledArea, n, flags, points);
+    fillRecords(vgc, n, flags, points);
 }
 
 void gemStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     if (!ready(vgc) || !pathFits(n, points)) return;
     lineGroup(vgc);
-    pathRecord(vgc, kOpPolyline, n, flags, points);
+    lineRecords(vgc, n, flags, points);
 }
 
 void gemPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     if (!ready(vgc) || n <= 0 || !points) return;
     lineGroup(vgc);
-    record(vgc, kOpPolyline, 0, {points, static_cast<size_t>(n)}, {});
+    if (n == 1)
+        record(vgc, kOpPolyline, 0, {points, 1}, {});
+    else
+        lineRecords(vgc, n, nullptr, points);
 }
 
 void gemPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
     if (!ready(vgc) || n <= 0 || !points) return;
     fillGroup(vgc);
-    record(vgc, kOpFilledArea, 0, {points, static_cast<size_t>(n)}, {});
+    fillRecords(vgc, n, nullptr, points);
 }
 
 // Mode 2 states its boxes by the other diagonal.

@@ -331,7 +331,7 @@ void area(VyrVgc *vgc, VyrMetDc &dc, int16_t n, const uint8_t *flags, const VyrP
     dc.drawn = 1;
 }
 
-bool validPoints(int16_t n, const VyrPoint *points) { return n > 0 && n <= kVyrMaxPoints && points; }
+bool validPoints(int16_t n, const VyrPoint *points) { return n > 0 && points; }
 
 bool isWide(const VyrVgc *vgc) { return vgc->deviceLineWidth > vgc->driver->maxLineWidth; }
 

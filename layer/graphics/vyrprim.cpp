@@ -3,6 +3,7 @@
 // lacks.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
@@ -13,10 +14,11 @@
 
 namespace {
 
-// Maps n world points into out (room for kVyrMaxPoints). A call beyond that
-// many points, or without points, is refused rather than overrunning.
-bool mapPoints(const VyrVgc *vgc, int16_t n, const VyrPoint *in, VyrPoint *out) {
-    if (n <= 0 || n > kVyrMaxPoints || !in) return false;
+// Maps n world points into out, which grows to hold them all. A call
+// without points is refused.
+bool mapPoints(const VyrVgc *vgc, int16_t n, const VyrPoint *in, std::vector<VyrPoint> &out) {
+    if (n <= 0 || !in) return false;
+    out.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) vyrVgcMap(vgc, 0, in[i].x, in[i].y, &out[i].x, &out[i].y);
     return true;
 }
@@ -24,10 +26,10 @@ bool mapPoints(const VyrVgc *vgc, int16_t n, const VyrPoint *in, VyrPoint *out) 
 const VyrDriver *driverOf(const VyrVgc *vgc) { return vgc ? vgc->driver : nullptr; }
 
 // Paths handed over without flags are plain polygons.
-const uint8_t *flagsOrZeros(const uint8_t *flags, int16_t n, uint8_t *zeros) {
+const uint8_t *flagsOrZeros(const uint8_t *flags, int16_t n, std::vector<uint8_t> &zeros) {
     if (flags) return flags;
-    std::memset(zeros, 0, static_cast<size_t>(n));
-    return zeros;
+    zeros.assign(static_cast<size_t>(n), 0);
+    return zeros.data();
 }
 
 int16_t clamp16(int32_t v) {
@@ -80,22 +82,19 @@ void vyrDevBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void vyrVgcPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     if (!driverOf(vgc) || n < 2 || !points) return;
-    VyrPoint dev[kVyrMaxPoints];
+    // Mapped whole, so that dashes run on and arrow heads sit at the ends
+    // only, however many points the line has.
+    std::vector<VyrPoint> dev;
+    if (!mapPoints(vgc, n, points, dev)) return;
     vyrVgcLineSetup(vgc);
-    // A line of more points than one mapping holds (a drawing's polyline
-    // takes up to 16383) goes in pieces that share their joining points.
-    for (int32_t first = 0; first + 1 < n; first += kVyrMaxPoints - 1) {
-        const auto count = static_cast<int16_t>(std::min<int32_t>(n - first, kVyrMaxPoints));
-        if (!mapPoints(vgc, count, points + first, dev)) return;
-        vyrDevPolyline(vgc, count, dev);
-    }
+    vyrDevPolyline(vgc, n, dev.data());
 }
 
 void vyrVgcPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
-    if (!driverOf(vgc) || n <= 0 || n > kVyrMaxPoints || !points) return;
+    if (!driverOf(vgc) || n <= 0 || !points) return;
     if (vyrVgcFillNeedsEmulation(vgc)) {
-        uint8_t zeros[kVyrMaxPoints] = {};
-        vyrVgcPatternFill(vgc, n, zeros, points);
+        std::vector<uint8_t> zeros(static_cast<size_t>(n), 0);
+        vyrVgcPatternFill(vgc, n, zeros.data(), points);
         return;
     }
     vyrVgcPolygonDirect(vgc, n, points);
@@ -104,14 +103,14 @@ void vyrVgcPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
 void vyrVgcPolygonDirect(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     const VyrDriver *d = driverOf(vgc);
     if (!d || !d->polygon) return;
-    VyrPoint dev[kVyrMaxPoints];
+    std::vector<VyrPoint> dev;
     if (!mapPoints(vgc, n, points, dev)) return;
-    d->polygon(vgc, n, dev, 0);
+    d->polygon(vgc, n, dev.data(), 0);
 }
 
 void vyrVgcFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (!driverOf(vgc) || n <= 0 || n > kVyrMaxPoints || !points) return;
-    uint8_t zeros[kVyrMaxPoints];
+    if (!driverOf(vgc) || n <= 0 || !points) return;
+    std::vector<uint8_t> zeros;
     flags = flagsOrZeros(flags, n, zeros);
     if (vyrVgcFillNeedsEmulation(vgc)) {
         vyrVgcPatternFill(vgc, n, flags, points);
@@ -122,17 +121,17 @@ void vyrVgcFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint
 
 void vyrVgcFillPathDirect(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     if (!driverOf(vgc)) return;
-    VyrPoint dev[kVyrMaxPoints];
+    std::vector<VyrPoint> dev;
     if (!mapPoints(vgc, n, points, dev)) return;
-    uint8_t zeros[kVyrMaxPoints];
-    vyrDevFillPath(vgc, n, flagsOrZeros(flags, n, zeros), dev, nullptr);
+    std::vector<uint8_t> zeros;
+    vyrDevFillPath(vgc, n, flagsOrZeros(flags, n, zeros), dev.data(), nullptr);
 }
 
 void vyrDevFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *devicePoints,
                     const VyrFillAttr *fill) {
     const VyrDriver *d = driverOf(vgc);
-    if (!d || n <= 0 || n > kVyrMaxPoints || !devicePoints) return;
-    uint8_t zeros[kVyrMaxPoints];
+    if (!d || n <= 0 || !devicePoints) return;
+    std::vector<uint8_t> zeros;
     flags = flagsOrZeros(flags, n, zeros);
     const VyrFillAttr saved = vgc->fill;
     if (fill) vgc->fill = *fill;
@@ -146,15 +145,15 @@ void vyrDevFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint
 void vyrVgcStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     const VyrDriver *d = driverOf(vgc);
     if (!d) return;
-    VyrPoint dev[kVyrMaxPoints];
+    std::vector<VyrPoint> dev;
     if (!mapPoints(vgc, n, points, dev)) return;
-    uint8_t zeros[kVyrMaxPoints];
+    std::vector<uint8_t> zeros;
     flags = flagsOrZeros(flags, n, zeros);
     vyrVgcLineSetup(vgc);
     if (d->strokePath && !vyrVgcLineNeedsEmulation(vgc))
-        d->strokePath(vgc, n, flags, dev);
+        d->strokePath(vgc, n, flags, dev.data());
     else
-        vyrFlattenPath(vgc, n, dev, flags, 0, vyrVgcCurveQuality(vgc));
+        vyrFlattenPath(vgc, n, dev.data(), flags, 0, vyrVgcCurveQuality(vgc));
 }
 
 void vyrVgcBar(VyrVgc *vgc, const VyrBox *box) {
@@ -313,17 +312,17 @@ void vyrVgcMarker(VyrVgc *vgc, int16_t x, int16_t y) {
 void vyrVgcMarkers(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t filled) {
     const VyrDriver *d = driverOf(vgc);
     if (!d || !d->polymarker) return;
-    VyrPoint dev[kVyrMaxPoints];
+    std::vector<VyrPoint> dev;
     if (!mapPoints(vgc, n, points, dev)) return;
-    d->polymarker(vgc, n, dev, filled);
+    d->polymarker(vgc, n, dev.data(), filled);
 }
 
 void vyrVgcPixels(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     const VyrDriver *d = driverOf(vgc);
     if (!d || !d->pixels) return;
-    VyrPoint dev[kVyrMaxPoints];
+    std::vector<VyrPoint> dev;
     if (!mapPoints(vgc, n, points, dev)) return;
-    d->pixels(vgc, n, dev);
+    d->pixels(vgc, n, dev.data());
 }
 
 void vyrVgcSetClip(VyrVgc *vgc, const VyrRect *rect) {
@@ -337,9 +336,9 @@ void vyrVgcClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint
         d->clipPath(vgc, n, nullptr, nullptr);
         return;
     }
-    VyrPoint dev[kVyrMaxPoints];
+    std::vector<VyrPoint> dev;
     if (!mapPoints(vgc, n, points, dev)) return;
-    d->clipPath(vgc, n, flags, dev);
+    d->clipPath(vgc, n, flags, dev.data());
 }
 
 void vyrVgcBeginArea(VyrVgc *vgc) {

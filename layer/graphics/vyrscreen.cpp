@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
@@ -28,9 +29,10 @@ VyrScreenState *screenOf(VyrVgc *vgc) {
     return vgc && vgc->ps && vgc->driverState ? static_cast<VyrScreenState *>(vgc->driverState) : nullptr;
 }
 
-// Points handed to the space; calls beyond the buffer are refused.
-bool toSpace(int16_t n, const VyrPoint *in, PfGfxPoint *out) {
-    if (n <= 0 || n > kVyrMaxPoints || !in) return false;
+// Points handed to the space, however many the call has.
+bool toSpace(int16_t n, const VyrPoint *in, std::vector<PfGfxPoint> &out) {
+    if (n <= 0 || !in) return false;
+    out.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out[i] = PfGfxPoint{in[i].x, in[i].y};
     return true;
 }
@@ -295,11 +297,11 @@ int16_t screenPolymarker(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t
 
 int16_t screenPixels(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     VyrGpiState *s = gpiOf(vgc);
-    PfGfxPoint p[kVyrMaxPoints];
+    std::vector<PfGfxPoint> p;
     if (!s || !toSpace(n, points, p)) return static_cast<int16_t>(n > 0 ? 2 * n : 0);
     gpiSetLineAttrs(vgc, s, 1);
     applyClip(vgc);
-    pfGfxPixels(vgc->ps, n, p);
+    pfGfxPixels(vgc->ps, n, p.data());
     return static_cast<int16_t>(2 * n);
 }
 
@@ -580,12 +582,12 @@ int gpiSetCharAttrs(VyrVgc *vgc, VyrGpiState *state) {
 
 void gpiClipPath(VyrVgc *vgc, VyrGpiState *, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     if (!vgc || !vgc->ps) return;
-    PfGfxPoint p[kVyrMaxPoints];
+    std::vector<PfGfxPoint> p;
     if (!flags || !points || !toSpace(n, points, p)) {
         pfGfxSetClipPath(vgc->ps, 0, nullptr, nullptr);
         return;
     }
-    pfGfxSetClipPath(vgc->ps, n, flags, p);
+    pfGfxSetClipPath(vgc->ps, n, flags, p.data());
 }
 
 namespace {
@@ -605,36 +607,36 @@ bool isWide(const VyrVgc *vgc) { return vgc->driver && vgc->deviceLineWidth > vg
 
 void gpiPath(VyrVgc *vgc, VyrGpiState *state, int16_t n, const uint8_t *flags, const VyrPoint *points,
              int16_t filled) {
-    PfGfxPoint p[kVyrMaxPoints];
+    std::vector<PfGfxPoint> p;
     if (!vgc || !vgc->ps || !state || !flags || !toSpace(n, points, p)) return;
     if (filled) {
         gpiSetAreaAttrs(vgc, state);
-        pfGfxPath(vgc->ps, n, flags, p, true);
+        pfGfxPath(vgc->ps, n, flags, p.data(), true);
     } else if (isWide(vgc)) {
-        strokeWide(vgc, state, n, flags, p);
+        strokeWide(vgc, state, n, flags, p.data());
     } else {
         gpiSetLineAttrs(vgc, state, 1);
-        pfGfxPath(vgc->ps, n, flags, p, false);
+        pfGfxPath(vgc->ps, n, flags, p.data(), false);
     }
 }
 
 void gpiPolyline(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *points) {
-    PfGfxPoint p[kVyrMaxPoints];
+    std::vector<PfGfxPoint> p;
     if (!vgc || !vgc->ps || !state || n < 2 || !toSpace(n, points, p)) return;
     if (isWide(vgc)) {
-        uint8_t flags[kVyrMaxPoints] = {};
-        strokeWide(vgc, state, n, flags, p);
+        const std::vector<uint8_t> flags(static_cast<size_t>(n), 0);
+        strokeWide(vgc, state, n, flags.data(), p.data());
         return;
     }
     gpiSetLineAttrs(vgc, state, 1);
-    pfGfxPolyline(vgc->ps, n, p);
+    pfGfxPolyline(vgc->ps, n, p.data());
 }
 
 void gpiPolygon(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *points) {
-    PfGfxPoint p[kVyrMaxPoints];
+    std::vector<PfGfxPoint> p;
     if (!vgc || !vgc->ps || !state || !toSpace(n, points, p)) return;
     gpiSetAreaAttrs(vgc, state);
-    pfGfxPolygon(vgc->ps, n, p);
+    pfGfxPolygon(vgc->ps, n, p.data());
 }
 
 void gpiBox(VyrVgc *vgc, VyrGpiState *state, const VyrBox *corners) {

@@ -77,8 +77,9 @@ constexpr int16_t kVyrDevBitmap = 8;
 constexpr int16_t kVyrDevCustom = 9;
 constexpr int kVyrDeviceCount = 10;
 
-// Points one drawing call maps (the size of its mapping buffer).
-constexpr int kVyrMaxPoints = 1024;
+// The most points one drawing call carries: its count is 16-bit. Every
+// driver takes that many, so a drawing's longest object is drawn whole.
+constexpr int kVyrMaxPoints = 32767;
 
 // One record per kind of device. Header words in their order, then the slots
 // in their order. Slots are null when the device lacks the operation; points
@@ -241,9 +242,7 @@ void vyrVgcDefineFont(VyrVgc *vgc, int16_t font, const char *faceName);
 int16_t vyrVgcCurveQuality(VyrVgc *vgc);
 int16_t vyrVgcGradientSteps(VyrVgc *vgc);
 
-// Lines and areas: world points in, device points to the slots. Calls with
-// more than kVyrMaxPoints points draw nothing, but for polylines, which are
-// drawn in pieces.
+// Lines and areas: world points in, device points to the slots.
 void vyrVgcPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points);
 void vyrDevPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *devicePoints);
 void vyrDevPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *devicePoints);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrfile.h"
@@ -53,7 +54,7 @@ constexpr int16_t kBrushHatched = 2;
 
 constexpr int16_t kCorner = 210;  // 0.35 cm
 constexpr int kTextMax = 2048;    // characters of one text record
-constexpr int kRunPoints = 2048;  // a flattened path
+constexpr int kRunPoints = kVyrMaxPoints;  // a flattened path
 constexpr int kSmallRunPoints = 130;
 
 int16_t closeSlot(VyrVgc *vgc);
@@ -390,13 +391,12 @@ void writePolyline(VyrVgc *vgc, VyrWmfState *s, int32_t n, const VyrPoint *point
     if (n < 2 || n > kRunPoints || !points) return;
     penSync(vgc, s);
     selectCurrentPen(vgc, s);
-    VyrPoint p[kRunPoints];
-    std::memcpy(p, points, sizeof(VyrPoint) * static_cast<size_t>(n));
+    std::vector<VyrPoint> p(points, points + n);
     while (n > 2 && samePoint(p[n - 1], p[n - 2])) --n;
     const int16_t a = arrowLength(s, s->penStart), b = arrowLength(s, s->penFinish);
     if (a) shorten(&p[0], &p[1], a, 0);
     if (b) shorten(&p[n - 2], &p[n - 1], 0, b);
-    polygonRecord(vgc, s, kFnPolyline, n, p);
+    polygonRecord(vgc, s, kFnPolyline, n, p.data());
     if (a) arrowHead(vgc, s, p[0], p[1]);
     if (b) arrowHead(vgc, s, p[n - 1], p[n - 2]);
 }
@@ -458,7 +458,7 @@ void polylineSlot(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
 
 void polygonSlot(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
     VyrWmfState *s = stateOf(vgc);
-    if (!s || n <= 0 || n > kVyrMaxPoints || !points) return;
+    if (!s || n <= 0 || !points) return;
     brushSync(vgc, s);
     selectNullPen(vgc, s);
     brushUpdate(vgc, s);

@@ -20,8 +20,9 @@ constexpr int16_t kVyrWmfPlaceable = 0;
 constexpr int16_t kVyrWmfClipboard = 1;
 
 // Parameter words of the longest record the driver writes: a poly-polygon
-// of a flattened path of 2048 points, each point a run of its own at most.
-constexpr int32_t kVyrWmfMaxParams = 1 + 3 * 2048;
+// of a flattened path of kVyrMaxPoints points, each point a run of its own
+// at most.
+constexpr int32_t kVyrWmfMaxParams = 1 + 3 * kVyrMaxPoints;
 
 // The context's driver state, in field order.
 struct VyrWmfState {

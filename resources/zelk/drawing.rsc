@@ -408,6 +408,17 @@ alert 0x1537003A kAlertObjectTooLarge {
   default 0
 }
 
+# The grid dialog corrected a step outside what a grid can be.
+alert 0x16950006 kAlertGridStepCorrected {
+  icon 1
+  text "The grid step was corrected.|A grid step lies between 0.005 cm and 5 cm; a finer one becomes 0.05 cm."
+  buttons "OK"
+  default 0
+}
+
+# The rotate mode's read-out of the angle turned, in degrees.
+string 0x16950036 kStrRotateReadout "Rotation: %.1f degrees"
+
 alert 0x16950F01 kAlertCommandNotAvailable {
   icon 1
   text "This command is not available yet."

@@ -3,13 +3,30 @@
 
 block RSCPANEL {
   # Trees 0 to 5, 10 and 11 belong to the drawing's dialogs (grid, arc,
-  # rotation, position, zoom, paste into boxes, rotation, step and repeat).
-  # Until they are laid out, trees 0 to 2 and 10 are stand-ins that only
-  # offer Cancel.
+  # alignment, position, zoom, paste into boxes, rotation, step and repeat).
+  # Until it is laid out, tree 1 is a stand-in that only offers Cancel.
+  # Grid: 3 to 8 the presets, 9 the step, 10 its unit, 11 snap to the grid,
+  # 12 snap the origin too, 13 OK.
   tree 0 {
-    box at 0 0 size 30 5 {
+    box at 0 0 size 46 14 {
       string "Grid" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+      box at 1 3 size 22 7 id 2 {
+        button "" ext check flags selectable|radio|touchexit at 1 0+4 size 19 1 id 3
+        button "" ext check flags selectable|radio|touchexit at 1 1+8 size 19 1 id 4
+        button "" ext check flags selectable|radio|touchexit at 1 2+12 size 19 1 id 5
+        button "" ext check flags selectable|radio|touchexit at 1 3+16 size 19 1 id 6
+        button "" ext check flags selectable|radio|touchexit at 1 4+20 size 19 1 id 7
+        button "" ext check flags selectable|radio|touchexit at 1 5+24 size 19 1 id 8
+      }
+      ftext "" valid "XXXXXXXXXX" flags editable at 32 3 size 8 1 id 9
+      string "" at 41 3 size 4 1 id 10
+      button "S[nap to the grid" ext check flags selectable at 25 5 size 20 1 id 11
+      button "Snap the [origin" ext check flags selectable at 25 6 size 20 1 id 12
+      button "OK" flags selectable|exit|default at 4 12 size 10 1 id 13
+      button "Cancel" flags selectable|exit at 16 12 size 10 1 id 14
+      button "Help" flags selectable|help at 28 12 size 8 1 id 15
+      string "Presets" at 2 2 size 20 1 id 16
+      string "[Step:" at 25 3 size 7 1 id 17
     }
   }
   tree 1 {
@@ -18,10 +35,31 @@ block RSCPANEL {
       button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
     }
   }
+  # Alignment: 3 to 7 across (left edges, centres, right edges, distribute,
+  # unchanged), 9 to 13 down (top edges, centres, bottom edges, distribute,
+  # unchanged), 14 OK.
   tree 2 {
-    box at 0 0 size 30 5 {
-      string "Rotation" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+    box at 0 0 size 52 14 {
+      string "Align" ext title at 0 0 size 0 0 id 1
+      box at 1 3 size 24 7 id 2 {
+        button "[Left edges" ext check flags selectable|radio at 1 0+4 size 21 1 id 3
+        button "[Centres" ext check flags selectable|radio at 1 1+8 size 21 1 id 4
+        button "[Right edges" ext check flags selectable|radio at 1 2+12 size 21 1 id 5
+        button "[Distribute" ext check flags selectable|radio at 1 3+16 size 21 1 id 6
+        button "[Unchanged" ext check flags selectable|radio at 1 4+20 size 21 1 id 7
+      }
+      box at 27 3 size 24 7 id 8 {
+        button "[Top edges" ext check flags selectable|radio at 1 0+4 size 21 1 id 9
+        button "C[entres" ext check flags selectable|radio at 1 1+8 size 21 1 id 10
+        button "[Bottom edges" ext check flags selectable|radio at 1 2+12 size 21 1 id 11
+        button "D[istribute" ext check flags selectable|radio at 1 3+16 size 21 1 id 12
+        button "U[nchanged" ext check flags selectable|radio at 1 4+20 size 21 1 id 13
+      }
+      button "OK" flags selectable|exit|default at 8 12 size 10 1 id 14
+      button "Cancel" flags selectable|exit at 20 12 size 10 1 id 15
+      button "Help" flags selectable|help at 32 12 size 8 1 id 16
+      string "Across" at 2 2 size 20 1 id 17
+      string "Down" at 28 2 size 20 1 id 18
     }
   }
   # Position and size: 4 x, 7 y, 12 width, 15 height; 5, 8, 13, 14 their
@@ -166,11 +204,34 @@ block RSCPANEL {
       button "Cancel" flags selectable|exit at 32 10 size 10 1 id 11
     }
   }
-  # Tree 10 is the rotation dialog's; a stand-in until it is laid out.
+  # Rotation: 4 to 6 the centre's row (top, middle, bottom), 8 to 10 its
+  # column (left, centre, right), 12 the rotate step, 17 an angle to turn
+  # the selection by now (16 and 18 its labels), 19 OK.
   tree 10 {
-    box at 0 0 size 30 5 {
+    box at 0 0 size 50 16 {
       string "Rotation" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+      string "Centre of rotation" at 2 2 size 24 1 id 2
+      box at 1 4 size 14 5 id 3 {
+        button "[Top" ext check flags selectable|radio at 1 0+4 size 11 1 id 4
+        button "[Middle" ext check flags selectable|radio at 1 1+8 size 11 1 id 5
+        button "[Bottom" ext check flags selectable|radio at 1 2+12 size 11 1 id 6
+      }
+      box at 16 4 size 14 5 id 7 {
+        button "[Left" ext check flags selectable|radio at 1 0+4 size 11 1 id 8
+        button "[Centre" ext check flags selectable|radio at 1 1+8 size 11 1 id 9
+        button "[Right" ext check flags selectable|radio at 1 2+12 size 11 1 id 10
+      }
+      string "Rotate [step:" at 2 10 size 16 1 id 11
+      ftext "" valid "XXXXXXXX" flags editable at 19 10 size 8 1 id 12
+      string "degrees" at 28 10 size 8 1 id 13
+      string "Vertically" at 2 3 size 12 1 id 14
+      string "Horizontally" at 17 3 size 12 1 id 15
+      string "Turn [now by:" at 2 11 size 16 1 id 16
+      ftext "" valid "XXXXXXXX" flags editable at 19 11 size 8 1 id 17
+      string "degrees" at 28 11 size 8 1 id 18
+      button "OK" flags selectable|exit|default at 6 14 size 10 1 id 19
+      button "Cancel" flags selectable|exit at 18 14 size 10 1 id 20
+      button "Help" flags selectable|help at 30 14 size 8 1 id 21
     }
   }
   # Step and repeat: 4 copies; 6, 8 the offset per copy with units 9, 10;

@@ -215,7 +215,7 @@ TEST_F(EditCommands, CommandsStillToComeSaySoAndChangeNothing) {
     rect(1000, -1000, 3000, 1000);
     selectObject(doc_, a, 1);
     doc_->modified = 0;
-    const int16_t stillToCome[] = {88, 90, 91, 96, 97, 99, 100, 102, 103, 114, 116, 117};
+    const int16_t stillToCome[] = {114, 116, 117};
     for (const int16_t id : stillToCome) {
         SCOPED_TRACE(id);
         boxes().clear();

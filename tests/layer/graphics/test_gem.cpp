@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -870,8 +872,10 @@ TEST(GemFile, APictureWrittenToDiskReadsBackWhole) {
     vyrVgcDefineFont(vgc, 2, "Helvetica");
     vyrVgcSetTag(vgc, 7);
     vyrVgcBeginArea(vgc);
-    std::vector<VyrPoint> many(kVyrMaxPoints);
-    for (int i = 0; i < kVyrMaxPoints; ++i) many[i] = {static_cast<int16_t>(i), static_cast<int16_t>(-i)};
+    // As many points as one record holds.
+    constexpr int kRecordPoints = 1024;
+    std::vector<VyrPoint> many(kRecordPoints);
+    for (int i = 0; i < kRecordPoints; ++i) many[i] = {static_cast<int16_t>(i), static_cast<int16_t>(-i)};
     std::vector<uint8_t> flags(many.size(), 0);
     vyrVgcFillPath(vgc, static_cast<int16_t>(many.size()), flags.data(), many.data());
     vyrVgcPolyline(vgc, static_cast<int16_t>(many.size()), many.data());
@@ -894,9 +898,78 @@ TEST(GemFile, APictureWrittenToDiskReadsBackWhole) {
     const auto all = m.strs();
     const size_t path9 = indexOf(all, "9/13");
     ASSERT_LT(path9, all.size());
-    EXPECT_EQ(m.records[path9].points.size(), static_cast<size_t>(kVyrMaxPoints));
-    EXPECT_EQ(m.records[path9].ints.size(), static_cast<size_t>(kVyrMaxPoints / 2));
+    EXPECT_EQ(m.records[path9].points.size(), static_cast<size_t>(kRecordPoints));
+    EXPECT_EQ(m.records[path9].ints.size(), static_cast<size_t>(kRecordPoints / 2));
     EXPECT_EQ(m.records[path9].points[1000].y, -1000);
     EXPECT_EQ(all.back(), "11/10 (10,20) (0,0) : 0 0 90 101 108 107");
     EXPECT_EQ(attrAt(all, all.size() - 1, "21"), "21 : 0");
+}
+
+namespace {
+double shoelace(const std::vector<VyrPoint> &p) {
+    double a = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const VyrPoint u = p[k], v = p[(k + 1) % p.size()];
+        a += static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
+    }
+    return std::abs(a) / 2;
+}
+}  // namespace
+
+// Lines and areas of more points than a reader keeps of one record are
+// written whole in several records: the line's pieces share their joining
+// points and give back every point; the area's pieces cover its square
+// exactly.
+TEST(GemFile, LongLinesAndAreasAreWrittenWholeInRecordsAReaderKeeps) {
+    const std::string path = testpaths::scratchDir() + "/long.gem";
+    VyrFile file{};
+    ASSERT_EQ(vyrFileCreate(&file, path.c_str()), 1);
+    VyrVgc *vgc = vyrVgcOpen(kVyrDevGem, 0, nullptr, 0);
+    ASSERT_EQ(vyrGemOpen(vgc, &file, 0), 1);
+    vgc->metaMode = 0;
+    ASSERT_EQ(vyrGemBegin(vgc, &kExtents, kPage, &kWindow), 1);
+    std::vector<VyrPoint> line(3000);
+    for (int i = 0; i < 3000; ++i) line[i] = {static_cast<int16_t>(i / 2), static_cast<int16_t>(i % 7)};
+    vyrVgcPolyline(vgc, 3000, line.data());
+    // A square given by 4000 points along its sides.
+    std::vector<VyrPoint> square;
+    for (int16_t k = 0; k < 1000; ++k) square.push_back({k, 0});
+    for (int16_t k = 0; k < 1000; ++k) square.push_back({1000, k});
+    for (int16_t k = 0; k < 1000; ++k) square.push_back({static_cast<int16_t>(1000 - k), 1000});
+    for (int16_t k = 0; k < 1000; ++k) square.push_back({0, static_cast<int16_t>(1000 - k)});
+    vyrVgcPolygon(vgc, 4000, square.data());
+    EXPECT_EQ(vyrGemClose(vgc), 1);
+    vyrVgcClose(vgc);
+    ASSERT_EQ(vyrFileClose(&file), 1);
+
+    const Metafile m = parse(testpaths::readFile(path));
+    EXPECT_EQ(m.fault, "");
+    std::vector<VyrPoint> drawn;
+    double area = 0;
+    int pieces = 0;
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+    for (const Record &r : m.records) {
+        EXPECT_LE(r.points.size(), 1024u);
+        if (r.opcode == 6) {
+            if (!drawn.empty()) {
+                ASSERT_FALSE(r.points.empty());
+                EXPECT_EQ(r.points.front().x, drawn.back().x);
+                EXPECT_EQ(r.points.front().y, drawn.back().y);
+                drawn.pop_back();
+            }
+            drawn.insert(drawn.end(), r.points.begin(), r.points.end());
+        } else if (r.opcode == 9) {
+            area += shoelace(r.points);
+            ++pieces;
+            for (const VyrPoint &p : r.points) {
+                x1 = std::min<int32_t>(x1, p.x), x2 = std::max<int32_t>(x2, p.x);
+                y1 = std::min<int32_t>(y1, p.y), y2 = std::max<int32_t>(y2, p.y);
+            }
+        }
+    }
+    EXPECT_EQ(drawn.size(), line.size());
+    EXPECT_GT(pieces, 3);
+    const double box = double(x2 - x1) * (y2 - y1);
+    EXPECT_GT(box, 0);
+    EXPECT_NEAR(area, box, box * 1e-6);
 }

@@ -42,21 +42,35 @@ TEST_F(Prim, PolylineMapsItsPointsAndSetsUpTheLine) {
     EXPECT_EQ(dev.calls[0].deviceLineWidth, 5);
 }
 
-TEST_F(Prim, PolylineOfOnePointOrAreasOfTooManyPointsDrawNothing) {
-    std::vector<VyrPoint> pts(kVyrMaxPoints + 1, VyrPoint{1, 1});
-    vyrVgcPolyline(vgc, 1, pts.data());
-    vyrVgcPolyline(vgc, 0, pts.data());
-    vyrVgcPolyline(vgc, -5, pts.data());
-    vyrVgcPolygon(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), pts.data());
-    vyrVgcFillPath(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), nullptr, pts.data());
-    vyrVgcStrokePath(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), nullptr, pts.data());
+TEST_F(Prim, PolylineOfOnePointDrawsNothing) {
+    const VyrPoint pts[2] = {{1, 1}, {2, 2}};
+    vyrVgcPolyline(vgc, 1, pts);
+    vyrVgcPolyline(vgc, 0, pts);
+    vyrVgcPolyline(vgc, -5, pts);
     vyrVgcPolyline(vgc, 2, nullptr);
+    vyrVgcPolygon(vgc, 0, pts);
     EXPECT_EQ(dev.log(), "");
-    vyrVgcPolyline(vgc, static_cast<int16_t>(kVyrMaxPoints), pts.data());
-    EXPECT_EQ(dev.count("polyline"), 1);
-    // A longer polyline goes to the device in pieces of one mapping each.
-    vyrVgcPolyline(vgc, static_cast<int16_t>(kVyrMaxPoints + 1), pts.data());
-    EXPECT_EQ(dev.count("polyline"), 3);
+}
+
+// A drawing object holds up to 16383 points, and a flattened path more: each
+// call reaches the device whole, in one slot call, with its last point.
+TEST_F(Prim, LongLinesAndAreasReachTheDeviceWhole) {
+    for (const int n : {1025, 16383, 32767}) {
+        std::vector<VyrPoint> pts(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) pts[i] = {static_cast<int16_t>(i % 2000), static_cast<int16_t>(i / 2000)};
+        const auto count = static_cast<int16_t>(n);
+        dev.calls.clear();
+        vyrVgcPolyline(vgc, count, pts.data());
+        vyrVgcPolygon(vgc, count, pts.data());
+        vyrVgcFillPath(vgc, count, nullptr, pts.data());
+        vyrVgcStrokePath(vgc, count, nullptr, pts.data());
+        ASSERT_EQ(dev.calls.size(), 4u) << n;
+        for (const RecordedCall &c : dev.calls) {
+            ASSERT_EQ(c.points.size(), static_cast<size_t>(n)) << c.slot;
+            EXPECT_EQ(c.points.back().x, pts.back().x / 2) << c.slot;
+            EXPECT_EQ(c.points.back().y, pts.back().y / 2) << c.slot;
+        }
+    }
 }
 
 TEST_F(Prim, WideLineOnADeviceWithoutWideLinesIsEmulated) {

@@ -330,26 +330,37 @@ TEST_F(ScreenTest, SelectionHandlesAreSevenPelSquares) {
     EXPECT_EQ(pfGfxPixel(g, 10, 10), kWhite);
 }
 
-TEST_F(ScreenTest, PointBuffersRefuseWhatDoesNotFit) {
+// The space gets every point of a long call: a line that ends far from where
+// a fixed buffer would have cut it still reaches its end, and an area of that
+// many corners is filled.
+TEST_F(ScreenTest, LongLinesAndAreasAreDrawnWhole) {
     PfGfx *g;
-    VyrVgc *v = openOnImage(20, 20, 0, &g);
+    VyrVgc *v = openOnImage(40, 40, 0, &g);
     ASSERT_NE(v, nullptr);
     black(v);
-    std::vector<VyrPoint> many(kVyrMaxPoints + 1, VyrPoint{5, 5});
-    std::vector<uint8_t> flags(many.size(), 0);
-    const auto n = static_cast<int16_t>(many.size());
-    vyrScreenDriver.polyline(v, n, many.data());
-    vyrScreenDriver.polygon(v, n, many.data(), 0);
-    vyrScreenDriver.fillPath(v, n, flags.data(), many.data());
-    vyrScreenDriver.strokePath(v, n, flags.data(), many.data());
-    vyrScreenDriver.pixels(v, n, many.data());
-    vyrScreenDriver.clipPath(v, n, flags.data(), many.data());
-    vyrScreenDriver.polyline(v, -3, many.data());
-    EXPECT_EQ(countColour(g, kBlack, 0, 0, 19, 19), 0);
-    // The refused clip path left no clipping behind.
-    VyrBox box{0, 0, 19, 19};
-    vyrVgcBar(v, &box);
-    EXPECT_EQ(countColour(g, kBlack, 0, 0, 19, 19), 400);
+    // 16383 points: a long zigzag on row 5 that ends with a step down to row 30.
+    std::vector<VyrPoint> line(16383);
+    for (size_t i = 0; i < line.size(); ++i) line[i] = {static_cast<int16_t>(2 + i % 2), 5};
+    line.back() = {3, 30};
+    vyrScreenDriver.polyline(v, static_cast<int16_t>(line.size()), line.data());
+    EXPECT_EQ(pfGfxPixel(g, 3, 20), kBlack);
+
+    pfGfxClear(g, kWhite);
+    // A square given by 16384 points along its sides.
+    std::vector<VyrPoint> square;
+    for (int16_t k = 0; k < 4096; ++k) square.push_back({static_cast<int16_t>(10 + k * 20 / 4096), 10});
+    for (int16_t k = 0; k < 4096; ++k) square.push_back({30, static_cast<int16_t>(10 + k * 20 / 4096)});
+    for (int16_t k = 0; k < 4096; ++k) square.push_back({static_cast<int16_t>(30 - k * 20 / 4096), 30});
+    for (int16_t k = 0; k < 4096; ++k) square.push_back({10, static_cast<int16_t>(30 - k * 20 / 4096)});
+    const auto n = static_cast<int16_t>(square.size());
+    vyrScreenDriver.polygon(v, n, square.data(), 0);
+    EXPECT_EQ(pfGfxPixel(g, 20, 20), kBlack);
+    pfGfxClear(g, kWhite);
+    std::vector<uint8_t> flags(square.size(), 0);
+    vyrScreenDriver.fillPath(v, n, flags.data(), square.data());
+    EXPECT_EQ(pfGfxPixel(g, 20, 20), kBlack);
+    EXPECT_EQ(pfGfxPixel(g, 5, 5), kWhite);
+    vyrScreenDriver.polyline(v, -3, square.data());
 }
 
 TEST_F(ScreenTest, TextIsDrawnAboveItsBaselineInTheTextColour) {

@@ -529,6 +529,46 @@ TEST_F(WmfDevice, StrokedPathsAreFlattenedIntoPolylinesPerContour) {
     EXPECT_EQ(str(pointsOf(*drawn[3].rec, 1, 5)), "(1877,0)(1877,31)(2000,0)(1877,-31)(1877,0)");
 }
 
+// A drawing's longest objects are written whole: a polyline and a polygon of
+// 16383 points in one record each, a path of curves flattened beyond the
+// 2048 points a run once held.
+TEST_F(WmfDevice, LongLinesAreasAndPathsAreWrittenWhole) {
+    const std::string file = path("long.wmf");
+    VyrVgc *v = begin(file);
+    v->line = vyrLineSolid;
+    v->fill = vyrFillDefault;
+    std::vector<VyrPoint> pts(16383);
+    for (size_t i = 0; i < pts.size(); ++i) pts[i] = {static_cast<int16_t>(i % 3000), static_cast<int16_t>(i / 3000)};
+    const auto n = static_cast<int16_t>(pts.size());
+    vyrVgcPolyline(v, n, pts.data());
+    vyrVgcPolygon(v, n, pts.data());
+    // 1000 curves of four points each, most of them turning.
+    std::vector<VyrPoint> curves;
+    std::vector<uint8_t> flags;
+    for (int k = 0; k < 1000; ++k) {
+        const auto x = static_cast<int16_t>(k * 3);
+        for (VyrPoint p : {VyrPoint{x, 0}, VyrPoint{x, 900}, VyrPoint{static_cast<int16_t>(x + 3), 900}}) {
+            curves.push_back(p);
+            flags.push_back(curves.size() % 3 == 1 ? kVyrPathBezier : 0);
+        }
+    }
+    curves.push_back({3000, 0});
+    flags.push_back(0);
+    vyrVgcStrokePath(v, static_cast<int16_t>(curves.size()), flags.data(), curves.data());
+    const Wmf m = finish(v, file);
+    const auto drawn = drawnOf(m);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].rec->function, 0x0325);
+    EXPECT_EQ(drawn[0].rec->p.at(0), 16383);
+    EXPECT_EQ(str(pointsOf(*drawn[0].rec, 1 + 2 * 16382, 1)), str(pointsOf(*drawn[1].rec, 1 + 2 * 16382, 1)));
+    EXPECT_EQ(drawn[1].rec->function, 0x0324);
+    EXPECT_EQ(drawn[1].rec->p.at(0), 16383);
+    // The flattened path reaches its last point.
+    const Rec &flat = *drawn[2].rec;
+    EXPECT_GT(flat.p.at(0), 2048);
+    EXPECT_EQ(str(pointsOf(flat, 1 + 2 * (flat.p.at(0) - 1), 1)), "(3000,0)");
+}
+
 TEST_F(WmfDevice, FontsByFaceAndStyle) {
     withFonts();
     struct Case {

@@ -372,12 +372,12 @@ int profileChartCmd(VyrWindow *window) {
         [&s](const ChartDef &c) {
             s.subkind = c.subkind;
             s.kindOption = c.kindOption;
-            s.showSymbols = c.showSymbols;
+            s.showSymbols = symbolsOf(c);
         },
         [&s](const ChartDef *) { return profileDialog(&s.subkind, &s.showSymbols, &s.kindOption); },
         [&s](ChartDef &c) {
             c.kindOption = s.kindOption;
-            c.showSymbols = s.showSymbols;
+            setSymbols(c, s.showSymbols);
         });
 }
 
@@ -402,7 +402,7 @@ int polarChartCmd(VyrWindow *window) {
             s.angleUnit = c.angleUnit;
             s.startAngle = c.startAngle;
             s.direction = c.direction;
-            s.showSymbols = c.showSymbols;
+            s.showSymbols = symbolsOf(c);
         },
         [&s](const ChartDef *) {
             return polarDialog(&s.subkind, &s.angleUnit, &s.startAngle, &s.direction, &s.showSymbols);
@@ -411,7 +411,7 @@ int polarChartCmd(VyrWindow *window) {
             c.angleUnit = s.angleUnit;
             c.startAngle = s.startAngle;
             c.direction = s.direction;
-            c.showSymbols = s.showSymbols;
+            setSymbols(c, s.showSymbols);
         });
 }
 

@@ -490,6 +490,61 @@ TEST_F(KindCommands, TheLineMenuCommandDrawsAChartWithTitlesAndLegend) {
     }
 }
 
+// The Symbols box of the polar and profile dialogs is the switch the series
+// painter reads: off draws no markers, on draws them, and the box shows the
+// chart's own switch when the command is given in the chart.
+TEST_F(KindCommands, ThePolarAndProfileSymbolsBoxesSwitchTheMarkers) {
+    struct Kind {
+        const char *name;
+        int (*command)(VyrWindow *);
+        int16_t symbolsBox, ok;
+    };
+    const Kind kinds[] = {{"polar", polarChartCmd, 18, kPolarOk}, {"profile", profileChartCmd, 15, kProfileOk}};
+    const auto markers = [](const DrawingDoc *doc) {
+        int32_t n = 0;
+        for (int32_t i = 1, count = objListCount(doc->objects, 0); i <= count; ++i) {
+            auto *o = static_cast<const GraphicObject *>(objListGet(doc->objects, i));
+            if (o && !objListIsDeleted(o) && o->type == kObjMarker) ++n;
+        }
+        return n;
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        resetChartKindSettings();
+        bool shownOn = false;
+        testsupport::FormScript off{{[&](VyrForm *f) {
+                                         shownOn = vyrObjIsSelected(f, k.symbolsBox);
+                                         vyrObjSelect(f, k.symbolsBox, 0);
+                                     },
+                                     [&](VyrForm *f) { press(f, k.ok); }}};
+        off.start();
+        ASSERT_EQ(k.command(sheet_), 1) << (drawwintest::boxes().empty() ? "" : drawwintest::boxes()[0]);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(shownOn) << "symbols are on by default";
+        VyrWindow *chartWindow = newDrawings().back();
+        DrawingDoc *doc = drawingOf(chartWindow);
+        ASSERT_NE(doc->chart, nullptr);
+        EXPECT_EQ(doc->chart->optionBitsA & 1, 0);
+        EXPECT_EQ(markers(doc), 0);
+
+        resetChartKindSettings();  // the chart's own switch is shown, not the remembered one
+        testsupport::FormScript on{{[&](VyrForm *f) {
+                                        shownOn = vyrObjIsSelected(f, k.symbolsBox);
+                                        vyrObjSelect(f, k.symbolsBox, 1);
+                                    },
+                                    [&](VyrForm *f) { press(f, k.ok); }}};
+        on.start();
+        ASSERT_EQ(k.command(chartWindow), 1);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(shownOn);
+        EXPECT_EQ(doc->chart->optionBitsA & 1, 1);
+        EXPECT_GT(markers(doc), 0);
+        EXPECT_TRUE(drawwintest::boxes().empty());
+        doc->modified = 0;
+        vyrWinDelete(chartWindow);
+    }
+}
+
 // The chart drawing's Redraw command draws the chart again from its record,
 // without its worksheet.
 TEST_F(KindCommands, RedrawDrawsTheChartAgainFromItsRecord) {

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "app/plot/axisscale.h"
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
 #include "app/plot/charttext.h"
@@ -254,6 +253,17 @@ int16_t drawPieSlice(ChartDef *chart, int16_t pcx, int16_t pcz, int32_t index, c
                 if ((h == 0 && !wide) || (h == 1 && wide)) pieRadialFaceAt(inner[m], outer[n], base, topY);
             }
         }
+        // The walls' edges go before the top, which then hides those at the back.
+        if (columnMode && edges) {
+            sceneSetFillMode(1);
+            sceneSetFilled(0);
+            openLine(outer, p.i, p.j, base);
+            if (!full) {
+                if (h == 0) sceneAddLine(outer[0].x, base, outer[0].z, outer[0].x, topY, outer[0].z);
+                if ((h == 0 && !wide) || (h == 1 && wide))
+                    sceneAddLine(outer[n].x, base, outer[n].z, outer[n].x, topY, outer[n].z);
+            }
+        }
         sceneSetFillMode(-1);
         sceneSetFilled(1);
         sceneSetFillPattern(255);
@@ -267,14 +277,6 @@ int16_t drawPieSlice(ChartDef *chart, int16_t pcx, int16_t pcz, int32_t index, c
                 if (h == 0) sceneAddLine(inner[0].x, topY, inner[0].z, outer[0].x, topY, outer[0].z);
                 if ((h == 0 && !wide) || (h == 1 && wide))
                     sceneAddLine(inner[m].x, topY, inner[m].z, outer[n].x, topY, outer[n].z);
-            }
-            if (columnMode) {
-                openLine(outer, p.i, p.j, base);
-                if (!full) {
-                    if (h == 0) sceneAddLine(outer[0].x, base, outer[0].z, outer[0].x, topY, outer[0].z);
-                    if ((h == 0 && !wide) || (h == 1 && wide))
-                        sceneAddLine(outer[n].x, base, outer[n].z, outer[n].x, topY, outer[n].z);
-                }
             }
         }
     }
@@ -372,13 +374,18 @@ int16_t drawPieChart(ChartDef *chart, int16_t separated, int16_t columnMode, int
     frame.columnMode = columnMode;
 
     if (heightColumn) {
-        if (ay.scaleMode == 0) {
+        // New data, or a kind that asks for it, take their own height range.
+        if (ay.scaleMode == 0 || rescale || chart->dataReplaced) {
             ay.scaleMode = kAxisY;
             if (!columnsOfTypeMinMax(d.role(valueColumn), chart, &ay.minimum, &ay.maximum, 1)) return 0;
             ay.length = chart->ribbonValue2;
             ay.placement[2] = ax.placement[2];
             ay.ticksPositive = ay.labelSide = 0;
-            autoScaleAxis(chart, &ay);
+            // The axis is never drawn, so its range needs no room for tick
+            // labels: from 0 (or a lower value) to the largest height, which
+            // rises by the whole thickness.
+            ay.minimum = std::min(ay.minimum, 0.0);
+            if (!(ay.maximum > ay.minimum)) ay.maximum = ay.minimum + 1.0;
         } else {
             ay.length = chart->ribbonValue2;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,6 +218,30 @@ TEST_F(PieChart, PercentModeLeavesTheValuesAsTheyWere) {
     columns({{kRoleY, many}});
     EXPECT_EQ(drawPieChartAtAngle(&chart, 0, 90), 0);
     for (int32_t r = 1; r <= 51; ++r) EXPECT_EQ(chart.data.at(r, 1), 0.3);
+}
+
+// In depth, each slice rises by its share of the tallest height; new data
+// take a range of their own, whatever the axis held before.
+TEST_F(PieChart, SlicesInDepthRiseByTheirHeights) {
+    columns({{kRoleX, {30, 20, 15, 25, 10}}, {kRoleY, {3, 5, 2, 4, 6}}});
+    chart.subkind = kPieColumns;
+    ChartAxis &ay = chart.axis(kAxisY);
+    ay.scaleMode = kAxisY;
+    ay.minimum = 0;
+    ay.maximum = 2000;
+    chart.dataReplaced = 1;
+    ASSERT_EQ(drawPieChartColumnMode(&chart, 0), 1);
+    EXPECT_EQ(ay.minimum, 0);
+    EXPECT_EQ(ay.maximum, 6);  // the tallest slice rises by the whole thickness
+    // The top of each slice's ring face above its base, in plot units.
+    std::map<int32_t, int16_t> rise;
+    const int16_t base = toPlotUnits(chart.axis(kAxisX).placement[1] + chart.axis(kAxisX).length / 2);
+    for (const ScenePrimitive &p : chartScene.list)
+        if (p.kind == kPrimPoly && p.mode == 1 && p.attribute == 255 && p.pointCount() > 5)
+            rise[std::abs(p.elementId)] = std::max(rise[std::abs(p.elementId)], static_cast<int16_t>(p.points[0].y - base));
+    const double heights[] = {3, 5, 2, 4, 6};
+    for (int32_t k = 1; k <= 5; ++k)
+        EXPECT_NEAR(rise[seriesElementId(k, 0)], toPlotUnits(chart.ribbonValue2 * heights[k - 1] / (ay.maximum - ay.minimum)), 2) << k;
 }
 
 TEST_F(PieChart, TheHoleIsLimitedToThePie) {

@@ -742,7 +742,8 @@ TEST(KindRenderers, OnlyKindsWithARendererAreOffered) {
     EXPECT_EQ(rendererAvailable(1, 3), 0);
     // Every bar chart is drawn, and the box charts of the special kind.
     for (int16_t s = 1; s <= 10; ++s) EXPECT_EQ(rendererAvailable(2, s), 1) << s;
-    for (int16_t s : {4, 5, 6}) EXPECT_EQ(rendererAvailable(6, s), 1) << s;
+    for (int16_t s : {3, 4, 5, 6}) EXPECT_EQ(rendererAvailable(6, s), 1) << s;
+    for (int16_t s : {1, 2, 3, 4}) EXPECT_EQ(rendererAvailable(kKindTable, s), 1) << s;
     EXPECT_EQ(rendererAvailable(1, 99), 0);
     EXPECT_EQ(rendererAvailable(10, 1), 1);  // polar charts go to the XY driver
     setChartRenderers({});

@@ -115,7 +115,7 @@ TEST_F(KindDialogs, BarEnablingFollowsTheSubkindAndSidesAreBounded) {
         {3, 2, 1, 3, false, false, false, true},     // bars
         {5, 100, 3, 64, true, false, false, true},   // means: percentages allowed
         {16, 6, 8, 6, false, true, true, false},     // columns in depth: upright only
-        {14, 12, 6, 12, false, true, false, true},   // 3D stacked: no pyramid
+        {14, 12, 6, 12, false, true, false, true},   // 3D from the base value: no pyramid
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.subkind);

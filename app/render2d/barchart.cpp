@@ -100,6 +100,31 @@ void turnBarsToLie(ChartDef *chart, double x, double plotBottom, double plotWidt
     sceneView.projection = chart->projectionMode;
 }
 
+void drawLyingCategoryTitle(ChartDef *chart, double plotBottom, double labelWidth, double x, double plotWidth) {
+    ChartAxis &ax = chart->axis(kAxisX);
+    if (!ax.titleText || ax.titleText->empty()) return;
+    sceneSetPickId(axisTitleElementOf(kAxisX), 0);
+    addPickEntry(axisTitleElementOf(kAxisX), 0, 4, kElementChart);
+    drawAxisTitle(kWallPlain, &ax, -ax.labelDistance, labelWidth, plotBottom, x, plotWidth, chart, 0);
+}
+
+void drawLyingFrame(ChartDef *chart, double plotBottom, double valueLength, double x, double plotWidth) {
+    if (!chart->displaySwitches[5]) return;
+    const ChartAxis &ax = chart->axis(kAxisX);
+    const int32_t id = frameElementOf(kAxisZ);
+    addPickEntry(id, 0, 4, kElementChart);
+    sceneSetPickId(id, 0);
+    sceneSetFilled(0);
+    const int16_t width = sceneState.penWidth, style = sceneState.lineStyle;
+    sceneSetPen(static_cast<int16_t>(ax.lineStyleA.width / 6), ax.lineStyleA.type);
+    const double top = plotBottom + valueLength, z = ax.placement[2];
+    scenePolylinePointD(0, 0, 0, 0);
+    for (auto [px, py] : {std::pair{top, x}, {top, x + plotWidth}, {plotBottom, x + plotWidth}, {plotBottom, x}, {top, x}})
+        scenePolylinePointD(px, py, z, 1);
+    scenePolylinePointD(0, 0, 0, 2);
+    sceneSetPen(width, style);
+}
+
 void drawLyingSlotGrid(ChartDef *chart, double x, double slotStep, double plotBottom, double valueLength,
                        int32_t firstRow, int32_t lastRow, int32_t rowStep) {
     const ChartAxis &ax = chart->axis(kAxisX);
@@ -417,6 +442,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
             drawAxisBand(chart, kAxisZ);
         }
     } else {
+        drawLyingCategoryTitle(chart, plotBottom, labelWidth, X, plotWidth);
         if (threeD)
             for (auto [a, id] : {std::pair{&ay, kAxisY}, std::pair{&ay2, kAxisY2}}) {
                 if (!a->wallBox || (id == kAxisY ? leftCount : rightCount) == 0) continue;
@@ -450,6 +476,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
             ay2.placement[1] = plotBottom - labelWidth;
             ay2.scaleExtra[1] = plotBottom - labelWidth;
         }
+        if (!threeD) drawLyingFrame(chart, plotBottom, valueLength, X, plotWidth);
     }
 
     sceneSetPen(1, 1);

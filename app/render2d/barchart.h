@@ -62,3 +62,8 @@ void turnBarsToLie(ChartDef *chart, double x, double plotBottom, double plotWidt
 // the end of each slot of the rows walked.
 void drawLyingSlotGrid(ChartDef *chart, double x, double slotStep, double plotBottom, double valueLength,
                        int32_t firstRow, int32_t lastRow, int32_t rowStep);
+// A horizontal chart's category axis title, left of its category labels
+// (labelWidth wide, ending at the value axis start plotBottom).
+void drawLyingCategoryTitle(ChartDef *chart, double plotBottom, double labelWidth, double x, double plotWidth);
+// A flat horizontal chart's frame around its plot, when the chart has one.
+void drawLyingFrame(ChartDef *chart, double plotBottom, double valueLength, double x, double plotWidth);

@@ -384,11 +384,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
     const double plotBottom = ay.placement[1] + labelWidth;
     const double X = ax.placement[0];
     if (horizontal) {
-        if (ax.titleText && !ax.titleText->empty()) {
-            sceneSetPickId(axisTitleElementOf(kAxisX), 0);
-            addPickEntry(axisTitleElementOf(kAxisX), 0, 4, kElementChart);
-            drawAxisTitle(kWallPlain, &ax, ax.labelDistance, labelWidth, ay.placement[1], X, plotWidth, chart, 0);
-        }
+        drawLyingCategoryTitle(chart, plotBottom, labelWidth, X, plotWidth);
         if (threeD && ay.wallBox) {
             sceneSetPickId(frameElementOf(kAxisY), 0);
             sceneSetPen(1, 1);
@@ -406,7 +402,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
             ay.labelSide = !kept.labelSide;
         }
         drawAxis(kWallPlain, &ay, kAxisY, chart, 0);
-        drawAxisBand(chart, kAxisZ);
+        if (!threeD) drawLyingFrame(chart, plotBottom, ay.length, X, plotWidth);
         ay.scaleMode = kAxisY;
         ay.ticksPositive = kept.ticksPositive;
         ay.labelSide = kept.labelSide;

@@ -168,10 +168,10 @@ void drawVectorArrows(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, c
 void drawSeriesSymbols(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, const SeriesRecord &s, int32_t n,
                        double markerSize, int16_t z) {
     const bool markers = (xysw::symbols(chart) & 1) != 0, drops = xysw::symbols(chart) >= 2;
-    if (!markers && !drops) return;
+    const bool needles = s.polar && chart->subkind == kPolarNeedles;
     const int16_t base = toPlotUnits(X->placement[1]);
     int32_t countdown = 1;
-    for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t i = 1; !needles && (markers || drops) && i <= n; ++i) {
         int16_t x, y;
         if (!mapSeriesPoint(&x, &y, s, X, Y, i, false)) continue;
         if (--countdown > 0) continue;
@@ -179,6 +179,26 @@ void drawSeriesSymbols(ChartDef *chart, const ChartAxis *X, const ChartAxis *Y, 
         if (markers) addMarkerIfInside(x, y, z, s, markerSize);
         if (drops && !s.polar) addClampedPlainLine(x, y, z, x, base, z, s);
     }
+    if (!s.polar || !(needles || drops)) return;
+    // Polar needles and drops run from each point to the centre; one beyond
+    // the rim is cut there and loses its arrow head.
+    const int16_t cx = toPlotUnits(X->placement[0]), cy = toPlotUnits(X->placement[1]);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double angle = s.x[static_cast<size_t>(i)], v = s.y[static_cast<size_t>(i)];
+        if (!(angle < kChartMissing) || !(v < kChartMissing)) continue;
+        double r = mapYValue(s.yScale, v, Y) - Y->placement[1];
+        if (!(r >= 0.0)) continue;
+        if (r > Y->length) {
+            r = Y->length;
+            sceneSetLineMode(0);
+        } else if (needles) {
+            sceneSetLineMode(2);
+        }
+        int16_t x, y;
+        polarToPlot(&x, &y, r, angle, s, X);
+        sceneAddLine(x, y, z, cx, cy, z);
+    }
+    sceneSetLineMode(0);
 }
 
 // Value labels stand upright (900 tenths of a degree) when the widest is

@@ -97,6 +97,12 @@ CurveFrame chartCurveFrame(const ChartDef *chart, const SeriesFrame &frame) {
     f.xAxis = curveAxis(*frame.x);
     f.yAxis = curveAxis(*frame.y);
     f.xAxis.angleUnit = chart->angleUnit;
+    if (chart->angleUnit > 0) {
+        // The fitted curve turns from the zero angle in the chart's sense, as
+        // the grid and the points do.
+        f.xAxis.angleOffset = chart->startAngle;
+        f.xAxis.direction = chart->direction < 0 ? -1 : 1;
+    }
     f.scaleX = cmPerUnit(*frame.x);
     f.scaleY = cmPerUnit(*frame.y);
     f.dataFrom = chart->fitFrom;

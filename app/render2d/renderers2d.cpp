@@ -2,6 +2,7 @@
 
 #include "app/chart/chartthread.h"
 #include "app/render2d/barchart.h"
+#include "app/render2d/bubble.h"
 #include "app/render2d/columnstats.h"
 #include "app/render2d/depthcolumns.h"
 #include "app/render2d/fitdraw.h"
@@ -9,6 +10,7 @@
 #include "app/render2d/rose.h"
 #include "app/render2d/profile.h"
 #include "app/render2d/radar.h"
+#include "app/render2d/tablechart.h"
 #include "app/render2d/triangle.h"
 #include "app/render2d/xychart.h"
 
@@ -24,6 +26,8 @@ void installRenderers2d() {
     r.drawRoseDiagram = drawRoseDiagram;
     r.drawRadarChart = drawRadarChart;
     r.drawProfileChart = drawProfileChart;
+    r.drawBubbleChart = drawBubbleChart;
+    r.drawTableChart = drawTableChart;
     setChartRenderers(r);
     installFitDrawing();
 }

@@ -238,6 +238,10 @@ int16_t scaleXAxes(XyDrawing &w) {
         }
         w.rescaleX = 1;
         if (w.isPolar) layOutAngleAxis(chart, ax);
+    } else if (w.isPolar && ax.polarWords[kPolarUnit] != chart->angleUnit) {
+        // Spokes and labels laid out for another angle unit would keep its steps and labels.
+        layOutAngleAxis(chart, ax);
+        w.rescaleX = 1;
     }
     ax.polarWords[kPolarUnit] = chart->angleUnit;
     if (k.nXR > 0 && ax2.scaleMode == 0) {

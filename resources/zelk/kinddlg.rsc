@@ -181,9 +181,9 @@ block RSCBALK {
       string "Bar chart" ext title at 0 0 size 0 0 id 1
       string "Kind" ext group at 2 2 size 62 8 id 2 {
         button "[Bars" ext check flags selectable|radio|touchexit at 2 1 size 30 1 id 3
-        button "[Stacked bars" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
-        button "[Means with errors" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
-        button "Bars from [zero" ext check flags selectable|radio|touchexit at 2 4 size 30 1 id 6
+        button "Bars from a [base value" ext check flags selectable|radio|touchexit at 2 2 size 30 1 id 4
+        button "[Stacked bars" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
+        button "[Means with errors" ext check flags selectable|radio|touchexit at 2 4 size 30 1 id 6
         button "[Floating bars" ext check flags selectable|radio|touchexit at 2 5 size 30 1 id 7
         string "" flags hidden at 0 0 size 1 1 id 8
         string "" flags hidden at 0 0 size 1 1 id 9
@@ -191,8 +191,8 @@ block RSCBALK {
         string "" flags hidden at 0 0 size 1 1 id 11
         string "" flags hidden at 0 0 size 1 1 id 12
         button "3D [columns" ext check flags selectable|radio|touchexit at 32 1 size 30 1 id 13
-        button "3D stac[ked columns" ext check flags selectable|radio|touchexit at 32 2 size 30 1 id 14
-        button "3D [means" ext check flags selectable|radio|touchexit at 32 3 size 30 1 id 15
+        button "3D columns from a base [value" ext check flags selectable|radio|touchexit at 32 2 size 30 1 id 14
+        button "3D stac[ked columns" ext check flags selectable|radio|touchexit at 32 3 size 30 1 id 15
         button "3D columns in [depth" ext check flags selectable|radio|touchexit at 32 4 size 30 1 id 16
         button "3D f[loating columns" ext check flags selectable|radio|touchexit at 32 5 size 30 1 id 17
       }

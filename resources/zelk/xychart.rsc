@@ -23,7 +23,7 @@ alert 0x0EA10022 kAlertPercentNegative {
 
 alert 0x0EA1001C kAlertVectorColumns {
   icon 2
-  text "Each Y column needs one X and one Z column: Z (length) for a vector plot, Z (depth) for 3D points."
+  text "Each Y column needs one X and one Z column: Z (length) for a vector plot, Z (depth) for 3D points, Z (size) for bubbles."
   buttons "OK"
   default 0
 }

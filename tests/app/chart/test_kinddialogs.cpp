@@ -115,7 +115,7 @@ TEST_F(KindDialogs, BarEnablingFollowsTheSubkindAndSidesAreBounded) {
         {3, 2, 1, 3, false, false, false, true},     // bars
         {5, 100, 3, 64, true, false, false, true},   // means: percentages allowed
         {16, 6, 8, 6, false, true, true, false},     // columns in depth: upright only
-        {14, 12, 6, 12, false, true, false, true},   // 3D stacked: no pyramid
+        {14, 12, 6, 12, false, true, false, true},   // 3D from the base value: no pyramid
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.subkind);
@@ -797,7 +797,8 @@ TEST(KindRenderers, OnlyKindsWithARendererAreOffered) {
     EXPECT_EQ(rendererAvailable(1, 3), 0);
     // Every bar chart is drawn, and the box charts of the special kind.
     for (int16_t s = 1; s <= 10; ++s) EXPECT_EQ(rendererAvailable(2, s), 1) << s;
-    for (int16_t s : {4, 5, 6}) EXPECT_EQ(rendererAvailable(6, s), 1) << s;
+    for (int16_t s : {3, 4, 5, 6}) EXPECT_EQ(rendererAvailable(6, s), 1) << s;
+    for (int16_t s : {1, 2, 3, 4}) EXPECT_EQ(rendererAvailable(kKindTable, s), 1) << s;
     EXPECT_EQ(rendererAvailable(1, 99), 0);
     EXPECT_EQ(rendererAvailable(10, 1), 1);  // polar charts go to the XY driver
     setChartRenderers({});

@@ -203,6 +203,44 @@ TEST_F(BarChart, PercentBarsShowEachValuesShareOfItsRow) {
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i].second, (shares[i] - ay.minimum) * perUnit, 1.0) << i;
 }
 
+// Lying bars: the category axis's title stands left of the category
+// names, and a framed chart gets its frame around the plot as drawn.
+TEST_F(BarChart, HorizontalBarsHaveTheirCategoryTitleAndFrame) {
+    columns({{kRoleY, {1, 2, 3}}, {kRoleY, {3, 2, 1}}});
+    chart.data.rowLabels[1] = "First";
+    chart.kindOption = 1;
+    chart.axis(kAxisX).titleText = "Rows";
+    chart.displaySwitches[5] = 1;
+    ASSERT_EQ(draw(0, 0, 0), 1);
+    const ChartAxis &ax = chart.axis(kAxisX), &ay = chart.axis(kAxisY);
+    const ScenePrimitive *title = nullptr, *name = nullptr, *frame = nullptr;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.kind == kPrimText && p.text == "Rows") title = &p;
+        if (p.kind == kPrimText && p.text == "First") name = &p;
+        if (p.kind == kPrimPoly && p.elementId == frameElementOf(kAxisZ)) frame = &p;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(title->elementId, axisTitleElementOf(kAxisX));
+    EXPECT_LT(title->points[0].x, name->points[0].x);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->pointCount(), 5);
+    int16_t lo = 32000, hi = -32000, bottom = 32000, top = -32000;
+    for (const ScenePoint &q : frame->points) {
+        lo = std::min(lo, q.x);
+        hi = std::max(hi, q.x);
+        bottom = std::min(bottom, q.y);
+        top = std::max(top, q.y);
+    }
+    EXPECT_EQ(frame->points.front().x, frame->points.back().x);
+    EXPECT_EQ(frame->points.front().y, frame->points.back().y);
+    // Across the value axis, and along the rows' slots.
+    EXPECT_NEAR(hi - lo, ay.length * kPlotUnitsPerCm, 2.0);
+    EXPECT_LT(bottom, toPlotUnits(ax.placement[0]));
+    EXPECT_GT(top - bottom, ax.length * kPlotUnitsPerCm);
+    EXPECT_GT(lo, name->points[0].x);  // right of the category names
+}
+
 // Series ids of the prism walls in scene order, one entry per prism.
 std::vector<int32_t> prismSeries(int16_t sides) {
     std::vector<int32_t> v;

@@ -3,6 +3,7 @@
 // the drawing's objects; the nonlinear fit with its progress events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -119,6 +120,37 @@ TEST_F(FitScene, RegressionCurveFollowsThePolynomialAndTheBlockStandsBesideTheCh
         previous = p.points[0].y;
     }
     EXPECT_EQ(lastSeriesRegression().s2, 0.0);
+}
+
+// A polar chart turned to start north and run clockwise: the regression
+// curve turns with the grid and the points, so a line through the points
+// (radius 2 + angle / 90) meets every one of them.
+TEST_F(FitScene, APolarRegressionCurveTurnsWithThePoints) {
+    std::vector<double> angle, radius;
+    for (int i = 0; i < 12; ++i) {
+        angle.push_back(i * 30.0);
+        radius.push_back(2 + i * 30.0 / 90);
+    }
+    fill(chart, angle, radius);
+    chart.kind = kKindPolar;
+    chart.subkind = kPolarLines;
+    chart.xyVariant = 1;
+    chart.angleUnit = 1;
+    chart.startAngle = 900;
+    chart.direction = -1;
+    chart.curveOrder = 1;
+    ASSERT_EQ(drawXyChart(&chart, 0), 1);
+    const auto polys = lines();
+    ASSERT_EQ(polys.size(), 2u);  // the joined data, then the fitted curve
+    const ScenePrimitive &data = *polys[0], &curve = *polys[1];
+    ASSERT_EQ(data.pointCount(), 12);
+    EXPECT_GT(curve.pointCount(), 100);
+    for (const ScenePoint &p : data.points) {
+        int32_t nearest = 1 << 30;
+        for (const ScenePoint &q : curve.points)
+            nearest = std::min(nearest, (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+        EXPECT_LE(nearest, 36) << p.x << "," << p.y;  // 6 plot units, a hundredth of a centimetre
+    }
 }
 
 // A degree-8 block keeps all its lines on the page: its text gets smaller,

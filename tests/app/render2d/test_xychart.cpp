@@ -213,7 +213,7 @@ TEST_F(XyScene, RefusalsAreNotReportedAsSuccess) {
             fill(vec, {{kRoleX, {1, 2}}, {kRoleY, {1, 2}}, {kRoleDev, {0, 90}}});
         EXPECT_EQ(drawXyChart(&vec, 0), 0) << negative;
         ASSERT_EQ(drawwintest::boxes().size(), 1u) << negative;
-        EXPECT_NE(drawwintest::boxes()[0].find(negative ? "Column 3" : "Z (length)"), std::string::npos)
+        EXPECT_NE(drawwintest::boxes()[0].find(negative ? "Column 3" : "one Z column"), std::string::npos)
             << drawwintest::boxes()[0];
     }
 }

@@ -29,6 +29,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
@@ -191,6 +192,34 @@ TEST_F(BarCharts, StackedBarsStandOnTheRunningSums) {
             else
                 EXPECT_NEAR(b.bounds.y + b.bounds.h, p.bounds.y, 2.0) << i;
         }
+    }
+}
+
+// Each subkind's button is named for what it draws.
+TEST_F(BarCharts, TheDialogNamesEachKindAsItIsDrawn) {
+    struct Case {
+        int16_t button, subkind;
+        const char *says;
+    } cases[] = {{3, kBarFlat, "Bars"},          {4, kBarFlatFromBase, "base value"},
+                 {5, kBarStacked, "Stacked"},   {13, kBarPrisms, "3D columns"},
+                 {14, kBarPrismsFromBase, "base value"}, {15, kBarStackedPrisms, "stacked"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        std::string label;
+        testsupport::FormScript dialog{{[&](VyrForm *f) {
+            char text[80] = "";
+            vyrObjGetText(f, c.button, text, sizeof text);
+            for (const char *t = text; *t; ++t)
+                if (*t != '~' && *t != '[') label += *t;
+            pfTestPostClick(f->clientWindow, c.button, 6, 6);
+            pfTestPostClick(f->clientWindow, kBarOk);
+        }}};
+        VyrWindow *w = sheet();
+        ASSERT_NE(w, nullptr);
+        DrawingDoc *doc = chartWith(barChartCmd, w, dialog);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->chart->subkind, c.subkind);
+        EXPECT_NE(label.find(c.says), std::string::npos) << label;
     }
 }
 

@@ -111,10 +111,20 @@ void NodeLoop::searchQuarter(int16_t sx, int16_t sz, int16_t eighth) {
             }
             addNearPoint(&s, s.values[k], s.xs[k], s.zs[k]);
         };
+        // Once the window has passed the data in Z, growing it in Z finds
+        // nothing more: only its new reach in X is scanned, so that a node
+        // on an edge does not scan its strip again at every growth.
+        const bool zDone = pz >= 0 && (sz > 0 ? zw + pz > s.zHigh : zw - pz < s.zLow);
+        const auto begin = s.xs.begin() + 1, end = s.xs.begin() + 1 + s.pointCount;
         if (sx > 0) {
-            for (int32_t k = rightStart_; k <= s.pointCount && s.xs[k] <= xw + ex; ++k) offer(k);
+            int32_t k = rightStart_;
+            if (zDone && px >= 0) k = std::max(k, static_cast<int32_t>(std::upper_bound(begin, end, xw + px) - s.xs.begin()));
+            for (; k <= s.pointCount && s.xs[k] <= xw + ex; ++k) offer(k);
         } else {
-            for (int32_t k = leftStart_; k >= 1 && s.xs[k] >= xw - ex; --k) offer(k);
+            int32_t k = leftStart_;
+            if (zDone && px >= 0)
+                k = std::min(k, static_cast<int32_t>(std::lower_bound(begin, end, xw - px) - s.xs.begin()) - 1);
+            for (; k >= 1 && s.xs[k] >= xw - ex; --k) offer(k);
         }
         if (eighth == 0) {
             const bool pastX = sx > 0 ? xw + ex > s.xHigh : xw - ex < s.xLow;

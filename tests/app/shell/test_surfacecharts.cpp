@@ -74,13 +74,7 @@ protected:
         }
         body += "call ZM_SETCOLTYP w, 'XL', 1\ncall ZM_SETCOLTYP w, 'YL', 2\ncall ZM_SETCOLTYP w, 'ZL', 3\n"
                 "call ZM_SELECT w, 1, 120, 1, 3\nsay w";
-        const std::string path = dir_ + "/xyz.zcd";
-        testpaths::writeFile(path, "/* */\n" + body + "\n");
-        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
-        std::string last;
-        for (const std::string &b : testsupport::titledBoxTexts())
-            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
-        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
+        return sheetFromMacro(body, "xyz.zcd");
     }
     // The surface mesh of the sheet on a grid of steps 0.5 by 0.25.
     DrawingDoc *mesh() {

@@ -90,7 +90,7 @@ int16_t drawMatrixChart(ChartDef *chart) {
     }
     const int32_t xColumn = findXColumn(chart);
     if (!marked && xColumn > 0 && chart->axis(kAxisX).scaleMode == 0) xTitle = d.columnNames[static_cast<size_t>(xColumn)];
-    if (!hasZRow && chart->axis(kAxisZ).scaleMode == 0) zTitle = "Z";
+    if (!hasZRow && chart->axis(kAxisZ).scaleMode == 0) zTitle.assign(1, 'Z');
     if (xColumn > 0 && chart->axis(kAxisY).scaleMode == 0) {
         const int32_t y = findYColumn(chart);
         if (y > 0) yTitle = d.columnNames[static_cast<size_t>(y)];

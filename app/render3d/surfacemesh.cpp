@@ -13,6 +13,7 @@
 #include "app/plot/plothelp.h"
 #include "app/plot/scenewrite.h"
 #include "app/plot/view3d.h"
+#include "app/render3d/box3d.h"
 #include "layer/core/vyralert.h"
 #include "resources/zelk_ids.h"
 
@@ -349,47 +350,7 @@ int16_t drawSurfaceMesh(ChartDef *chart, double *const *rows, int32_t n, int32_t
     addPickEntry(kAxisY, 0, 4, kElementChart);
     addPickEntry(kAxisZ, 0, 4, kElementChart);
     if (az.gridLines || hasReference(az)) addPickEntry(kAxisZ, kPickPart, 4, kElementChart);
-    az.scaleExtra[0] = X - plate;
-    az.scaleExtra[1] = Y;
-    az.scaleExtra[2] = -(2 * plate + ax.length);
-    ay.scaleExtra[0] = X - plate;
-    ay.scaleExtra[1] = Y;
-    ay.scaleExtra[2] = Z - (2 * plate + az.length);
-    ax.scaleExtra[0] = X - plate;
-    ax.scaleExtra[1] = Y;
-    ax.scaleExtra[2] = Z - (az.length + plate);
-    if (chart->displaySwitches[5]) {
-        int32_t floor = 0;
-        if (plate > 0) {
-            const double t = std::max(ax.wallThickness, az.wallThickness);
-            const double yp = ay.wallBox ? ay.wallThickness : 0.0;
-            const double yd = ay.wallBox && ay.farSideCopy ? ay.wallThickness : 0.0;
-            sceneSetPickId(kAxisX, 1);
-            sceneSetPen(1, 1);
-            sceneSetFillPattern(255);
-            floor = sceneAddBoxD(X - plate - yp, Y - t, Z, 2 * plate + ax.length + yp, t, -(2 * plate + az.length + yd));
-            if (floor < 0) floor = 0;
-        }
-        sceneSetLinkId(floor);
-        drawAxis(kWallBack, &az, kAxisZ, chart, 1);
-        sceneSetLinkId(0);
-        drawAxis(kWallBack, &ay, kAxisY, chart, 1);
-        if (ay.farSideCopy) {
-            const ChartAxis saved = ay;
-            ay.placement[0] = X + ax.length + plate;
-            ay.placement[2] = Z - (2 * plate + az.length);
-            ay.ticksPositive = ay.labelSide = 1;
-            sceneSetPickId(kAxisY, 1);
-            drawAxisIfShown(kWallSide, &ay, kAxisY, chart, 1);
-            ay.placement[0] = saved.placement[0];
-            ay.placement[2] = saved.placement[2];
-            ay.ticksPositive = saved.ticksPositive;
-            ay.labelSide = saved.labelSide;
-        }
-        sceneSetLinkId(floor);
-        drawAxis(kWallBack, &ax, kAxisX, chart, 1);
-        sceneSetLinkId(0);
-    }
+    if (chart->displaySwitches[5]) drawBoxAxes3d(chart, plate);
 
     const double spanX = axisSpan(ax), spanY = axisSpan(ay), spanZ = axisSpan(az);
     mesh.sx = spanX != 0.0 ? ax.length / spanX : 0.0;

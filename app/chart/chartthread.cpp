@@ -41,6 +41,8 @@ void threadEntry(void *argument) { chartThread(static_cast<VyrWindow *>(argument
 
 // Set while a command asks whether a kind can be drawn: nothing is called.
 thread_local bool g_probing = false;
+// A renderer asked to keep the chart drawn before (keepChartAfterFailure).
+thread_local bool t_keepChart = false;
 
 template <class F, class... A>
 int16_t call(F *f, A... a) {
@@ -62,8 +64,6 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
         return;
     }
     if (!validateChartColumns(chart)) return;
-    if (g_services.removeChartGroups) g_services.removeChartGroups(window);
-    if (g_shownAtStart) vyrWinPostRedraw(window, nullptr);
     setupSceneView(chart);
     chart->tableSettings.tableFontSize = chartDefaults().chartFontSize;
     chartOutOfMemory = 0;
@@ -89,8 +89,14 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
             ~Restore() { chart->data = std::move(saved); }
         } restore{chart, saved};
         chart->data = saved;
+        t_keepChart = false;
         ok = dispatchRenderer(window, chart);
         reportHiddenLogValues(chart->data, &saved);
+    }
+    // The old chart goes once the renderer has been asked: a cancel keeps it.
+    if (ok || !std::exchange(t_keepChart, false)) {
+        if (g_services.removeChartGroups) g_services.removeChartGroups(window);
+        if (g_shownAtStart) vyrWinPostRedraw(window, nullptr);
     }
     if (chartOutOfMemory || chartCoordOverflow) {
         sceneFree();
@@ -115,6 +121,7 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
 }  // namespace
 
 void setChartWindowServices(const ChartWindowServices &services) { g_services = services; }
+void keepChartAfterFailure() { t_keepChart = true; }
 int16_t rendererAvailable(int16_t kind, int16_t subkind) {
     ChartDef probe;
     probe.kind = kind;

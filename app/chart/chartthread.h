@@ -72,6 +72,10 @@ int16_t rendererAvailable(int16_t kind, int16_t subkind);
 // 0 when it failed or none exists.
 int16_t dispatchRenderer(VyrWindow *window, ChartDef *chart);
 
+// Chart thread: the renderer failing now leaves the chart drawn before in
+// the drawing (the user cancelled, nothing was refused).
+void keepChartAfterFailure();
+
 // Chart commands ask this before they create or reuse a window: 1 after
 // alert 0x1537003B while a chart thread runs, else 0.
 int16_t refuseWhileChartBusy();

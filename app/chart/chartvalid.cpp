@@ -191,6 +191,8 @@ int16_t errorChecks(const RoleRequirements &r, const RoleCounts &c, const Names 
     return 1;
 }
 
+}  // namespace
+
 // "@" followed by the letter (either case) somewhere in the text.
 bool markedWith(const std::string &text, char letter) {
     for (size_t i = 0; i + 1 < text.size(); ++i)
@@ -204,7 +206,6 @@ std::string titleBefore(const std::string &text, const char *fallback) {
     if (at != std::string::npos && at >= 2) return text.substr(0, at);
     return fallback;
 }
-}  // namespace
 
 void roleRequirements(const ChartDef *chart, RoleRequirements *out) {
     *out = RoleRequirements();

@@ -5,6 +5,7 @@
 // For surface charts from a matrix and iso-line charts, whether the data read
 // as a Z matrix (iso-line charts build it here).
 #include <cstdint>
+#include <string>
 
 #include "app/chart/chartdef.h"
 #include "layer/core/vyralert.h"
@@ -41,3 +42,10 @@ void roleCounts(const ChartDef *chart, RoleCounts *out);
 int16_t matrixLayout(ChartDef *chart, int16_t kind, const RoleCounts &counts);
 int16_t makeIsoMatrix(ChartDef *chart, int32_t xColumn, int16_t zLinePresent);
 int16_t gridTitles(ChartDef *chart, int32_t xColumn, int16_t zLinePresent);
+
+// The marker texts of a sheet laid out as a matrix ("@X" in the X column's
+// name, "@Z" in the label of the line of Z positions): "@" and the letter,
+// either case, somewhere in the text; and the title before the "@" when at
+// least two characters precede it, else the fallback.
+bool markedWith(const std::string &text, char letter);
+std::string titleBefore(const std::string &text, const char *fallback);

@@ -5,6 +5,7 @@
 #include "app/render3d/areapaint.h"
 #include "app/render3d/pointchart.h"
 #include "app/render3d/ribbonpaint.h"
+#include "app/render3d/surfacemesh.h"
 
 void installRenderers3d() {
     ChartRenderers r = chartRenderers();
@@ -12,4 +13,5 @@ void installRenderers3d() {
     r.draw3dPointChart = draw3dPointChart;
     setChartRenderers(r);
     setBandPainters({drawRibbonSeries3d, drawAreaSeries3d});
+    installMatrixRenderers();
 }

@@ -79,7 +79,7 @@ alert 0x0EA10012 kAlertRoleErrorAsym {
 
 alert 0x0EA10028 kAlertRoleGridTooLarge {
   icon 2
-  text "The matrix is too large for an iso-line chart."
+  text "The matrix is too large, or a grid step is not above 0."
   buttons "OK"
   default 0
 }

@@ -32,7 +32,7 @@ alert 0x0EA10038 kAlertCurveOrderTooHigh {
 
 alert 0x0EA10056 kAlertIsoLevelRange {
   icon 2
-  text "The highest level must lie above the lowest (field %d)."
+  text "The highest value must lie above the lowest."
   buttons "OK"
   default 0
 }

@@ -9,7 +9,7 @@ alert 0x0EA10017 kAlertMatrixOneRow {
 
 alert 0x0EA10018 kAlertMatrixOneColumn {
   icon 2
-  text "Only one value column lies inside the range of the axis across the map.|A map needs at least two."
+  text "Only one value column lies inside the range of the axis across the map,|or the values span no range. A map needs at least two columns."
   buttons "OK"
   default 0
 }

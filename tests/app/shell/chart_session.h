@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
+#include "layer/core/vyrrexx.h"
 #include "layer/core/vyrrexx.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
@@ -132,6 +134,17 @@ protected:
         objListClear(back->objects);
         startChartThread(reopened);
         return waitIdle() ? back : nullptr;
+    }
+    // The worksheet a REXX command file makes and names with "say w" as its
+    // last line; null when the file failed.
+    VyrWindow *sheetFromMacro(const std::string &body, const std::string &fileName) {
+        const std::string path = dir_ + "/" + fileName;
+        testpaths::writeFile(path, "/* */\n" + body + "\n");
+        if (vyrRexxRun(nullptr, path.c_str()) != 1) return nullptr;
+        std::string last;
+        for (const std::string &b : testsupport::titledBoxTexts())
+            if (b.rfind("REXX SAY:|", 0) == 0) last = b.substr(10);
+        return last.empty() ? nullptr : vyrRexxWindowByNumber(std::atol(last.c_str()));
     }
     std::string dir_;
     VyrVgc *reference_ = nullptr;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -104,17 +105,51 @@ void fill(VyrVgc *vgc, VyrPsState *s) {
     put(vgc, colour(s->fillColour) + (isGray(s->fillColour) ? " fg\r\n" : " fc\r\n"));
 }
 
+// A coordinate in points with its one decimal, written straight from the
+// device units (tenths of a point): as num(units / 10.0, 1) writes it, without
+// a string of its own per number, paths being most of a picture's bytes.
+void appendCoord(std::string &out, int16_t deviceUnits) {
+    int32_t v = deviceUnits;
+    if (v < 0) {
+        out += '-';
+        v = -v;
+    }
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v / 10);
+    out.append(digits, r.ptr);
+    out += '.';
+    out += static_cast<char>('0' + v % 10);
+}
+
+void appendPoint(std::string &out, const VyrPoint &p) {
+    appendCoord(out, p.x);
+    out += ' ';
+    appendCoord(out, p.y);
+}
+
+// One line of a path: its points and its operator.
+void putPathLine(VyrVgc *vgc, std::initializer_list<VyrPoint> points, const char *op) {
+    thread_local std::string line;
+    line.clear();
+    for (const VyrPoint &p : points) {
+        if (!line.empty()) line += ' ';
+        appendPoint(line, p);
+    }
+    line += op;
+    put(vgc, line);
+}
+
 // Bit 1 of a point's flag moves, bit 0 starts a curve through the next three
 // points, whose end is then the next vertex. A curve the points do not
 // complete is taken as a plain vertex.
 void path(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    put(vgc, point(points[0]) + " m\r\n");
+    putPathLine(vgc, {points[0]}, " m\r\n");
     int i = 0;
     while (i < n) {
         const uint8_t f = flags ? flags[i] : 0;
-        put(vgc, point(points[i]) + ((f & kVyrPathMove) ? " m\r\n" : " l\r\n"));
+        putPathLine(vgc, {points[i]}, (f & kVyrPathMove) ? " m\r\n" : " l\r\n");
         if ((f & kVyrPathBezier) && i + 3 < n) {
-            put(vgc, point(points[i + 1]) + " " + point(points[i + 2]) + " " + point(points[i + 3]) + " c\r\n");
+            putPathLine(vgc, {points[i + 1], points[i + 2], points[i + 3]}, " c\r\n");
             i += 3;
         } else {
             ++i;
@@ -123,8 +158,8 @@ void path(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) 
 }
 
 void polylinePath(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
-    put(vgc, point(points[0]) + " m\r\n");
-    for (int i = 1; i < n; ++i) put(vgc, point(points[i]) + " l\r\n");
+    putPathLine(vgc, {points[0]}, " m\r\n");
+    for (int i = 1; i < n; ++i) putPathLine(vgc, {points[i]}, " l\r\n");
 }
 
 std::string escaped(const char *text) {

@@ -217,6 +217,17 @@ TEST_F(PsDevice, PathsFollowTheirFlags) {
     }
 }
 
+// Coordinates are tenths of a point written with one decimal, the sign
+// kept below one point and at the ends of the device's range.
+TEST_F(PsDevice, CoordinatesKeepTheirSignAndTenthsAcrossTheRange) {
+    const VyrPoint p[] = {{-32768, 32767}, {-5, 5}, {0, -10}, {-123, 1239}};
+    EXPECT_EQ(drawn([&](VyrVgc *v) {
+                  v->fill.rgb = rgb4(0x808080);
+                  v->driver->polygon(v, 4, p, 0);
+              }),
+              "-3276.8 3276.7 m\r\n-0.5 0.5 l\r\n0.0 -1.0 l\r\n-12.3 123.9 l\r\n0.502 fg\r\n");
+}
+
 TEST_F(PsDevice, TextIsEscapedAndSetInItsColourAngleAndFont) {
     struct Case {
         const char *what;

@@ -252,6 +252,14 @@ void showSize(VyrWindow *window, int16_t width, int16_t height) {
     setReadout(doc, kInfoSize, text);
 }
 
+void showFormattedValue(VyrWindow *window, const char *format, double value) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc || !format) return;
+    char text[kReadoutMax];
+    std::snprintf(text, sizeof text, format, value);
+    setReadout(doc, kInfoPosition, text);
+}
+
 const char *infoBarText(DrawingDoc *) { return g_readout; }
 
 int showDataReadout(VyrWindow *window, const VyrMouseEvent *m) {

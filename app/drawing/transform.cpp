@@ -302,6 +302,31 @@ int16_t roundBoxRadius(int16_t width, int16_t height) {
     return static_cast<int16_t>(r);
 }
 
+namespace {
+// One pass of a perspective: along is the coordinate the pass moves (x for
+// the horizontal pass), across the other one, which the pass may move too.
+void perspectivePass(ObjDistortion *d, bool horizontal, int32_t &along, int32_t &across) {
+    const int16_t refAlong = horizontal ? d->referenceX : d->referenceY;
+    const int16_t refAcross = horizontal ? d->referenceY : d->referenceX;
+    const int16_t extentAlong = horizontal ? d->width : d->height;
+    const int16_t extentAcross = horizontal ? d->height : d->width;
+    const int16_t currentAlong = horizontal ? d->currentX : d->currentY;
+    int16_t &currentAcross = horizontal ? d->currentY : d->currentX;
+    int16_t &farDAcross = horizontal ? d->farDy : d->farDx;
+    const int16_t farDAlong = horizontal ? d->farDx : d->farDy;
+    const int16_t farAcross = horizontal ? d->farY : d->farX;
+    const double factor = horizontal ? d->horizontalFactor : d->verticalFactor;
+    currentAcross = clamp16(across);
+    if (across != refAcross && across != refAcross - extentAcross) {
+        farDAcross = clamp16(farAcross - across);
+        d->slope = farDAcross != 0 ? double(farDAlong) / farDAcross : 0.0;
+        if (d->slope != d->baseSlope)
+            across = vyrRound((d->intercept - currentAlong + across * d->slope) / (d->slope - d->baseSlope));
+    }
+    along = along + vyrRound((across - refAcross) * factor * (along - refAlong) / extentAlong);
+}
+}  // namespace
+
 void distortPoint(ObjDistortion *d, int16_t *px, int16_t *py) {
     if (!distortionUsable(d)) return;
     int32_t x = *px, y = *py;
@@ -311,26 +336,8 @@ void distortPoint(ObjDistortion *d, int16_t *px, int16_t *py) {
         *py = clamp16(y + vyrRound(double(d->shearY) * dx / d->width));
         return;
     }
-    if (d->shearX) {
-        d->currentY = clamp16(y);
-        if (y != d->referenceY && y != d->referenceY - d->height) {
-            d->farDy = clamp16(d->farY - y);
-            d->slope = d->farDy != 0 ? double(d->farDx) / d->farDy : 0.0;
-            if (d->slope != d->baseSlope)
-                y = vyrRound((d->intercept - d->currentX + y * d->slope) / (d->slope - d->baseSlope));
-        }
-        x = x + vyrRound((y - d->referenceY) * d->horizontalFactor * (x - d->referenceX) / d->width);
-    }
-    if (d->shearY) {
-        d->currentX = clamp16(x);
-        if (x != d->referenceX && x != d->referenceX - d->width) {
-            d->farDx = clamp16(d->farX - x);
-            d->slope = d->farDx != 0 ? double(d->farDy) / d->farDx : 0.0;
-            if (d->slope != d->baseSlope)
-                x = vyrRound((d->intercept - d->currentY + x * d->slope) / (d->slope - d->baseSlope));
-        }
-        y = y + vyrRound((x - d->referenceX) * d->verticalFactor * (y - d->referenceY) / d->height);
-    }
+    if (d->shearX) perspectivePass(d, true, x, y);
+    if (d->shearY) perspectivePass(d, false, y, x);
     *px = clamp16(x);
     *py = clamp16(y);
 }

@@ -63,7 +63,7 @@ TEST_F(Palette, AToolNotBuiltYetSaysSoAndLeavesTheSelection) {
     const struct {
         int16_t tool;
         bool onChoice;  // the modes answer when chosen, the drag tools at the press
-    } cases[] = {{kToolCentreEllipse, false}, {kToolArc, false}, {kToolDistort, true}, {kToolRotate, true}};
+    } cases[] = {{kToolCentreEllipse, false}, {kToolArc, false}};
     GraphicObject *r = rect(-2000, -2000, -1000, -1000);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tool);

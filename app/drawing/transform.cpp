@@ -18,6 +18,32 @@
 #include "layer/graphics/vyrgeom.h"
 #include "resources/zelk_ids.h"
 
+// Replaces the record's payload by the points and flags of a point type.
+int16_t becomePoints(DrawingDoc *doc, GraphicObject **object, uint8_t type, const VyrPoint *points,
+                     uint8_t *flags, int32_t count) {
+    const int32_t coords = 2 * count;
+    const int32_t size = objectPayloadSize(type, coords);
+    std::vector<uint8_t> zeros;
+    try {
+        zeros.assign(static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    if (!resizeObjectRecord(doc, object, zeros.data(), size)) return 0;
+    GraphicObject *o = *object;
+    o->type = type;
+    o->value1 = static_cast<int16_t>(coords);
+    o->value2 = type == kObjPath ? static_cast<int16_t>(count) : 0;
+    o->value3 = o->value4 = 0;
+    storePoints(o, points);
+    if (type == kObjPath) {
+        flags[0] = static_cast<uint8_t>(flags[0] & ~kVyrPathMove);
+        setPathFlags(o, flags);
+    }
+    updateObjectBounds(doc, o);
+    return 1;
+}
+
 namespace {
 
 constexpr int16_t kRoundBoxRadius = 240;  // 0.4 cm
@@ -48,32 +74,6 @@ void storeLineEnds(GraphicObject *o, VyrPoint a, VyrPoint b) {
     o->anchorY = a.y;
     o->value1 = wrap16(int32_t(b.x) - a.x);
     o->value2 = wrap16(int32_t(b.y) - a.y);
-}
-
-// Replaces the record's payload by the points and flags of a point type.
-int16_t becomePoints(DrawingDoc *doc, GraphicObject **object, uint8_t type, const VyrPoint *points,
-                     uint8_t *flags, int32_t count) {
-    const int32_t coords = 2 * count;
-    const int32_t size = objectPayloadSize(type, coords);
-    std::vector<uint8_t> zeros;
-    try {
-        zeros.assign(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc &) {
-        return 0;
-    }
-    if (!resizeObjectRecord(doc, object, zeros.data(), size)) return 0;
-    GraphicObject *o = *object;
-    o->type = type;
-    o->value1 = static_cast<int16_t>(coords);
-    o->value2 = type == kObjPath ? static_cast<int16_t>(count) : 0;
-    o->value3 = o->value4 = 0;
-    storePoints(o, points);
-    if (type == kObjPath) {
-        flags[0] = static_cast<uint8_t>(flags[0] & ~kVyrPathMove);
-        setPathFlags(o, flags);
-    }
-    updateObjectBounds(doc, o);
-    return 1;
 }
 
 // ---- convert to path
@@ -294,6 +294,8 @@ int16_t shapeDistort(DrawingDoc *doc, GraphicObject *o, const ObjDistortion *d) 
 }
 
 }  // namespace
+
+
 
 int16_t roundBoxRadius(int16_t width, int16_t height) {
     int32_t r = kRoundBoxRadius;

@@ -99,17 +99,17 @@ TEST_F(DistortMode, CancelledDragsAndAOneUnitSelectionChangeNothing) {
     moveTo({static_cast<int16_t>(side.x + 40), static_cast<int16_t>(side.y + 10)});
     escape();
     release({static_cast<int16_t>(side.x + 40), static_cast<int16_t>(side.y + 10)});
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
     press(side);
     moveTo({static_cast<int16_t>(side.x + 40), static_cast<int16_t>(side.y + 10)});
     press({static_cast<int16_t>(side.x + 40), static_cast<int16_t>(side.y + 10)}, 0, 2);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
     EXPECT_EQ(doc_->currentTool, kToolDistortMode);
     // A right press outside a drag ends the mode.
     press(device(8000, 8000), 0, 2);
     EXPECT_EQ(doc_->currentTool, kToolSelect);
     EXPECT_EQ(doc_->paintSelectionMarks, paintSelectionMarks);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
     // A perspective over a selection one unit wide has nothing to divide by.
     ObjDistortion thin{};
     thin.referenceX = 0;
@@ -119,7 +119,7 @@ TEST_F(DistortMode, CancelledDragsAndAOneUnitSelectionChangeNothing) {
     thin.shearY = 50;
     thin.perspective = 1;
     EXPECT_EQ(applyDistortion(doc_, &thin), 1);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(RotateMode, TheModeShowsItsHandlesAndDisablesWhatWouldLoseTheSelection) {
     EXPECT_EQ(doc_->currentTool, kToolSelect);
     EXPECT_EQ(doc_->paintSelectionMarks, paintSelectionMarks);
     EXPECT_EQ(state(cmdCut) & kMenuEnabled, kMenuEnabled);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
 }
 
 TEST_F(RotateMode, ACornerTurnsInStepsOfTheRotateStepOrFreelyWithAlt) {
@@ -100,7 +100,7 @@ TEST_F(RotateMode, ACornerTurnsInStepsOfTheRotateStepOrFreelyWithAlt) {
         const std::string readout = infoBarText(doc_);
         release(around(angle + c.through, radius));
         if (c.high == 0) {
-            EXPECT_EQ(saved(), before) << "a full turn back to the start rotates nothing";
+            EXPECT_TRUE(saved() == before) << "a full turn back to the start rotates nothing";
             continue;
         }
         EXPECT_EQ(live()[0]->type, kObjPolyline);
@@ -129,13 +129,13 @@ TEST_F(RotateMode, EscapeRightPressAndACancelledCentreDragChangeNothing) {
     moveTo(around(angle + 450, radius));
     escape();
     release(around(angle + 450, radius));
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
     // A right press during a turn.
     press(at);
     moveTo(around(angle + 450, radius));
     press(around(angle + 450, radius), 0, 2);
     release(around(angle + 450, radius), 2);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
     EXPECT_EQ(doc_->currentTool, kToolRotate) << "a cancelled drag keeps the mode";
     // The centre mark moves, and a right press puts it back.
     const int16_t cx = doc_->rotationCentreX, cy = doc_->rotationCentreY;
@@ -146,12 +146,12 @@ TEST_F(RotateMode, EscapeRightPressAndACancelledCentreDragChangeNothing) {
     press({static_cast<int16_t>(mark.x + 40), static_cast<int16_t>(mark.y + 30)}, 0, 2);
     EXPECT_EQ(doc_->rotationCentreX, cx);
     EXPECT_EQ(doc_->rotationCentreY, cy);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
     // Dragged and released, it stays where it was put.
     drag(mark, {static_cast<int16_t>(mark.x + 40), static_cast<int16_t>(mark.y + 30)});
     EXPECT_GT(doc_->rotationCentreX, cx);
     EXPECT_GT(doc_->rotationCentreY, cy);
-    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(saved() == before);
 }
 
 TEST_F(RotateMode, MovingTheSelectionMovesTheCentreWithIt) {

@@ -218,16 +218,6 @@ void selectSelectionTool(VyrWindow *window) {
     markTool(doc);
 }
 
-void refuseTool(VyrWindow *window) {
-    DrawingDoc *doc = drawingDocOf(window);
-    if (!doc) return;
-    const bool hidden = doc->currentTool == kToolDistortMode || doc->currentTool == kToolRotate;
-    selectSelectionTool(window);
-    if (hidden) refreshSelectionMarks(doc, nullptr);
-    vyrWinUpdateMenu(window);
-    vyrAlert(kAlertToolNotAvailable, 0);
-}
-
 void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc || !doc->screenVgc) return;

@@ -426,13 +426,6 @@ alert 0x16950F01 kAlertCommandNotAvailable {
   default 0
 }
 
-alert 0x16950F02 kAlertToolNotAvailable {
-  icon 1
-  text "This tool is not available yet."
-  buttons "OK"
-  default 0
-}
-
 # Ungroup and Smooth with a selection they have nothing to work on.
 alert 0x16950091 kAlertNoGroupSelected {
   icon 1

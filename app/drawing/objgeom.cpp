@@ -92,10 +92,12 @@ void arcBounds(DrawingDoc *, GraphicObject *o) {
         o->value3 = 0;
         o->value4 = 3600;
     }
-    int32_t s = o->value3 % 3600, e = o->value4 % 3600;
-    if (s < 0) s += 3600;
-    if (e < 0) e += 3600;
-    if (e <= s) e += 3600;
+    // The span as the arc is drawn: counter-clockwise from the start, a whole
+    // turn at most, whatever the signs of the two angles.
+    const int32_t span = int32_t{o->value4} - o->value3;
+    const int32_t s = ((o->value3 % 3600) + 3600) % 3600;
+    const int32_t turned = ((span % 3600) + 3600) % 3600;
+    const int32_t e = s + (span >= 3600 || span <= -3600 || turned == 0 ? 3600 : turned);
     auto passes = [s, e](int32_t q) { return (s <= q && q <= e) || (s <= q + 3600 && q + 3600 <= e); };
     const int32_t cx = o->anchorX, cy = o->anchorY, rx = o->value1, ry = o->value2;
     Extent x;

@@ -133,9 +133,17 @@ int16_t objListResize(ObjectList *list, void **data, int32_t newDataSize) {
         objListFreeDeleted(list);
         objListCompact(list);
     }
-    int32_t k = 0;
-    while (k < list->count && slotAt(list, k) != *data) ++k;
-    if (k == list->count) return 0;
+    // Looked for from after the record resized last, so that a walk that
+    // resizes record after record in list order finds each at once.
+    const int32_t n = list->count;
+    int32_t k = -1;
+    for (int32_t step = 0, at = n > 0 ? list->resizeSearchFrom % n : 0; step < n; ++step, at = at + 1 < n ? at + 1 : 0)
+        if (slotAt(list, at) == *data) {
+            k = at;
+            break;
+        }
+    if (k < 0) return 0;
+    list->resizeSearchFrom = k + 1;
     void *old = *data;
     const int32_t oldSize = objListDataSize(old);
     auto *block = static_cast<uint8_t *>(vyrRealloc(blockOf(old), newDataSize + kBlockHeader, oldSize + kBlockHeader));

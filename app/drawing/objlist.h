@@ -18,6 +18,7 @@ struct ObjectList {
     int32_t count;           // slots in use, deleted records included until compaction
     int16_t needsCompaction;
     int32_t handleSearchFrom;  // no empty handle entry lies before this one
+    int32_t resizeSearchFrom;  // where the next resize looks for its record first
 };
 
 constexpr int32_t kObjListPageSlots = 4096;

@@ -218,16 +218,6 @@ void selectSelectionTool(VyrWindow *window) {
     markTool(doc);
 }
 
-void refuseTool(VyrWindow *window) {
-    DrawingDoc *doc = drawingDocOf(window);
-    if (!doc) return;
-    const bool hidden = doc->currentTool == kToolDistortMode || doc->currentTool == kToolRotate;
-    selectSelectionTool(window);
-    if (hidden) refreshSelectionMarks(doc, nullptr);
-    vyrWinUpdateMenu(window);
-    vyrAlert(kAlertToolNotAvailable, 0);
-}
-
 void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice) {
     DrawingDoc *doc = drawingDocOf(window);
     if (!doc || !doc->screenVgc) return;
@@ -250,6 +240,14 @@ void showSize(VyrWindow *window, int16_t width, int16_t height) {
     std::snprintf(text, sizeof text, "w=%#.4g  h=%#.4g %s", cmToDocUnit(window, width / 600.0),
                   cmToDocUnit(window, height / 600.0), unit);
     setReadout(doc, kInfoSize, text);
+}
+
+void showFormattedValue(VyrWindow *window, const char *format, double value) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc || !format) return;
+    char text[kReadoutMax];
+    std::snprintf(text, sizeof text, format, value);
+    setReadout(doc, kInfoPosition, text);
 }
 
 const char *infoBarText(DrawingDoc *) { return g_readout; }

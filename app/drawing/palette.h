@@ -24,12 +24,11 @@ void fillInfoBar(DrawingDoc *doc);
 void chooseTool(VyrWindow *window, int16_t tool);
 // The select tool current and marked, with the ordinary selection marks.
 void selectSelectionTool(VyrWindow *window);
-// A tool that is not built yet: the select tool and the selection's marks
-// back, and the user told that the chosen tool is not available yet.
-void refuseTool(VyrWindow *window);
 // A position (device pixels when fromDevice, else page units) or a size in the document's unit.
 void showPosition(VyrWindow *window, int16_t x, int16_t y, int16_t fromDevice);
 void showSize(VyrWindow *window, int16_t width, int16_t height);
+// A value formatted with a library string (a printf format of one double) in the position read-out.
+void showFormattedValue(VyrWindow *window, const char *format, double value);
 // The chart values under the pointer while it moves with Shift held over a
 // chart that has them; 1 when the read-out field was filled.
 int showDataReadout(VyrWindow *window, const VyrMouseEvent *mouse);

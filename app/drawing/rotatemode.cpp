@@ -2,14 +2,26 @@
 
 #include <algorithm>
 
+#include <cmath>
+#include <cstring>
+
+#include "app/drawing/dragmode.h"
+#include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawwin.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/groups.h"
+#include "app/drawing/hittest.h"
+#include "app/drawing/mousemodes.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/palette.h"
+#include "app/drawing/selection.h"
+#include "app/drawing/selmode.h"
 #include "app/drawing/transform.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmouse.h"
+#include "layer/core/vyrrsrc.h"
+#include "layer/core/vyrwin.h"
 #include "resources/zelk_ids.h"
 
 namespace {
@@ -25,9 +37,226 @@ VyrRect markBox(const DrawingDoc *doc, int16_t x, int16_t y) {
                    clamp16(2 * int32_t{m} + 1)};
 }
 
+struct RotateDrag {
+    VyrRect box;
+    int16_t drawn;
+    int16_t centreX, centreY;
+    int16_t startAngle, currentAngle, rotation;
+    int16_t snapX, snapY;
+    int16_t gesture;
+    char format[20];
+    ObjRotation turn;
+};
+RotateDrag g_rotate;
+
+struct CentreDrag {
+    int16_t moved;
+    int16_t startX, startY, lastX, lastY;
+};
+CentreDrag g_centre;
+
+int16_t pixelsInUnits(const DrawingDoc *doc, int16_t pixels) {
+    return doc->screenVgc ? vyrVgcMapX(doc->screenVgc, 1, pixels) : pixels;
+}
+
+// 0 points right, angles grow counter-clockwise on the screen (y grows downwards).
+int16_t pointerAngle(int16_t x, int16_t y, int16_t cx, int16_t cy) {
+    const int32_t a = vyrRound(std::atan2(double(y - cy), double(x - cx)) * 1800.0 / M_PI);
+    return static_cast<int16_t>(a < 0 ? -a : (3600 - a) % 3600);
+}
+
+void drawRotationCentre(DrawingDoc *doc) {
+    VyrVgc *v = doc->screenVgc;
+    if (!v) return;
+    PenSave save(v);
+    setGhostPen(v);
+    const int16_t m = pixelsInUnits(doc, 7), cx = doc->rotationCentreX, cy = doc->rotationCentreY;
+    vyrVgcArc(v, cx, cy, m, m, 0, 3600);
+    const VyrPoint across[2] = {{clamp16(cx - m), cy}, {clamp16(cx + m), cy}};
+    const VyrPoint down[2] = {{cx, clamp16(cy - m)}, {cx, clamp16(cy + m)}};
+    vyrVgcPolyline(v, 2, across);
+    vyrVgcPolyline(v, 2, down);
+}
+
+VyrRect rawSelection(const DrawingDoc *doc) {
+    VyrRect b{0, 0, 0, 0};
+    selectionBounds(doc->objects, &b, 0);
+    return b;
+}
+
+// Corner marks of the selection, two for a selection too thin for four, and the centre mark.
+void drawRotateHandles(DrawingDoc *doc, const VyrRect *) {
+    if (!doc || !doc->screenVgc) return;
+    const VyrRect b = rawSelection(doc);
+    const int16_t two = pixelsInUnits(doc, 2);
+    const int16_t r = clamp16(b.x + b.w - 1), d = clamp16(b.y + b.h - 1);
+    const bool filled[4] = {false, false, false, false};
+    if (two < b.w && two < b.h) {
+        const VyrPoint corners[4] = {{b.x, b.y}, {r, b.y}, {r, d}, {b.x, d}};
+        drawPointMarks(doc, corners, 4, filled);
+    } else {
+        const VyrPoint corners[2] = {{b.x, b.y}, {r, d}};
+        drawPointMarks(doc, corners, 2, filled);
+    }
+    drawRotationCentre(doc);
+}
+
+int hitRotationCentre(const DrawingDoc *doc, int16_t x, int16_t y) {
+    const int16_t m = pixelsInUnits(doc, 7);
+    return x >= doc->rotationCentreX - m && x < doc->rotationCentreX + m && y >= doc->rotationCentreY - m &&
+           y < doc->rotationCentreY + m;
+}
+
+int findRotateCorner(const VyrVgc *vgc, const VyrRect &b, int16_t x, int16_t y) {
+    const int16_t r = clamp16(b.x + b.w), d = clamp16(b.y + b.h);
+    return hitHandleSquare(vgc, b.x, b.y, x, y) || hitHandleSquare(vgc, r, b.y, x, y) ||
+           hitHandleSquare(vgc, r, d, x, y) || hitHandleSquare(vgc, b.x, d, x, y);
+}
+
+void drawRotateGhost(VyrVgc *v, const VyrRect &box, const ObjRotation &turn, int16_t two) {
+    if (!v) return;
+    PenSave save(v);
+    setGhostPen(v);
+    v->line.type = 7;
+    v->line.pattern = 0x5555;
+    if (two < box.w && two < box.h) {
+        VyrPoint p[5];
+        vyrRectToPolygon(&box, p);
+        for (VyrPoint &q : p) vyrRotPoint(&q.x, &q.y, &turn);
+        vyrVgcPolyline(v, 5, p);
+    } else {
+        VyrPoint p[2] = {{box.x, box.y}, {clamp16(box.x + box.w), clamp16(box.y + box.h)}};
+        for (VyrPoint &q : p) vyrRotPoint(&q.x, &q.y, &turn);
+        vyrVgcPolyline(v, 2, p);
+    }
+}
+
+void rotateGhost(DrawingDoc *doc) {
+    drawRotateGhost(doc->screenVgc, g_rotate.box, g_rotate.turn, pixelsInUnits(doc, 2));
+}
+
+void trackRotate(DrawingDoc *doc, VyrWindow *w, const VyrMouseEvent *m) {
+    RotateDrag &d = g_rotate;
+    rotateGhost(doc);
+    int16_t x = 0, y = 0;
+    mapToPage(doc, m->x, m->y, &x, &y);
+    snapToGrid(doc, &x, &y, d.snapX, d.snapY);
+    d.currentAngle = pointerAngle(x, y, d.centreX, d.centreY);
+    int32_t rotation = ((d.currentAngle - d.startAngle) % 3600 + 3600) % 3600;
+    if (d.gesture != kGestureAlt && doc->rotateStep > 0) rotation -= rotation % doc->rotateStep;
+    d.rotation = static_cast<int16_t>(rotation);
+    vyrRotInit(d.centreX, d.centreY, d.rotation, &d.turn);
+    rotateGhost(doc);
+    d.drawn = 1;
+    showFormattedValue(w, d.format, d.rotation / 10.0);
+}
+
+void finishRotate(DrawingDoc *doc, bool apply) {
+    releaseDragMode();
+    rotateGhost(doc);
+    vyrMouseRestore();
+    if (!apply || g_rotate.rotation == 0) return;
+    refreshSelectionMarks(doc, nullptr);
+    rotateSelection(doc, g_rotate.rotation, doc->rotationCentreX, doc->rotationCentreY);
+}
+
+void rotateButton(DrawingDoc *doc, const VyrMouseEvent *m) {
+    if (m->button == 1 && m->pressed == 0) finishRotate(doc, true);
+    else if (m->pressed) finishRotate(doc, false);
+}
+
+void startRotateDrag(DrawingDoc *doc, const VyrRect &box, int16_t gesture, int16_t x, int16_t y) {
+    RotateDrag &d = g_rotate;
+    d = {};
+    vyrRotInit(doc->rotationCentreX, doc->rotationCentreY, 0, &d.turn);
+    d.centreX = doc->rotationCentreX;
+    d.centreY = doc->rotationCentreY;
+    d.box = box;
+    d.snapX = clamp16(box.x + box.w - 1);
+    d.snapY = clamp16(box.y + box.h - 1);
+    snapToGrid(doc, &x, &y, d.snapX, d.snapY);
+    d.startAngle = d.currentAngle = pointerAngle(x, y, d.centreX, d.centreY);
+    d.gesture = gesture;
+    const char *format = vyrGetString(kStrRotateReadout);
+    std::snprintf(d.format, sizeof d.format, "%s", format ? format : "%.1f");
+    vyrMouseShape(kPointerCross);
+    beginMouseMode(doc, trackRotate, rotateButton, finishRotate, rotateGhost);
+    rotateGhost(doc);
+}
+
+void trackCentre(DrawingDoc *doc, VyrWindow *w, const VyrMouseEvent *m) {
+    CentreDrag &c = g_centre;
+    drawRotationCentre(doc);
+    int16_t x = 0, y = 0;
+    mapToPage(doc, m->x, m->y, &x, &y);
+    snapToGrid(doc, &x, &y, c.lastX, c.lastY);
+    doc->rotationCentreX = clamp16(int32_t{doc->rotationCentreX} + x - c.lastX);
+    doc->rotationCentreY = clamp16(int32_t{doc->rotationCentreY} + y - c.lastY);
+    drawRotationCentre(doc);
+    c.lastX = x;
+    c.lastY = y;
+    c.moved = 1;
+    showPosition(w, doc->rotationCentreX, doc->rotationCentreY, 0);
+}
+
+void finishCentre(DrawingDoc *doc, bool apply) {
+    releaseDragMode();
+    vyrMouseRestore();
+    if (apply) return;
+    drawRotationCentre(doc);
+    doc->rotationCentreX = g_centre.startX;
+    doc->rotationCentreY = g_centre.startY;
+    drawRotationCentre(doc);
+}
+
+void centreButton(DrawingDoc *doc, const VyrMouseEvent *m) {
+    finishCentre(doc, m->button == 1 && m->pressed == 0);
+}
+
+void startCentreDrag(DrawingDoc *doc) {
+    g_centre = {0, doc->rotationCentreX, doc->rotationCentreY, doc->rotationCentreX, doc->rotationCentreY};
+    vyrMouseShape(kPointerCross);
+    beginMouseMode(doc, trackCentre, centreButton, finishCentre, nullptr);
+}
+
+GraphicObject *selectedUnder(DrawingDoc *doc, int16_t x, int16_t y) {
+    const VyrRect b = rawSelection(doc);
+    if (x < b.x || y < b.y || x >= b.x + b.w || y >= b.y + b.h) return nullptr;
+    GraphicObject *o = findObjectAt(doc, x, y, 1);
+    return o && isObjectSelected(o) ? o : nullptr;
+}
+
+void rotateClick(DrawingDoc *doc, int16_t gesture, int16_t dx, int16_t dy) {
+    int16_t x = 0, y = 0;
+    mapToPage(doc, dx, dy, &x, &y);
+    if (hitRotationCentre(doc, x, y)) {
+        startCentreDrag(doc);
+    } else if (const VyrRect b = rawSelection(doc); findRotateCorner(doc->screenVgc, b, dx, dy)) {
+        startRotateDrag(doc, b, gesture, x, y);
+    } else if (GraphicObject *o = selectedUnder(doc, x, y)) {
+        refreshSelectionMarks(doc, nullptr);
+        startMoveDrag(doc, o, dx, dy);
+    }
+}
+
+int16_t rotatePointer(DrawingDoc *doc, int16_t dx, int16_t dy) {
+    int16_t x = 0, y = 0;
+    mapToPage(doc, dx, dy, &x, &y);
+    if (hitRotationCentre(doc, x, y) || findRotateCorner(doc->screenVgc, rawSelection(doc), dx, dy))
+        return kPointerCross;
+    return selectedUnder(doc, x, y) ? kPointerMove : kPointerArrow;
+}
+
+const SelectionMode kRotateMode{rotateClick, rotatePointer, drawRotateHandles};
+
 }  // namespace
 
-void enterRotateMode(VyrWindow *window) { refuseTool(window); }
+void enterRotateMode(VyrWindow *window) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc) return;
+    rotationPivot(doc, &doc->rotationCentreX, &doc->rotationCentreY);
+    enterSelectionMode(window, &kRotateMode);
+}
 
 int16_t isInRotateMode(const DrawingDoc *doc) { return doc && doc->currentTool == kToolRotate; }
 

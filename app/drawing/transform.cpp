@@ -18,6 +18,32 @@
 #include "layer/graphics/vyrgeom.h"
 #include "resources/zelk_ids.h"
 
+// Replaces the record's payload by the points and flags of a point type.
+int16_t becomePoints(DrawingDoc *doc, GraphicObject **object, uint8_t type, const VyrPoint *points,
+                     uint8_t *flags, int32_t count) {
+    const int32_t coords = 2 * count;
+    const int32_t size = objectPayloadSize(type, coords);
+    std::vector<uint8_t> zeros;
+    try {
+        zeros.assign(static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    if (!resizeObjectRecord(doc, object, zeros.data(), size)) return 0;
+    GraphicObject *o = *object;
+    o->type = type;
+    o->value1 = static_cast<int16_t>(coords);
+    o->value2 = type == kObjPath ? static_cast<int16_t>(count) : 0;
+    o->value3 = o->value4 = 0;
+    storePoints(o, points);
+    if (type == kObjPath) {
+        flags[0] = static_cast<uint8_t>(flags[0] & ~kVyrPathMove);
+        setPathFlags(o, flags);
+    }
+    updateObjectBounds(doc, o);
+    return 1;
+}
+
 namespace {
 
 constexpr int16_t kRoundBoxRadius = 240;  // 0.4 cm
@@ -48,32 +74,6 @@ void storeLineEnds(GraphicObject *o, VyrPoint a, VyrPoint b) {
     o->anchorY = a.y;
     o->value1 = wrap16(int32_t(b.x) - a.x);
     o->value2 = wrap16(int32_t(b.y) - a.y);
-}
-
-// Replaces the record's payload by the points and flags of a point type.
-int16_t becomePoints(DrawingDoc *doc, GraphicObject **object, uint8_t type, const VyrPoint *points,
-                     uint8_t *flags, int32_t count) {
-    const int32_t coords = 2 * count;
-    const int32_t size = objectPayloadSize(type, coords);
-    std::vector<uint8_t> zeros;
-    try {
-        zeros.assign(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc &) {
-        return 0;
-    }
-    if (!resizeObjectRecord(doc, object, zeros.data(), size)) return 0;
-    GraphicObject *o = *object;
-    o->type = type;
-    o->value1 = static_cast<int16_t>(coords);
-    o->value2 = type == kObjPath ? static_cast<int16_t>(count) : 0;
-    o->value3 = o->value4 = 0;
-    storePoints(o, points);
-    if (type == kObjPath) {
-        flags[0] = static_cast<uint8_t>(flags[0] & ~kVyrPathMove);
-        setPathFlags(o, flags);
-    }
-    updateObjectBounds(doc, o);
-    return 1;
 }
 
 // ---- convert to path
@@ -295,12 +295,39 @@ int16_t shapeDistort(DrawingDoc *doc, GraphicObject *o, const ObjDistortion *d) 
 
 }  // namespace
 
+
+
 int16_t roundBoxRadius(int16_t width, int16_t height) {
     int32_t r = kRoundBoxRadius;
     r = std::min<int32_t>(r, (int32_t(std::abs(width)) + 1) / 2);
     r = std::min<int32_t>(r, (int32_t(std::abs(height)) + 1) / 2);
     return static_cast<int16_t>(r);
 }
+
+namespace {
+// One pass of a perspective: along is the coordinate the pass moves (x for
+// the horizontal pass), across the other one, which the pass may move too.
+void perspectivePass(ObjDistortion *d, bool horizontal, int32_t &along, int32_t &across) {
+    const int16_t refAlong = horizontal ? d->referenceX : d->referenceY;
+    const int16_t refAcross = horizontal ? d->referenceY : d->referenceX;
+    const int16_t extentAlong = horizontal ? d->width : d->height;
+    const int16_t extentAcross = horizontal ? d->height : d->width;
+    const int16_t currentAlong = horizontal ? d->currentX : d->currentY;
+    int16_t &currentAcross = horizontal ? d->currentY : d->currentX;
+    int16_t &farDAcross = horizontal ? d->farDy : d->farDx;
+    const int16_t farDAlong = horizontal ? d->farDx : d->farDy;
+    const int16_t farAcross = horizontal ? d->farY : d->farX;
+    const double factor = horizontal ? d->horizontalFactor : d->verticalFactor;
+    currentAcross = clamp16(across);
+    if (across != refAcross && across != refAcross - extentAcross) {
+        farDAcross = clamp16(farAcross - across);
+        d->slope = farDAcross != 0 ? double(farDAlong) / farDAcross : 0.0;
+        if (d->slope != d->baseSlope)
+            across = vyrRound((d->intercept - currentAlong + across * d->slope) / (d->slope - d->baseSlope));
+    }
+    along = along + vyrRound((across - refAcross) * factor * (along - refAlong) / extentAlong);
+}
+}  // namespace
 
 void distortPoint(ObjDistortion *d, int16_t *px, int16_t *py) {
     if (!distortionUsable(d)) return;
@@ -311,26 +338,8 @@ void distortPoint(ObjDistortion *d, int16_t *px, int16_t *py) {
         *py = clamp16(y + vyrRound(double(d->shearY) * dx / d->width));
         return;
     }
-    if (d->shearX) {
-        d->currentY = clamp16(y);
-        if (y != d->referenceY && y != d->referenceY - d->height) {
-            d->farDy = clamp16(d->farY - y);
-            d->slope = d->farDy != 0 ? double(d->farDx) / d->farDy : 0.0;
-            if (d->slope != d->baseSlope)
-                y = vyrRound((d->intercept - d->currentX + y * d->slope) / (d->slope - d->baseSlope));
-        }
-        x = x + vyrRound((y - d->referenceY) * d->horizontalFactor * (x - d->referenceX) / d->width);
-    }
-    if (d->shearY) {
-        d->currentX = clamp16(x);
-        if (x != d->referenceX && x != d->referenceX - d->width) {
-            d->farDx = clamp16(d->farX - x);
-            d->slope = d->farDx != 0 ? double(d->farDy) / d->farDx : 0.0;
-            if (d->slope != d->baseSlope)
-                x = vyrRound((d->intercept - d->currentY + x * d->slope) / (d->slope - d->baseSlope));
-        }
-        y = y + vyrRound((x - d->referenceX) * d->verticalFactor * (y - d->referenceY) / d->height);
-    }
+    if (d->shearX) perspectivePass(d, true, x, y);
+    if (d->shearY) perspectivePass(d, false, y, x);
     *px = clamp16(x);
     *py = clamp16(y);
 }

@@ -32,6 +32,12 @@ struct ObjDistortion {
 
 void initTransformSlots(GraphicClass *classes);
 
+// The record's payload replaced by count absolute points (and for a path
+// their flags) of a point type; bounds recomputed. The record may move: *object
+// follows it. 0 when memory runs out (nothing changed).
+int16_t becomePoints(DrawingDoc *doc, GraphicObject **object, uint8_t type, const VyrPoint *points,
+                     uint8_t *flags, int32_t count);
+
 // Moves one point as the distortion says (the record's working values change).
 void distortPoint(ObjDistortion *d, int16_t *x, int16_t *y);
 // Corner radius of a rounded rectangle's path: 0.4 cm, at most half of each side.

@@ -417,18 +417,11 @@ alert 0x16950006 kAlertGridStepCorrected {
 }
 
 # The rotate mode's read-out of the angle turned, in degrees.
-string 0x16950036 kStrRotateReadout "Rotation: %.1f degrees"
+string 0x16950036 kStrRotateReadout "%.1f degrees"
 
 alert 0x16950F01 kAlertCommandNotAvailable {
   icon 1
   text "This command is not available yet."
-  buttons "OK"
-  default 0
-}
-
-alert 0x16950F02 kAlertToolNotAvailable {
-  icon 1
-  text "This tool is not available yet."
   buttons "OK"
   default 0
 }

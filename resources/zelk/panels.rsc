@@ -4,7 +4,6 @@
 block RSCPANEL {
   # Trees 0 to 5, 10 and 11 belong to the drawing's dialogs (grid, arc,
   # alignment, position, zoom, paste into boxes, rotation, step and repeat).
-  # Until it is laid out, tree 1 is a stand-in that only offers Cancel.
   # Grid: 3 to 8 the presets, 9 the step, 10 its unit, 11 snap to the grid,
   # 12 snap the origin too, 13 OK.
   tree 0 {
@@ -29,10 +28,28 @@ block RSCPANEL {
       string "[Step:" at 25 3 size 7 1 id 17
     }
   }
+  # Arc: 4 the start angle, 7 the end angle (degrees), 11 and 14 the x and
+  # y radius with their units 12 and 15, 16 OK.
   tree 1 {
-    box at 0 0 size 30 5 {
+    box at 0 0 size 46 11 {
       string "Arc" ext title at 0 0 size 0 0 id 1
-      button "Cancel" flags selectable|exit|default at 10 3 size 10 1 id 2
+      string "Angles" at 2 2 size 20 1 id 2
+      string "[Start:" at 2 3 size 7 1 id 3
+      ftext "" valid "XXXXXXXX" flags editable at 10 3 size 8 1 id 4
+      string "degrees" at 19 3 size 8 1 id 5
+      string "[End:" at 2 4 size 7 1 id 6
+      ftext "" valid "XXXXXXXX" flags editable at 10 4 size 8 1 id 7
+      string "degrees" at 19 4 size 8 1 id 8
+      string "Radii" at 28 2 size 16 1 id 9
+      string "[x:" at 28 3 size 3 1 id 10
+      ftext "" valid "XXXXXXXX" flags editable at 31 3 size 8 1 id 11
+      string "" at 40 3 size 5 1 id 12
+      string "[y:" at 28 4 size 3 1 id 13
+      ftext "" valid "XXXXXXXX" flags editable at 31 4 size 8 1 id 14
+      string "" at 40 4 size 5 1 id 15
+      button "OK" flags selectable|exit|default at 4 8 size 10 1 id 16
+      button "Cancel" flags selectable|exit at 16 8 size 10 1 id 17
+      button "Help" flags selectable|help at 28 8 size 8 1 id 18
     }
   }
   # Alignment: 3 to 7 across (left edges, centres, right edges, distribute,

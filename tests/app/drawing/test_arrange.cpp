@@ -185,7 +185,9 @@ TEST_F(Arrange, AlignMovesAGroupWithItsMembers) {
     selectObject(doc_, c, 1);
     alignSelection(doc_, kAlignLeft, kAlignKeepY);
     for (GraphicObject *o : live())
-        if (o->bounds.y == 0 && o->type == kObjRect) EXPECT_LT(o->bounds.x, 500) << "a member stayed behind";
+        if (o->bounds.y == 0 && o->type == kObjRect) {
+            EXPECT_LT(o->bounds.x, 500) << "a member stayed behind";
+        }
     int16_t lowest = 32767;
     for (GraphicObject *o : live())
         if (o->type == kObjRect && o->bounds.y == 0) lowest = std::min(lowest, o->bounds.x);

@@ -208,21 +208,3 @@ TEST_F(EditCommands, SeriesCellsFollowTheClipboardProportions) {
     }
 }
 
-// Commands of the menus whose work is still to come answer when chosen
-// instead of doing nothing, and leave the drawing as it was.
-TEST_F(EditCommands, CommandsStillToComeSaySoAndChangeNothing) {
-    GraphicObject *a = rect(-3000, -1000, -1000, 1000);
-    rect(1000, -1000, 3000, 1000);
-    selectObject(doc_, a, 1);
-    doc_->modified = 0;
-    const int16_t stillToCome[] = {114, 116, 117};
-    for (const int16_t id : stillToCome) {
-        SCOPED_TRACE(id);
-        boxes().clear();
-        command(id);
-        ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_NE(boxes()[0].find("not available yet"), std::string::npos) << boxes()[0];
-        EXPECT_EQ(live().size(), 2u);
-        EXPECT_EQ(doc_->modified, 0);
-    }
-}

@@ -57,38 +57,6 @@ TEST_F(Palette, TheCurrentToolsButtonLooksPressed) {
     EXPECT_EQ(pressed(kToolDistort), 0);
 }
 
-// Tools still to come say so, make nothing and hand back the select tool
-// with the selection as it was.
-TEST_F(Palette, AToolNotBuiltYetSaysSoAndLeavesTheSelection) {
-    const struct {
-        int16_t tool;
-        bool onChoice;  // the modes answer when chosen, the drag tools at the press
-    } cases[] = {{kToolCentreEllipse, false}, {kToolArc, false}, {kToolDistort, true}, {kToolRotate, true}};
-    GraphicObject *r = rect(-2000, -2000, -1000, -1000);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.tool);
-        selectObject(doc_, r, 1);
-        const std::vector<std::string> before = records();
-        boxes().clear();
-        chooseTool(window_, c.tool);
-        if (!c.onChoice) {
-            EXPECT_TRUE(boxes().empty());
-            EXPECT_EQ(doc_->currentTool, c.tool);
-            drag(device(500, 500), device(1500, 1200));
-        }
-        ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0], "This tool is not available yet.");
-        EXPECT_EQ(doc_->currentTool, kToolSelect);
-        EXPECT_EQ(pressed(kToolSelect), 1);
-        EXPECT_EQ(doc_->paintSelectionMarks, paintSelectionMarks);
-        // Only a press of a drag tool empties the selection, as every drag tool's does.
-        EXPECT_EQ(doc_->selectionCount, c.onChoice ? 1 : 0);
-        if (!c.onChoice) selectObject(doc_, r, 1);
-        EXPECT_EQ(records(), before);
-        deselectAll(doc_);
-    }
-}
-
 TEST_F(Palette, TheKeepToolPreferenceDecidesTheToolAfterAnObject) {
     setDrawingPreferencesSource(preferences);
     for (int16_t keep : {1, 0}) {

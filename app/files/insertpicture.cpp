@@ -140,6 +140,7 @@ int importPicture(VyrWindow *window, const char *fileName, FileType fileType, in
     }
     loadPageDefaults(doc);
     finishGroupEdit(doc);
+    doc->modified = 1;
     return 1;
 }
 

@@ -111,8 +111,8 @@ private:
     }
 
     VyrPoint map(int16_t x, int16_t y) const {
-        const int32_t dx = extX_ > 0 ? int32_t{x} - originX_ : int32_t{originX_} - x;
-        const int32_t dy = extY_ > 0 ? int32_t{y} - originY_ : int32_t{originY_} - y;
+        const int32_t dx = extX_ >= 0 ? int32_t{x} - originX_ : int32_t{originX_} - x;
+        const int32_t dy = extY_ >= 0 ? int32_t{y} - originY_ : int32_t{originY_} - y;
         const double px = std::trunc(scaleX_ * dx) - std::fabs(std::trunc((extX_ / 2) * scaleX_));
         const double py = std::trunc(scaleY_ * dy) - std::fabs(std::trunc((extY_ / 2) * scaleY_));
         return VyrPoint{clamp16(px), clamp16(py)};

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/drawing/docwindow.h"
+#include "app/drawing/drawhooks.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"

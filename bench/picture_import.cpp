@@ -86,6 +86,12 @@ std::string bigMetafile() {
         }
     }
     m.rec(0, {});
+    // The header's file size and largest record, in words, which libwmf checks.
+    auto patch = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) m.s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    patch(22 + 6, static_cast<uint32_t>((m.s.size() - 22) / 2));
+    patch(22 + 12, 3 + 1 + 120);
     return m.s;
 }
 

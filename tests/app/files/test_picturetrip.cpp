@@ -256,6 +256,23 @@ TEST_F(PictureTrip, AnotherProgramsWindowsMetafileIsPastedAndDamagedDataIsRefuse
     EXPECT_EQ(doc_->attrs.lineColour.blue, defaults.lineColour.blue);
     EXPECT_EQ(doc_->attrs.lineWidth, defaults.lineWidth);
 
+    // A picture of ours cut short inside a group: the alert, and the group
+    // edit is finished, so no object is left in a group still being built.
+    testsupport::Bytes gem;
+    for (int16_t v : {-1, 15, 101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) gem.le16(static_cast<uint16_t>(v));
+    for (int16_t v : {5, 0, 2, 99, 102, 7}) gem.le16(static_cast<uint16_t>(v));
+    for (int16_t v : {114, 2, 0, 0, 10, 10, 300, 300}) gem.le16(static_cast<uint16_t>(v));
+    gem.le16(114);  // a record cut short
+    testsupport::Bytes payload;
+    payload.le32(static_cast<uint32_t>(gem.s.size())).raw(gem.s);
+    pfClipSetForeign("application/x-zelk-Zelk_Graphic_Format", payload.s);
+    clearDrawing(doc_, 0);
+    drawwintest::boxes().clear();
+    EXPECT_EQ(pasteFromSystemClipboard(doc_), 1);
+    EXPECT_EQ(drawwintest::boxes().size(), 1u);
+    for (int32_t i = 1, n = objListCount(doc_->objects, 1); i <= n; ++i)
+        EXPECT_GE(static_cast<const GraphicObject *>(objListGet(doc_->objects, i))->groupId, 0);
+
     pfClipSetForeign("text/plain", "nothing of ours");
     EXPECT_EQ(pasteFromSystemClipboard(doc_), 0);
 }

@@ -99,7 +99,7 @@ private:
         if (!word(&lo) || !word(&hi) || !word(&function)) return false;
         size = static_cast<uint16_t>(lo) | static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16;
         // A record shorter than its own head would read its neighbour as itself.
-        if (size < 3 || (size - 3) * 2 > static_cast<uint64_t>(left_)) {
+        if (size < 3 || (uint64_t{size} - 3) * 2 > static_cast<uint64_t>(left_)) {
             readError_ = true;
             return false;
         }

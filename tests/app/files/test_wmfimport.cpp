@@ -213,6 +213,10 @@ TEST_F(WmfImport, DamagedHeadersAndRecordsEndTheReadingWithAnError) {
     Wmf large;
     large.b.le32(0x7FFFFFFF).le16(0x0325).le16(2);
     EXPECT_EQ(import(large.b), kWmfImportReadError);
+    // One whose size in bytes passes 32 bits and wraps round to a few.
+    Wmf wraps;
+    wraps.b.le32(0x80000005).le16(0x0325).le16(2).le16(0);
+    EXPECT_EQ(import(wraps.b), kWmfImportReadError);
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ void setInverse(Reader &r) {
     r.determinant = double(r.m11) * r.m22 - double(r.m21) * r.m12;
     if (r.determinant != 0.0) {
         r.inverse[0] = r.m22 / r.determinant;
-        r.inverse[1] = -r.m12 / r.determinant;
-        r.inverse[2] = -r.m21 / r.determinant;
+        r.inverse[1] = -double(r.m12) / r.determinant;
+        r.inverse[2] = -double(r.m21) / r.determinant;
         r.inverse[3] = r.m11 / r.determinant;
     }
 }

@@ -4,6 +4,7 @@
 // before its handler looks at it, so an order shorter than its layout makes
 // nothing and one longer is passed over to its end.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -181,8 +182,9 @@ private:
         r_.unmapPoint(r_.current, &bx, &by);
         while (c.left() >= 2) {
             const auto dx = static_cast<int8_t>(c.u8()), dy = static_cast<int8_t>(c.u8());
-            bx += dx;
-            by += dy;
+            // Increments never carry the point past what 32 bits hold.
+            bx = static_cast<int32_t>(std::clamp<int64_t>(int64_t{bx} + dx, INT32_MIN / 2, INT32_MAX / 2));
+            by = static_cast<int32_t>(std::clamp<int64_t>(int64_t{by} + dy, INT32_MIN / 2, INT32_MAX / 2));
             r_.current = r_.mapPoint(bx, by);
             r_.append(r_.current, 0);
         }

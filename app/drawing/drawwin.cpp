@@ -280,7 +280,9 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
     case cmdSplit: case cmdSmooth:
         on = n > 0;
         break;
-    case cmdPaste: on = vyrClipHasFormat(kMetafileFormat) || vyrClipHasFormat(kGraphicClipboardFormat); break;
+    case cmdPaste:
+        on = vyrClipHasFormat(kMetafileFormat) || vyrClipHasFormat(kGraphicClipboardFormat) || vyrClipHasFormat(kVyrClipWmf);
+        break;
     case cmdPasteIntoBoxes: on = objectClipboardCount() > 0 && n != 0; break;
     case cmdRulers:
         on = true;

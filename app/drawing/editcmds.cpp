@@ -163,6 +163,9 @@ int16_t copySelection(DrawingDoc *doc, int16_t cut) {
     // Taking the clipboard over does not tell this program that it lost it.
     vyrClipSetOwner(objectClipboardRender, 0);
     vyrClipOfferFormat(kGraphicClipboardFormat);
+    // Other programs take the objects as a Windows metafile or a PNG image.
+    vyrClipOfferFormat(kVyrClipWmf);
+    vyrClipOfferFormat(kVyrClipPng);
     clearObjectClipboard();
     ObjectList *list = doc->objects;
     for (int32_t i = 1, n = objListCount(list, 1); i <= n; ++i) {

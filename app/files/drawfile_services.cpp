@@ -8,9 +8,9 @@ DrawingFileHooks fileHooksForDrawings() {
     h.print = printDrawingCmd;
     h.read = readDrawingFile;
     h.importPicture = importPicture;
-    h.insertPicture = insertPictureCmd;
+    h.insertPicture = [](DrawingDoc *doc) { insertPictureCmd(doc); };
     h.exportPicture = exportDrawingCmd;
-    h.pasteFromSystem = pasteFromSystemClipboard;
-    h.renderClipboard = renderClipboardObjects;
+    h.pasteFromSystem = [](DrawingDoc *doc) { pasteFromSystemClipboard(doc); };
+    h.renderClipboard = [] { renderClipboardObjects(); };
     return h;
 }

@@ -398,12 +398,18 @@ int exportOs2Metafile(DrawingDoc *doc, const char *fileName, int16_t clipboard) 
 }
 
 int exportWindowsMetafile(DrawingDoc *doc, const char *fileName, int16_t clipFile) {
-    ObjectList *objects = documentObjects(doc);
+    // Without a drawing: the objects of the object clipboard, for the system clipboard.
+    ObjectList *objects = doc ? documentObjects(doc) : objectClipboard;
     VyrRect bounds{};
     objectListBounds(objects, &bounds, 0);
     Context c(kVyrDevWmf);
     if (!c.vgc) return 0;
-    Progress progress(doc, kStrExportRowWmf, kExportProgressMinimum);
+    Progress progress;
+    if (doc) {
+        char title[160];
+        progressTitle(kStrExportRowWmf, title, sizeof title);
+        progress.form = openExportProgress(doc, title, kExportProgressMinimum);
+    }
     if (!vyrWmfOpen(c.vgc, fileName, clipFile ? kVyrWmfClipboard : kVyrWmfPlaceable)) return 0;
     if (!vyrWmfBegin(c.vgc, bounds.x, bounds.y, bounds.w, bounds.h)) {
         vyrWmfClose(c.vgc, fileName);

@@ -48,6 +48,7 @@ int writeDrawingPreview(DrawingDoc *doc, VyrFile *file, const char *fileName, in
 // The resolution of a drawing's preview: the objects fit 200 x 140 pixels.
 int32_t previewResolution(const VyrRect *bounds);
 int exportOs2Metafile(DrawingDoc *doc, const char *fileName, int16_t clipboard);
+// Without a drawing, the objects of the object clipboard.
 int exportWindowsMetafile(DrawingDoc *doc, const char *fileName, int16_t clipFile);
 int exportBitmap(DrawingDoc *doc, VyrFile *file, const char *fileName, int16_t depthCode, int32_t resolution,
                  int16_t clipboard);

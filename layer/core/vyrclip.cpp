@@ -17,7 +17,7 @@ std::string g_transferFile;
 std::string g_lastData;  // what flag 0 hands out stays alive until the next read
 
 const char kPlainText[] = "VYRPlainText";
-const char kMetafile[] = "VYRMetafile";
+const char *const kMetafile = kVyrClipMetafile;
 // The foreign worksheet format is the system's comma-separated text, which
 // other programs offer and read under this type.
 const char kCsv[] = "CSV";
@@ -27,6 +27,8 @@ std::string mimeOf(const char *name) {
     if (!name) return {};
     if (std::strcmp(name, kPlainText) == 0) return "text/plain";
     if (std::strcmp(name, kMetafile) == 0) return "image/x-vyr-metafile";
+    if (std::strcmp(name, kVyrClipWmf) == 0) return "image/x-wmf";
+    if (std::strcmp(name, kVyrClipPng) == 0) return "image/png";
     if (std::strcmp(name, kCsv) == 0) return "text/csv";
     std::string m = "application/x-zelk-";
     for (const char *c = name; *c; ++c) {
@@ -44,11 +46,18 @@ std::string mimeOf(const char *name) {
     return m;
 }
 
+// Other programs offer a Windows metafile under either name.
+const char *const kWmfAlias = "image/wmf";
+
+bool isPicture(const char *name) {
+    return !std::strcmp(name, kMetafile) || !std::strcmp(name, kVyrClipWmf) || !std::strcmp(name, kVyrClipPng);
+}
+
 // The system's text formats are Unicode; the program's text is 8-bit.
 
 bool known(const char *name) {
     if (!name) return false;
-    if (!std::strcmp(name, kPlainText) || !std::strcmp(name, kMetafile)) return true;
+    if (!std::strcmp(name, kPlainText) || isPicture(name)) return true;
     return g_atoms.count(name) != 0;
 }
 
@@ -122,7 +131,11 @@ uint32_t vyrClipFormatId(const char *name) {
     return g_atoms.count(name) ? atomOf(name) : 0;
 }
 
-int vyrClipHasFormat(const char *name) { return known(name) && pfClipHas(mimeOf(name)) ? 1 : 0; }
+int vyrClipHasFormat(const char *name) {
+    if (!known(name)) return 0;
+    if (pfClipHas(mimeOf(name))) return 1;
+    return !std::strcmp(name, kVyrClipWmf) && pfClipHas(kWmfAlias) ? 1 : 0;
+}
 
 int vyrClipSetOwner(VyrClipRenderCallback callback, int16_t) {
     if (!callback) {
@@ -191,9 +204,11 @@ int vyrClipPutFile(const char *fileName, const char *formatName, int16_t flags) 
 int vyrClipGet(void *buffer, const char *formatName, int16_t flags) {
     if (!buffer || !known(formatName)) return 0;
     std::string data;
-    if (!pfClipData(mimeOf(formatName), &data)) return 0;
+    if (!pfClipData(mimeOf(formatName), &data) &&
+        (std::strcmp(formatName, kVyrClipWmf) != 0 || !pfClipData(kWmfAlias, &data)))
+        return 0;
     std::string bytes;
-    if (!std::strcmp(formatName, kMetafile)) {
+    if (isPicture(formatName)) {
         bytes = data;
     } else if (flags == 1) {
         // Another program's data: the length must fit what is there.

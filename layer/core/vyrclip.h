@@ -5,6 +5,12 @@
 
 using VyrClipRenderCallback = void (*)(int16_t code, const char *formatName);
 
+// The system's picture formats: an OS/2 metafile, a Windows metafile and a
+// PNG image. Their data travels as it stands, whatever the flags.
+constexpr const char kVyrClipMetafile[] = "VYRMetafile";
+constexpr const char kVyrClipWmf[] = "VYRWindowsMetafile";
+constexpr const char kVyrClipPng[] = "VYRPng";
+
 // Buffers that receive the transfer file's name hold this many bytes.
 constexpr int kVyrClipFileMax = 256;
 

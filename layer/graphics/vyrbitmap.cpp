@@ -4,6 +4,8 @@
 #include <new>
 
 #include "layer/core/vyralert.h"
+#include "layer/core/vyrclip.h"
+#include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrscreen.h"
 #include "platform/pf_gfx.h"
@@ -136,16 +138,31 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
 int vyrBmpReadBack(VyrVgc *vgc, VyrBmpImage *image) { return readBack(vgc, image); }
 
 int vyrBmpSave(VyrVgc *vgc, VyrFile *file, const char *fileName, int16_t clipboard) {
-    if (clipboard) {
-        // No clipboard format for bitmaps exists yet: say so rather than
-        // pretend the picture went there.
-        if (VyrBitmapState *s = bitmapOf(vgc)) releaseBitmap(vgc, s);
+    VyrBmpImage image;
+    if (!clipboard) {
+        if (!readBack(vgc, &image)) return 0;
+        return vyrBmpWriteFile(file, fileName, image);
+    }
+    // Other programs take bitmaps from the clipboard as PNG images.
+    if (!readBack(vgc, &image)) return 0;
+    const std::string png = vyrBmpPng(image);
+    if (png.empty()) {
+        vyrAlertBeep(kAlertOutOfMemory);
+        return 0;
+    }
+    const char *transfer = vyrClipTransferFile();
+    VyrFile f{};
+    if (!transfer || !*transfer || !vyrFileCreate(&f, transfer)) {
         vyrAlertBeep(kAlertNoSystemObject);
         return 0;
     }
-    VyrBmpImage image;
-    if (!readBack(vgc, &image)) return 0;
-    return vyrBmpWriteFile(file, fileName, image);
+    const bool written = vyrFileWrite(&f, png.data(), static_cast<int32_t>(png.size())) != 0;
+    if (!vyrFileClose(&f) || !written) {
+        vyrFileDelete(transfer);
+        vyrAlertBeep(kAlertNoSystemObject);
+        return 0;
+    }
+    return vyrClipPutFile(transfer, kVyrClipPng, 0);
 }
 
 int vyrBmpSaveBlock(VyrVgc *vgc, VyrFile *file, const char *fileName) {

@@ -32,8 +32,9 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
 // writes at the open file's position. 1, or 0 after an alert (0x07B40001
 // with the file name for a failed write). A context is written once.
 //
-// The bitmap file; with the clipboard flag the bitmap is meant for the
-// clipboard instead, which this system cannot take yet (0, alert 0x07B4000B).
+// The bitmap file; with the clipboard flag the bitmap goes to the clipboard
+// as a PNG image instead (the file is not used), for the clipboard's owner
+// rendering its offer: 0 after alert 0x07B4000B when it cannot be put there.
 int vyrBmpSave(VyrVgc *vgc, VyrFile *file, const char *fileName, int16_t clipboard);
 // The preview block of drawing files (1, 4 or 8 bits per pixel).
 int vyrBmpSaveBlock(VyrVgc *vgc, VyrFile *file, const char *fileName);

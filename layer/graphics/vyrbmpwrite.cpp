@@ -8,6 +8,7 @@
 #include <new>
 
 #include "layer/core/vyralert.h"
+#include "platform/pf_inflate.h"
 
 namespace {
 
@@ -405,4 +406,106 @@ int vyrBmpWritePcx(VyrFile *file, const char *fileName, const VyrBmpImage &image
         }
     }
     return out.finish() ? 1 : writeFailed(fileName);
+}
+
+namespace {
+
+void putBe32(std::string &out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void pngChunk(std::string &out, const char type[4], const std::string &data) {
+    putBe32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.append(type, 4);
+    out += data;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(out.data() + start);
+    putBe32(out, pfCrc32(0, bytes, out.size() - start));
+}
+
+// The colour of pixel x of a stored line, as red, green, blue.
+void pixelOf(const VyrBmpImage &image, const uint8_t *line, int32_t x, uint8_t rgb[3]) {
+    const int16_t bits = image.bitsPerPixel;
+    if (bits == 24) {
+        rgb[0] = line[3 * x + 2];
+        rgb[1] = line[3 * x + 1];
+        rgb[2] = line[3 * x];
+        return;
+    }
+    uint32_t index = 0;
+    if (bits == 8) index = line[x];
+    else if (bits == 4) index = (line[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+    else index = (line[x / 8] >> (7 - x % 8)) & 1;
+    const size_t at = static_cast<size_t>(index) * 4;
+    if (at + 2 < image.palette.size()) {
+        rgb[0] = image.palette[at + 2];
+        rgb[1] = image.palette[at + 1];
+        rgb[2] = image.palette[at];
+    } else {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+    }
+}
+
+}  // namespace
+
+std::string vyrBmpPng(const VyrBmpImage &image) {
+    const int32_t w = image.width, h = image.height;
+    const int32_t stride = vyrBmpLineBytes(image.bitsPerPixel, w);
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(stride) * h > static_cast<int64_t>(image.bits.size())) return {};
+    try {
+        // The scan lines, top line first, each behind its filter byte 0.
+        const size_t rowBytes = 1 + static_cast<size_t>(w) * 3;
+        std::string raw;
+        raw.reserve(rowBytes * static_cast<size_t>(h));
+        for (int32_t y = h - 1; y >= 0; --y) {
+            const uint8_t *line = image.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            raw.push_back('\0');
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t rgb[3];
+                pixelOf(image, line, x, rgb);
+                raw.append(reinterpret_cast<const char *>(rgb), 3);
+            }
+        }
+        // A zlib stream of stored blocks, with its Adler-32.
+        std::string z;
+        z.push_back(static_cast<char>(0x78));
+        z.push_back(static_cast<char>(0x01));
+        for (size_t at = 0; at < raw.size() || at == 0;) {
+            const size_t n = std::min<size_t>(65535, raw.size() - at);
+            const bool last = at + n >= raw.size();
+            z.push_back(static_cast<char>(last ? 1 : 0));
+            z.push_back(static_cast<char>(n & 0xFF));
+            z.push_back(static_cast<char>(n >> 8));
+            z.push_back(static_cast<char>(~n & 0xFF));
+            z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+            z.append(raw, at, n);
+            at += n;
+            if (last) break;
+        }
+        uint32_t a = 1, b = 0;
+        for (unsigned char c : raw) {
+            a = (a + c) % 65521;
+            b = (b + a) % 65521;
+        }
+        putBe32(z, b << 16 | a);
+        std::string png("\x89PNG\r\n\x1a\n", 8);
+        std::string ihdr;
+        putBe32(ihdr, static_cast<uint32_t>(w));
+        putBe32(ihdr, static_cast<uint32_t>(h));
+        ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+        pngChunk(png, "IHDR", ihdr);
+        if (image.resolution > 0) {
+            std::string phys;
+            const auto perMetre = static_cast<uint32_t>(image.resolution * 10000 / 254);
+            putBe32(phys, perMetre);
+            putBe32(phys, perMetre);
+            phys.push_back('\1');
+            pngChunk(png, "pHYs", phys);
+        }
+        pngChunk(png, "IDAT", z);
+        pngChunk(png, "IEND", {});
+        return png;
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
 }

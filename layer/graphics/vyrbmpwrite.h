@@ -5,6 +5,7 @@
 // writers of the bitmap file, the preview block and PCX.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "layer/core/vyrfile.h"
@@ -57,6 +58,11 @@ private:
 // to hold (out of memory), the image then empty.
 int vyrBmpFromRgb(VyrBmpImage *image, int32_t width, int32_t height, int16_t bitsPerPixel, int32_t resolution,
                   const std::function<void(int32_t y, uint32_t *rgb)> &line);
+
+// The image as a PNG file of 8-bit red, green and blue, for programs that
+// take pictures as PNG only; its pixels are stored, not compressed. Empty
+// when the memory for it cannot be had.
+std::string vyrBmpPng(const VyrBmpImage &image);
 
 // Packs one line: runs of equal bytes of at most 63 that never reach past
 // the line's end; a run of 2 to 63, or a single byte of 0xC0 or above,

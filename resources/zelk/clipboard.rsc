@@ -17,3 +17,11 @@ alert 0x15370081 kAlertKeepClipboardObjects {
   buttons "Keep|Discard"
   default 0
 }
+
+# What another program put on the clipboard as a picture is not one.
+alert 0x16950F06 kAlertClipboardNotAPicture {
+  icon 3
+  text "The clipboard holds no picture that can be pasted.|What another program put there is damaged or of another kind."
+  buttons "OK"
+  default 0
+}

@@ -16,25 +16,3 @@ alert 0x16950005 kAlertGemTooManyPoints {
 
 string 0x16950070 kStrSaveDrawingTitle "Save the drawing"
 string 0x16950071 kStrSaveStyleSheetTitle "Save as style sheet"
-
-# Picture insertion and the system clipboard, until they are built.
-alert 0x16950F03 kAlertInsertPictureNotAvailable {
-  icon 1
-  text "Pictures cannot be inserted into drawings yet."
-  buttons "OK"
-  default 0
-}
-
-alert 0x16950F04 kAlertSystemPasteNotAvailable {
-  icon 1
-  text "Pictures copied in other programs cannot be pasted yet."
-  buttons "OK"
-  default 0
-}
-
-alert 0x16950F05 kAlertSystemCopyNotAvailable {
-  icon 1
-  text "Drawing objects cannot be passed to other programs yet.|They can be pasted into the drawings of this program."
-  buttons "OK"
-  default 0
-}

@@ -86,3 +86,9 @@ alert 0x16950060 kAlertPictureTooLarge {
   buttons "OK"
   default 0
 }
+
+# Insert picture: the file dialog's title and the filters of its own (the
+# others are the export rows' names and the shell's "All documents").
+string 0x16950017 kStrInsertPictureTitle "Insert a picture"
+string 0x1695001D kStrInsertFilterDrawings "Drawings (*.zgf)"
+string 0x16950021 kStrInsertFilterGem "GEM pictures (*.gem)"

@@ -131,18 +131,24 @@ TEST_F(DrawingWindow, WhileBusyCommandsKeysDropsAndClosingAreRefused) {
     EXPECT_DOUBLE_EQ(doc_->zoom, 2.0);
 }
 
-// Until pictures can be inserted, a picture dropped on a drawing says so and
-// leaves the drawing as it was.
-TEST_F(DrawingWindow, ADroppedPictureSaysPicturesCannotBeInsertedYet) {
+// A dropped picture that cannot be read says so and leaves the drawing as it was.
+TEST_F(DrawingWindow, ADroppedDamagedPictureIsReportedAndAddsNothing) {
     const std::string picture = testpaths::scratchDir() + "/dropped.gem";
     testpaths::writeFile(picture, std::string("\xFF\xFF\x0F\x00", 4));
-    for (FileType type : {kFileTypeGem, kFileTypeZgf, kFileTypeWmf, kFileTypeMet}) {
-        SCOPED_TRACE(type);
+    const struct {
+        FileType type;
+        const char *says;
+    } cases[] = {{kFileTypeGem, "cannot be read"},
+                 {kFileTypeZgf, "is not a drawing file"},
+                 {kFileTypeWmf, "cannot be read"},
+                 {kFileTypeMet, "cannot be read"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
         boxes().clear();
-        EXPECT_EQ(vyrWinSendEvent(window_, evDragOver, type, 0), 1);
-        EXPECT_EQ(vyrWinSendEvent(window_, evDrop, reinterpret_cast<intptr_t>(picture.c_str()), type), 0);
+        EXPECT_EQ(vyrWinSendEvent(window_, evDragOver, c.type, 0), 1);
+        EXPECT_EQ(vyrWinSendEvent(window_, evDrop, reinterpret_cast<intptr_t>(picture.c_str()), c.type), 0);
         ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0], "Pictures cannot be inserted into drawings yet.");
+        EXPECT_NE(boxes()[0].find(c.says), std::string::npos) << boxes()[0];
         EXPECT_EQ(objListCount(doc_->objects, 1), 0);
         EXPECT_EQ(doc_->modified, 0);
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "layer/core/vyrclip.h"
 #include "layer/core/vyrmem.h"
 #include "layer/graphics/vyrbitmap.h"
 #include "layer/graphics/vyrmarker.h"
@@ -9,6 +11,8 @@
 #include "layer/graphics/vyrtext.h"
 #include "layer/graphics/vyrtiff.h"
 #include "layer/graphics/vyrvgc.h"
+#include "platform/pf_clip.h"
+#include "platform/pf_inflate.h"
 #include "tests/layer/graphics/test_bitmap_support.h"
 
 using namespace bmptest;
@@ -303,13 +307,49 @@ TEST_F(BitmapDevice, PcxOfOtherDepthsReleasesTheBitmapSilently) {
     EXPECT_TRUE(alerts().empty());
 }
 
-TEST_F(BitmapDevice, TheClipboardIsNotPretendedTo) {
-    VyrVgc *v = open(64, 16, 0);
+void clipRenderNothing(int16_t, const char *) {}
+
+uint32_t be32At(const std::string &b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 | static_cast<uint8_t>(b[at + 1]) << 16 |
+           static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
+}
+
+// Programs that take only bitmaps get the picture as a PNG image.
+TEST_F(BitmapDevice, TheClipboardGetsThePictureAsAPngImage) {
+    VyrVgc *v = open(64, 16, 4);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(vyrBmpSave(v, nullptr, "clipboard", 1), 0);
-    EXPECT_EQ(alerts().size(), 1u);
+    VyrBox box{0, 0, 31, 15};
+    v->fill = vyrFillDefault;
+    v->fill.rgb = VyrRgb4{255, 0, 0, 0};
+    vyrVgcBar(v, &box);
+    ASSERT_EQ(vyrClipSetOwner(clipRenderNothing, 0), 1);
+    EXPECT_EQ(vyrBmpSave(v, nullptr, "clipboard", 1), 1);
+    EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(v->ps, nullptr);
     EXPECT_EQ(close(v), 1);
+    std::string png;
+    ASSERT_TRUE(pfClipData("image/png", &png));
+    vyrClipSetOwner(nullptr, 0);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32At(png, 16), 64u);
+    EXPECT_EQ(be32At(png, 20), 16u);
+    // The pixels: a zlib stream of the lines, top line first, each behind its filter byte.
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const uint32_t n = be32At(png, idat - 4);
+    const auto *z = reinterpret_cast<const uint8_t *>(png.data() + idat + 4 + 2);
+    std::vector<uint8_t> raw(16 * (1 + 64 * 3));
+    PfInflater inflater;
+    size_t used = 0, made = 0;
+    EXPECT_EQ(inflater.inflate(z, n - 6, raw.data(), raw.size(), true, &used, &made), PfInflateResult::End);
+    ASSERT_EQ(made, raw.size());
+    EXPECT_EQ(raw[0], 0);
+    EXPECT_EQ(raw[1], 255) << "red on the left";
+    EXPECT_EQ(raw[2], 0);
+    EXPECT_EQ(raw[1 + 63 * 3], 255) << "white on the right";
+    EXPECT_EQ(raw[1 + 63 * 3 + 1], 255);
 }
 
 TEST_F(BitmapDevice, OpenFailuresAlertAndLeaveNoDevice) {

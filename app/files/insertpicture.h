@@ -1,0 +1,13 @@
+#pragma once
+// Insert picture: the file dialog's filter of the picture kinds and the
+// clean-up after a picture import that did not finish.
+#include <cstdint>
+
+#include "app/files/drawfile_services.h"
+
+// 1 when the file is listed under the filter: 0 every picture kind, 1
+// drawings, 2 OS/2 metafiles, 3 Windows metafiles, 4 GEM pictures.
+int16_t filterPicture(const char *fileName, int16_t filterIndex);
+// Deletes the objects of groups still being built and the group records
+// that gather none; returns the number of records looked at.
+int32_t removeUnfinishedGroups(DrawingDoc *doc);

@@ -18,6 +18,9 @@
 #include "layer/core/vyrwin.h"
 
 int16_t chartThreadBusy = 0;
+namespace {
+VyrWindow *g_drawnWindow = nullptr;  // GUI thread
+}  // namespace
 
 namespace {
 ChartWindowServices g_services;
@@ -258,6 +261,7 @@ void startChartThread(VyrWindow *window) {
     sceneRequestAbort(false);
     if (vyrThreadStart(threadEntry, kChartThreadStack, window)) {
         chartThreadBusy = 1;
+        g_drawnWindow = window;
         return;
     }
     vyrDebug("cannot create thread");
@@ -271,6 +275,8 @@ thread_local VyrWindow *t_chartWindow = nullptr;
 }  // namespace
 
 VyrWindow *chartThreadWindow() { return t_chartWindow; }
+
+VyrWindow *chartBeingDrawn() { return chartThreadBusy ? g_drawnWindow : nullptr; }
 
 void chartThread(VyrWindow *window) {
     t_chartWindow = window;
@@ -298,6 +304,7 @@ int32_t chartWindowMessage(VyrWindow *window, int32_t event, intptr_t p1, intptr
         case evChartDone:
             (void)g_finishedRuns.load(std::memory_order_acquire);
             chartThreadBusy = 0;
+            g_drawnWindow = nullptr;
             vyrWinSetNoPaint(window, 0);
             refresh(window);
             if (window->isOpen) vyrWinPostRedraw(window, nullptr);

@@ -80,6 +80,8 @@ void keepChartAfterFailure();
 // alert 0x1537003B while a chart thread runs, else 0.
 int16_t refuseWhileChartBusy();
 void startChartThread(VyrWindow *window);
+// GUI thread: the window whose chart the chart thread draws, null when none.
+VyrWindow *chartBeingDrawn();
 // GUI thread, when the program ends: the chart being drawn is given up at
 // its next primitive, and its window is not shown.
 void abortChartThread();

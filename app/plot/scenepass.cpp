@@ -457,14 +457,16 @@ void projectPoint(ScenePoint *q) {
     }
 }
 
-void shadeFace(ScenePrimitive *p) {
+void shadeFace(ScenePrimitive *p) { shadeFaceIn(sceneView, p); }
+
+void shadeFaceIn(const SceneView &view, ScenePrimitive *p) {
     const int32_t id = std::abs(p->elementId);
     const bool text = p->kind == kPrimText;
-    if (!sceneView.shading) {
+    if (!view.shading) {
         if (!(text || isPoly(*p) || id == kElementSurfacePart2)) p->attribute = 255;
         return;
     }
-    if (!sceneView.lighting) return;
+    if (!view.lighting) return;
     const auto &q = p->points;
     const size_t n = q.size();
     if (n < 3) return;
@@ -485,20 +487,20 @@ void shadeFace(ScenePrimitive *p) {
     }
     if (text || (isPoly(*p) && (p->mode == 0 || p->attribute == -1))) return;
     if (id == kElementSurfacePart2) return;
-    if (sceneView.intensity == 0.0) {
+    if (view.intensity == 0.0) {
         p->attribute = 255;
         return;
     }
     double N[3] = {double(nx), double(ny), double(a)};
-    double L[3] = {sceneView.lightX - double(sx >> 2), sceneView.lightY - double(sy >> 2),
-                   sceneView.lightZ - double(sz >> 2)};
+    double L[3] = {view.lightX - double(sx >> 2), view.lightY - double(sy >> 2),
+                   view.lightZ - double(sz >> 2)};
     for (double *v : {N, L}) {
         const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         if (len > 0.0)
             for (int i = 0; i < 3; ++i) v[i] /= len;
     }
     const double d = N[0] * L[0] + N[1] * L[1] + N[2] * L[2];
-    const double factor = d <= 0.0 ? 1.0 : 1.0 - sceneView.intensity * d / 100.0;
+    const double factor = d <= 0.0 ? 1.0 : 1.0 - view.intensity * d / 100.0;
     const int32_t t = vyrRound(chartFinite(p->attribute * factor));
     p->attribute = static_cast<int16_t>(std::clamp<int32_t>(t, 0, 255));
 }

@@ -43,3 +43,5 @@ void projectPoint(ScenePoint *point);
 void extendExtents(const ScenePoint &point);
 // The facing test and the tint of a face after projection.
 void shadeFace(ScenePrimitive *p);
+// The same in a view of its own (reads nothing of the chart thread's).
+void shadeFaceIn(const SceneView &view, ScenePrimitive *p);

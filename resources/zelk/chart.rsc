@@ -140,13 +140,6 @@ alert 0x0EA10F01 kAlertChartKindNotAvailable {
   default 0
 }
 
-alert 0x0EA10F02 kAlertView3dNotAvailable {
-  icon 1
-  text "The 3D view dialog is not available yet."
-  buttons "OK"
-  default 0
-}
-
 # Asked before a chart part is ungrouped: afterwards the drawing keeps its
 # objects but no longer knows the chart's data.
 alert 0x0EA10002 kAlertDetachChart {

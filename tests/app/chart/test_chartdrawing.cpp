@@ -25,6 +25,9 @@
 #include "platform/pf_form.h"
 #include "app/worksheet/tableedit.h"
 #include "app/worksheet/tablewin.h"
+#include "layer/core/vyrform.h"
+#include "platform/pf_window.h"
+#include "tests/support/form_script.h"
 
 namespace {
 
@@ -247,10 +250,18 @@ TEST_F(ChartDrawing, The3dViewCommandAnswersWhenItIsOffered) {
     doc_->chart->kind = 8;
     ASSERT_NE(state(138), 0);
     drawwintest::boxes().clear();
+    // The command opens the 3D view dialog; left with Escape, it says nothing.
+    std::string block;
+    testsupport::FormScript dialog{{[&](VyrForm *f) {
+        block = f->blockName;
+        pfTestPostKey(f->clientWindow, PfKey::Escape);
+    }}};
+    dialog.start();
     command(138);
     settle();
-    ASSERT_EQ(drawwintest::boxes().size(), 1u);
-    EXPECT_NE(drawwintest::boxes()[0].find("3D view"), std::string::npos) << drawwintest::boxes()[0];
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(block, "RSCROT");
+    EXPECT_TRUE(drawwintest::boxes().empty());
 }
 
 TEST_F(ChartDrawing, AFaultingRendererEndsWithOneAlertAndAUsableWindow) {

@@ -20,9 +20,7 @@
 
 namespace {
 
-struct BarSettings {
-    int16_t subkind = kBarFlat, kindOption = 0, percentValues = 0, columnShape = 0, polygonSides = 4, columnOption = 0;
-};
+using BarSettings = BarChartSettings;
 struct PieSettings {
     int16_t subkind = kPieFlat, percentValues = 0;
 };
@@ -115,6 +113,7 @@ int16_t lengthUnitOf(VyrWindow *window) {
 }  // namespace
 
 LineChartSettings &lineChartSettings() { return g_settings.line; }
+BarChartSettings &barChartSettings() { return g_settings.bar; }
 void resetChartKindSettings() { g_settings = AllSettings(); }
 
 int16_t openChartDrawing(VyrWindow *window, VyrWindow **sheet, VyrWindow **chartWindow, const char *path) {

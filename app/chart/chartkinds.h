@@ -21,6 +21,11 @@ struct LineChartSettings {
     int16_t subkind = kLineLines, showSymbols = 1, percentValues = 0, joined = 1;
 };
 LineChartSettings &lineChartSettings();
+// The bar command's settings, kept the same way.
+struct BarChartSettings {
+    int16_t subkind = kBarFlat, kindOption = 0, percentValues = 0, columnShape = 0, polygonSides = 4, columnOption = 0;
+};
+BarChartSettings &barChartSettings();
 // Every command's settings back to their start values (tests).
 void resetChartKindSettings();
 

@@ -274,7 +274,8 @@ int32_t drawingMenuState(VyrWindow *window, int16_t command) {
     case cmdSaveStyleSheet: case cmdRedrawChart: case cmdChartTitles: case cmdLettering: case cmdChartSpec:
         on = chart;
         break;
-    case cmdExport: on = objListCount(doc->objects, 1) > 0; break;
+    // The list is not looked at (nor compacted) while the chart thread fills it.
+    case cmdExport: on = !busy(window) && objListCount(doc->objects, 1) > 0; break;
     case cmdCut: case cmdCopy: case cmdDelete: case cmdDuplicate: case cmdStepRepeat: case cmdToFront:
     case cmdToBack: case cmdUngroup: case cmdLock: case cmdUnlock: case cmdRotateStep: case cmdToPaths:
     case cmdSplit: case cmdSmooth:

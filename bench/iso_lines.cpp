@@ -116,7 +116,7 @@ void BM_IsoLineChart(benchmark::State &state) {
     chart.kind = kKindIsoLines;
     chart.subkind = kIsoFlat2;
     fillGrid(&chart, n);
-    // Fixed levels across the values, as the specification form sets them:
+    // Fixed levels across the values, as the iso-line settings form sets them:
     // the lowest value and 19.5 steps up to the highest.
     double lo = 1e300, hi = -1e300;
     for (int32_t i = 1; i <= n; ++i)

@@ -148,7 +148,7 @@ int16_t renderIsoLevels(ChartDef *chart, IsoLevelTable *table, IsoTracer *tracer
 // The legend: a swatch and the value of every level that has lines.
 void drawIsoLegend(ChartDef *chart, IsoLevelTable *table, IsoTracer *tracer);
 
-// Where a chart keeps its iso-line settings (the iso-line specification
+// Where a chart keeps its iso-line settings (the iso-line settings
 // form edits them): labels, data points, plot frame, fixed step and tick
 // marks; the label font, spacing, step and tick sizes stand beside them.
 inline int16_t &isoLabels(ChartDef *c) { return c->surfaceSettings.word1; }

@@ -15,44 +15,18 @@
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barchart.h"
 #include "app/render2d/depthcolumns.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 
-class BarChart : public drawwintest::DrawingWindow {
+class BarChart : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindBar;
         chart.subkind = kBarFlat;
-        chart.ownerWindow = window_;
-        reset();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
-            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
-        }
     }
     int16_t draw(int16_t errors, int16_t fromBase, int16_t threeD) {
         chart.subkind = threeD ? (fromBase ? kBarPrismsFromBase : kBarPrisms) : (fromBase ? kBarFlatFromBase : kBarFlat);
@@ -66,7 +40,6 @@ protected:
                 v.emplace_back(p.points[3].x, static_cast<int16_t>(p.points[1].y - p.points[0].y));
         return v;
     }
-    ChartDef chart;
 };
 
 TEST_F(BarChart, SlotLayout) {

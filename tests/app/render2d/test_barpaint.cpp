@@ -15,6 +15,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barpaint.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ protected:
         initSeriesStyles(&chart);
         chart.kind = kKindBar;
         chart.subkind = kBarFlat;
-        chartOutOfMemory = chartCoordOverflow = 0;
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
+        testsupport::freshScene();
         for (int id : {kAxisY, kAxisY2}) {
             chart.axis(id).minimum = 0.0;
             chart.axis(id).maximum = 10.0;

@@ -16,50 +16,23 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/bubble.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 
-class Bubbles : public drawwintest::DrawingWindow {
+class Bubbles : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindSpecial;
         chart.subkind = kSpecialBubble;
-        chart.ownerWindow = window_;
-        reset();
     }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-        drawwintest::boxes().clear();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
-            for (size_t r = 0; r < n; ++r)
-                chart.data.rows[r + 1][c + 1] = r < cols[c].second.size() ? cols[c].second[r] : M;
-        }
-        for (size_t r = 1; r <= n && r < chart.data.rowLabels.size(); ++r) chart.data.rowLabels[r] = "R" + std::to_string(r);
+    void columns(const testsupport::ChartColumns &cols) {
+        testsupport::fillColumns(chart, cols, "C", "R");
         ASSERT_EQ(sizeElementTables(&chart), 1);
     }
-    std::string firstBox() const { return drawwintest::boxes().empty() ? "" : drawwintest::boxes()[0]; }
     // The bubbles in drawing order: centre and radius in plot units.
     static std::vector<std::pair<ScenePoint, int16_t>> circles() {
         std::vector<std::pair<ScenePoint, int16_t>> v;
@@ -67,13 +40,6 @@ protected:
             if (p.kind == kPrimArc && isSeriesElement(p.elementId)) v.emplace_back(p.points[0], p.attribute);
         return v;
     }
-    static std::vector<std::string> texts() {
-        std::vector<std::string> v;
-        for (const ScenePrimitive &p : chartScene.list)
-            if (p.kind == kPrimText) v.push_back(p.text);
-        return v;
-    }
-    ChartDef chart;
 };
 
 TEST_F(Bubbles, SizesGrowByAreaOrByDiameter) {

@@ -21,48 +21,20 @@
 #include "app/render2d/boxpaint.h"
 #include "app/render2d/columnstats.h"
 #include "app/worksheet/stats.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
-using Columns = std::vector<std::pair<int16_t, std::vector<double>>>;
+using Columns = testsupport::ChartColumns;
 
-class ColumnStats : public drawwintest::DrawingWindow {
+class ColumnStats : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindSpecial;
         chart.subkind = kSpecialBoxPlot;
-        chart.ownerWindow = window_;
-        reset();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-        drawwintest::boxes().clear();
-    }
-    void columns(const Columns &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
-            for (size_t r = 0; r < n; ++r)
-                chart.data.rows[r + 1][c + 1] = r < cols[c].second.size() ? cols[c].second[r] : M;
-        }
     }
     int16_t draw(int16_t kind, int16_t subkind) {
         chart.kind = kind;
@@ -75,7 +47,6 @@ protected:
             default: return drawColumnStatsChart(&chart, 3, 1);
         }
     }
-    std::string firstBox() const { return drawwintest::boxes().empty() ? "" : drawwintest::boxes()[0]; }
     // The page position of a value on the upright value axis, in plot units.
     double yOf(double v) const {
         const ChartAxis &ay = chart.axis(kAxisY);
@@ -96,13 +67,6 @@ protected:
         std::sort(v.begin(), v.end());
         return v;
     }
-    static std::vector<std::string> texts() {
-        std::vector<std::string> v;
-        for (const ScenePrimitive &p : chartScene.list)
-            if (p.kind == kPrimText) v.push_back(p.text);
-        return v;
-    }
-    ChartDef chart;
 };
 
 std::vector<double> range(int from, int to) {

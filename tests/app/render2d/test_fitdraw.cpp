@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/app/chart/chartwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 #include "app/plot/charttext.h"
 #include "app/plot/plothelp.h"
 #include "app/plot/scenepass.h"
@@ -44,22 +45,8 @@ void fill(ChartDef &chart, const std::vector<double> &x, const std::vector<doubl
     }
 }
 
-class FitScene : public DrawingWindow {
+class FitScene : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
-        chartOutOfMemory = chartCoordOverflow = 0;
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
     std::vector<const ScenePrimitive *> lines() const {
         std::vector<const ScenePrimitive *> v;
         for (const ScenePrimitive &p : chartScene.list)
@@ -80,7 +67,6 @@ protected:
         const ChartAxis &a = chart.axes[kAxisY - 1];
         return (p.y / 600.0 - a.placement[1]) * (a.maximum - a.minimum) / a.length + a.minimum;
     }
-    ChartDef chart;
 };
 
 TEST_F(FitScene, RegressionCurveFollowsThePolynomialAndTheBlockStandsBesideTheChart) {

@@ -17,47 +17,21 @@
 #include "app/plot/scenewrite.h"
 #include "app/render2d/piechart.h"
 #include "app/render2d/pielabels.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 constexpr double kPi = 3.14159265358979323846;
 
-class PieChart : public drawwintest::DrawingWindow {
+class PieChart : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindPie;
         chart.subkind = kPieFlat;
-        chart.ownerWindow = window_;
-        reset();
     }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
-            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
-        }
-        for (size_t r = 1; r <= n; ++r) chart.data.rowLabels[r] = "Row" + std::to_string(r);
-    }
+    void columns(const testsupport::ChartColumns &cols) { testsupport::fillColumns(chart, cols, "C", "Row"); }
     // The texts of the scene with their element ids.
     static std::vector<std::pair<int32_t, std::string>> texts() {
         std::vector<std::pair<int32_t, std::string>> v;
@@ -72,7 +46,6 @@ protected:
         layOutPieSlices(&c, f, rows, slices);
         return slices;
     }
-    ChartDef chart;
 };
 
 TEST_F(PieChart, SliceAnglesFromStartAngleAndDirection) {

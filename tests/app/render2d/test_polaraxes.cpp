@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/chart/chartwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 #include "app/chart/chartstyle.h"
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
@@ -21,17 +22,10 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-class PolarGrid : public drawwintest::DrawingWindow {
+class PolarGrid : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
-        chartOutOfMemory = chartCoordOverflow = 0;
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
+        SceneTest::SetUp();
         // A circle of radius 5 cm about (8, 8) cm.
         angle = chart.axis(kAxisX);
         angle.placement[0] = angle.placement[1] = 8.0;
@@ -49,10 +43,6 @@ protected:
         angle.scaleCount = 0;
         angle.decimalPoint = 1;  // a point, not the comma; whole decimals are dropped
         sceneSetTextFont(&chart, chart.chartFont, 10, 0);
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
     }
     int16_t cx() const { return toPlotUnits(8.0); }
     // Lines running into the centre: the spokes, by their direction in degrees.
@@ -87,7 +77,6 @@ protected:
         }
         return best ? best->text : "";
     }
-    ChartDef chart;
     ChartAxis angle;
 };
 

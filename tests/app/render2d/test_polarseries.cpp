@@ -13,33 +13,18 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/xychart.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-class PolarSeries : public drawwintest::DrawingWindow {
+class PolarSeries : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindPolar;
         chart.subkind = kPolarLines;
         chart.xyVariant = 1;
         chart.angleUnit = 1;
-        reset();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
     }
     void fill(const std::vector<double> &angle, const std::vector<double> &radius) {
         ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(angle.size()), 2));
@@ -52,7 +37,6 @@ protected:
             chart.data.rows[r + 1][2] = radius[r];
         }
     }
-    ChartDef chart;
 };
 
 // Every point gets a needle from the centre, an arrow up to it; the points

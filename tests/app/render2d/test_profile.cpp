@@ -16,47 +16,23 @@
 #include "app/plot/scenewrite.h"
 #include "app/render2d/profile.h"
 #include "app/render2d/xyseries.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 
-class Profile : public drawwintest::DrawingWindow {
+class Profile : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindProfile;
         chart.subkind = kProfileLines;
-        chart.ownerWindow = window_;
         chart.pointsOnly = 0;
         chart.xyVariant = 1;
-        reset();
     }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "P" + std::to_string(c + 1);
-            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
-        }
-        for (size_t r = 1; r <= n; ++r) chart.data.rowLabels[r] = "r" + std::to_string(r);
+    void columns(const testsupport::ChartColumns &cols) {
+        testsupport::fillColumns(chart, cols, "P", "r");
         ASSERT_EQ(sizeElementTables(&chart), 1);
     }
     // The series polylines in scene order, by element.
@@ -72,10 +48,6 @@ protected:
             if (p.kind == kPrimText && p.elementId == element) out.push_back(&p);
         return out;
     }
-    std::string firstBox() const {
-        return drawwintest::boxes().empty() ? std::string() : drawwintest::boxes()[0];
-    }
-    ChartDef chart;
 };
 
 TEST(ProfileLoop, IsBeyondRunsEitherWay) {

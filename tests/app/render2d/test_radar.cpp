@@ -15,47 +15,25 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/radar.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 constexpr double kPi = 3.141592653589793;
 
-class Radar : public drawwintest::DrawingWindow {
+class Radar : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindSpecial;
         chart.subkind = kSpecialRadarLines;
-        chart.ownerWindow = window_;
-        reset();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
     }
     // Y columns given column by column.
     void columns(const std::vector<std::vector<double>> &cols, int16_t role = kRoleY) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = role;
-            chart.data.columnNames[c + 1] = "S" + std::to_string(c + 1);
-            for (size_t r = 0; r < cols[c].size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c][r];
-        }
-        for (size_t r = 1; r <= n; ++r) chart.data.rowLabels[r] = "row" + std::to_string(r);
+        testsupport::ChartColumns roled;
+        for (const std::vector<double> &c : cols) roled.emplace_back(role, c);
+        testsupport::fillColumns(chart, roled, "S", "row");
     }
     int16_t draw(int16_t subkind) {
         chart.subkind = subkind;
@@ -74,10 +52,6 @@ protected:
             if (p.kind == kPrimPoly && isSeriesElement(p.elementId)) out.push_back({p.elementId, p.points});
         return out;
     }
-    std::string firstBox() const {
-        return drawwintest::boxes().empty() ? std::string() : drawwintest::boxes()[0];
-    }
-    ChartDef chart;
 };
 
 TEST_F(Radar, RefusesWhatItCannotDrawAndSaysWhy) {

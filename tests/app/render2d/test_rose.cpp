@@ -15,45 +15,21 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/rose.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 constexpr double kTwoPi = 6.283185307179586;
 
-class Rose : public drawwintest::DrawingWindow {
+class Rose : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindSpecial;
         chart.subkind = kSpecialRose;
-        chart.ownerWindow = window_;
-        reset();
     }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
-        }
-    }
+    void columns(const testsupport::ChartColumns &cols) { testsupport::fillColumns(chart, cols, ""); }
     // As the chart thread leaves a drawn chart.
     int16_t draw() {
         reset();
@@ -72,7 +48,6 @@ protected:
                 v.emplace_back(p.points[0].w, p.points[1].w, p.attribute);
         return v;
     }
-    ChartDef chart;
 };
 
 TEST(RoseCounts, SectorsAgainstHandCountedTables) {

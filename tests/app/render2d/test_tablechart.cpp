@@ -15,15 +15,14 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/tablechart.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-class TableChart : public drawwintest::DrawingWindow {
+class TableChart : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindTable;
         chart.subkind = kTableSplitBoth;
         chart.chartFontSize = 10;
@@ -34,20 +33,6 @@ protected:
         t.tableOption = 0;   // no boxes
         t.tableSplitA = t.tableSplitB = 1;
         t.tableOption2 = 0;  // own widths
-        reset();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-        drawwintest::boxes().clear();
     }
     void cells(const std::vector<std::string> &titles, const std::vector<std::string> &names,
                const std::vector<std::vector<std::string>> &rows) {
@@ -87,7 +72,6 @@ protected:
         std::sort(upright->begin(), upright->end());
         std::sort(level->begin(), level->end());
     }
-    ChartDef chart;
 };
 
 // Row 1 stands on the top data line, the titles above it; the cells of a

@@ -18,7 +18,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/triangle.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -26,40 +26,14 @@ constexpr double M = kChartMissing;
 // The default base: left corner (4.5, 5.5) cm, side 9 cm, height 9 sin 60.
 constexpr double kX0 = 4.5, kY0 = 5.5, kSide = 9.0, kHeight = 9.0 * 0.866025;
 
-class Triangle : public drawwintest::DrawingWindow {
+class Triangle : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
+        SceneTest::SetUp();
         chart.kind = kKindSpecial;
         chart.subkind = kSpecialTriangle;
-        chart.ownerWindow = window_;
-        reset();
     }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
-            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
-        }
-        for (size_t r = 1; r <= n; ++r) chart.data.rowLabels[r] = "row" + std::to_string(r);
-    }
+    void columns(const testsupport::ChartColumns &cols) { testsupport::fillColumns(chart, cols, "C", "row"); }
     struct Marker {
         int32_t series;
         int16_t x, y;
@@ -77,7 +51,6 @@ protected:
             if (p.kind == kPrimLine && isFrameElement(p.elementId)) out.push_back(&p);
         return out;
     }
-    ChartDef chart;
 };
 
 // Hand-computed places of rows (X, left Y, right Y) in the default

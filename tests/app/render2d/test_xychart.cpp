@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/chart/chartwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
 #include "app/plot/chartscene.h"
@@ -53,22 +54,8 @@ void fill(ChartDef &chart, const std::vector<std::pair<int16_t, std::vector<doub
     }
 }
 
-class XyScene : public DrawingWindow {
+class XyScene : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        DrawingWindow::SetUp();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
-        chartOutOfMemory = chartCoordOverflow = 0;
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
     std::vector<const ScenePrimitive *> of(uint8_t kind, int32_t element) const {
         std::vector<const ScenePrimitive *> v;
         for (const ScenePrimitive &p : chartScene.list)
@@ -80,7 +67,6 @@ protected:
             if (p.kind == kPrimText && p.text == t) return true;
         return false;
     }
-    ChartDef chart;
 };
 
 TEST(XyPairing, XColumnsPairFromTheRight) {

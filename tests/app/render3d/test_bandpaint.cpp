@@ -20,45 +20,19 @@
 #include "app/render3d/areapaint.h"
 #include "app/render3d/renderers3d.h"
 #include "app/render3d/ribbonpaint.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
 constexpr double M = kChartMissing;
 
-class Bands : public drawwintest::DrawingWindow {
+class Bands : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
+        SceneTest::SetUp();
         installRenderers3d();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
         chart.kind = kKindLine;
         chart.subkind = kLineStackedAreas;
-        chart.ownerWindow = window_;
-        reset();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
-    }
-    static void reset() {
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void columns(const std::vector<std::pair<int16_t, std::vector<double>>> &cols) {
-        size_t n = 0;
-        for (const auto &c : cols) n = std::max(n, c.second.size());
-        ASSERT_TRUE(chart.data.allocate(static_cast<int32_t>(n), static_cast<int32_t>(cols.size())));
-        for (size_t c = 0; c < cols.size(); ++c) {
-            chart.data.rows[0][c + 1] = cols[c].first;
-            chart.data.columnNames[c + 1] = "C" + std::to_string(c + 1);
-            for (size_t r = 0; r < cols[c].second.size(); ++r) chart.data.rows[r + 1][c + 1] = cols[c].second[r];
-        }
     }
     int16_t draw(int16_t subkind) {
         chart.subkind = subkind;
@@ -82,7 +56,6 @@ protected:
             for (const ScenePoint &q : p->points) y = std::max(y, q.y);
         return y;
     }
-    ChartDef chart;
 };
 
 TEST(OffsetLinesMeet, Corners) {

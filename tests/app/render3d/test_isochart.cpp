@@ -17,7 +17,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render3d/isolines.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ TEST(IsoLevels, RoundStepsFixedStepsAndRangesThatCannotBeStepped) {
     }
 }
 
-class IsoChart : public drawwintest::DrawingWindow {
+class IsoChart : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
+        SceneTest::SetUp();
         fresh();
     }
     // A new chart on the same window and an empty scene.
@@ -74,16 +74,7 @@ protected:
         chart.kind = kKindIsoLines;
         chart.subkind = kIsoFlat2;
         chart.ownerWindow = window_;
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
+        testsupport::freshScene();
     }
     // nx data rows of X from -1 to 1, ny value columns of Y from -1 to 1.
     void matrix(int32_t nx, int32_t ny, const std::function<double(double, double)> &f) {
@@ -114,13 +105,6 @@ protected:
                 v[static_cast<size_t>(p.elementId - seriesElementId(1, 0))].push_back(&p);
         return v;
     }
-    static std::vector<std::string> texts() {
-        std::vector<std::string> v;
-        for (const ScenePrimitive &p : chartScene.list)
-            if (p.kind == kPrimText) v.push_back(p.text);
-        return v;
-    }
-    ChartDef chart;
 };
 
 TEST_F(IsoChart, CirclesOfAParaboloidWithTheirLegend) {

@@ -15,14 +15,14 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render3d/surfacemesh.h"
-#include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
-class SurfaceMesh : public drawwintest::DrawingWindow {
+class SurfaceMesh : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        DrawingWindow::SetUp();
+        SceneTest::SetUp();
         fresh();
     }
     // A new chart and scene: shaded cells, no side walls.
@@ -34,17 +34,7 @@ protected:
         chart.ownerWindow = window_;
         chart.filled = 1;
         chart.displaySwitches[4] = 0;
-        chartOutOfMemory = chartCoordOverflow = 0;
-        sceneFree();
-        ASSERT_EQ(sceneReset(), 1);
-        enableSceneRecording();
-        sceneState = SceneDrawState();
-        sceneView = SceneView();
-        drawwintest::boxes().clear();
-    }
-    void TearDown() override {
-        sceneFree();
-        DrawingWindow::TearDown();
+        reset();
     }
     // Columns of heights (role 1) with their names; rows as given, the last
     // one labelled.
@@ -66,7 +56,6 @@ protected:
             if (p.kind == kPrimQuad && isSurfacePartElement(p.elementId)) out.push_back(&p);
         return out;
     }
-    ChartDef chart;
 };
 
 TEST_F(SurfaceMesh, MarkedColumnAndLineGiveXZAndTitles) {

@@ -234,7 +234,9 @@ int16_t scaleXAxes(XyDrawing &w) {
         if (w.is3d) {
             ax.wallBox = 1;
         } else {
+            // A flat chart looks straight at the page.
             setViewAngles(chart, 0, 0, 0);
+            setViewpoint(chart, 0, 0, 50);
         }
         w.rescaleX = 1;
         if (w.isPolar) layOutAngleAxis(chart, ax);
@@ -330,12 +332,13 @@ int16_t scaleYAxes(XyDrawing &w) {
         layOutAxis(*axis, id, side, (w.mode == 1 && !w.is3d) || w.isVector);
         w.rescaleY = 1;
         if (w.is3d) {
+            // Either Y axis starts the 3D view: seen in perspective from the
+            // front right, with its wall and a copy on the other side of the
+            // box (dropped again where both axes are used).
             axis->wallBox = 1;
-            if (id == kAxisY) {
-                axis->farSideCopy = 1;
-                setViewpoint(chart, 10, 7, 20);
-                chart->projectionMode = sceneView.projection = 1;
-            }
+            axis->farSideCopy = 1;
+            setViewpoint(chart, 10, 7, 20);
+            chart->projectionMode = sceneView.projection = 1;
         }
         if (w.isPolar && id == kAxisY) {
             // The radius: half the frame's height.
@@ -578,7 +581,8 @@ XyFrame placeXyFrame(ChartDef *chart, const XyColumns &k, bool is3d, double dept
     ax.scaleExtra[0] = x0;
     ax.scaleExtra[1] = y0 + yl;
     ax.scaleExtra[2] = is3d ? depth : 0.0;
-    ay.scaleExtra[0] = x0 + xl;
+    // In 3D the left axis's grid runs back along its own wall.
+    ay.scaleExtra[0] = is3d ? x0 : x0 + xl;
     ay.scaleExtra[1] = y0;
     ay.scaleExtra[2] = is3d ? depth : 0.0;
     ay2.scaleExtra[0] = x0;
@@ -606,7 +610,8 @@ void drawXyFrame(ChartDef *chart, const XyColumns &k, const XyFrame &fr) {
     if (is3d) {
         // The floor under the X axis, from the front to the back of the series.
         const double t = ax.wallThickness > 0.0 ? ax.wallThickness : 0.2;
-        const double p = k.nYL > 0 ? ay.wallThickness : 0.0;
+        // The floor reaches under the wall at the left, the left axis's or the right one's copy.
+        const double p = k.nYL > 0 ? ay.wallThickness : ay2.farSideCopy ? ay2.wallThickness : 0.0;
         addAxisPicks(&ax, kAxisX, is3d);
         sceneSetPickId(frameElementOf(kAxisX), 0);
         sceneSetPen(1, 1);
@@ -616,9 +621,31 @@ void drawXyFrame(ChartDef *chart, const XyColumns &k, const XyFrame &fr) {
     for (auto [axis, id, used] : {std::tuple{&ay, kAxisY, k.nYL > 0}, std::tuple{&ay2, kAxisY2, k.nYR > 0}}) {
         if (!used) continue;
         addAxisPicks(axis, id, is3d);
-        drawAxis(id == kAxisY2 && is3d ? kWallSide : wall, axis, id, chart, threeD);
-        // The mirrored copy of a 3D chart's Y axis stands on the back wall.
-        if (is3d && id == kAxisY && k.nYR == 0) drawAxisIfShown(kWallSide, axis, id, chart, threeD);
+        if (!is3d) {
+            drawAxis(wall, axis, id, chart, threeD);
+            continue;
+        }
+        // The left axis stands at the front on the left wall, the right one
+        // at the back on the back wall; an axis alone has its copy, without
+        // labels, on the other wall, so that the box has both.
+        const bool left = id == kAxisY;
+        const int16_t mirror = axis->farSideCopy, ticks = axis->ticksPositive, side = axis->labelSide;
+        double placement[3], extra[3];
+        std::copy(axis->placement, axis->placement + 3, placement);
+        std::copy(axis->scaleExtra, axis->scaleExtra + 3, extra);
+        if (!left) axis->farSideCopy = 0;  // its own title stays on the back wall
+        drawAxis(left ? kWallBack : kWallSide, axis, id, chart, threeD);
+        axis->farSideCopy = mirror;
+        axis->placement[0] = left ? x0 + xl : x0;
+        axis->placement[2] = left ? fr.depth : 0.0;
+        axis->scaleExtra[0] = x0;
+        axis->scaleExtra[2] = fr.depth;
+        axis->ticksPositive = axis->labelSide = left ? 1 : 0;
+        drawAxisIfShown(left ? kWallSide : kWallBack, axis, id, chart, threeD);
+        std::copy(placement, placement + 3, axis->placement);
+        std::copy(extra, extra + 3, axis->scaleExtra);
+        axis->ticksPositive = ticks;
+        axis->labelSide = side;
     }
     for (auto [axis, id, used] : {std::tuple{&ax, kAxisX, k.nXL > 0 || nX == 0}, std::tuple{&ax2, kAxisX2, k.nXR > 0}}) {
         if (!used) continue;

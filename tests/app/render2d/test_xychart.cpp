@@ -13,6 +13,7 @@
 
 #include "tests/app/chart/chartwin_fixture.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/app/render2d/box_walls.h"
 #include "app/chart/chartdata.h"
 #include "app/chart/chartdrawing.h"
 #include "app/plot/chartscene.h"
@@ -487,6 +488,59 @@ TEST_F(XyScene, FillsBandsVectorsAndDepths) {
     EXPECT_EQ(lineDepthStep(12), 10.0 / 12);
 }
 
+// A 3D-line chart's box has its left wall and its back wall whichever Y
+// axes it uses: an axis alone gets a copy on the other wall. Grid lines run
+// along the walls, never across the box; the first layout sets the eye and
+// box of the view (a flat chart's looks straight at the page).
+TEST_F(XyScene, A3dLineChartHasBothWallsWhicheverYAxesItUses) {
+    struct Case {
+        const char *what;
+        int16_t kind;
+        std::vector<int16_t> roles;
+        double eye[3];
+    } cases[] = {
+        {"left axis", kKindLine3d, {kRoleY, kRoleY}, {10, 7, 20}},
+        {"right axis", kKindLine3d, {kRoleY2, kRoleY2}, {10, 7, 20}},
+        {"both axes", kKindLine3d, {kRoleY, kRoleY2}, {10, 7, 20}},
+        {"flat", kKindLine, {kRoleY, kRoleY2}, {0, 0, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::freshScene();
+        ChartDef chart3;
+        initChartDef(&chart3);
+        initSeriesStyles(&chart3);
+        chart3.kind = c.kind;
+        chart3.subkind = 1;
+        std::vector<std::pair<int16_t, std::vector<double>>> columns{{kRoleX, {1, 2, 3, 4}}};
+        for (int16_t role : c.roles) columns.push_back({role, {1, 3, 2, 4}});
+        fill(chart3, columns);
+        ASSERT_EQ(drawXyChart(&chart3, 0), 1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(chart3.viewpoint[i], c.eye[i]) << i;
+        if (c.kind != kKindLine3d) {
+            for (int16_t a : chart3.viewAngles) EXPECT_EQ(a, 0);
+            continue;
+        }
+        EXPECT_EQ(chart3.projectionMode, 1);
+        // Once more with the grids on, as the user may set them.
+        chart3.axis(kAxisY).gridLines = chart3.axis(kAxisY2).gridLines = 1;
+        testsupport::freshScene();
+        ASSERT_EQ(drawXyChart(&chart3, 0), 1);
+        const ChartAxis &x = chart3.axis(kAxisX);
+        const int16_t left = toPlotUnits(x.placement[0]), right = toPlotUnits(x.placement[0] + x.length);
+        const boxwalls::BoxWalls walls = boxwalls::boxWallsOf(left, right, toPlotUnits(x.scaleExtra[2]),
+                                                              {kAxisY, kAxisY2});
+        EXPECT_TRUE(walls.leftWall);
+        EXPECT_TRUE(walls.backWall);
+        EXPECT_GT(walls.gridLines, 0);
+        EXPECT_EQ(walls.across, 0);
+        // Labels only where an axis stands: the right one's beyond the back wall's end.
+        for (const ScenePrimitive *t : of(kPrimText, kAxisY2)) EXPECT_GT(t->points[0].x, right);
+        EXPECT_EQ(of(kPrimText, kAxisY).empty(), c.roles[0] != kRoleY);
+        releaseChartData(&chart3, 0);
+    }
+}
+
 TEST_F(XyScene, SmoothingAndAOneRowCategoryKeepADrawableCurve) {
     fill(chart, {{kRoleY, {1, 5, 2, 4}}});
     chart.curveCount = 5;  // more passes than four points can give
@@ -795,6 +849,8 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
         {"filledsteps", 1, 9, 1, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}}},
         {"twoaxes", 1, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleX2, len}, {kRoleY2, ang}}},
         {"line3d", 8, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}, {kRoleY, lo}}},
+        {"line3dtwo", 8, 1, 0, {{kRoleX, t}, {kRoleY, a}, {kRoleY, b}, {kRoleY2, len}}},
+        {"line3dright", 8, 1, 0, {{kRoleX, t}, {kRoleY2, a}, {kRoleY2, b}}},
         {"polar", kKindPolar, kPolarLines, 0, {{kRoleX, ang}, {kRoleY, a}, {kRoleY, b}}},
         {"polarradians", kKindPolar, kPolarLines, 0, {{kRoleX, rad}, {kRoleY, a}}},
     };
@@ -812,7 +868,7 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
     for (const Shot &s : shots) {
         ChartDef *c = doc_->chart;
         // Each polar chart lays its axes out anew for its unit.
-        if (s.kind == kKindPolar) std::copy(freshAxes.begin(), freshAxes.end(), std::begin(c->axes));
+        if (s.kind == kKindPolar || std::string(s.name) == "line3dright") std::copy(freshAxes.begin(), freshAxes.end(), std::begin(c->axes));
         releaseChartData(c, 0);
         fill(*c, s.columns);
         freshStyles(c);
@@ -827,6 +883,7 @@ TEST_F(XyWindow, ScreenshotsOfEachKindOnRequest) {
         c->optionBitsB = std::string(s.name) == "scatter" ? 0 : 1;
         c->optionBitsA = 1;
         c->dataReplaced = 1;
+        if (std::string(s.name).rfind("line3d", 0) == 0) c->axis(4).gridLines = c->axis(5).gridLines = 1;
         startChartThread(window_);
         ASSERT_TRUE(waitIdle()) << s.name;
         EXPECT_TRUE(drawwintest::boxes().empty()) << s.name;

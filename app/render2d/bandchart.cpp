@@ -84,6 +84,12 @@ int16_t drawRibbonOrAreaChart(ChartDef *chart, int16_t mode) {
     if (chart->dataReplaced) rescaleX = relayoutY = 1;
     const bool stacked = mode == kBandAreas || mode == kBandFlatAreas;
     const bool flat = mode == kBandFlatAreas;
+    // Ribbons first drawn as thick ones get a thickness: the field is shared
+    // with other kinds, which leave it 0, and a thick ribbon of none would
+    // look like the thin kind. One the user sets stays, 0 included.
+    const bool firstRibbons = chart->axis(kAxisX).scaleMode == 0 || chart->lastKind != chart->kind ||
+                              chart->lastSubkind != chart->subkind;
+    if (mode == kBandRibbons && firstRibbons && !(chart->widthOption > 0.0)) chart->widthOption = kRibbonThickness;
     const double thickness = mode == kBandRibbons ? std::max(0.0, chart->widthOption) : 0.0;
     sceneSetFillMode(1);
     sceneSetFilled(1);
@@ -315,9 +321,9 @@ int16_t drawRibbonOrAreaChart(ChartDef *chart, int16_t mode) {
     }
     ay2.scaleExtra[2] = ay2.placement[2] + depth;
     if (!flat) {
-        // The back walls run along the floor, the left one to the right
-        // end, the right one to the left end.
-        ay.scaleExtra[0] = ay.placement[0] + ax.length + 2 * thickness;
+        // The left axis's grid runs back along its own wall, and its copy's
+        // and the right axis's across the back wall from the left end.
+        ay.scaleExtra[0] = ay.placement[0];
         ay.scaleExtra[1] = ay.placement[1];
         ay2.scaleExtra[0] = ay.placement[0];
         ay2.scaleExtra[1] = ay2.placement[1];

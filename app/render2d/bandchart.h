@@ -10,6 +10,8 @@
 
 // Modes of drawRibbonOrAreaChart.
 enum : int16_t { kBandRibbons = 0, kBandCurtains = 1, kBandAreas = 2, kBandFlatAreas = 3 };
+// The thickness (cm) of ribbons first drawn with thickness.
+constexpr double kRibbonThickness = 0.3;
 
 // The painters answer 1, or 0 when a step failed (its reason already set).
 struct BandPainters {

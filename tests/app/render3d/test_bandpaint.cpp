@@ -21,6 +21,7 @@
 #include "app/render3d/renderers3d.h"
 #include "app/render3d/ribbonpaint.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/app/render2d/box_walls.h"
 
 namespace {
 
@@ -214,6 +215,47 @@ TEST_F(Bands, RibbonsStandOneBehindTheOther) {
     EXPECT_LT(f.at(3).front(), f.at(1).front());
     EXPECT_LT(f.at(1).front()->points.front().z, 1);
     EXPECT_LT(f.at(3).front()->points.front().z, f.at(1).front()->points.front().z);
+}
+
+// A new chart of thick ribbons has a thickness; one the user sets to 0
+// stays, and draws the ribbons thin.
+TEST_F(Bands, NewThickRibbonsHaveAThicknessTheUserMayTakeAway) {
+    columns({{kRoleY, {1, 3, 2, 4}}});
+    ASSERT_EQ(chart.widthOption, 0.0);
+    ASSERT_EQ(draw(kLineRibbons), 1);
+    EXPECT_EQ(chart.widthOption, kRibbonThickness);
+    EXPECT_EQ(faces().at(1).size(), 3u * 3 + 2);  // three faces a segment and two caps
+    chart.lastKind = kKindLine;
+    chart.lastSubkind = kLineRibbons;
+    chart.widthOption = 0.0;
+    reset();
+    ASSERT_EQ(draw(kLineRibbons), 1);
+    EXPECT_EQ(chart.widthOption, 0.0);
+    EXPECT_EQ(faces().at(1).size(), 3u);  // one strip a segment
+}
+
+// The box of every kind in depth has its left and back walls, and a grid
+// the user turns on runs along them, not across the box to the legend.
+TEST_F(Bands, TheGridRunsAlongTheWalls) {
+    columns({{kRoleY, {1, 3, 2, 4}}, {kRoleY, {2, 1, 3, 2}}});
+    for (int16_t subkind : {kLineRibbons, kLineThinRibbons, kLineStackedAreas}) {
+        SCOPED_TRACE(subkind);
+        chart.widthOption = 0.3;
+        chart.axis(kAxisY).gridLines = 1;
+        reset();
+        ASSERT_EQ(draw(subkind), 1);
+        const ChartAxis &x = chart.axis(kAxisX);
+        const double thickness = subkind == kLineRibbons ? chart.widthOption : 0.0;
+        const boxwalls::BoxWalls walls = boxwalls::boxWallsOf(
+            toPlotUnits(x.placement[0] - thickness), toPlotUnits(x.placement[0] + x.length + thickness),
+            toPlotUnits(x.scaleExtra[2]), {kAxisY});
+        EXPECT_TRUE(walls.leftWall);
+        EXPECT_TRUE(walls.backWall);
+        EXPECT_GT(walls.gridLines, 0);
+        EXPECT_EQ(walls.across, 0);
+        chart.lastKind = kKindLine;
+        chart.lastSubkind = subkind;
+    }
 }
 
 // A curtain whose curve goes from +1 to -1 between two rows is split where

@@ -4,6 +4,8 @@
 // be stacked; 3D points stand on their drop lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -15,11 +17,13 @@
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
+#include "app/files/exportdlg.h"
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrexx.h"
 #include "platform/pf_form.h"
+#include "platform/pf_window.h"
 #include "tests/app/shell/chart_session.h"
 #include "tests/support/boxes.h"
 #include "tests/support/form_script.h"
@@ -168,6 +172,97 @@ TEST_F(DepthCharts, PointsWithDropLinesFromTheSurfaceCommand) {
     }
     EXPECT_EQ(markers, 12);
     EXPECT_GE(lines, 12);  // a drop line each, and one to the wall where it has a plate
+}
+
+}  // namespace
+
+namespace {
+
+// On request (ZELK_DEPTH_SHOTS names a folder), the charts in depth as the
+// user makes them, kept as the window shows them (PNG) and as the EPS
+// picture the Export command writes, for a look beside a peer's drawing.
+class DepthShots : public testsupport::ChartSession {
+protected:
+    VyrWindow *sheet(const std::vector<std::vector<double>> &cols, const std::vector<std::string> &roles,
+                     const std::vector<std::string> &titles) {
+        std::string body = "w = ZM_OPENTAB()\n";
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const std::string n = std::to_string(c + 1);
+            body += "call ZM_WRITECELL w, 0, " + n + ", '" + titles[c] + "'\n";
+            for (size_t l = 0; l < cols[c].size(); ++l) {
+                char v[64];
+                std::snprintf(v, sizeof v, "%.6g", cols[c][l]);
+                body += "call ZM_WRITECELL w, " + std::to_string(l + 1) + ", " + n + ", " + v + "\n";
+            }
+            body += "call ZM_SETCOLTYP w, '" + roles[c] + "', " + n + "\n";
+        }
+        body += "call ZM_SELECT w, 1, " + std::to_string(cols.front().size()) + ", 1, " +
+                std::to_string(cols.size()) + "\nsay w";
+        return sheetByMacro(body, "depthshot");
+    }
+    void keep(DrawingDoc *doc, const std::string &base) {
+        ASSERT_NE(doc->window, nullptr);
+        pfClientResize(doc->window->clientWindow, 1200, 860);
+        pfInvalidate(doc->window->clientWindow, nullptr);
+        pfProcessEvents();
+        EXPECT_TRUE(pfFormGrab(doc->window->frameWindow, (base + ".png").c_str()));
+        EXPECT_EQ(exportRowCmd(doc, 6, base.c_str(), 0), 1);  // EPS
+    }
+};
+
+TEST_F(DepthShots, EachKindOnRequest) {
+    const char *dir = std::getenv("ZELK_DEPTH_SHOTS");
+    if (!dir) GTEST_SKIP() << "ZELK_DEPTH_SHOTS not set";
+    const int series = std::getenv("ZELK_DEPTH_SERIES") ? std::atoi(std::getenv("ZELK_DEPTH_SERIES")) : 4;
+    const int points = std::getenv("ZELK_DEPTH_POINTS") ? std::atoi(std::getenv("ZELK_DEPTH_POINTS")) : 12;
+    std::vector<std::vector<double>> cols(1);
+    std::vector<std::string> roles{"XL"}, titles{"Time"};
+    for (int i = 0; i < points; ++i) cols[0].push_back(i * 0.5);
+    for (int s = 0; s < series; ++s) {
+        cols.emplace_back();
+        for (int i = 0; i < points; ++i) cols.back().push_back(3 + 2 * std::sin(i * 0.5 + s * 0.7) + s * 0.2);
+        roles.push_back("YL");
+        titles.push_back("Series" + std::to_string(s + 1));
+    }
+    struct Shot {
+        const char *name;
+        int16_t button;
+        bool rowsAsCategories;
+    } shots[] = {{"ribbons", kRibbonsButton, false},
+                 {"ribbonrows", kRibbonsButton, true},
+                 {"curtains", kCurtainsButton, false},
+                 {"areas", kStackedAreasButton, false}};
+    for (const Shot &s : shots) {
+        SCOPED_TRACE(s.name);
+        std::vector<std::string> r = roles;
+        if (s.rowsAsCategories) r[0] = "YL";
+        VyrWindow *w = sheet(cols, r, titles);
+        ASSERT_NE(w, nullptr);
+        testsupport::FormScript dialog{{[&](VyrForm *f) {
+            pfTestPostClick(f->clientWindow, s.button, 6, 6);
+            pfTestPostClick(f->clientWindow, kLineOk);
+        }}};
+        DrawingDoc *doc = chartWith(lineChartCmd, w, dialog);
+        ASSERT_NE(doc, nullptr);
+        keep(doc, std::string(dir) + "/" + s.name);
+    }
+    // Points with drop lines: X, Y and Z of 24 points.
+    std::vector<std::vector<double>> xyz(3);
+    for (int i = 0; i < 24; ++i) {
+        xyz[0].push_back(i % 6);
+        xyz[1].push_back(1 + 2 * std::sin(i * 0.9) + i / 6);
+        xyz[2].push_back(i / 6);
+    }
+    VyrWindow *w = sheet(xyz, {"XL", "YL", "ZL"}, {"X", "Y", "Z"});
+    ASSERT_NE(w, nullptr);
+    testsupport::FormScript dialog{{[](VyrForm *f) {
+        pfTestPostClick(f->clientWindow, 7, 6, 6);   // 3D points with drop lines
+        pfTestPostClick(f->clientWindow, 30, 6, 6);  // symbols on the points
+        pfTestPostClick(f->clientWindow, kSurfaceOk);
+    }}};
+    DrawingDoc *doc = chartWith(surfaceChartCmd, w, dialog);
+    ASSERT_NE(doc, nullptr);
+    keep(doc, std::string(dir) + "/points");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "layer/core/vyrmem.h"
+#include "layer/graphics/vyrcurve.h"
 #include "layer/graphics/vyremul.h"
 #include "layer/graphics/vyrvgc.h"
 
@@ -116,7 +118,90 @@ bool tinyOnDevice(const VyrVgc *vgc, int16_t f) {
     return std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 && std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
 }
 
+// The symbol vyrVgcMarker is handing to a driver's slot, for the slot to
+// give back (vyrMarkerEmulate).
+struct Pending {
+    VyrVgc *vgc = nullptr;
+    int16_t x = 0, y = 0;
+};
+thread_local Pending g_pending;
+
+// A length scaled alike either way from the centre, as the two sides of a
+// symbol mapped point by point come out.
+int16_t scaled(int16_t length, int16_t num, int16_t den) {
+    return length < 0 ? static_cast<int16_t>(-vyrMulDivRound(static_cast<int16_t>(-length), num, den))
+                      : vyrMulDivRound(length, num, den);
+}
+
+// A world offset from a symbol's centre as a device offset.
+VyrPoint deviceOffset(const VyrVgc *vgc, const VyrPoint &o) {
+    VyrPoint d;
+    if (vgc->landscape) {
+        d.x = static_cast<int16_t>(-scaled(o.y, vgc->numX, vgc->denX));
+        d.y = scaled(o.x, vgc->numY, vgc->denY);
+    } else {
+        d.x = scaled(o.x, vgc->numX, vgc->denX);
+        d.y = scaled(o.y, vgc->numY, vgc->denY);
+    }
+    if (vgc->flipY) d.y = static_cast<int16_t>(-d.y);
+    return d;
+}
+
 }  // namespace
+
+void vyrVgcMarker(VyrVgc *vgc, int16_t x, int16_t y) {
+    const VyrDriver *d = vgc ? vgc->driver : nullptr;
+    if (!d) return;
+    if (d->marker) {
+        vyrVgcLineSetup(vgc);
+        int16_t dx, dy;
+        vyrVgcMap(vgc, 0, x, y, &dx, &dy);
+        const Pending outer = g_pending;
+        g_pending = {vgc, x, y};
+        d->marker(vgc, dx, dy);
+        g_pending = outer;
+        return;
+    }
+    vyrDrawMarker(vgc, x, y, vgc->markerType, vgc->markerSize);
+}
+
+void vyrMarkerEmulate(VyrVgc *vgc) {
+    if (!vgc || g_pending.vgc != vgc) return;
+    const Pending p = g_pending;
+    g_pending = {};  // once: a slot handing it back twice draws it once
+    vyrDrawMarker(vgc, p.x, p.y, vgc->markerType, vgc->markerSize);
+}
+
+int vyrMarkerFilledShapes(const VyrVgc *vgc, int16_t type, int16_t size, VyrMarkerShapes *out) {
+    Symbol sym;
+    if (!vgc || !out || size == 0 || !symbolOf(type, 0, 0, size, &sym) || sym.open || sym.kind == Kind::Lines)
+        return 0;
+    *out = {};
+    if (sym.kind == Kind::Circle) {
+        // The full ellipse of vyrArcPoints in device units: 13 points.
+        const auto f = static_cast<int16_t>(size / 2);
+        const VyrPoint r = deviceOffset(vgc, {f, f});
+        VyrPoint pts[kVyrArcMaxPoints];
+        uint8_t flags[kVyrArcMaxPoints];
+        const int16_t n = vyrArcPoints(pts, flags, 0, 0, static_cast<int16_t>(std::abs(r.x)),
+                                       static_cast<int16_t>(std::abs(r.y)), 0, 3600, 1);
+        out->count = 1;
+        out->points[0] = n;
+        for (int i = 0; i < n; ++i) {
+            out->at[0][i] = pts[i];
+            out->flags[0][i] = flags[i];
+        }
+        return 1;
+    }
+    // The triangles of the two-triangle symbols are three-point polygons.
+    const int16_t drop = sym.kind == Kind::TwoTriangles ? 1 : 0;
+    out->count = sym.shapeCount;
+    for (int k = 0; k < sym.shapeCount; ++k) {
+        out->points[k] = static_cast<int16_t>(sym.shapes[k].count - drop);
+        for (int i = 0; i < out->points[k]; ++i) out->at[k][i] = deviceOffset(vgc, sym.shapes[k].pts[i]);
+    }
+    return 1;
+}
 
 void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {
     if (!vgc || size == 0) return;

@@ -3,6 +3,8 @@
 // pie and arc operations (world units, centred on the point).
 #include <cstdint>
 
+#include "layer/core/vyrrect.h"
+
 struct VyrVgc;
 
 constexpr int16_t kVyrMarkerCount = 15;
@@ -11,3 +13,20 @@ constexpr int16_t kVyrMarkerCount = 15;
 void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size);
 // The same symbol as outlines only, changing no attribute (ghost outlines).
 void vyrDrawMarkerOutline(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size);
+
+// A filled symbol as a device draws it about its centre: one or two closed
+// shapes whose points are device offsets from the centre (landscape and
+// flip applied), with path flags (a circle is Bezier segments).
+struct VyrMarkerShapes {
+    int16_t count;
+    int16_t points[2];
+    VyrPoint at[2][13];
+    uint8_t flags[2][13];
+};
+// 1 with the shapes of a filled symbol (types 3, 5, 7, 9, 12, 13, 14 and 15)
+// of a size in world units on the context's device; 0 for the other types
+// and for size 0.
+int vyrMarkerFilledShapes(const VyrVgc *vgc, int16_t type, int16_t size, VyrMarkerShapes *out);
+// For a driver's marker slot that does not draw the kind it is handed: the
+// symbol vyrVgcMarker is drawing, drawn as a device without the slot gets it.
+void vyrMarkerEmulate(VyrVgc *vgc);

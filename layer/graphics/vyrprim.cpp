@@ -296,19 +296,6 @@ void vyrArcEmulate(VyrVgc *vgc, int16_t cx, int16_t cy, int16_t rx, int16_t ry, 
     vyrVgcStrokePath(vgc, n, flags, points);
 }
 
-void vyrVgcMarker(VyrVgc *vgc, int16_t x, int16_t y) {
-    const VyrDriver *d = driverOf(vgc);
-    if (!d) return;
-    if (d->marker) {
-        vyrVgcLineSetup(vgc);
-        int16_t dx, dy;
-        vyrVgcMap(vgc, 0, x, y, &dx, &dy);
-        d->marker(vgc, dx, dy);
-        return;
-    }
-    vyrDrawMarker(vgc, x, y, vgc->markerType, vgc->markerSize);
-}
-
 void vyrVgcMarkers(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t filled) {
     const VyrDriver *d = driverOf(vgc);
     if (!d || !d->polymarker) return;

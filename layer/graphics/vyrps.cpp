@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "layer/core/vyrmem.h"
 #include "platform/pf_system.h"
 #include "layer/graphics/vyrdevfile.h"
+#include "layer/graphics/vyrmarker.h"
 
 namespace {
 
@@ -73,7 +75,8 @@ void lineState(VyrVgc *vgc, VyrPsState *s) {
     s->endEnd = vgc->line.endEnd;
 }
 
-void stroke(VyrVgc *vgc, const VyrPsState *s, double dashesDone = 0) {
+void stroke(VyrVgc *vgc, VyrPsState *s, double dashesDone = 0) {
+    s->markerColourSet = 0;
     const std::string goOn = dashesDone > 0 ? " " + num(dashesDone, 2) + " lp" : "";
     put(vgc, "ls" + std::to_string(s->lineStyle + 1) + goOn + " " + coord(s->lineWidth) + " " +
                  colour(s->lineColour) + (isGray(s->lineColour) ? " pg\r\n" : " pc\r\n"));
@@ -101,6 +104,7 @@ double dashesGoOn(VyrPsState *s, int16_t n, const VyrPoint *points) {
 }
 
 void fill(VyrVgc *vgc, VyrPsState *s) {
+    s->markerColourSet = 0;
     s->fillColour = rgbOf(vgc->fill.rgb);
     put(vgc, colour(s->fillColour) + (isGray(s->fillColour) ? " fg\r\n" : " fc\r\n"));
 }
@@ -264,7 +268,9 @@ void psDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
 }
 
 void psClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
-    if (!stateOf(vgc)) return;
+    VyrPsState *s = stateOf(vgc);
+    if (!s) return;
+    s->markerColourSet = 0;  // a grestore brings back the colour of its gsave
     if (n <= 0 || !points) {
         put(vgc, "grestore\r\n");
         return;
@@ -318,6 +324,7 @@ void psBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void psDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
     VyrPsState *s = stateOf(vgc);
     if (!s || !text) return;
+    s->markerColourSet = 0;
     s->textColour = rgbOf(vgc->text.rgb);
     s->fontSize = vgc->text.size;
     s->textAngle = vgc->text.angle;
@@ -327,6 +334,92 @@ void psDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
                  coord(x) + " " + coord(y) + " ts\r\n");
     put(vgc, "(" + escaped(text) + ") " + num(s->fontSize, 1) + " " + font + " t\r\n");
     put(vgc, "te\r\n");
+}
+
+// The procedure of a filled symbol: x y on the stack, each shape filled on
+// its own (the star's triangles overlap) from relative moves, so that the
+// page holds one short line per symbol.
+std::string markerProcedure(int number, const VyrMarkerShapes &shapes) {
+    std::string out = "/Mk" + std::to_string(number) + " {";
+    for (int k = 0; k < shapes.count; ++k) {
+        const VyrPoint *p = shapes.at[k];
+        const uint8_t *f = shapes.flags[k];
+        const int n = shapes.points[k];
+        out += k + 1 < shapes.count ? " 2 copy moveto " : " moveto ";
+        appendPoint(out, p[0]);
+        out += " rmoveto";
+        VyrPoint at = p[0];
+        auto rel = [&out, &at](const VyrPoint &q) {
+            out += ' ';
+            appendPoint(out, VyrPoint{static_cast<int16_t>(q.x - at.x), static_cast<int16_t>(q.y - at.y)});
+        };
+        int i = 1;
+        while (i < n) {
+            if ((f[i - 1] & kVyrPathBezier) && i + 2 < n) {
+                rel(p[i]);
+                rel(p[i + 1]);
+                rel(p[i + 2]);
+                out += " rcurveto";
+                at = p[i + 2];
+                i += 3;
+                continue;
+            }
+            // The closing side is the closepath's.
+            const bool closing = i == n - 1 && p[i].x == p[0].x && p[i].y == p[0].y;
+            if (!closing && (p[i].x != at.x || p[i].y != at.y)) {
+                rel(p[i]);
+                out += " rlineto";
+                at = p[i];
+            }
+            ++i;
+        }
+        out += " closepath eofill";
+    }
+    out += " } bind def\r\n";
+    return out;
+}
+
+// The number of the procedure drawing this symbol, written now when it is
+// the first of its kind; 0 when the symbol is drawn as its shapes.
+int markerProcedureFor(VyrVgc *vgc, VyrPsState *s) {
+    const int16_t type = vgc->markerType, size = vgc->markerSize;
+    for (int i = 0; i < s->markerProcCount; ++i) {
+        const VyrPsState::MarkerProc &m = s->markerProcs[i];
+        if (m.type == type && m.size == size && m.landscape == vgc->landscape) return i + 1;
+    }
+    if (s->markerProcCount >= kVyrPsMarkerProcs) return 0;
+    VyrMarkerShapes shapes;
+    if (!vyrMarkerFilledShapes(vgc, type, size, &shapes)) return 0;
+    s->markerProcs[s->markerProcCount++] = {type, size, vgc->landscape};
+    put(vgc, markerProcedure(s->markerProcCount, shapes));
+    return s->markerProcCount;
+}
+
+// Filled symbols of a solid fill are procedures; the others, outlines and
+// the dot a circle of a pel's size becomes, are drawn as their shapes.
+void psMarker(VyrVgc *vgc, int16_t x, int16_t y) {
+    VyrPsState *s = stateOf(vgc);
+    if (!s) return;
+    const int16_t type = vgc->markerType;
+    const bool circle = type == 5 || type == 6;
+    const int16_t f = static_cast<int16_t>(vgc->markerSize / 2);
+    const bool dot = circle && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 && std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+    const int number = vgc->outlineOnly || dot || vyrVgcFillNeedsEmulation(vgc) ? 0 : markerProcedureFor(vgc, s);
+    if (number == 0) {
+        vyrMarkerEmulate(vgc);
+        return;
+    }
+    thread_local std::string line;
+    line.clear();
+    const VyrRgb c = rgbOf(vgc->fill.rgb);
+    if (!s->markerColourSet || !sameColour(c, s->markerColour)) {
+        line += colour(c) + (isGray(c) ? " sg\r\n" : " sc\r\n");
+        s->markerColour = c;
+        s->markerColourSet = 1;
+    }
+    appendPoint(line, {x, y});
+    line += " Mk" + std::to_string(number) + "\r\n";
+    put(vgc, line);
 }
 
 }  // namespace
@@ -346,6 +439,7 @@ VyrDriver vyrPsDriver = [] {
     d.polygon = psPolygon;
     d.box = psBox;
     d.drawText = psDrawText;
+    d.marker = psMarker;
     return d;
 }();
 

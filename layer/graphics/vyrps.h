@@ -18,6 +18,9 @@
 #include "layer/graphics/vyrvgc.h"
 
 constexpr int kVyrPsNameMax = 32;  // 31 characters and the terminator
+// Symbol procedures one output defines at most; further kinds are drawn as
+// their shapes.
+constexpr int kVyrPsMarkerProcs = 64;
 
 // The static record. Each output works on its own copy of it, which holds
 // the output file and, in deviceWord2, the write-error flag (0 none, 1 a
@@ -55,6 +58,14 @@ struct VyrPsState {
     int16_t dashStyle, dashWidth;
     VyrRgb dashColour;
     double dashDone;  // points
+    // Filled symbols are procedures written at their first use, one per
+    // type, size and turn; the colour they fill with is set when it changes.
+    struct MarkerProc {
+        int16_t type, size, landscape;
+    } markerProcs[kVyrPsMarkerProcs];
+    int16_t markerProcCount;
+    int16_t markerColourSet;  // the page's current colour is markerColour
+    VyrRgb markerColour;
 };
 
 // Creates the output file; with a preview file, the EPS header and the

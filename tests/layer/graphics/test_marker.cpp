@@ -162,4 +162,27 @@ TEST_F(MarkerTest, MarkerOperationWithoutMarkerSlot) {
     expectFillUntouched();
 }
 
+TEST_F(MarkerTest, ASlotHandingTheSymbolBackGetsItDrawnOnceAsWithoutTheSlot) {
+    vgc.markerType = 8;
+    vgc.markerSize = 20;
+    dev.driver.marker = nullptr;
+    vyrVgcMarker(&vgc, 50, 60);
+    const std::vector<std::string> without = dev.lines();
+    ASSERT_FALSE(without.empty());
+
+    dev.clear();
+    dev.driver.marker = [](VyrVgc *v, int16_t, int16_t) {
+        vyrMarkerEmulate(v);
+        vyrMarkerEmulate(v);
+    };
+    vyrVgcMarker(&vgc, 50, 60);
+    EXPECT_EQ(dev.lines(), without);
+    expectFillUntouched();
+
+    // Outside a slot there is nothing to hand back.
+    dev.clear();
+    vyrMarkerEmulate(&vgc);
+    EXPECT_TRUE(dev.calls.empty());
+}
+
 }  // namespace

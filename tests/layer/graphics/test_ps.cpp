@@ -313,6 +313,91 @@ TEST_F(PsDevice, TheLayerLeavesWideDashedLinesToTheDeviceButEmulatesArrowHeads) 
     EXPECT_NE(arrow.find(" fg\r\n"), std::string::npos) << "the arrow head is a filled polygon:\n" << arrow;
 }
 
+TEST_F(PsDevice, FilledSymbolsAreProceduresWrittenAtTheirFirstUse) {
+    auto marker = [](VyrVgc *v, int16_t type, int16_t size, uint32_t colour, int16_t x) {
+        v->markerType = type;
+        v->markerSize = size;
+        v->fill.rgb = rgb4(colour);
+        vyrVgcMarker(v, x, 0);
+    };
+    const std::string out = drawn([&](VyrVgc *v) {
+        v->deviceHeight = 8420;
+        marker(v, 3, 60, 0xFF0000, 1524);
+        marker(v, 3, 60, 0xFF0000, 3048);
+        marker(v, 3, 60, 0x0000FF, 1524);
+        // Whatever else is drawn leaves the page in a colour of its own.
+        v->driver->box(v, 0, 0, 10, 10);
+        marker(v, 3, 60, 0x0000FF, 1524);
+        marker(v, 5, 60, 0x808080, 1524);
+    });
+    EXPECT_EQ(out,
+              "/Mk1 { moveto -1.4 1.4 rmoveto 2.8 0.0 rlineto 0.0 -2.8 rlineto -2.8 0.0 rlineto closepath eofill }"
+              " bind def\r\n"
+              "1.000 0.000 0.000 sc\r\n72.0 841.9 Mk1\r\n144.0 841.9 Mk1\r\n"
+              "0.000 0.000 1.000 sc\r\n72.0 841.9 Mk1\r\n"
+              "0.0 0.0 m\r\n1.0 0.0 l\r\n1.0 1.0 l\r\n0.0 1.0 l\r\n0.0 0.0 l\r\n0.000 0.000 1.000 fc\r\n"
+              "0.000 0.000 1.000 sc\r\n72.0 841.9 Mk1\r\n"
+              "/Mk2 { moveto 0.0 -1.4 rmoveto 0.8 0.0 1.4 0.6 1.4 1.4 rcurveto 0.0 0.8 -0.6 1.4 -1.4 1.4 rcurveto"
+              " -0.7 0.0 -1.3 -0.6 -1.3 -1.4 rcurveto 0.0 -0.8 0.6 -1.4 1.3 -1.4 rcurveto closepath eofill }"
+              " bind def\r\n"
+              "0.502 sg\r\n72.0 841.9 Mk2\r\n");
+}
+
+TEST_F(PsDevice, SymbolsWithoutAProcedureAreWrittenAsTheirShapes) {
+    struct Case {
+        const char *what;
+        int16_t type, size, outlineOnly, interior;
+    } cases[] = {
+        {"open square", 4, 60, 0, 1},
+        {"plus", 1, 60, 0, 1},
+        {"asterisk", 11, 60, 0, 1},
+        {"open circle", 6, 60, 0, 1},
+        {"filled square in outline view", 3, 60, 1, 1},
+        {"hatched square", 3, 60, 0, 3},
+        {"circle of a pel", 5, 4, 0, 1},
+    };
+    for (const Case &c : cases) {
+        auto draw = [&c](bool withSlot) {
+            return [&c, withSlot](VyrVgc *v) {
+                if (!withSlot) v->driver->marker = nullptr;
+                v->deviceHeight = 8420;
+                v->markerType = c.type;
+                v->markerSize = c.size;
+                v->outlineOnly = c.outlineOnly;
+                v->fill.interior = c.interior;
+                v->fill.style = 2;
+                v->fill.rgb = rgb4(0x00FF00);
+                vyrVgcMarker(v, 1524, 1524);
+                vyrVgcMarker(v, 3048, 1524);
+            };
+        };
+        const std::string shapes = drawn(draw(false));
+        EXPECT_FALSE(shapes.empty()) << c.what;
+        EXPECT_EQ(drawn(draw(true)), shapes) << c.what;
+    }
+}
+
+TEST_F(PsDevice, ManyKindsOfSymbolsStopDefiningProceduresAtTheLimit) {
+    const std::string out = drawn([](VyrVgc *v) {
+        v->deviceHeight = 8420;
+        v->markerType = 3;
+        v->fill.rgb = rgb4(0xFF0000);
+        for (int16_t size = 1; size <= kVyrPsMarkerProcs + 10; ++size) {
+            v->markerSize = static_cast<int16_t>(100 + size);
+            vyrVgcMarker(v, 1524, 1524);
+        }
+    });
+    int procedures = 0, calls = 0, polygons = 0;
+    for (const std::string &l : lines(out)) {
+        if (l.starts_with("/Mk")) ++procedures;
+        else if (l.ends_with(" Mk" + std::to_string(kVyrPsMarkerProcs))) ++calls;
+        else if (l.ends_with(" fc")) ++polygons;
+    }
+    EXPECT_EQ(procedures, kVyrPsMarkerProcs);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(polygons, 10) << "the symbols past the limit are polygons";
+}
+
 TEST_F(PsDevice, TheDeviceTableHoldsThePostScriptRecord) {
     vyrDevInit();
     EXPECT_EQ(vyrDevDriver(kVyrDevPostScript), &vyrPsDriver);

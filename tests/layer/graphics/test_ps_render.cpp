@@ -260,3 +260,56 @@ TEST_F(PsRender, AnEpsIsCroppedToItsBoundingBox) {
     EXPECT_EQ(r.at(50, 50), kRed);
     EXPECT_EQ(r.at(150, 50), kWhite);
 }
+
+namespace {
+
+// Pels of a that differ from b with no pel of their own colour in b one pel
+// away or nearer: what a shift of the outline by more than a pel leaves.
+int farFromTheirColour(const Rendered &a, const Rendered &b) {
+    const int w = a.picture.width, h = a.picture.height;
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = a.picture.at(x, y);
+            if (b.picture.at(x, y) == c) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    near = u >= 0 && v >= 0 && u < w && v < h && b.picture.at(u, v) == c;
+                }
+            if (!near) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(PsRender, SymbolsLookAsTheirShapesDidWhetherUprightOrTurned) {
+    for (const int16_t landscape : {0, 1}) {
+        auto page = [&](bool procedures) {
+            return render([](VyrVgc *) {},
+                          [&](VyrVgc *v) {
+                              if (!procedures) v->driver->marker = nullptr;
+                              v->deviceWidth = 5950;
+                              v->deviceHeight = 8420;
+                              v->landscape = landscape;
+                              v->line.rgb = rgb4(kBlack);
+                              v->line.width = 40;
+                              v->markerSize = 1100;
+                              for (int16_t type = 1; type <= 15; ++type) {
+                                  v->markerType = type;
+                                  v->fill.rgb = rgb4(type % 2 ? kRed : kBlue);
+                                  v->fill.interior = 1;
+                                  vyrVgcMarker(v, static_cast<int16_t>(1500 + (type - 1) % 5 * 2200),
+                                               static_cast<int16_t>(1500 + (type - 1) / 5 * 2200));
+                              }
+                          });
+        };
+        const Rendered shapes = page(false), procedures = page(true);
+        ASSERT_TRUE(clean(shapes)) << shapes.said;
+        ASSERT_TRUE(clean(procedures)) << procedures.said;
+        EXPECT_EQ(farFromTheirColour(procedures, shapes), 0) << "landscape " << landscape;
+        EXPECT_EQ(farFromTheirColour(shapes, procedures), 0) << "landscape " << landscape;
+    }
+}

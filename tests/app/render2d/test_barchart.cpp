@@ -11,6 +11,7 @@
 #include "app/plot/chartids.h"
 #include "app/plot/chartscene.h"
 #include "app/plot/plothelp.h"
+#include "app/plot/scenedraw.h"
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barchart.h"
@@ -291,6 +292,83 @@ TEST_F(BarChart, ADepthColumnBelowTheAxisMinimumIsLeftOut) {
     chart.axis(kAxisY).minimum = 2.5;
     ASSERT_EQ(drawColumnDepthChart(0, &chart), 1);
     EXPECT_EQ(prismSeries(4).size(), 5u);  // 1, 2 and 1 are below 2.5
+}
+
+}  // namespace
+
+namespace {
+
+struct NoTarget : ChartDrawingTarget {
+    void createLine(ChartPagePoint, ChartPagePoint) override {}
+    void createRect(ChartPagePoint, ChartPagePoint) override {}
+    void createPolyline(const ChartPagePoint *, int32_t) override {}
+    void createCurve(const ChartPagePoint *, const uint8_t *, int32_t) override {}
+    void createText(ChartPagePoint, const std::string &) override {}
+    void createMarker(ChartPagePoint) override {}
+    void createArc(ChartPagePoint, int16_t, int16_t, int16_t, int16_t) override {}
+    void createGroup(int32_t, int32_t, int32_t) override {}
+};
+
+// Prisms (walls and top, in scene order) with a face the scene pass kept.
+int32_t prismsSeen(int16_t sides) {
+    int32_t seen = 0, walls = 0;
+    bool any = false;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (!isSeriesElement(p.elementId) || (p.kind != kPrimPoly && p.kind != kPrimHidden)) continue;
+        any = any || p.kind == kPrimPoly;
+        if (++walls % (sides + 1) == 0) {
+            seen += any;
+            any = false;
+        }
+    }
+    return seen;
+}
+
+// Twenty series over a thousand categories: each column is far narrower
+// than a plot unit, yet every one must reach the drawing.
+TEST_F(BarChart, ColumnsNarrowerThanAPlotUnitAreStillDrawn) {
+    constexpr int32_t kRows = 1000, kCols = 20;
+    // A new chart each time: its first layout, as the command makes it.
+    auto fresh = [this] {
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chart.kind = kKindBar;
+        chart.ownerWindow = window_;
+        ASSERT_TRUE(chart.data.allocate(kRows, kCols));
+        for (int32_t c = 1; c <= kCols; ++c) {
+            chart.data.rows[0][c] = kRoleY;
+            chart.data.columnNames[c] = "S" + std::to_string(c);
+            for (int32_t r = 1; r <= kRows; ++r) chart.data.rows[r][c] = 2.0 + (r * 7 + c * 3) % 11;
+        }
+    };
+    struct Case {
+        const char *view;
+        int16_t angles[3], projection, lying;
+    } cases[] = {
+        {"perspective, straight on", {0, 0, 0}, 1, 0},
+        {"turned and tilted", {20, 30, 0}, 0, 0},
+        {"turned the other way in perspective", {15, -40, 0}, 1, 0},
+        {"turned far round and steeply tilted", {60, 70, 0}, 0, 0},
+        {"oblique", {0, 0, 0}, 3, 0},
+        {"lying, in perspective", {0, 0, 0}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        reset();
+        fresh();
+        chart.polygonSides = 4;
+        chart.columnShape = 0;
+        chart.kindOption = c.lying;
+        for (int i = 0; i < 3; ++i) chart.viewAngles[i] = c.angles[i];
+        chart.projectionMode = c.projection;
+        setupSceneView(&chart);
+        ASSERT_EQ(draw(0, 0, 1), 1);
+        ASSERT_EQ(prismSeries(4).size(), static_cast<size_t>(kRows * kCols));
+        NoTarget none;
+        renderScene(&chart, none);
+        ASSERT_EQ(chartCoordOverflow, 0);
+        EXPECT_EQ(prismsSeen(4), kRows * kCols);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/chart/chartdef.h"
@@ -85,6 +86,21 @@ BarChartCleanup::~BarChartCleanup() {
     setChartFont(chart, chart->chartFont, chart->chartFontSize, 0);
     for (int i = 0; i < 3; ++i) sceneView.angles[i] = vyrDegToRad(chart->viewAngles[i]);
     sceneView.projection = chart->projectionMode;
+}
+
+void writeTextsLast(int32_t first, int32_t last) {
+    if (!chartScene.recording || chartOutOfMemory) return;
+    last = std::min(last, chartScene.count());
+    for (int32_t i = std::max(first, 1); i <= last; ++i) {
+        if (chartScene.at(i).kind != kPrimText) continue;
+        try {
+            chartScene.list.push_back(chartScene.at(i));
+        } catch (const std::bad_alloc &) {
+            chartOutOfMemory = 1;
+            return;
+        }
+        chartScene.at(i).kind = kPrimHidden;
+    }
 }
 
 void turnBarsToLie(ChartDef *chart, double x, double plotBottom, double plotWidth, int32_t firstTurned) {
@@ -421,8 +437,10 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     const double plotBottom = ay.placement[1] + labelWidth, valueLength = ay.length;
     const double X = ax.placement[0];
 
+    int32_t backWallFrom = 0, backWallTo = 0;
     if (!horizontal) {
         if (threeD) {
+            backWallFrom = chartScene.count() + 1;
             if (leftCount > 0) {
                 drawAxis(kWallBack, &ay, kAxisY, chart, 1);
                 const ChartAxis saved = ay;
@@ -441,6 +459,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
                 drawAxis(kWallSide, &ay2, kAxisY2, chart, 1);
                 ay2.placement[2] = 0.0;
             }
+            backWallTo = chartScene.count();
         } else {
             if (leftCount > 0) drawAxis(kWallPlain, &ay, kAxisY, chart, 0);
             if (rightCount > 0) drawAxis(kWallPlain, &ay2, kAxisY2, chart, 0);
@@ -496,6 +515,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     drawBarSeries(chart, plotBottom, threeD, fromBase, X, gap, firstRow, lastRow, threeD ? 0 : 1, plotWidth,
                   seriesCount, leftErrors, rightErrors, errors, barWidth, barDepth, labelAngle, sections.a.get(),
                   sections.b.get(), rowStep);
+    writeTextsLast(backWallFrom, backWallTo);
 
     if (horizontal) {
         sceneSetPickId(kAxisX, 0);

@@ -55,6 +55,11 @@ struct BarChartCleanup {
     ChartDef *chart;
     ~BarChartCleanup();
 };
+// The texts recorded from first to the scene's end are written again after
+// everything recorded since, in the same places, and the first copies
+// hidden: the value axis's labels on the back wall stay readable where a
+// column in front would cover them.
+void writeTextsLast(int32_t first, int32_t last);
 // A horizontal chart is drawn standing: the scene elements from firstTurned
 // on are turned by -90 degrees about the value axis start at (x, plotBottom).
 void turnBarsToLie(ChartDef *chart, double x, double plotBottom, double plotWidth, int32_t firstTurned);

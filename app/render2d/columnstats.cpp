@@ -357,6 +357,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
     }
 
     const std::vector<std::string> *names = boxes ? &d.columnNames : nullptr;
+    int32_t backWallFrom = 0, backWallTo = 0;
     double labelWidth = 0.0;
     int16_t labelSize = ax.labelFontSize;
     if (!horizontal) {
@@ -366,8 +367,10 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
                            ax.placement[0] + plotWidth, ax.placement[0] + plotWidth);
         sceneSetLinkId(0);
         if (threeD) {
+            backWallFrom = chartScene.count() + 1;
             if (!rightSide) drawAxis(kWallBack, &ay, kAxisY, chart, 1);
             drawValueAxisAt(chart, floorDepth, plotWidth, rightSide, 1);
+            backWallTo = chartScene.count();
         } else if (rightSide) {
             drawValueAxisAt(chart, 0, plotWidth, 1, 0);
         } else {
@@ -450,6 +453,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
         }
     }
 
+    writeTextsLast(backWallFrom, backWallTo);
     if (horizontal) turnBarsToLie(chart, X, plotBottom, plotWidth, firstTurned);
 
     if (mode == 4) {

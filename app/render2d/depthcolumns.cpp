@@ -162,7 +162,9 @@ int16_t drawColumnDepthChart(int16_t fromBase, ChartDef *chart) {
     double D = floorDepth;
     if (rightCount > 0 && ay2.wallBox)
         D = floorDepth + ay2.wallThickness + (ay.wallBox && ay.farSideCopy ? ay.wallThickness : 0.0);
-    ay.scaleExtra[0] = ay.placement[0] + floorWidth;
+    // The Y axis stands at the front left: its grid runs back along the left
+    // wall, and its copy's across the back wall from the right.
+    ay.scaleExtra[0] = ay.placement[0];
     ay.scaleExtra[1] = ay.placement[1];
     ay.scaleExtra[2] = -D;
 

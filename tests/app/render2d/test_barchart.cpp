@@ -3,6 +3,8 @@
 // into the chart scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barchart.h"
+#include "app/render2d/columnstats.h"
 #include "app/render2d/depthcolumns.h"
 #include "tests/support/scene_fixture.h"
 
@@ -369,6 +372,115 @@ TEST_F(BarChart, ColumnsNarrowerThanAPlotUnitAreStillDrawn) {
         ASSERT_EQ(chartCoordOverflow, 0);
         EXPECT_EQ(prismsSeen(4), kRows * kCols);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The value axis of 3D columns stands on the back wall; its labels are
+// written after the columns, in their places, so that none in front hides
+// them.
+TEST_F(BarChart, BackWallLabelsAreWrittenOverTheColumns) {
+    struct Case {
+        const char *chart;
+        int16_t subkind;
+        std::function<int16_t(ChartDef *)> draw;
+    } cases[] = {
+        {"grouped 3D columns", kBarPrisms, [](ChartDef *c) { return drawXyBarChart(c, 0, 0, 1); }},
+        {"stacked prisms", kBarStackedPrisms, [](ChartDef *c) { return drawColumnStatsChart(c, 2, 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chart);
+        reset();
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chart.kind = kKindBar;
+        chart.subkind = c.subkind;
+        chart.ownerWindow = window_;
+        chart.polygonSides = 4;
+        chart.axis(kAxisY).titleText = "Sales";
+        columns({{kRoleY, {3, 6, 8, 4}}, {kRoleY, {5, 4, 1, 7}}, {kRoleY, {2, 7, 5, 6}}});
+        ASSERT_EQ(c.draw(&chart), 1);
+        const ChartAxis &ay = chart.axis(kAxisY);
+        size_t lastColumn = 0;
+        std::vector<const ScenePrimitive *> labels;
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < chartScene.list.size(); ++i)
+            if (chartScene.list[i].kind == kPrimPoly && isSeriesElement(chartScene.list[i].elementId)) lastColumn = i;
+        ASSERT_GT(lastColumn, 0u);
+        for (size_t i = 0; i < chartScene.list.size(); ++i) {
+            const ScenePrimitive &p = chartScene.list[i];
+            if (p.kind == kPrimText && (p.elementId == kAxisY || p.elementId == axisTitleElementOf(kAxisY))) {
+                ASSERT_GT(i, lastColumn) << p.text << " is written before a column";
+                labels.push_back(&p);
+                texts.push_back(p.text);
+            }
+        }
+        ASSERT_GE(labels.size(), 4u);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Sales"), texts.end());
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end()) << "a label written twice";
+        // Still on the back wall behind the columns, left of the axis.
+        int16_t columnsBack = 32000;
+        for (const ScenePrimitive &p : chartScene.list)
+            if (p.kind == kPrimPoly && isSeriesElement(p.elementId))
+                for (const ScenePoint &q : p.points) columnsBack = std::min(columnsBack, q.z);
+        for (const ScenePrimitive *p : labels) {
+            if (p->text == "Sales") continue;
+            EXPECT_EQ(p->points[0].z, labels[0]->points[0].z) << p->text;
+            EXPECT_LT(p->points[0].z, columnsBack) << p->text;
+            EXPECT_LT(p->points[1].x, toPlotUnits(ay.placement[0])) << p->text;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The depth chart's box: the Y axis at the front left with its wall and
+// grid along the left side, its copy's wall and grid across the whole back.
+TEST_F(BarChart, DepthColumnsStandInABoxOfLeftAndBackWalls) {
+    columns({{kRoleY, {3, 6, 8, 4}}, {kRoleY, {5, 4, 1, 7}}, {kRoleY, {2, 7, 5, 6}}});
+    chart.subkind = kBarDepthColumns;
+    chart.polygonSides = 4;
+    chart.axis(kAxisY).gridLines = 1;
+    chart.axis(kAxisY).wallBox = 1;
+    ASSERT_EQ(drawColumnDepthChart(0, &chart), 1);
+    // The floor's extent: the box stands on it.
+    int16_t left = 32000, right = -32000, back = 32000;
+    for (const ScenePrimitive &p : chartScene.list)
+        if (p.kind != kPrimHidden && p.elementId == frameElementOf(kAxisX))
+            for (const ScenePoint &q : p.points) {
+                left = std::min(left, q.x);
+                right = std::max(right, q.x);
+                back = std::min(back, q.z);
+            }
+    ASSERT_GT(right, left);
+    const int16_t wall = toPlotUnits(chart.axis(kAxisY).wallThickness);
+    int32_t alongLeft = 0, acrossBack = 0;
+    int16_t wallLeft = 32000, wallRight = -32000;
+    for (const ScenePrimitive &p : chartScene.list) {
+        if (p.elementId != frameElementOf(kAxisY) || p.points.empty()) continue;
+        if (p.kind == kPrimLine) {
+            const ScenePoint &a = p.points[0], &b = p.points[1];
+            ASSERT_TRUE(a.x == b.x || a.z == b.z) << "a grid line across the box from (" << a.x << ", " << a.z
+                                                   << ") to (" << b.x << ", " << b.z << ")";
+            if (a.x == b.x && a.z != b.z && a.x <= left + wall) ++alongLeft;
+            if (a.z == b.z && std::abs(a.x - b.x) >= right - left - wall) ++acrossBack;
+        } else if (p.kind == kPrimQuad) {
+            for (const ScenePoint &q : p.points) {
+                if (q.z > back + wall) continue;  // the back wall's faces only
+                wallLeft = std::min(wallLeft, q.x);
+                wallRight = std::max(wallRight, q.x);
+            }
+        }
+    }
+    EXPECT_GT(alongLeft, 2);
+    EXPECT_GT(acrossBack, 2);
+    EXPECT_LE(wallLeft, left + wall);
+    EXPECT_GE(wallRight, right);
 }
 
 }  // namespace

@@ -197,10 +197,10 @@ bool makePrismSections(const ChartDef *chart, bool fill, double width, double de
     }
     // A prism narrower than the scene can place has faces of no area, and the
     // facing test takes them all for back faces: the chart would come out
-    // without its columns. Such columns are drawn at the least width that
-    // keeps a face however the box is turned, overlapping their neighbours.
-    const double least = 2.0 / kPlotUnitsPerCm;
-    if (fill) columnSectionPoints(chart, out->a.get(), out->b.get(), std::max(width, least), std::max(depth, least));
+    // without its columns.
+    if (fill)
+        columnSectionPoints(chart, out->a.get(), out->b.get(), std::max(width, kLeastBarWidth),
+                            std::max(depth, kLeastBarWidth));
     return true;
 }
 

@@ -192,7 +192,8 @@ BarPassStop drawBarPass(const BarLayout &L, int32_t from, int32_t to, int32_t ro
                     const int16_t lineType = sceneState.colourMode;
                     if (c->filled) sceneSetLineType(2);
                     else sceneSetFillMode(0);
-                    sceneAddRectD(x, lo, 0, L.barWidth, h);
+                    // A rectangle narrower than the scene can place is not recorded.
+                    sceneAddRectD(x, lo, 0, std::max(L.barWidth, kLeastBarWidth), h);
                     sceneSetFillMode(1);
                     sceneSetLineType(0);
                     drawErrorBars(L, row, column, counter, x, top, axisEnd, axis, scale);

@@ -22,6 +22,11 @@ struct BarPassStop {
     int32_t row = kBarPassThrough, column = 0;
 };
 
+// The least width (centimetres) a bar or column is drawn at: two plot units,
+// which keep a face of some area however the 3D box is turned. Narrower
+// bars overlap their neighbours rather than vanish.
+constexpr double kLeastBarWidth = 2.0 / 600.0;
+
 // sectionA and sectionB: the prism's cross-section, polygonSides + 1 points.
 void drawBarSeries(ChartDef *chart, double axisStart, int16_t is3d, int16_t fromBase, double categoryOrigin, double gap,
                    int32_t firstRow, int32_t lastRow, int16_t flat, double categoryLength, int32_t seriesCount,

@@ -327,9 +327,9 @@ int32_t prismsSeen(int16_t sides) {
     return seen;
 }
 
-// Twenty series over a thousand categories: each column is far narrower
-// than a plot unit, yet every one must reach the drawing.
-TEST_F(BarChart, ColumnsNarrowerThanAPlotUnitAreStillDrawn) {
+// Twenty series over a thousand categories: each bar is far narrower than
+// a plot unit, yet every one must reach the drawing, flat or in 3D.
+TEST_F(BarChart, BarsNarrowerThanAPlotUnitAreStillDrawn) {
     constexpr int32_t kRows = 1000, kCols = 20;
     // A new chart each time: its first layout, as the command makes it.
     auto fresh = [this] {
@@ -346,8 +346,10 @@ TEST_F(BarChart, ColumnsNarrowerThanAPlotUnitAreStillDrawn) {
     };
     struct Case {
         const char *view;
-        int16_t angles[3], projection, lying;
+        int16_t angles[3], projection, lying, threeD = 1;
     } cases[] = {
+        {"flat", {0, 0, 0}, 0, 0, 0},
+        {"flat and lying", {0, 0, 0}, 0, 1, 0},
         {"perspective, straight on", {0, 0, 0}, 1, 0},
         {"turned and tilted", {20, 30, 0}, 0, 0},
         {"turned the other way in perspective", {15, -40, 0}, 1, 0},
@@ -365,7 +367,11 @@ TEST_F(BarChart, ColumnsNarrowerThanAPlotUnitAreStillDrawn) {
         for (int i = 0; i < 3; ++i) chart.viewAngles[i] = c.angles[i];
         chart.projectionMode = c.projection;
         setupSceneView(&chart);
-        ASSERT_EQ(draw(0, 0, 1), 1);
+        ASSERT_EQ(draw(0, 0, c.threeD), 1);
+        if (!c.threeD) {
+            EXPECT_EQ(rects().size(), static_cast<size_t>(kRows * kCols));
+            continue;
+        }
         ASSERT_EQ(prismSeries(4).size(), static_cast<size_t>(kRows * kCols));
         NoTarget none;
         renderScene(&chart, none);

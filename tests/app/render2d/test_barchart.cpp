@@ -32,6 +32,14 @@ protected:
         chart.kind = kKindBar;
         chart.subkind = kBarFlat;
     }
+    // A chart as the command makes it, before its first layout.
+    void newChart(int16_t subkind) {
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chart.ownerWindow = window_;
+        chart.kind = kKindBar;
+        chart.subkind = subkind;
+    }
     int16_t draw(int16_t errors, int16_t fromBase, int16_t threeD) {
         chart.subkind = threeD ? (fromBase ? kBarPrismsFromBase : kBarPrisms) : (fromBase ? kBarFlatFromBase : kBarFlat);
         return drawXyBarChart(&chart, errors, fromBase, threeD);
@@ -331,19 +339,11 @@ int32_t prismsSeen(int16_t sides) {
 // a plot unit, yet every one must reach the drawing, flat or in 3D.
 TEST_F(BarChart, BarsNarrowerThanAPlotUnitAreStillDrawn) {
     constexpr int32_t kRows = 1000, kCols = 20;
-    // A new chart each time: its first layout, as the command makes it.
-    auto fresh = [this] {
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
-        chart.kind = kKindBar;
-        chart.ownerWindow = window_;
-        ASSERT_TRUE(chart.data.allocate(kRows, kCols));
-        for (int32_t c = 1; c <= kCols; ++c) {
-            chart.data.rows[0][c] = kRoleY;
-            chart.data.columnNames[c] = "S" + std::to_string(c);
-            for (int32_t r = 1; r <= kRows; ++r) chart.data.rows[r][c] = 2.0 + (r * 7 + c * 3) % 11;
-        }
-    };
+    testsupport::ChartColumns series(kCols);
+    for (int32_t c = 0; c < kCols; ++c) {
+        series[c].first = kRoleY;
+        for (int32_t r = 1; r <= kRows; ++r) series[c].second.push_back(2.0 + (r * 7 + (c + 1) * 3) % 11);
+    }
     struct Case {
         const char *view;
         int16_t angles[3], projection, lying, threeD = 1;
@@ -360,7 +360,8 @@ TEST_F(BarChart, BarsNarrowerThanAPlotUnitAreStillDrawn) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.view);
         reset();
-        fresh();
+        newChart(kBarFlat);
+        columns(series);
         chart.polygonSides = 4;
         chart.columnShape = 0;
         chart.kindOption = c.lying;
@@ -399,11 +400,7 @@ TEST_F(BarChart, BackWallLabelsAreWrittenOverTheColumns) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chart);
         reset();
-        initChartDef(&chart);
-        initSeriesStyles(&chart);
-        chart.kind = kKindBar;
-        chart.subkind = c.subkind;
-        chart.ownerWindow = window_;
+        newChart(c.subkind);
         chart.polygonSides = 4;
         chart.axis(kAxisY).titleText = "Sales";
         columns({{kRoleY, {3, 6, 8, 4}}, {kRoleY, {5, 4, 1, 7}}, {kRoleY, {2, 7, 5, 6}}});

@@ -59,7 +59,7 @@ block RSCLINE {
   }
 }
 
-# Table chart: layouts (3-6), options (7-9), scale (11).
+# Table chart: layouts (3-6), boxes (7), equal widths (8), centred columns (9), scale (11).
 block RSCTAB {
   tree 0 {
     box at 0 0 size 48 17 {
@@ -70,9 +70,9 @@ block RSCTAB {
         button "Split [down" ext check flags selectable|radio|touchexit at 2 3 size 30 1 id 5
         button "Split [both ways" ext check flags selectable|radio|touchexit at 2 4 size 30 1 id 6
       }
-      button "Line [titles" ext check flags selectable|touchexit at 2 9 size 30 1 id 7
-      button "Column [names" ext check flags selectable|touchexit at 2 10 size 30 1 id 8
-      button "[Frame" ext check flags selectable|touchexit at 2 11 size 30 1 id 9
+      button "Box every [line and column" ext check flags selectable|touchexit at 2 9 size 30 1 id 7
+      button "[Equal column widths" ext check flags selectable|touchexit at 2 10 size 30 1 id 8
+      button "[Centred columns" ext check flags selectable|touchexit at 2 11 size 30 1 id 9
       string "[Scale:" at 2 13 size 10 1 id 10
       ftext "" valid "XXXXXXXX" flags editable at 13 13 size 8 1 id 11
       string "(1 to 5)" at 23 13 size 12 1 id 12

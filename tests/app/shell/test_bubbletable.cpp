@@ -19,6 +19,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/plot/chartids.h"
+#include "layer/core/vyraccess.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
@@ -115,6 +116,49 @@ TEST_F(BubbleTable, TheTableWritesTheSheetsCells) {
     const auto t = texts(doc);
     for (const char *cell : {"Cost", "Gain", "Staff", "P1", "P5", "7", "8", "16"}) EXPECT_EQ(t.count(cell), 1u) << cell;
     EXPECT_EQ(t.count("4"), 3u);  // the X of P3 and the sizes of P2 and P5
+}
+
+// Each of the table dialog's boxes is named for the setting it changes.
+TEST_F(BubbleTable, TheTableDialogNamesEachBoxForWhatItDoes) {
+    struct Case {
+        int16_t box;
+        const char *says;
+        int16_t ChartTableSettings::*field;
+        int16_t before, after;
+    } cases[] = {
+        {7, "Box every line", &ChartTableSettings::tableOption, 1, 0},
+        {8, "Equal column widths", &ChartTableSettings::tableOption2, 1, 0},
+        {9, "Centred", &ChartTableSettings::tableFrame, 2, 3},  // 3 sets the columns flush right
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box);
+        for (bool toggled : {false, true}) {
+            std::string label;
+            testsupport::FormScript dialog{{[&](VyrForm *f) {
+                char text[80] = "";
+                vyrObjGetText(f, c.box, text, sizeof text);
+                for (const char *t = text; *t; ++t)
+                    if (*t != '~' && *t != '[') label += *t;
+                if (toggled) pfTestPostClick(f->clientWindow, c.box, 6, 6);
+                pfTestPostClick(f->clientWindow, kTableOk);
+            }}};
+            VyrWindow *w = sheet();
+            ASSERT_NE(w, nullptr);
+            DrawingDoc *doc = chartWith(tableChartCmd, w, dialog);
+            ASSERT_NE(doc, nullptr);
+            ASSERT_NE(doc->chart, nullptr);
+            EXPECT_NE(label.find(c.says), std::string::npos) << label;
+            EXPECT_EQ(doc->chart->tableSettings.*c.field, toggled ? c.after : c.before);
+            if (toggled) {
+                // Back as it was for the next case: the command keeps its values.
+                testsupport::FormScript again{{[&](VyrForm *f) {
+                    pfTestPostClick(f->clientWindow, c.box, 6, 6);
+                    pfTestPostClick(f->clientWindow, kTableOk);
+                }}};
+                ASSERT_NE(chartWith(tableChartCmd, sheet(), again), nullptr);
+            }
+        }
+    }
 }
 
 TEST_F(BubbleTable, SavedChartsReopenAndRedrawWithoutTheirWorksheet) {

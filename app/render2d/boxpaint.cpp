@@ -278,9 +278,10 @@ void drawPointsWithMean(ChartDef *chart, int16_t labelCount, int32_t rowStep, do
                 const double x = left + barWidth, m = a.at(mean);
                 clippedValueLine(x - c, m, 0, x + c, m, 0, a.high, a.low);
                 if (std::isfinite(deviation) && std::isfinite(m)) {
-                    // Mean plus and minus one deviation; a non-positive end
-                    // on a logarithmic axis lies below the axis start.
-                    for (double end : {mean + deviation, mean - deviation}) {
+                    // A bar one deviation long centred on the mean, half of it
+                    // either way; a non-positive end on a logarithmic axis lies
+                    // below the axis start.
+                    for (double end : {mean + deviation / 2, mean - deviation / 2}) {
                         double p = a.at(end);
                         if (std::isinf(p)) p = p < 0 ? a.low - 1.0 : a.high + 1.0;
                         sceneAddClippedErrorBarD(x, m, 0.0, cap, p - m, a.low, a.high);

@@ -262,7 +262,7 @@ TEST_F(ColumnStats, BoxWhiskersReachTheExtremes) {
     EXPECT_LT(b1[0]->points[0].x, b2[0]->points[0].x);
 }
 
-// Every single value, the mean and one deviation either side of it.
+// Every single value, the mean and a bar one deviation long centred on it.
 TEST_F(ColumnStats, PointsWithMeanAndDeviation) {
     columns({{kRoleY, {2, 4, 4, 4, 5, 5, 7, 9}}, {kRoleY, {3, 3, 3, 3, 3, 3, 3, 3}}});
     chart.lengthOption = 0.4;
@@ -274,9 +274,9 @@ TEST_F(ColumnStats, PointsWithMeanAndDeviation) {
     std::vector<std::pair<int16_t, int16_t>> vertical = verticalSpans(seriesElementId(1, 0));
     ASSERT_EQ(vertical.size(), 2u);
     std::sort(vertical.begin(), vertical.end());
-    EXPECT_NEAR(vertical[0].first, yOf(5 - sd), 1.0);
+    EXPECT_NEAR(vertical[0].first, yOf(5 - sd / 2), 1.0);
     EXPECT_NEAR(vertical[0].second, yOf(5), 1.0);
-    EXPECT_NEAR(vertical[1].second, yOf(5 + sd), 1.0);
+    EXPECT_NEAR(vertical[1].second, yOf(5 + sd / 2), 1.0);
     // Equal values: a mean mark and two bars of no length (the scene keeps
     // no stem of no length), each with its cap.
     int capped = 0;

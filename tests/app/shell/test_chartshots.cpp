@@ -106,6 +106,7 @@ TEST_F(ChartShots, EveryKindOnRequest) {
         {"stackedhorizontal", barChartCmd, kBarOk, {5, 24}, &bars, &quarters},
         {"stackedprisms", barChartCmd, kBarOk, {15, 23}, &bars, &quarters},
         {"columns3d", barChartCmd, kBarOk, {13, 23}, &bars, &quarters},
+        {"horizontal3d", barChartCmd, kBarOk, {13, 24}, &bars, &quarters},
         {"depthcolumns", barChartCmd, kBarOk, {16, 23}, &bars, &quarters},
         {"boxplot", specialChartCmd, kSpecialOk, {13, 26}, &groups, nullptr},
         {"notched", specialChartCmd, kSpecialOk, {14, 26}, &groups, nullptr},

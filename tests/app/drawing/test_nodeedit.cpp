@@ -364,6 +364,14 @@ TEST_F(NodeEditor, ABandSelectsSeveralNodesThatMoveTogether) {
     EXPECT_GT(after[1].x, before[1].x);
     EXPECT_EQ(after[1].x - before[1].x, after[2].x - before[2].x);
     EXPECT_EQ(after[1].y - before[1].y, after[2].y - before[2].y);
+    // A Shift click adds the last node; the three then move as one.
+    click(pointOnScreen(3), 3);
+    const VyrPoint from = pointOnScreen(1);
+    drag(from, {static_cast<int16_t>(from.x - 20), from.y});
+    const auto three = pointsOf(edited());
+    EXPECT_TRUE(three[0] == after[0]);
+    for (size_t i : {1u, 2u, 3u}) EXPECT_EQ(three[i].x - after[i].x, three[1].x - after[1].x) << i;
+    EXPECT_LT(three[3].x, after[3].x);
     // A press on one of them without moving makes it the only current node.
     click(pointOnScreen(1));
     EXPECT_EQ(nodeEditorCurrent(window_), 1);

@@ -171,6 +171,7 @@ void drawMarks(const NodeEditor &e, bool selectedOnly) {
     PenSave save(v);
     setGhostPen(v);
     const int16_t arm = pageUnits(e, 5);
+    const VyrLineAttr solid = v->line;
     for (int32_t i = 0; i < last; ++i) {
         const uint8_t f = e.flags[i];
         if (f & kNode) continue;
@@ -180,8 +181,7 @@ void drawMarks(const NodeEditor &e, bool selectedOnly) {
         v->line.pattern = 0x5555;
         const VyrPoint tie[2] = {c, node};
         vyrVgcPolyline(v, 2, tie);
-        v->line.type = 0;
-        v->line.pattern = -1;
+        v->line = solid;
         const VyrPoint across[2] = {offsetPoint(c, -arm, 0), offsetPoint(c, arm, 0)};
         const VyrPoint down[2] = {offsetPoint(c, 0, -arm), offsetPoint(c, 0, arm)};
         vyrVgcPolyline(v, 2, across);

@@ -447,3 +447,12 @@ alert 0x16950093 kAlertNothingToConvert {
   buttons "OK"
   default 0
 }
+
+# The node editor's popup menu, in the order it shows its commands.
+string 0x1695003D kStrNodeInsert "Insert point"
+string 0x1695003E kStrNodeDelete "Delete point"
+string 0x1695003F kStrNodeStraight "Straight segment"
+string 0x16950040 kStrNodeCurve "Curved segment"
+string 0x16950041 kStrNodeBreak "Break path"
+string 0x16950042 kStrNodeJoin "Join or close path"
+string 0x16950043 kStrNodeSmooth "Smooth or corner point"

@@ -39,6 +39,10 @@ constexpr uint16_t kFnArc = 0x0817;
 constexpr uint16_t kFnPie = 0x081A;
 constexpr uint16_t kFnExtTextOut = 0x0A32;
 
+// The records' coordinates are world units, 600 a centimetre: the placeable
+// header's units per inch say so, or readers size the picture wrongly.
+constexpr uint16_t kWorldUnitsPerInch = 1524;
+
 // The standing objects, and the slots of the current ones.
 constexpr uint16_t kObjHollowBrush = 0;
 constexpr uint16_t kObjNullPen = 1;
@@ -653,8 +657,8 @@ void writeBegin(VyrVgc *vgc, VyrWmfState *s, int16_t x, int16_t y, int16_t w, in
         put16(h);
         put16(0x130E);
     } else {
-        const uint16_t words[10] = {0xCDD7, 0x9AC6, 0,    word(x), word(y), word(x + w + 4), word(y + h + 4),
-                                    1440,   0,      0};
+        const uint16_t words[10] = {0xCDD7, 0x9AC6, 0, word(x), word(y), word(x + w + 4), word(y + h + 4),
+                                    kWorldUnitsPerInch, 0, 0};
         uint16_t sum = 0;
         for (uint16_t v : words) {
             put16(v);

@@ -97,9 +97,7 @@ const std::vector<Kind> &kinds() {
 
 // Each kind exported as a Windows and as an OS/2 metafile comes back with
 // its size, its fill and its outline: the exports write a filled shape's
-// interior and its outline as two shapes, and both come back. The Windows
-// metafile states 1440 units an inch for the page's 1524, so it comes back
-// larger by that ratio.
+// interior and its outline as two shapes, and both come back.
 TEST_F(PictureTrip, OwnExportsReadBackGiveTheSameObjects) {
     const std::string wmf = testpaths::scratchDir() + "/trip.wmf", met = testpaths::scratchDir() + "/trip.met";
     for (const Kind &k : kinds()) {
@@ -138,10 +136,9 @@ TEST_F(PictureTrip, OwnExportsReadBackGiveTheSameObjects) {
                 // A wide outline travels as the filled path of its edges.
                 if (objFillKind(o) == 1 && o->fillRgb.red == 200 && o->fillRgb.green == 30) outlined = true;
             }
-            const double k2 = asWmf ? 1524.0 / 1440.0 : 1.0;
-            EXPECT_NEAR(all.w, original.bounds.w * k2, 12);
+            EXPECT_NEAR(all.w, original.bounds.w, 12);
             // A curve's box holds its control points; the flattened one only the curve.
-            if (original.type != kObjPath) EXPECT_NEAR(all.h, original.bounds.h * k2, 12);
+            if (original.type != kObjPath) EXPECT_NEAR(all.h, original.bounds.h, 12);
             EXPECT_TRUE(outlined);
             if (original.type != kObjLine) EXPECT_TRUE(filled);
         }

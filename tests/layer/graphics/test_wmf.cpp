@@ -242,7 +242,7 @@ TEST_F(WmfDevice, PlaceableHeaderBoundsChecksumAndMapping) {
     EXPECT_EQ(static_cast<int16_t>(le16(b, 8)), 200);
     EXPECT_EQ(static_cast<int16_t>(le16(b, 10)), 1104);
     EXPECT_EQ(static_cast<int16_t>(le16(b, 12)), 704);
-    EXPECT_EQ(le16(b, 14), 1440);
+    EXPECT_EQ(le16(b, 14), 1524);  // units per inch: the records are in world units, 600 a centimetre
     EXPECT_EQ(le32(b, 16), 0u);
     uint16_t sum = 0;
     for (size_t i = 0; i < 20; i += 2) sum ^= le16(b, i);
@@ -770,7 +770,7 @@ TEST_F(WmfDevice, OutsideReadersShowThePicture) {
     ASSERT_TRUE(std::ifstream("/usr/bin/convert").good()) << "imagemagick (scripts/install-deps)";
     withFonts();
     const std::string file = path("outside.wmf");
-    VyrVgc *v = begin(file, kVyrWmfPlaceable, {0, 0, 2880, 1440});  // 2 by 1 inches
+    VyrVgc *v = begin(file, kVyrWmfPlaceable, {0, 0, 2880, 1440});
     v->fill = vyrFillDefault;
     v->fill.rgb = rgb4(0xFF0000);
     VyrBox left{0, 0, 1439, 1439};
@@ -819,4 +819,28 @@ TEST_F(WmfDevice, OutsideReadersShowThePicture) {
     ASSERT_EQ(std::system(("/usr/bin/wmf2svg -o '" + svg + "' '" + file + "' 2>/dev/null").c_str()), 0);
     const std::string s = testpaths::readFile(svg);
     EXPECT_NE(s.find(">WMF<"), std::string::npos);
+}
+
+// A reader that sizes the picture by the header's units per inch (Inkscape;
+// libwmf's programs take no size from it) gives it the size it has on the
+// page: 2884 by 1444 world units of bounds, 600 a centimetre.
+TEST_F(WmfDevice, AReaderGivesThePictureItsPageSize) {
+    ASSERT_TRUE(std::ifstream("/usr/bin/inkscape").good()) << "inkscape (scripts/install-deps)";
+    const std::string file = path("sized.wmf");
+    VyrVgc *v = begin(file, kVyrWmfPlaceable, {0, 0, 2880, 1440});
+    v->fill = vyrFillDefault;
+    VyrBox all{0, 0, 2880, 1440};
+    vyrVgcBar(v, &all);
+    finish(v, file);
+    const std::string command = "cd '" + dir_ + "' && HOME='" + dir_ + "' timeout 120 /usr/bin/inkscape " +
+                                "--query-width --query-height '" + file + "' 2>/dev/null";
+    FILE *p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    double w = 0, h = 0;  // in CSS pixels, 96 an inch
+    const int read = std::fscanf(p, "%lf %lf", &w, &h);
+    pclose(p);
+    ASSERT_EQ(read, 2);
+    const double pixelsPerUnit = 96 / (600 * 2.54);
+    EXPECT_NEAR(w, 2884 * pixelsPerUnit, 1);
+    EXPECT_NEAR(h, 1444 * pixelsPerUnit, 1);
 }

@@ -1,4 +1,4 @@
-// bench-libs: app_shell
+// bench-libs: bench_support
 // A grouped 3D column chart as the user makes it: a worksheet of 20 series
 // over 250, 500 and 1,000 categories (up to 20,000 prisms), the worksheet's
 // bar chart command set to 3D columns, the chart thread, one paint of the
@@ -17,31 +17,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "app/chart/chartdef.h"
-#include "app/chart/chartdrawing.h"
 #include "app/chart/chartkinds.h"
-#include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/files/exportdlg.h"
 #include "app/plot/chartids.h"
-#include "app/plot/chartscene.h"
-#include "app/render2d/renderers2d.h"
-#include "app/shell/hooks.h"
 #include "app/worksheet/coltype.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablewin.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
-#include "layer/graphics/vyrps.h"
-#include "platform/pf_form.h"
 #include "platform/pf_window.h"
 
 namespace {
@@ -49,52 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kSeries = 20;
-
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
-VyrWindow *g_desk = nullptr;
-fs::path g_dir;
-
-void startSession() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ZELK_MESSAGES", "stderr", 0);  // a message never waits for an answer
-    g_dir = fs::temp_directory_path() / ("zelk-bench-bar-" + std::to_string(std::random_device{}()));
-    fs::create_directories(g_dir);
-    if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", g_dir.string().c_str());
-    vyrAppInit("Zelk");
-    const fs::path bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-    vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-    vyrPsSetStartDirectory(bin.string().c_str());
-    installApplicationHooks();
-    setChartDefaultsSource(nullptr);  // no settings file is read here
-    initGraphicClasses();
-    initGraphicDefaults();
-    installChartDrawingServices();
-    installRenderers2d();
-    enableSceneRecording();
-    g_desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-}
-
-// Windows go before the window system ends.
-void endSession() {
-    for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
-        if (w->kind != 1) {
-            ++i;
-            continue;
-        }
-        if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
-        if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
-        if (!vyrWinDelete(w)) ++i;
-    }
-    if (g_desk) vyrWinDelete(g_desk);
-    vyrPsSetStartDirectory(nullptr);
-    vyrRsrcClose();
-    vyrAppExit();
-    std::error_code ec;
-    if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(g_dir, ec);
-}
 
 double value(int32_t series, int32_t row) { return 5.0 + 4.0 * std::sin(row * 0.013 + series) + series * 0.2; }
 
@@ -116,32 +60,9 @@ VyrWindow *filledWorksheet(int32_t rows) {
     return sheet;
 }
 
-VyrWindow *newestDrawing(VyrWindow *other) {
-    VyrWindow *made = nullptr;
-    for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
-        if (drawingOf(w) && w != other) made = w;
-    return made;
-}
-
-bool waitForChart(DrawingDoc *doc) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while ((chartThreadBusy || objListCount(doc->objects, 0) == 0) && std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return !chartThreadBusy && objListCount(doc->objects, 0) > 0;
-}
-
-void closeWindow(VyrWindow *w) {
-    if (!w) return;
-    if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
-    if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
-    vyrWinDelete(w);
-}
-
 // gnuplot's time for the same clustered columns into EPS, or a negative time.
 double gnuplotSeconds(int32_t rows) {
-    const fs::path data = g_dir / "bars.dat", script = g_dir / "bars.gp";
+    const fs::path data = benchsupport::workFolder() / "bars.dat", script = benchsupport::workFolder() / "bars.gp";
     {
         std::ofstream f(data);
         for (int32_t r = 1; r <= rows; ++r) {
@@ -150,7 +71,7 @@ double gnuplotSeconds(int32_t rows) {
         }
     }
     std::ofstream(script) << "set terminal postscript eps color\n"
-                          << "set output '" << (g_dir / "gnuplot.eps").string() << "'\n"
+                          << "set output '" << (benchsupport::workFolder() / "gnuplot.eps").string() << "'\n"
                           << "set style data histogram\nset style histogram cluster gap 1\n"
                           << "set style fill solid border -1\n"
                           << "plot for [i=1:" << kSeries << "] '" << data.string() << "' using i title 'S'.i\n";
@@ -160,8 +81,8 @@ double gnuplotSeconds(int32_t rows) {
 }
 
 void BM_GroupedColumnsChartedPaintedAndExported(benchmark::State &state) {
-    startSession();
-    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) {
+    benchsupport::startProgram("bar");
+    if (!benchsupport::haveCommand("gnuplot")) {
         state.SkipWithError("gnuplot is needed");
         return;
     }
@@ -174,36 +95,35 @@ void BM_GroupedColumnsChartedPaintedAndExported(benchmark::State &state) {
     BarChartSettings &bar = barChartSettings();
     bar.subkind = kBarPrisms;
     bar.polygonSides = 4;
-    const std::string base = (g_dir / "bars").string();
+    const std::string base = (benchsupport::workFolder() / "bars").string();
     double mine = 0, theirs = 0;
     int64_t objects = 0;
     for (auto _ : state) {
         std::error_code ec;
         fs::remove(base + ".EPS", ec);  // a file there would be asked about
+        const std::vector<VyrWindow *> before = benchsupport::openWindows();
         const auto start = std::chrono::steady_clock::now();
         if (barChartCmd(sheet) != 1) {
             state.SkipWithError("the bar chart command did not start the chart");
             break;
         }
-        VyrWindow *w = newestDrawing(sheet);
+        VyrWindow *w = benchsupport::newestDrawing(before);
         DrawingDoc *doc = w ? drawingOf(w) : nullptr;
-        if (!doc || !waitForChart(doc)) {
+        if (!doc || !benchsupport::waitForChart(doc, std::chrono::seconds(120))) {
             state.SkipWithError("the chart thread did not finish");
-            closeWindow(w);
+            benchsupport::closeWindow(w);
             break;
         }
-        PfPaintInfo info;
-        info.rects.push_back({0, 0, pfClientWidth(w->clientWindow), pfClientHeight(w->clientWindow)});
-        pfSend(w->clientWindow, pmPaint, 0, 0, &info);
+        benchsupport::paintWhole(w);
         if (exportRowCmd(doc, 6, base.c_str(), 0) != 1) {
             state.SkipWithError("the EPS export failed");
-            closeWindow(w);
+            benchsupport::closeWindow(w);
             break;
         }
         mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         objects = objListCount(doc->objects, 0);
-        closeWindow(w);
+        benchsupport::closeWindow(w);
         const double t = gnuplotSeconds(rows);
         state.ResumeTiming();
         if (t < 0) {
@@ -212,7 +132,7 @@ void BM_GroupedColumnsChartedPaintedAndExported(benchmark::State &state) {
         }
         theirs += t;
     }
-    closeWindow(sheet);
+    benchsupport::closeWindow(sheet);
     const auto n = static_cast<double>(state.iterations());
     const double bars = static_cast<double>(rows) * kSeries;
     if (n > 0 && mine > 0) {
@@ -236,10 +156,4 @@ BENCHMARK(BM_GroupedColumnsChartedPaintedAndExported)
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    endSession();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -1,4 +1,4 @@
-// bench-libs: app_drawing
+// bench-libs: bench_support
 // Drawing objects in bulk, as a chart or an imported picture makes them: N
 // mixed objects created through the creation calls, half of them deleted
 // and the list compacted, then the rest put into 1000 groups, both as a
@@ -18,52 +18,14 @@
 #include "app/drawing/selection.h"
 #include "app/drawing/groups.h"
 #include "app/drawing/objcreate.h"
-#include "layer/core/vyrapp.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
 
 namespace {
 
 constexpr int kGroups = 1000;
-
-struct Session {
-    VyrWindow *window = nullptr;
-    VyrVgc *vgc = nullptr;
-};
-
-Session &session() {
-    static Session s = [] {
-        Session made;
-        vyrAppInit("Zelk");
-        vyrDevInit();
-        initGraphicClasses();
-        initGraphicDefaults();
-        made.window = vyrWinCreate(nullptr, kWinSizeable, 1, kDrawingWindowClass, "Objects", nullptr);
-        VyrRect client{20, 20, 400, 300};
-        vyrWinOpen(made.window, &client);
-        made.vgc = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution, made.window, 0);
-        return made;
-    }();
-    return s;
-}
-
-// A drawing on the benchmark's window.
-struct Drawing {
-    DrawingDoc doc{};
-    Drawing() {
-        doc.objects = objListCreate();
-        doc.screenVgc = session().vgc;
-        doc.window = nullptr;  // no menus to refresh
-        loadPageDefaults(&doc);
-        session().window->clientRecord = &doc;
-    }
-    ~Drawing() {
-        session().window->clientRecord = nullptr;
-        objListDestroy(doc.objects);
-    }
-    Drawing(const Drawing &) = delete;
-    Drawing &operator=(const Drawing &) = delete;
-};
+constexpr const char *kTitle = "Objects";
 
 // One of seven kinds of object, spread over the page.
 void createMixed(VyrWindow *w, int64_t n) {
@@ -118,10 +80,10 @@ void BM_Create(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Drawing d;
+            benchsupport::BareDrawing d(kTitle);
             evictCaches();
             state.ResumeTiming();
-            createMixed(session().window, state.range(0));
+            createMixed(d.window(), state.range(0));
             finishGroupEdit(&d.doc);
             state.PauseTiming();
         }
@@ -134,8 +96,8 @@ void BM_DeleteHalfAndCompact(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Drawing d;
-            createMixed(session().window, state.range(0));
+            benchsupport::BareDrawing d(kTitle);
+            createMixed(d.window(), state.range(0));
             evictCaches();
             state.ResumeTiming();
             deleteHalf(d.doc);
@@ -153,8 +115,8 @@ void BM_GroupBatch(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Drawing d;
-            VyrWindow *w = session().window;
+            benchsupport::BareDrawing d(kTitle);
+            VyrWindow *w = d.window();
             evictCaches();
             state.ResumeTiming();
             for (int g = 1; g <= kGroups; ++g) createGroupObject(w, 0, 0, static_cast<int16_t>(-g));
@@ -176,8 +138,8 @@ void BM_GroupCommand(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Drawing d;
-            createMixed(session().window, state.range(0));
+            benchsupport::BareDrawing d(kTitle);
+            createMixed(d.window(), state.range(0));
             deleteHalf(d.doc);
             const int32_t n = objListCount(d.doc.objects, 1), slice = n / kGroups;
             evictCaches();
@@ -236,15 +198,9 @@ public:
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    session();
+    benchsupport::bareWindow(kTitle);  // made before the first timing
     GrowthReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::runBenchmarks(argc, argv, &reporter);
     reporter.table();
-    benchmark::Shutdown();
-    Session &s = session();
-    if (s.vgc) vyrVgcClose(s.vgc);
-    if (s.window) vyrWinDelete(s.window);
-    vyrAppExit();
     return 0;
 }

@@ -1,4 +1,4 @@
-// bench-libs: app_shell
+// bench-libs: bench_support
 // The picture export of a line chart of 10^5 points (four series of 25,000
 // rows, made by the worksheet's line chart command), through the export
 // commands a user's Export runs: to EPS, and to a 256-colour bitmap at 150
@@ -20,25 +20,19 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "app/chart/chartdrawing.h"
+#include "app/chart/chartdef.h"
 #include "app/chart/chartkinds.h"
-#include "app/plot/chartscene.h"
-#include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/files/exportdlg.h"
-#include "app/render2d/renderers2d.h"
 #include "app/worksheet/coltype.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablewin.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
-#include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_window.h"
 
@@ -53,96 +47,68 @@ constexpr int32_t kWideSeries = 10;
 
 double waveValue(int32_t c, double x) { return std::sin(x * (0.5 + 0.3 * c)) * (c + 1) + c * 3; }
 
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
-void endSession();
+// Whether the chart holds the worksheet's waves over its X column: the first
+// row of each column as written.
+bool holdsTheWaves(const DrawingDoc *doc, int32_t series) {
+    if (benchsupport::chartSeries(doc) != series) return false;
+    const ChartData &d = doc->chart->data;
+    const double x = 0.01;
+    int32_t wave = 2;
+    for (int32_t c = 1; c <= d.columnCount; ++c) {
+        const double first = d.rowCount > 0 ? d.rows[1][c] : kChartMissing;
+        if (d.role(c) == kRoleX && std::fabs(first - x) > 1e-9) return false;
+        if (d.role(c) == kRoleY && std::fabs(first - waveValue(wave++, x)) > 1e-4) return false;
+    }
+    return true;
+}
 
 struct Session {
-    VyrWindow *desk = nullptr;
     VyrVgc *reference = nullptr;
     DrawingDoc *chart = nullptr;
     DrawingDoc *wide = nullptr;  // made when first asked for
     fs::path dir;
     Session() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("ZELK_MESSAGES", "stderr", 0);  // a message never waits for an answer
-        vyrAppInit("Zelk");
-        const fs::path bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-        vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-        vyrPsSetStartDirectory(bin.string().c_str());
-        initGraphicClasses();
-        initGraphicDefaults();
-        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-        reference = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution | kVyrOpenReference, desk, 0);
-        enableSceneRecording();
-        installChartDrawingServices();
-        installRenderers2d();
-        dir = fs::temp_directory_path() / ("zelk-bench-export-" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        benchsupport::startProgram("export");
+        dir = benchsupport::workFolder();
+        reference =
+            vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution | kVyrOpenReference, benchsupport::programDesk(), 0);
         chart = makeChart(kRows, kSeries);
-        std::atexit(endSession);
     }
-    // Time and waves: the line chart command's drawing.
-    DrawingDoc *makeChart(int32_t rows, int32_t series) {
-        const int32_t kRows = rows, kSeries = series;
-        VyrWindow *sheet = newTableDocument(0x20, kRows, kSeries + 1);
+    // Time and waves: the line chart command's drawing, of every series.
+    static DrawingDoc *makeChart(int32_t rows, int32_t series) {
+        VyrWindow *sheet = newTableDocument(0x20, rows, series + 1);
         if (!sheet) return nullptr;
-        TableDoc *t = tableDocOf(sheet);
         char text[32];
-        for (int32_t l = 1; l <= kRows; ++l) {
+        for (int32_t l = 1; l <= rows; ++l) {
             const double x = l * 0.01;
             std::snprintf(text, sizeof text, "%.2f", x);
             setCell(sheet, l, 1, text, 0);
-            for (int32_t c = 2; c <= kSeries + 1; ++c) {
+            for (int32_t c = 2; c <= series + 1; ++c) {
                 std::snprintf(text, sizeof text, "%.4f", waveValue(c, x));
                 setCell(sheet, l, c, text, 0);
             }
         }
-        setColumnRoleFields(t, 1, 1, kRoleX, 0);
-        for (int32_t c = 2; c <= kSeries + 1; ++c) setColumnRoleFields(t, c, 1, kRoleY, 0);
-        setTableSelection(sheet, 1, 1, kRows, kSeries + 1, -1, 1, 1, 1);
+        // Each Y column a data set of its own, as the column role command numbers them.
+        setColumnType(sheet, 1, kRoleX, 0);
+        for (int32_t c = 2; c <= series + 1; ++c) setColumnType(sheet, c, kRoleY, 0);
+        setTableSelection(sheet, 1, 1, rows, series + 1, -1, 1, 1, 1);
+        const std::vector<VyrWindow *> before = benchsupport::openWindows();
         if (lineChartCmd(sheet) != 1) return nullptr;
-        DrawingDoc *made = nullptr;
-        for (int16_t i = 0; VyrWindow *w = vyrWinGet(i); ++i)
-            if (DrawingDoc *d = drawingOf(w); d && d != chart) made = d;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (made && (chartThreadBusy || objListCount(made->objects, 0) == 0) &&
-               std::chrono::steady_clock::now() < end) {
-            pfProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        VyrWindow *w = benchsupport::newestDrawing(before);
+        DrawingDoc *made = w ? drawingOf(w) : nullptr;
+        if (!made || !benchsupport::waitForChart(made, std::chrono::seconds(120))) return nullptr;
+        if (!holdsTheWaves(made, series)) {
+            std::fprintf(stderr, "the chart does not hold the %d waves of its worksheet\n", series);
+            return nullptr;
         }
-        return made && !chartThreadBusy && objListCount(made->objects, 0) > 0 ? made : nullptr;
+        return made;
     }
 };
+Session *g_session = nullptr;  // once made
 Session &session() {
     static Session s;
+    g_session = &s;
     return s;
-}
-
-// Windows, contexts and the window system go before the program's statics.
-void endSession() {
-    Session &s = session();
-    for (int16_t i = 0; VyrWindow *w = vyrWinGet(i);) {
-        if (w->kind != 1) {
-            ++i;
-            continue;
-        }
-        if (TableDoc *d = w->classId == kTableWindowClass ? tableDocOf(w) : nullptr) d->modified = 0;
-        if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
-        if (!vyrWinDelete(w)) ++i;
-    }
-    if (s.reference) vyrVgcClose(s.reference);
-    if (s.desk) vyrWinDelete(s.desk);
-    std::error_code ec;
-    if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(s.dir, ec);
-    vyrPsSetStartDirectory(nullptr);
-    vyrRsrcClose();
-    vyrAppExit();
-}
-
-double secondsOf(const std::string &command) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Our command, then Ghostscript on what it wrote, alternately.
@@ -176,8 +142,8 @@ void exportBeside(benchmark::State &state, Ours ours, const std::string &file, c
         }
         mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        const double t = secondsOf(peer);
-        idleTime += secondsOf(idle);
+        const double t = benchsupport::secondsOf(peer);
+        idleTime += benchsupport::secondsOf(idle);
         state.ResumeTiming();
         if (t < 0) {
             state.SkipWithError("Ghostscript (gs) is needed");
@@ -191,6 +157,7 @@ void exportBeside(benchmark::State &state, Ours ours, const std::string &file, c
     state.counters["gs_over_ours"] = theirs / mine;
     state.counters["gs_empty_page_ms"] = idleTime * 1e3 / n;
     state.counters["objects"] = objListCount(s.chart->objects, 0);
+    state.counters["series"] = benchsupport::chartSeries(s.chart);
 }
 
 void BM_ExportChartToEps(benchmark::State &state) {
@@ -219,7 +186,7 @@ void BM_ExportTenSeriesToPostScriptBesideGnuplot(benchmark::State &state) {
         state.SkipWithError("the line chart was not made");
         return;
     }
-    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) {
+    if (!benchsupport::haveCommand("gnuplot")) {
         state.SkipWithError("gnuplot is needed");
         return;
     }
@@ -254,7 +221,7 @@ void BM_ExportTenSeriesToPostScriptBesideGnuplot(benchmark::State &state) {
         }
         mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        const double t = secondsOf("gnuplot '" + script.string() + "'");
+        const double t = benchsupport::secondsOf("gnuplot '" + script.string() + "'");
         state.ResumeTiming();
         if (t < 0) {
             state.SkipWithError("gnuplot failed");
@@ -267,6 +234,7 @@ void BM_ExportTenSeriesToPostScriptBesideGnuplot(benchmark::State &state) {
     state.counters["gnuplot_ms"] = theirs * 1e3 / n;
     state.counters["gnuplot_over_ours"] = theirs / mine;
     state.counters["objects"] = objListCount(s.wide->objects, 0);
+    state.counters["series"] = benchsupport::chartSeries(s.wide);
 }
 
 BENCHMARK(BM_ExportChartToEps)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -274,3 +242,13 @@ BENCHMARK(BM_ExportTenSeriesToPostScriptBesideGnuplot)->Unit(benchmark::kMillise
 BENCHMARK(BM_ExportChartToBitmap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+// The reference context goes before the program's windows.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_session && g_session->reference) vyrVgcClose(g_session->reference);
+    benchsupport::endProgram();
+    return 0;
+}

@@ -1,4 +1,4 @@
-// bench-libs: app_drawing
+// bench-libs: bench_support
 // Turning a drawing's curves as the Rotate command does: N Bezier paths of
 // 100 points each, all selected, turned by 30 degrees about the selection's
 // middle (every point mapped, bounds recomputed, the area repainted), and
@@ -22,50 +22,13 @@
 #include "app/drawing/rotatemode.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/transform.h"
-#include "layer/core/vyrapp.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
 
 namespace {
 
 constexpr int kPointsPerCurve = 100;
-
-struct Session {
-    VyrWindow *window = nullptr;
-    VyrVgc *vgc = nullptr;
-};
-
-Session &session() {
-    static Session s = [] {
-        Session made;
-        vyrAppInit("Zelk");
-        vyrDevInit();
-        initGraphicClasses();
-        initGraphicDefaults();
-        made.window = vyrWinCreate(nullptr, kWinSizeable, 1, kDrawingWindowClass, "Rotate", nullptr);
-        VyrRect client{20, 20, 400, 300};
-        vyrWinOpen(made.window, &client);
-        made.vgc = vyrVgcOpen(kVyrDevScreen, kVyrOpenScaleFromResolution, made.window, 0);
-        return made;
-    }();
-    return s;
-}
-
-struct Drawing {
-    DrawingDoc doc{};
-    Drawing() {
-        doc.objects = objListCreate();
-        doc.screenVgc = session().vgc;
-        loadPageDefaults(&doc);
-        session().window->clientRecord = &doc;
-    }
-    ~Drawing() {
-        session().window->clientRecord = nullptr;
-        objListDestroy(doc.objects);
-    }
-    Drawing(const Drawing &) = delete;
-    Drawing &operator=(const Drawing &) = delete;
-};
 
 void makeCurves(VyrWindow *w, int64_t n) {
     std::vector<VyrPoint> p(kPointsPerCurve);
@@ -104,8 +67,8 @@ void BM_RotateCurves(benchmark::State &state) {
     int64_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Drawing d;
-        makeCurves(session().window, state.range(0));
+        benchsupport::BareDrawing d("Rotate");
+        makeCurves(d.window(), state.range(0));
         selectAll(&d.doc);
         points = pointsOf(d.doc);
         state.ResumeTiming();
@@ -122,8 +85,8 @@ void BM_ConvertArcsAndRotate(benchmark::State &state) {
     int64_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Drawing d;
-        makeArcs(session().window, state.range(0));
+        benchsupport::BareDrawing d("Rotate");
+        makeArcs(d.window(), state.range(0));
         selectAll(&d.doc);
         state.ResumeTiming();
         convertSelectionToPaths(&d.doc);
@@ -183,3 +146,5 @@ void BM_NumpyFloor(benchmark::State &state) {
 BENCHMARK(BM_RotateCurves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConvertArcsAndRotate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NumpyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -179,8 +179,9 @@ TEST_F(DepthCharts, PointsWithDropLinesFromTheSurfaceCommand) {
 namespace {
 
 // On request (ZELK_DEPTH_SHOTS names a folder), the charts in depth as the
-// user makes them, kept as the window shows them (PNG) and as the EPS
-// picture the Export command writes, for a look beside a peer's drawing.
+// user makes them, kept as the window shows them (PNG), as the drawing (ZGF)
+// and as the EPS picture the Export command writes, for a look beside a
+// peer's drawing of the same data.
 class DepthShots : public testsupport::ChartSession {
 protected:
     VyrWindow *sheet(const std::vector<std::vector<double>> &cols, const std::vector<std::string> &roles,
@@ -206,7 +207,8 @@ protected:
         pfInvalidate(doc->window->clientWindow, nullptr);
         pfProcessEvents();
         EXPECT_TRUE(pfFormGrab(doc->window->frameWindow, (base + ".png").c_str()));
-        EXPECT_EQ(exportRowCmd(doc, 6, base.c_str(), 0), 1);  // EPS
+        EXPECT_EQ(saveDrawingCmd(doc, (base + ".zgf").c_str(), 0, 0), 1);  // to open on a real display
+        EXPECT_EQ(exportRowCmd(doc, 6, base.c_str(), 0), 1);               // EPS
     }
 };
 

@@ -16,6 +16,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barchart.h"
+#include "app/render2d/xychart.h"
 #include "layer/core/vyralert.h"
 
 namespace {
@@ -356,27 +357,14 @@ int16_t drawRibbonOrAreaChart(ChartDef *chart, int16_t mode) {
         else drawAxis(kWallPlain, &ay, kAxisY, chart, 0);
         if (xColumn > 0) drawAxis(kWallPlain, &ax, kAxisX, chart, 0);
     } else {
-        if (leftMain) drawAxis(kWallBack, &ay, kAxisY, chart, 1);
-        if (leftUsed && ay.farSideCopy) {
-            // The mirrored copy stands at the far right end, at the back.
-            const ChartAxis saved = ay;
-            ay.placement[0] = X + ax.length + thickness;
-            ay.placement[2] = Z0 + depth;
-            ay.ticksPositive = ay.labelSide = 1;
-            drawAxisIfShown(kWallSide, &ay, kAxisY, chart, 1);
-            ay.placement[0] = saved.placement[0];
-            ay.placement[2] = saved.placement[2];
-            ay.ticksPositive = saved.ticksPositive;
-            ay.labelSide = saved.labelSide;
-        }
+        if (leftMain) drawWallAxis3d(chart, &ay, kAxisY, kWallBack);
+        // The mirrored copy stands at the far right end, at the back.
+        if (leftUsed) drawWallAxisCopy3d(chart, &ay, kAxisY, kWallSide, X + ax.length + thickness, Z0 + depth, 1);
         if (rightUsed) {
             const double z = ay2.placement[2];
-            const int16_t mirror = ay2.farSideCopy;
             ay2.placement[2] += depth;
-            ay2.farSideCopy = 0;
-            drawAxis(kWallSide, &ay2, kAxisY2, chart, 1);
+            drawWallAxis3d(chart, &ay2, kAxisY2, kWallSide);
             ay2.placement[2] = z;
-            ay2.farSideCopy = mirror;
         }
         if (xColumn > 0) {
             ax.ticksPositive = ax.labelSide = 0;

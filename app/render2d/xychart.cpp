@@ -530,6 +530,48 @@ struct PolarCentre {
 
 }  // namespace
 
+namespace {
+
+bool hasReferenceLines(const ChartDef *chart, const ChartAxis &a) {
+    return a.refLine1 < kChartMissing || a.refLine2 < kChartMissing ||
+           (chart->xyVariant > 0 && a.valueLine < kChartMissing);
+}
+
+}  // namespace
+
+void drawWallAxis3d(ChartDef *chart, ChartAxis *axis, int16_t id, int16_t wall) {
+    // On the back wall the axis's own title stays, copy or none.
+    const int16_t mirror = axis->farSideCopy;
+    if (wall == kWallSide) axis->farSideCopy = 0;
+    drawAxis(wall, axis, id, chart, 1);
+    axis->farSideCopy = mirror;
+}
+
+void drawWallAxisCopy3d(ChartDef *chart, ChartAxis *axis, int16_t id, int16_t wall, double x, double z, int16_t side) {
+    const bool linesAlone = !axis->farSideCopy && wall == kWallSide && hasReferenceLines(chart, *axis);
+    if (!axis->farSideCopy && !linesAlone) return;
+    const double px = axis->placement[0], pz = axis->placement[2];
+    const int16_t ticks = axis->ticksPositive, labels = axis->labelSide, mirror = axis->farSideCopy;
+    const int16_t box = axis->wallBox, grid = axis->gridLines, pen = axis->lineStyleA.width;
+    axis->placement[0] = x;
+    axis->placement[2] = z;
+    axis->ticksPositive = axis->labelSide = side;
+    if (linesAlone) {
+        axis->farSideCopy = 1;
+        axis->wallBox = axis->gridLines = 0;
+        axis->lineStyleA.width = 0;
+    }
+    drawAxisIfShown(wall, axis, id, chart, 1);
+    axis->placement[0] = px;
+    axis->placement[2] = pz;
+    axis->ticksPositive = ticks;
+    axis->labelSide = labels;
+    axis->farSideCopy = mirror;
+    axis->wallBox = box;
+    axis->gridLines = grid;
+    axis->lineStyleA.width = pen;
+}
+
 XyColumns xyColumnsOf(const ChartDef *chart) {
     XyColumns k;
     k.xs = columnsOfRole(chart, kRoleX);
@@ -629,23 +671,9 @@ void drawXyFrame(ChartDef *chart, const XyColumns &k, const XyFrame &fr) {
         // at the back on the back wall; an axis alone has its copy, without
         // labels, on the other wall, so that the box has both.
         const bool left = id == kAxisY;
-        const int16_t mirror = axis->farSideCopy, ticks = axis->ticksPositive, side = axis->labelSide;
-        double placement[3], extra[3];
-        std::copy(axis->placement, axis->placement + 3, placement);
-        std::copy(axis->scaleExtra, axis->scaleExtra + 3, extra);
-        if (!left) axis->farSideCopy = 0;  // its own title stays on the back wall
-        drawAxis(left ? kWallBack : kWallSide, axis, id, chart, threeD);
-        axis->farSideCopy = mirror;
-        axis->placement[0] = left ? x0 + xl : x0;
-        axis->placement[2] = left ? fr.depth : 0.0;
-        axis->scaleExtra[0] = x0;
-        axis->scaleExtra[2] = fr.depth;
-        axis->ticksPositive = axis->labelSide = left ? 1 : 0;
-        drawAxisIfShown(left ? kWallSide : kWallBack, axis, id, chart, threeD);
-        std::copy(placement, placement + 3, axis->placement);
-        std::copy(extra, extra + 3, axis->scaleExtra);
-        axis->ticksPositive = ticks;
-        axis->labelSide = side;
+        drawWallAxis3d(chart, axis, id, left ? kWallBack : kWallSide);
+        drawWallAxisCopy3d(chart, axis, id, left ? kWallSide : kWallBack, left ? x0 + xl : x0, left ? fr.depth : 0.0,
+                           left ? 1 : 0);
     }
     for (auto [axis, id, used] : {std::tuple{&ax, kAxisX, k.nXL > 0 || nX == 0}, std::tuple{&ax2, kAxisX2, k.nXR > 0}}) {
         if (!used) continue;

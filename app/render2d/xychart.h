@@ -35,6 +35,17 @@ XyFrame placeXyFrame(ChartDef *chart, const XyColumns &columns, bool is3d, doubl
 // without X columns the X axis is a line of row-label categories.
 void drawXyFrame(ChartDef *chart, const XyColumns &columns, const XyFrame &frame);
 
+// A 3D box's upright axis on its wall: kWallBack along the depth at the
+// left end, kWallSide across the back (with its title, whether or not it
+// has a copy).
+void drawWallAxis3d(ChartDef *chart, ChartAxis *axis, int16_t id, int16_t wall);
+// Its copy on the other wall, standing at (x, z) with both side flags side:
+// wall and grid without ticks, labels or title, where the axis has a copy
+// (farSideCopy). On the back wall the copy carries the axis's reference
+// lines (along the depth they would have no length), and an axis without a
+// copy gets them there alone.
+void drawWallAxisCopy3d(ChartDef *chart, ChartAxis *axis, int16_t id, int16_t wall, double x, double z, int16_t side);
+
 // The X column that pairs with the i-th Y column (1-based from the left) of
 // nY, given nX X columns in order: one X column serves all, otherwise the
 // i-th from the right pairs with the i-th from the right; 0 without X columns.

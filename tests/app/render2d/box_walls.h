@@ -15,11 +15,14 @@ namespace boxwalls {
 struct BoxWalls {
     bool leftWall = false, backWall = false;
     int32_t gridLines = 0, across = 0;
+    bool referenceOnBack = false;  // a line at referenceY across the back wall
 };
 
 // left and right are the box's ends in plot units, back its depth (below 0);
-// axes the upright axes whose walls and grids are looked at.
-inline BoxWalls boxWallsOf(int16_t left, int16_t right, int16_t back, std::initializer_list<int16_t> axes) {
+// axes the upright axes whose walls and grids are looked at, referenceY the
+// height of a reference line looked for.
+inline BoxWalls boxWallsOf(int16_t left, int16_t right, int16_t back, std::initializer_list<int16_t> axes,
+                           int16_t referenceY = -32767) {
     constexpr int16_t kThin = 600;  // a wall is thinner than a centimetre
     BoxWalls w;
     for (const ScenePrimitive &p : chartScene.list) {
@@ -36,6 +39,9 @@ inline BoxWalls boxWallsOf(int16_t left, int16_t right, int16_t back, std::initi
             if (x0 <= left + 1 && x1 >= right - 1 && z1 - z0 < kThin && z1 <= back + 1) w.backWall = true;
         } else if (p.kind == kPrimLine) {
             const ScenePoint &a = p.points[0], &b = p.points[1];
+            if (a.y == referenceY && b.y == referenceY && a.z == back && b.z == back &&
+                std::min(a.x, b.x) <= left + 1 && std::max(a.x, b.x) >= right - 1)
+                w.referenceOnBack = true;
             if (a.y != b.y) continue;  // a wall's upright edge
             ++w.gridLines;
             if (a.x != b.x && a.z != b.z) ++w.across;

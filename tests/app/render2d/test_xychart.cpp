@@ -522,18 +522,23 @@ TEST_F(XyScene, A3dLineChartHasBothWallsWhicheverYAxesItUses) {
             continue;
         }
         EXPECT_EQ(chart3.projectionMode, 1);
-        // Once more with the grids on, as the user may set them.
+        // Once more with the grids on, as the user may set them, and a reference line.
         chart3.axis(kAxisY).gridLines = chart3.axis(kAxisY2).gridLines = 1;
+        chart3.axis(kAxisY).refLine1 = 2.5;  // centimetres up the page
         testsupport::freshScene();
         ASSERT_EQ(drawXyChart(&chart3, 0), 1);
         const ChartAxis &x = chart3.axis(kAxisX);
         const int16_t left = toPlotUnits(x.placement[0]), right = toPlotUnits(x.placement[0] + x.length);
         const boxwalls::BoxWalls walls = boxwalls::boxWallsOf(left, right, toPlotUnits(x.scaleExtra[2]),
-                                                              {kAxisY, kAxisY2});
+                                                              {kAxisY, kAxisY2}, toPlotUnits(2.5));
         EXPECT_TRUE(walls.leftWall);
         EXPECT_TRUE(walls.backWall);
         EXPECT_GT(walls.gridLines, 0);
         EXPECT_EQ(walls.across, 0);
+        // The left axis's reference line runs across the back wall.
+        if (c.roles[0] == kRoleY) {
+            EXPECT_TRUE(walls.referenceOnBack);
+        }
         // Labels only where an axis stands: the right one's beyond the back wall's end.
         for (const ScenePrimitive *t : of(kPrimText, kAxisY2)) EXPECT_GT(t->points[0].x, right);
         EXPECT_EQ(of(kPrimText, kAxisY).empty(), c.roles[0] != kRoleY);

@@ -235,24 +235,27 @@ TEST_F(Bands, NewThickRibbonsHaveAThicknessTheUserMayTakeAway) {
 }
 
 // The box of every kind in depth has its left and back walls, and a grid
-// the user turns on runs along them, not across the box to the legend.
+// the user turns on runs along them, not across the box to the legend; a
+// reference line runs across the back wall.
 TEST_F(Bands, TheGridRunsAlongTheWalls) {
     columns({{kRoleY, {1, 3, 2, 4}}, {kRoleY, {2, 1, 3, 2}}});
     for (int16_t subkind : {kLineRibbons, kLineThinRibbons, kLineStackedAreas}) {
         SCOPED_TRACE(subkind);
         chart.widthOption = 0.3;
         chart.axis(kAxisY).gridLines = 1;
+        chart.axis(kAxisY).refLine1 = 2.5;  // centimetres up the page
         reset();
         ASSERT_EQ(draw(subkind), 1);
         const ChartAxis &x = chart.axis(kAxisX);
         const double thickness = subkind == kLineRibbons ? chart.widthOption : 0.0;
         const boxwalls::BoxWalls walls = boxwalls::boxWallsOf(
             toPlotUnits(x.placement[0] - thickness), toPlotUnits(x.placement[0] + x.length + thickness),
-            toPlotUnits(x.scaleExtra[2]), {kAxisY});
+            toPlotUnits(x.scaleExtra[2]), {kAxisY}, toPlotUnits(2.5));
         EXPECT_TRUE(walls.leftWall);
         EXPECT_TRUE(walls.backWall);
         EXPECT_GT(walls.gridLines, 0);
         EXPECT_EQ(walls.across, 0);
+        EXPECT_TRUE(walls.referenceOnBack);
         chart.lastKind = kKindLine;
         chart.lastSubkind = subkind;
     }

@@ -525,6 +525,7 @@ TEST_F(XyScene, A3dLineChartHasBothWallsWhicheverYAxesItUses) {
         // Once more with the grids on, as the user may set them, and a reference line.
         chart3.axis(kAxisY).gridLines = chart3.axis(kAxisY2).gridLines = 1;
         chart3.axis(kAxisY).refLine1 = 2.5;  // centimetres up the page
+        chart3.axis(kAxisY2).titleText = "Right";
         testsupport::freshScene();
         ASSERT_EQ(drawXyChart(&chart3, 0), 1);
         const ChartAxis &x = chart3.axis(kAxisX);
@@ -539,6 +540,9 @@ TEST_F(XyScene, A3dLineChartHasBothWallsWhicheverYAxesItUses) {
         if (c.roles[0] == kRoleY) {
             EXPECT_TRUE(walls.referenceOnBack);
         }
+        // The right axis keeps its title on the back wall, with a copy on the left wall or without.
+        const bool rightUsed = std::find(c.roles.begin(), c.roles.end(), kRoleY2) != c.roles.end();
+        EXPECT_EQ(of(kPrimText, axisTitleElementOf(kAxisY2)).size(), rightUsed ? 1u : 0u);
         // Labels only where an axis stands: the right one's beyond the back wall's end.
         for (const ScenePrimitive *t : of(kPrimText, kAxisY2)) EXPECT_GT(t->points[0].x, right);
         EXPECT_EQ(of(kPrimText, kAxisY).empty(), c.roles[0] != kRoleY);

@@ -366,6 +366,13 @@ int16_t drawRibbonOrAreaChart(ChartDef *chart, int16_t mode) {
             drawWallAxis3d(chart, &ay2, kAxisY2, kWallSide);
             ay2.placement[2] = z;
         }
+        if (rightUsed && !leftUsed && ay.farSideCopy) {
+            // A right axis alone has its copy on the left wall, so that the box has both.
+            const int16_t mirror = ay2.farSideCopy;
+            ay2.farSideCopy = 1;
+            drawWallAxisCopy3d(chart, &ay2, kAxisY2, kWallBack, ay.placement[0], Z0, 0);
+            ay2.farSideCopy = mirror;
+        }
         if (xColumn > 0) {
             ax.ticksPositive = ax.labelSide = 0;
             sceneSetLinkId(plate);

@@ -234,30 +234,42 @@ TEST_F(Bands, NewThickRibbonsHaveAThicknessTheUserMayTakeAway) {
     EXPECT_EQ(faces().at(1).size(), 3u);  // one strip a segment
 }
 
-// The box of every kind in depth has its left and back walls, and a grid
-// the user turns on runs along them, not across the box to the legend; a
-// reference line runs across the back wall.
+// The box of every kind in depth has its left and back walls, on the left
+// or the right axis alone, and a grid the user turns on runs along them,
+// not across the box to the legend; a reference line runs across the back wall.
 TEST_F(Bands, TheGridRunsAlongTheWalls) {
-    columns({{kRoleY, {1, 3, 2, 4}}, {kRoleY, {2, 1, 3, 2}}});
-    for (int16_t subkind : {kLineRibbons, kLineThinRibbons, kLineStackedAreas}) {
-        SCOPED_TRACE(subkind);
+    struct Case {
+        int16_t subkind, role;
+    } cases[] = {{kLineRibbons, kRoleY},    {kLineThinRibbons, kRoleY}, {kLineStackedAreas, kRoleY},
+                 {kLineRibbons, kRoleY2},   {kLineThinRibbons, kRoleY2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subkind << (c.role == kRoleY ? " left" : " right"));
+        releaseChartData(&chart, 0);
+        initChartDef(&chart);
+        initSeriesStyles(&chart);
+        chart.ownerWindow = window_;
+        chart.kind = kKindLine;
+        columns({{c.role, {1, 3, 2, 4}}, {c.role, {2, 1, 3, 2}}});
         chart.widthOption = 0.3;
-        chart.axis(kAxisY).gridLines = 1;
-        chart.axis(kAxisY).refLine1 = 2.5;  // centimetres up the page
+        ASSERT_EQ(draw(c.subkind), 1);
+        // Drawn again as the user set the grid and a reference line.
+        ChartAxis &y = chart.axis(c.role == kRoleY ? kAxisY : kAxisY2);
+        y.gridLines = 1;
+        y.refLine1 = 2.5;  // centimetres up the page
+        chart.lastKind = kKindLine;
+        chart.lastSubkind = c.subkind;
         reset();
-        ASSERT_EQ(draw(subkind), 1);
+        ASSERT_EQ(draw(c.subkind), 1);
         const ChartAxis &x = chart.axis(kAxisX);
-        const double thickness = subkind == kLineRibbons ? chart.widthOption : 0.0;
+        const double thickness = c.subkind == kLineRibbons ? chart.widthOption : 0.0;
         const boxwalls::BoxWalls walls = boxwalls::boxWallsOf(
             toPlotUnits(x.placement[0] - thickness), toPlotUnits(x.placement[0] + x.length + thickness),
-            toPlotUnits(x.scaleExtra[2]), {kAxisY}, toPlotUnits(2.5));
+            toPlotUnits(x.scaleExtra[2]), {kAxisY, kAxisY2}, toPlotUnits(2.5));
         EXPECT_TRUE(walls.leftWall);
         EXPECT_TRUE(walls.backWall);
         EXPECT_GT(walls.gridLines, 0);
         EXPECT_EQ(walls.across, 0);
         EXPECT_TRUE(walls.referenceOnBack);
-        chart.lastKind = kKindLine;
-        chart.lastSubkind = subkind;
     }
 }
 

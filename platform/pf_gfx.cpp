@@ -10,8 +10,11 @@
 #include <QVector>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pf_gfx_qt.h"
@@ -54,6 +57,13 @@ struct PfGfx {
 
     bool keepTexts = false;
     std::vector<PfKeptText> keptTexts;
+
+    // The pels of the shapes pfGfxFillShape filled, by shape: runs of a row
+    // from the shape's point (dx, first and last column, row).
+    struct ShapeRun {
+        int row, first, last;
+    };
+    std::unordered_map<std::string, std::vector<ShapeRun>> shapes;
 
     bool isWindow() const { return watch != nullptr; }
 };
@@ -376,6 +386,106 @@ void pfGfxPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points
     }
     touched(gfx, path.controlPointRect().toAlignedRect().adjusted(-gfx->lineWidth, -gfx->lineWidth,
                                                                 gfx->lineWidth + 1, gfx->lineWidth + 1));
+}
+
+namespace {
+
+constexpr size_t kMaxShapes = 256;
+constexpr int kMaxShapePoints = 64;
+constexpr int kMaxShapeExtent = 256;
+
+// The pels a shape fills about its point, found by filling it once on an
+// image of its own as the space's painter would: no smoothing, the even-odd
+// rule, pel centres on the points, so that the pels move with the point.
+std::vector<PfGfx::ShapeRun> shapeRuns(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    int x0 = offsets[0].x, x1 = x0, y0 = offsets[0].y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min<int>(x0, offsets[i].x);
+        x1 = std::max<int>(x1, offsets[i].x);
+        y0 = std::min<int>(y0, offsets[i].y);
+        y1 = std::max<int>(y1, offsets[i].y);
+    }
+    // The shape's point at (ax, ay) of the image, rows from the top.
+    const int margin = 2, w = x1 - x0 + 2 * margin + 1, h = y1 - y0 + 2 * margin + 1;
+    const int ax = margin - x0, ay = margin + y1;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    std::vector<PfGfxPoint> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        at[i] = PfGfxPoint{static_cast<int16_t>(offsets[i].x + ax), static_cast<int16_t>(offsets[i].y + h - 1 - ay)};
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        if (flags) {
+            p.fillPath(pathOf(gfx, h, n, flags, at.data()), Qt::black);
+        } else {
+            QPolygonF poly;
+            for (const PfGfxPoint &q : at) poly << imagePoint(gfx, h, q);
+            p.drawPolygon(poly, Qt::OddEvenFill);
+        }
+    }
+    std::vector<PfGfx::ShapeRun> runs;
+    for (int r = 0; r < h; ++r) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(r));
+        for (int c = 0; c < w;) {
+            if ((line[c] & 0xFFFFFFu) == 0xFFFFFFu) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < w && (line[c] & 0xFFFFFFu) != 0xFFFFFFu) ++c;
+            runs.push_back({r - ay, first - ax, c - 1 - ax});
+        }
+    }
+    return runs;
+}
+
+}  // namespace
+
+void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    if (!gfx || n < (flags ? 2 : 3) || !offsets) return;
+    QPainter *p = begin(gfx);
+    if (!p) return;
+    QImage *img = gfx->target;
+    bool small = n <= kMaxShapePoints;
+    for (int i = 0; i < n && small; ++i)
+        small = std::abs(offsets[i].x) <= kMaxShapeExtent && std::abs(offsets[i].y) <= kMaxShapeExtent;
+    std::string key;
+    if (small) {
+        key.push_back(flags ? 'p' : 'g');
+        key.append(reinterpret_cast<const char *>(offsets), sizeof(PfGfxPoint) * static_cast<size_t>(n));
+        if (flags) key.append(reinterpret_cast<const char *>(flags), static_cast<size_t>(n));
+    }
+    auto found = small ? gfx->shapes.find(key) : gfx->shapes.end();
+    const bool stamp = small && !gfx->isWindow() && gfx->mix == kPfMixOverpaint && !gfx->clipPathOn &&
+                       img->format() == QImage::Format_RGB32 &&
+                       (found != gfx->shapes.end() || gfx->shapes.size() < kMaxShapes);
+    if (!stamp) {
+        std::vector<PfGfxPoint> points(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            points[i] = PfGfxPoint{static_cast<int16_t>(x + offsets[i].x), static_cast<int16_t>(y + offsets[i].y)};
+        if (flags) pfGfxPath(gfx, n, flags, points.data(), true);
+        else pfGfxPolygon(gfx, n, points.data());
+        return;
+    }
+    if (found == gfx->shapes.end()) found = gfx->shapes.emplace(key, shapeRuns(gfx, n, flags, offsets)).first;
+    QRect area = img->rect();
+    if (gfx->clipRectOn) {
+        const int16_t *c = gfx->clipRect;
+        area = area.intersected(QRect(c[0], img->height() - c[1] - c[3], c[2], c[3]));
+    }
+    const QRgb colour = gfx->fillColour.rgb();
+    const int row0 = img->height() - 1 - y;
+    for (const PfGfx::ShapeRun &r : found->second) {
+        const int row = row0 + r.row;
+        if (row < area.top() || row > area.bottom()) continue;
+        const int first = std::max(x + r.first, area.left()), last = std::min(x + r.last, area.right());
+        if (first > last) continue;
+        auto *line = reinterpret_cast<QRgb *>(img->scanLine(row));
+        std::fill(line + first, line + last + 1, colour);
+    }
 }
 
 void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2) {

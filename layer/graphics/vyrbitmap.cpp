@@ -1,12 +1,14 @@
 #include "layer/graphics/vyrbitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrclip.h"
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrscreen.h"
 #include "platform/pf_gfx.h"
 
@@ -79,6 +81,30 @@ int readBack(VyrVgc *vgc, VyrBmpImage *image) {
     return 1;
 }
 
+// Filled symbols of a solid fill go onto the pels as the space kept them
+// from the first of their kind; the others, outlines and the dot a circle of
+// a pel's size becomes, are drawn as their shapes.
+void bitmapMarker(VyrVgc *vgc, int16_t x, int16_t y) {
+    VyrGpiState *g = gpiOf(vgc);
+    const int16_t type = vgc ? vgc->markerType : 0;
+    const auto f = static_cast<int16_t>(vgc ? vgc->markerSize / 2 : 0);
+    const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
+                     std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+    VyrMarkerShapes shapes;
+    if (!g || vgc->outlineOnly || dot || vyrVgcFillNeedsEmulation(vgc) ||
+        !vyrMarkerFilledShapes(vgc, type, vgc->markerSize, &shapes)) {
+        vyrMarkerEmulate(vgc);
+        return;
+    }
+    gpiSetAreaAttrs(vgc, g);
+    const bool curved = type == 5;
+    for (int k = 0; k < shapes.count; ++k) {
+        PfGfxPoint points[13];
+        for (int i = 0; i < shapes.points[k]; ++i) points[i] = PfGfxPoint{shapes.at[k][i].x, shapes.at[k][i].y};
+        pfGfxFillShape(vgc->ps, x, y, shapes.points[k], curved ? shapes.flags[k] : nullptr, points);
+    }
+}
+
 }  // namespace
 
 const VyrDriver vyrMemoryDriver = [] {
@@ -101,6 +127,7 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
     }
     s->driver = vyrMemoryDriver;
     s->driver.close = bitmapClose;
+    s->driver.marker = bitmapMarker;
     s->driver.maxLineWidth = 1;
     vgc->driverState = s;
     vgc->driver = &s->driver;

@@ -64,6 +64,8 @@ struct PfGfx {
         int row, first, last;
     };
     std::unordered_map<std::string, std::vector<ShapeRun>> shapes;
+    std::string lastShapeKey;  // symbols come many of a kind in a row
+    const std::vector<ShapeRun> *lastShape = nullptr;
 
     bool isWindow() const { return watch != nullptr; }
 };
@@ -452,16 +454,22 @@ void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const
     bool small = n <= kMaxShapePoints;
     for (int i = 0; i < n && small; ++i)
         small = std::abs(offsets[i].x) <= kMaxShapeExtent && std::abs(offsets[i].y) <= kMaxShapeExtent;
-    std::string key;
+    thread_local std::string key;
+    key.clear();
     if (small) {
         key.push_back(flags ? 'p' : 'g');
         key.append(reinterpret_cast<const char *>(offsets), sizeof(PfGfxPoint) * static_cast<size_t>(n));
         if (flags) key.append(reinterpret_cast<const char *>(flags), static_cast<size_t>(n));
     }
-    auto found = small ? gfx->shapes.find(key) : gfx->shapes.end();
+    const std::vector<PfGfx::ShapeRun> *runs = nullptr;
+    if (small && gfx->lastShape && key == gfx->lastShapeKey) {
+        runs = gfx->lastShape;
+    } else if (small) {
+        const auto found = gfx->shapes.find(key);
+        if (found != gfx->shapes.end()) runs = &found->second;
+    }
     const bool stamp = small && !gfx->isWindow() && gfx->mix == kPfMixOverpaint && !gfx->clipPathOn &&
-                       img->format() == QImage::Format_RGB32 &&
-                       (found != gfx->shapes.end() || gfx->shapes.size() < kMaxShapes);
+                       img->format() == QImage::Format_RGB32 && (runs || gfx->shapes.size() < kMaxShapes);
     if (!stamp) {
         std::vector<PfGfxPoint> points(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
@@ -470,7 +478,11 @@ void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const
         else pfGfxPolygon(gfx, n, points.data());
         return;
     }
-    if (found == gfx->shapes.end()) found = gfx->shapes.emplace(key, shapeRuns(gfx, n, flags, offsets)).first;
+    if (!runs) runs = &gfx->shapes.emplace(key, shapeRuns(gfx, n, flags, offsets)).first->second;
+    if (runs != gfx->lastShape) {
+        gfx->lastShape = runs;
+        gfx->lastShapeKey = key;
+    }
     QRect area = img->rect();
     if (gfx->clipRectOn) {
         const int16_t *c = gfx->clipRect;
@@ -478,12 +490,14 @@ void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const
     }
     const QRgb colour = gfx->fillColour.rgb();
     const int row0 = img->height() - 1 - y;
-    for (const PfGfx::ShapeRun &r : found->second) {
+    uchar *bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    for (const PfGfx::ShapeRun &r : *runs) {
         const int row = row0 + r.row;
         if (row < area.top() || row > area.bottom()) continue;
         const int first = std::max(x + r.first, area.left()), last = std::min(x + r.last, area.right());
         if (first > last) continue;
-        auto *line = reinterpret_cast<QRgb *>(img->scanLine(row));
+        auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
         std::fill(line + first, line + last + 1, colour);
     }
 }

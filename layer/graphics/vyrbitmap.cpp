@@ -24,6 +24,10 @@ struct VyrBitmapState {
     int16_t bitsPerPixel;
     int32_t resolution;
     VyrDriver driver;  // this context's own copy of the memory driver
+    // The last symbol's shapes, for the many like it that follow.
+    int16_t symbolType, symbolSize, symbolNumX, symbolNumY, symbolDenX, symbolDenY, symbolLandscape;
+    int16_t symbolFilled;  // 1: shapes hold them; 0: drawn as shapes; -1: nothing kept
+    VyrMarkerShapes symbolShapes;
 };
 
 VyrGpiState *gpiOf(VyrVgc *vgc) {
@@ -84,24 +88,44 @@ int readBack(VyrVgc *vgc, VyrBmpImage *image) {
 // Filled symbols of a solid fill go onto the pels as the space kept them
 // from the first of their kind; the others, outlines and the dot a circle of
 // a pel's size becomes, are drawn as their shapes.
+// The shapes of the context's symbol on this bitmap, or null when it is
+// drawn as its shapes.
+const VyrMarkerShapes *symbolShapes(VyrVgc *vgc, VyrBitmapState *s) {
+    const int16_t type = vgc->markerType, size = vgc->markerSize;
+    if (s->symbolFilled < 0 || s->symbolType != type || s->symbolSize != size || s->symbolNumX != vgc->numX ||
+        s->symbolNumY != vgc->numY || s->symbolDenX != vgc->denX || s->symbolDenY != vgc->denY ||
+        s->symbolLandscape != vgc->landscape) {
+        const auto f = static_cast<int16_t>(size / 2);
+        const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
+                         std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+        s->symbolFilled = !dot && vyrMarkerFilledShapes(vgc, type, size, &s->symbolShapes) ? 1 : 0;
+        s->symbolType = type;
+        s->symbolSize = size;
+        s->symbolNumX = vgc->numX;
+        s->symbolNumY = vgc->numY;
+        s->symbolDenX = vgc->denX;
+        s->symbolDenY = vgc->denY;
+        s->symbolLandscape = vgc->landscape;
+    }
+    return s->symbolFilled == 1 ? &s->symbolShapes : nullptr;
+}
+
 void bitmapMarker(VyrVgc *vgc, int16_t x, int16_t y) {
+    VyrBitmapState *s = bitmapOf(vgc);
     VyrGpiState *g = gpiOf(vgc);
-    const int16_t type = vgc ? vgc->markerType : 0;
-    const auto f = static_cast<int16_t>(vgc ? vgc->markerSize / 2 : 0);
-    const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
-                     std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
-    VyrMarkerShapes shapes;
-    if (!g || vgc->outlineOnly || dot || vyrVgcFillNeedsEmulation(vgc) ||
-        !vyrMarkerFilledShapes(vgc, type, vgc->markerSize, &shapes)) {
+    const VyrMarkerShapes *shapes =
+        s && g && !vgc->outlineOnly && !vyrVgcFillNeedsEmulation(vgc) ? symbolShapes(vgc, s) : nullptr;
+    if (!shapes) {
         vyrMarkerEmulate(vgc);
         return;
     }
+    const int16_t type = vgc->markerType;
     gpiSetAreaAttrs(vgc, g);
     const bool curved = type == 5;
-    for (int k = 0; k < shapes.count; ++k) {
+    for (int k = 0; k < shapes->count; ++k) {
         PfGfxPoint points[13];
-        for (int i = 0; i < shapes.points[k]; ++i) points[i] = PfGfxPoint{shapes.at[k][i].x, shapes.at[k][i].y};
-        pfGfxFillShape(vgc->ps, x, y, shapes.points[k], curved ? shapes.flags[k] : nullptr, points);
+        for (int i = 0; i < shapes->points[k]; ++i) points[i] = PfGfxPoint{shapes->at[k][i].x, shapes->at[k][i].y};
+        pfGfxFillShape(vgc->ps, x, y, shapes->points[k], curved ? shapes->flags[k] : nullptr, points);
     }
 }
 
@@ -128,6 +152,7 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
     s->driver = vyrMemoryDriver;
     s->driver.close = bitmapClose;
     s->driver.marker = bitmapMarker;
+    s->symbolFilled = -1;
     s->driver.maxLineWidth = 1;
     vgc->driverState = s;
     vgc->driver = &s->driver;

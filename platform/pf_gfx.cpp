@@ -58,14 +58,13 @@ struct PfGfx {
     bool keepTexts = false;
     std::vector<PfKeptText> keptTexts;
 
-    // The pels of the shapes pfGfxFillShape filled, by shape: runs of a row
-    // from the shape's point (dx, first and last column, row).
+    // The pels of the kept shapes: runs of a row, rows and columns from the
+    // shape's point.
     struct ShapeRun {
         int row, first, last;
     };
-    std::unordered_map<std::string, std::vector<ShapeRun>> shapes;
-    std::string lastShapeKey;  // symbols come many of a kind in a row
-    const std::vector<ShapeRun> *lastShape = nullptr;
+    std::vector<std::vector<ShapeRun>> shapes;
+    std::unordered_map<std::string, int> shapeNumbers;  // by points and flags
 
     bool isWindow() const { return watch != nullptr; }
 };
@@ -446,43 +445,28 @@ std::vector<PfGfx::ShapeRun> shapeRuns(PfGfx *gfx, int n, const uint8_t *flags, 
 
 }  // namespace
 
-void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
-    if (!gfx || n < (flags ? 2 : 3) || !offsets) return;
+int pfGfxKeepShape(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    if (!gfx || gfx->isWindow() || n < (flags ? 2 : 3) || n > kMaxShapePoints || !offsets) return -1;
+    for (int i = 0; i < n; ++i)
+        if (std::abs(offsets[i].x) > kMaxShapeExtent || std::abs(offsets[i].y) > kMaxShapeExtent) return -1;
+    std::string key(1, flags ? 'p' : 'g');
+    key.append(reinterpret_cast<const char *>(offsets), sizeof(PfGfxPoint) * static_cast<size_t>(n));
+    if (flags) key.append(reinterpret_cast<const char *>(flags), static_cast<size_t>(n));
+    const auto found = gfx->shapeNumbers.find(key);
+    if (found != gfx->shapeNumbers.end()) return found->second;
+    if (gfx->shapes.size() >= kMaxShapes) return -1;
+    gfx->shapes.push_back(shapeRuns(gfx, n, flags, offsets));
+    const int number = static_cast<int>(gfx->shapes.size()) - 1;
+    gfx->shapeNumbers.emplace(std::move(key), number);
+    return number;
+}
+
+bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
+    if (!gfx || shape < 0 || shape >= static_cast<int>(gfx->shapes.size())) return false;
     QPainter *p = begin(gfx);
-    if (!p) return;
+    if (!p) return true;  // nothing to draw on: nothing to fill the other way either
     QImage *img = gfx->target;
-    bool small = n <= kMaxShapePoints;
-    for (int i = 0; i < n && small; ++i)
-        small = std::abs(offsets[i].x) <= kMaxShapeExtent && std::abs(offsets[i].y) <= kMaxShapeExtent;
-    thread_local std::string key;
-    key.clear();
-    if (small) {
-        key.push_back(flags ? 'p' : 'g');
-        key.append(reinterpret_cast<const char *>(offsets), sizeof(PfGfxPoint) * static_cast<size_t>(n));
-        if (flags) key.append(reinterpret_cast<const char *>(flags), static_cast<size_t>(n));
-    }
-    const std::vector<PfGfx::ShapeRun> *runs = nullptr;
-    if (small && gfx->lastShape && key == gfx->lastShapeKey) {
-        runs = gfx->lastShape;
-    } else if (small) {
-        const auto found = gfx->shapes.find(key);
-        if (found != gfx->shapes.end()) runs = &found->second;
-    }
-    const bool stamp = small && !gfx->isWindow() && gfx->mix == kPfMixOverpaint && !gfx->clipPathOn &&
-                       img->format() == QImage::Format_RGB32 && (runs || gfx->shapes.size() < kMaxShapes);
-    if (!stamp) {
-        std::vector<PfGfxPoint> points(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            points[i] = PfGfxPoint{static_cast<int16_t>(x + offsets[i].x), static_cast<int16_t>(y + offsets[i].y)};
-        if (flags) pfGfxPath(gfx, n, flags, points.data(), true);
-        else pfGfxPolygon(gfx, n, points.data());
-        return;
-    }
-    if (!runs) runs = &gfx->shapes.emplace(key, shapeRuns(gfx, n, flags, offsets)).first->second;
-    if (runs != gfx->lastShape) {
-        gfx->lastShape = runs;
-        gfx->lastShapeKey = key;
-    }
+    if (gfx->mix != kPfMixOverpaint || gfx->clipPathOn || img->format() != QImage::Format_RGB32) return false;
     QRect area = img->rect();
     if (gfx->clipRectOn) {
         const int16_t *c = gfx->clipRect;
@@ -492,7 +476,7 @@ void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const
     const int row0 = img->height() - 1 - y;
     uchar *bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
-    for (const PfGfx::ShapeRun &r : *runs) {
+    for (const PfGfx::ShapeRun &r : gfx->shapes[static_cast<size_t>(shape)]) {
         const int row = row0 + r.row;
         if (row < area.top() || row > area.bottom()) continue;
         const int first = std::max(x + r.first, area.left()), last = std::min(x + r.last, area.right());
@@ -500,6 +484,17 @@ void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const
         auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
         std::fill(line + first, line + last + 1, colour);
     }
+    return true;
+}
+
+void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    if (!gfx || n < (flags ? 2 : 3) || !offsets) return;
+    if (pfGfxFillKeptShape(gfx, pfGfxKeepShape(gfx, n, flags, offsets), x, y)) return;
+    std::vector<PfGfxPoint> points(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[i] = PfGfxPoint{static_cast<int16_t>(x + offsets[i].x), static_cast<int16_t>(y + offsets[i].y)};
+    if (flags) pfGfxPath(gfx, n, flags, points.data(), true);
+    else pfGfxPolygon(gfx, n, points.data());
 }
 
 void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2) {

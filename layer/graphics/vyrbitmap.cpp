@@ -28,6 +28,7 @@ struct VyrBitmapState {
     int16_t symbolType, symbolSize, symbolNumX, symbolNumY, symbolDenX, symbolDenY, symbolLandscape;
     int16_t symbolFilled;  // 1: shapes hold them; 0: drawn as shapes; -1: nothing kept
     VyrMarkerShapes symbolShapes;
+    int symbolKept[2];  // the space's numbers of the shapes' pels, -1 none
 };
 
 VyrGpiState *gpiOf(VyrVgc *vgc) {
@@ -99,6 +100,14 @@ const VyrMarkerShapes *symbolShapes(VyrVgc *vgc, VyrBitmapState *s) {
         const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
                          std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
         s->symbolFilled = !dot && vyrMarkerFilledShapes(vgc, type, size, &s->symbolShapes) ? 1 : 0;
+        for (int k = 0; k < 2; ++k) {
+            s->symbolKept[k] = -1;
+            if (s->symbolFilled != 1 || k >= s->symbolShapes.count) continue;
+            PfGfxPoint points[13];
+            const VyrMarkerShapes &m = s->symbolShapes;
+            for (int i = 0; i < m.points[k]; ++i) points[i] = PfGfxPoint{m.at[k][i].x, m.at[k][i].y};
+            s->symbolKept[k] = pfGfxKeepShape(vgc->ps, m.points[k], type == 5 ? m.flags[k] : nullptr, points);
+        }
         s->symbolType = type;
         s->symbolSize = size;
         s->symbolNumX = vgc->numX;
@@ -123,6 +132,7 @@ void bitmapMarker(VyrVgc *vgc, int16_t x, int16_t y) {
     gpiSetAreaAttrs(vgc, g);
     const bool curved = type == 5;
     for (int k = 0; k < shapes->count; ++k) {
+        if (pfGfxFillKeptShape(vgc->ps, s->symbolKept[k], x, y)) continue;
         PfGfxPoint points[13];
         for (int i = 0; i < shapes->points[k]; ++i) points[i] = PfGfxPoint{shapes->at[k][i].x, shapes->at[k][i].y};
         pfGfxFillShape(vgc->ps, x, y, shapes->points[k], curved ? shapes->flags[k] : nullptr, points);

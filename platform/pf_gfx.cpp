@@ -10,8 +10,11 @@
 #include <QVector>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pf_gfx_qt.h"
@@ -54,6 +57,14 @@ struct PfGfx {
 
     bool keepTexts = false;
     std::vector<PfKeptText> keptTexts;
+
+    // The pels of the kept shapes: runs of a row, rows and columns from the
+    // shape's point.
+    struct ShapeRun {
+        int row, first, last;
+    };
+    std::vector<std::vector<ShapeRun>> shapes;
+    std::unordered_map<std::string, int> shapeNumbers;  // by points and flags
 
     bool isWindow() const { return watch != nullptr; }
 };
@@ -376,6 +387,114 @@ void pfGfxPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points
     }
     touched(gfx, path.controlPointRect().toAlignedRect().adjusted(-gfx->lineWidth, -gfx->lineWidth,
                                                                 gfx->lineWidth + 1, gfx->lineWidth + 1));
+}
+
+namespace {
+
+constexpr size_t kMaxShapes = 256;
+constexpr int kMaxShapePoints = 64;
+constexpr int kMaxShapeExtent = 256;
+
+// The pels a shape fills about its point, found by filling it once on an
+// image of its own as the space's painter would: no smoothing, the even-odd
+// rule, pel centres on the points, so that the pels move with the point.
+std::vector<PfGfx::ShapeRun> shapeRuns(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    int x0 = offsets[0].x, x1 = x0, y0 = offsets[0].y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min<int>(x0, offsets[i].x);
+        x1 = std::max<int>(x1, offsets[i].x);
+        y0 = std::min<int>(y0, offsets[i].y);
+        y1 = std::max<int>(y1, offsets[i].y);
+    }
+    // The shape's point at (ax, ay) of the image, rows from the top.
+    const int margin = 2, w = x1 - x0 + 2 * margin + 1, h = y1 - y0 + 2 * margin + 1;
+    const int ax = margin - x0, ay = margin + y1;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    std::vector<PfGfxPoint> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        at[i] = PfGfxPoint{static_cast<int16_t>(offsets[i].x + ax), static_cast<int16_t>(offsets[i].y + h - 1 - ay)};
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        if (flags) {
+            p.fillPath(pathOf(gfx, h, n, flags, at.data()), Qt::black);
+        } else {
+            QPolygonF poly;
+            for (const PfGfxPoint &q : at) poly << imagePoint(gfx, h, q);
+            p.drawPolygon(poly, Qt::OddEvenFill);
+        }
+    }
+    std::vector<PfGfx::ShapeRun> runs;
+    for (int r = 0; r < h; ++r) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(r));
+        for (int c = 0; c < w;) {
+            if ((line[c] & 0xFFFFFFu) == 0xFFFFFFu) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < w && (line[c] & 0xFFFFFFu) != 0xFFFFFFu) ++c;
+            runs.push_back({r - ay, first - ax, c - 1 - ax});
+        }
+    }
+    return runs;
+}
+
+}  // namespace
+
+int pfGfxKeepShape(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    if (!gfx || gfx->isWindow() || n < (flags ? 2 : 3) || n > kMaxShapePoints || !offsets) return -1;
+    for (int i = 0; i < n; ++i)
+        if (std::abs(offsets[i].x) > kMaxShapeExtent || std::abs(offsets[i].y) > kMaxShapeExtent) return -1;
+    std::string key(1, flags ? 'p' : 'g');
+    key.append(reinterpret_cast<const char *>(offsets), sizeof(PfGfxPoint) * static_cast<size_t>(n));
+    if (flags) key.append(reinterpret_cast<const char *>(flags), static_cast<size_t>(n));
+    const auto found = gfx->shapeNumbers.find(key);
+    if (found != gfx->shapeNumbers.end()) return found->second;
+    if (gfx->shapes.size() >= kMaxShapes) return -1;
+    gfx->shapes.push_back(shapeRuns(gfx, n, flags, offsets));
+    const int number = static_cast<int>(gfx->shapes.size()) - 1;
+    gfx->shapeNumbers.emplace(std::move(key), number);
+    return number;
+}
+
+bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
+    if (!gfx || shape < 0 || shape >= static_cast<int>(gfx->shapes.size())) return false;
+    QPainter *p = begin(gfx);
+    if (!p) return true;  // nothing to draw on: nothing to fill the other way either
+    QImage *img = gfx->target;
+    if (gfx->mix != kPfMixOverpaint || gfx->clipPathOn || img->format() != QImage::Format_RGB32) return false;
+    QRect area = img->rect();
+    if (gfx->clipRectOn) {
+        const int16_t *c = gfx->clipRect;
+        area = area.intersected(QRect(c[0], img->height() - c[1] - c[3], c[2], c[3]));
+    }
+    const QRgb colour = gfx->fillColour.rgb();
+    const int row0 = img->height() - 1 - y;
+    uchar *bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    for (const PfGfx::ShapeRun &r : gfx->shapes[static_cast<size_t>(shape)]) {
+        const int row = row0 + r.row;
+        if (row < area.top() || row > area.bottom()) continue;
+        const int first = std::max(x + r.first, area.left()), last = std::min(x + r.last, area.right());
+        if (first > last) continue;
+        auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
+        std::fill(line + first, line + last + 1, colour);
+    }
+    return true;
+}
+
+void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    if (!gfx || n < (flags ? 2 : 3) || !offsets) return;
+    if (pfGfxFillKeptShape(gfx, pfGfxKeepShape(gfx, n, flags, offsets), x, y)) return;
+    std::vector<PfGfxPoint> points(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[i] = PfGfxPoint{static_cast<int16_t>(x + offsets[i].x), static_cast<int16_t>(y + offsets[i].y)};
+    if (flags) pfGfxPath(gfx, n, flags, points.data(), true);
+    else pfGfxPolygon(gfx, n, points.data());
 }
 
 void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2) {

@@ -30,10 +30,25 @@ VyrPsState *stateOf(VyrVgc *vgc) {
 
 void fail(VyrVgc *vgc, int16_t how) { vyrDevFail(vgc->driver, how); }
 
+// Hands the gathered lines to the file; after a failed write nothing more.
+void flush(VyrVgc *vgc) {
+    auto *s = static_cast<VyrPsState *>(vgc->driverState);
+    if (s->pending > 0) vyrDevWrite(vgc->driver, s->buffer, s->pending);
+    s->pending = 0;
+}
+
 // Every line of output goes through here: nothing is written once a write
 // has failed.
 void put(VyrVgc *vgc, std::string_view text) {
-    vyrDevWrite(vgc->driver, text.data(), static_cast<int32_t>(text.size()));
+    auto *s = static_cast<VyrPsState *>(vgc->driverState);
+    if (vyrDevFailed(vgc->driver)) return;
+    if (s->pending + text.size() > sizeof s->buffer) flush(vgc);
+    if (text.size() > sizeof s->buffer) {
+        vyrDevWrite(vgc->driver, text.data(), static_cast<int32_t>(text.size()));
+        return;
+    }
+    std::memcpy(s->buffer + s->pending, text.data(), text.size());
+    s->pending += static_cast<int32_t>(text.size());
 }
 
 // Fixed-point numbers in the C locale whatever the user's.
@@ -239,6 +254,7 @@ int16_t psClose(VyrVgc *vgc) {
     } else {
         put(vgc, "showpage\r\n%%Trailer\r\n");
     }
+    flush(vgc);
     if (s->hasPreview && !vyrDevFailed(d)) {
         const int32_t end = vyrFileTell(&d->outFile);
         if (end < s->postScriptStart || !vyrFileSeek(&d->outFile, 0, 8)) fail(vgc, kVyrDevWriteFailed);
@@ -534,6 +550,7 @@ int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
             continue;
         }
         put(vgc, std::string("%%BeginFont: ") + f->postScriptName + "\r\n");
+        flush(vgc);
         if (!vyrDevFailed(vgc->driver)) {
             const int r = vyrPsCopyFont(&vgc->driver->outFile, fontFileOf(f->pmName)->path);
             if (r <= 0) fail(vgc, r == 0 ? kVyrDevFailureShown : kVyrDevWriteFailed);
@@ -552,5 +569,6 @@ int vyrPsBegin(VyrVgc *vgc, const VyrBox *box) {
     s->startEnd = s->endEnd = 0;
     s->fontSize = 12;
     s->textAngle = 0;
+    flush(vgc);
     return vyrDevFailed(vgc->driver) ? 0 : 1;
 }

@@ -21,6 +21,7 @@ constexpr int kVyrPsNameMax = 32;  // 31 characters and the terminator
 // Symbol procedures one output defines at most; further kinds are drawn as
 // their shapes.
 constexpr int kVyrPsMarkerProcs = 64;
+constexpr int kVyrPsBufferSize = 32768;
 
 // The static record. Each output works on its own copy of it, which holds
 // the output file and, in deviceWord2, the write-error flag (0 none, 1 a
@@ -66,6 +67,9 @@ struct VyrPsState {
     int16_t markerProcCount;
     int16_t markerColourSet;  // the page's current colour is markerColour
     VyrRgb markerColour;
+    // Lines not yet handed to the file: a picture is millions of short lines.
+    int32_t pending;
+    char buffer[kVyrPsBufferSize];
 };
 
 // Creates the output file; with a preview file, the EPS header and the

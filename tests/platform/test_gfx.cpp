@@ -508,3 +508,68 @@ TEST(GfxWindow, NoOneSeeingLeavesThePixelsOutButNotThePaintMessages) {
     pfFrameDestroy(frame);
     pfGuiStop();
 }
+
+// A shape filled from the pels kept for it is the shape filled where it lies,
+// pel for pel: at every position, cut by the image's edge or a clip, and under
+// the exclusive-or mix or a clip path, which fill it directly.
+TEST(GfxFillShape, EqualsTheShapeFilledInPlace) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    // A circle as four Bezier segments, a triangle, a thin diamond.
+    const std::vector<PfGfxPoint> circle = {{0, -9}, {5, -9}, {9, -5}, {9, 0},  {9, 5},   {5, 9}, {0, 9},
+                                            {-4, 9}, {-8, 5}, {-8, 0}, {-8, -5}, {-4, -9}, {0, -9}};
+    const std::vector<uint8_t> circleFlags = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0};
+    const std::vector<PfGfxPoint> triangle = {{0, 7}, {6, -4}, {-6, -4}};
+    const std::vector<PfGfxPoint> diamond = {{0, 6}, {2, 0}, {0, -6}, {-2, 0}, {0, 6}};
+    struct Case {
+        const char *what;
+        const std::vector<PfGfxPoint> *shape;
+        const uint8_t *flags;
+        int mix;
+        bool clipRect, clipPath;
+    } cases[] = {
+        {"circle", &circle, circleFlags.data(), kPfMixOverpaint, false, false},
+        {"triangle", &triangle, nullptr, kPfMixOverpaint, false, false},
+        {"diamond", &diamond, nullptr, kPfMixOverpaint, false, false},
+        {"circle in a clip rectangle", &circle, circleFlags.data(), kPfMixOverpaint, true, false},
+        {"triangle in a clip path", &triangle, nullptr, kPfMixOverpaint, false, true},
+        {"circle, exclusive-or", &circle, circleFlags.data(), kPfMixXor, false, false},
+    };
+    for (const Case &c : cases) {
+        PfGfx *kept = pfGfxOpenImage(64, 48);
+        PfGfx *direct = pfGfxOpenImage(64, 48);
+        ASSERT_TRUE(kept && direct);
+        for (PfGfx *g : {kept, direct}) {
+            pfGfxSetFillColour(g, 0x123456);
+            pfGfxBox(g, 0, 0, 20, 47);  // something for the exclusive-or to change
+            pfGfxSetMix(g, c.mix);
+            const int16_t rect[4] = {8, 6, 40, 30};
+            if (c.clipRect) pfGfxSetClipRect(g, rect);
+            const PfGfxPoint clip[] = {{0, 0}, {50, 10}, {30, 47}};
+            if (c.clipPath) pfGfxSetClipPath(g, 3, nullptr, clip);
+            pfGfxSetFillColour(g, kRed);
+        }
+        const int n = static_cast<int>(c.shape->size());
+        // Apart, so that each one's edge shows; the first and last cut by the image's edge.
+        for (int y = -3; y < 56; y += 19)
+            for (int x = -4; x < 72; x += 21) {
+                pfGfxFillShape(kept, x, y, n, c.flags, c.shape->data());
+                std::vector<PfGfxPoint> at;
+                for (const PfGfxPoint &p : *c.shape)
+                    at.push_back({static_cast<int16_t>(x + p.x), static_cast<int16_t>(y + p.y)});
+                if (c.flags) pfGfxPath(direct, n, c.flags, at.data(), true);
+                else pfGfxPolygon(direct, n, at.data());
+            }
+        int filled = 0, differ = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = pfGfxPixel(direct, x, y);
+                filled += p != kWhite && p != 0x123456;
+                differ += pfGfxPixel(kept, x, y) != p;
+            }
+        EXPECT_EQ(differ, 0) << c.what;
+        EXPECT_GT(filled, 100) << c.what;
+        pfGfxClose(kept);
+        pfGfxClose(direct);
+    }
+    pfGuiStop();
+}

@@ -119,11 +119,13 @@ TEST_F(BitmapDevice, DriverRecordOfTheMemoryDevice) {
     EXPECT_EQ(d->maxLineWidth, 1);
     EXPECT_EQ(d->wideLines, 1);
     EXPECT_EQ(d->wideDashedLines | d->lineEnds | d->gradientFill | d->hatchFill, 0);
-    EXPECT_TRUE(d->clipPath && d->fillPath && d->strokePath && d->polyline && d->polygon && d->box && d->drawText);
+    EXPECT_TRUE(d->clipPath && d->fillPath && d->strokePath && d->polyline && d->polygon && d->box && d->drawText &&
+                d->marker);
     EXPECT_FALSE(d->open || d->setParam || d->queryParam || d->roundBox || d->fillRoundBox || d->arcPie ||
-                 d->textAdvances || d->markedText || d->marker || d->bitmap || d->polymarker || d->pixels ||
+                 d->textAdvances || d->markedText || d->bitmap || d->polymarker || d->pixels ||
                  d->devQuery || d->devSetParam || d->curveQuality || d->gradientSteps);
     EXPECT_EQ(vyrMemoryDriver.close, nullptr) << "the shared record keeps no device's close";
+    EXPECT_EQ(vyrMemoryDriver.marker, nullptr) << "nor the bitmap's symbols, which a metafile records as shapes";
 }
 
 TEST_F(BitmapDevice, NothingOneContextChangesInItsDriverReachesAnother) {
@@ -451,4 +453,48 @@ TEST_F(BitmapDevice, TinyCircleSymbolsCoverThePelsOfTheirPie) {
             }
         EXPECT_EQ(blue, 9) << "three pels each";
     }
+}
+
+// Symbols drawn from the pels kept per kind look as their shapes drawn one by
+// one: no pel further than one from a pel of its colour in the other.
+TEST_F(BitmapDevice, SymbolsLookAsTheirShapesDrawnOneByOne) {
+    VyrVgc *kept = open(320, 96, 4);
+    VyrVgc *shapes = open(320, 96, 4);
+    ASSERT_TRUE(kept && shapes);
+    shapes->driver->marker = nullptr;
+    for (VyrVgc *v : {kept, shapes}) {
+        v->line = vyrLineSolid;
+        v->markerSize = 15;
+        for (int16_t type = 1; type <= kVyrMarkerCount; ++type) {
+            v->markerType = type;
+            v->fill = vyrFillBlack;
+            v->fill.rgb = rgb4(type % 2 ? kRed : kBlue);
+            for (int16_t k = 0; k < 3; ++k)
+                vyrVgcMarker(v, static_cast<int16_t>(10 + (type - 1) * 20), static_cast<int16_t>(12 + k * 30));
+        }
+    }
+    VyrBmpImage a, b;
+    ASSERT_EQ(vyrBmpReadBack(kept, &a), 1);
+    ASSERT_EQ(vyrBmpReadBack(shapes, &b), 1);
+    auto far = [](const VyrBmpImage &p, const VyrBmpImage &q) {
+        int n = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint32_t c = colourAt(p, x, y);
+                bool near = colourAt(q, x, y) == c;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        near = u >= 0 && v >= 0 && u < 320 && v < 96 && colourAt(q, u, v) == c;
+                    }
+                n += !near;
+            }
+        return n;
+    };
+    int coloured = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 320; ++x) coloured += colourAt(a, x, y) != kWhite;
+    EXPECT_GT(coloured, 15 * 3 * 40);
+    EXPECT_EQ(far(a, b), 0);
+    EXPECT_EQ(far(b, a), 0);
 }

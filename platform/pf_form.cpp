@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <optional>
 
 #include "platform/pf_form_qt.h"
 #include "platform/pf_text_qt.h"
@@ -620,15 +622,100 @@ bool pfFormInModal(PfWindow *client) {
     return c && c->loop;
 }
 
-void pfFormPoll(PfWindow *) {
+namespace {
+
+// While a form is polled, the windows it disables (the documents below it)
+// wait for their paint: a drawing of many objects would otherwise be
+// painted again in the middle of the work the form follows, at a cost
+// beyond the work's own. They are painted once they are enabled again.
+class PaintDeferral : public QObject {
+public:
+    QWidget *polling = nullptr;  // the window of the form polled now
+
+    bool eventFilter(QObject *o, QEvent *e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::EnabledChange) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && w->isWindow() && w->isEnabled() && waiting_.removeOne(w)) release(w);
+            return false;
+        }
+        if (!polling || (t != QEvent::UpdateRequest && t != QEvent::Expose)) return false;
+        QWidget *top = windowOf(o);
+        if (!top || top == polling || top->isEnabled()) return false;
+        if (!waiting_.contains(top)) waiting_.append(top);
+        return true;
+    }
+
+private:
+    static QWidget *windowOf(QObject *o) {
+        if (auto *w = qobject_cast<QWidget *>(o)) return w->window();
+        auto *handle = qobject_cast<QWindow *>(o);
+        if (!handle) return nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == handle) return w;
+        return nullptr;
+    }
+    // The whole window is painted: what was held back may have been an
+    // exposure of any part. The request is posted anew, since the one held
+    // back still counts as sent.
+    static void release(QWidget *w) {
+        w->update();
+        QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    QList<QPointer<QWidget>> waiting_;
+};
+
+// Marks the form polled for the length of one poll (polls may nest: a
+// Cancel's confirmation runs its own loop inside one).
+class Polling {
+public:
+    explicit Polling(PfWindow *client) {
+        // One for the application, which takes it when it goes.
+        static QPointer<PaintDeferral> deferral;
+        if (!deferral) {
+            deferral = new PaintDeferral;
+            deferral->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(deferral);
+        }
+        deferral_ = deferral;
+        before_ = deferral->polling;
+        PfWindow *frame = pfFrameOf(client);
+        if (frame && frame->widget) deferral->polling = frame->widget->window();
+    }
+    ~Polling() {
+        if (deferral_) deferral_->polling = before_;
+    }
+    Polling(const Polling &) = delete;
+    Polling &operator=(const Polling &) = delete;
+
+private:
+    QPointer<PaintDeferral> deferral_;
+    QWidget *before_;
+};
+
+}  // namespace
+
+void pfFormPoll(PfWindow *client) {
     if (!QCoreApplication::instance()) return;
+    std::optional<Polling> polling;
+    if (client && qobject_cast<QApplication *>(QCoreApplication::instance())) polling.emplace(client);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void pfFormPollOften(PfWindow *client) {
     if (!QCoreApplication::instance()) return;
-    QCoreApplication::sendPostedEvents();
+    // What was posted to the form itself (its buttons' messages) and what
+    // other threads handed to this one (their alerts) is delivered at once;
+    // the rest of the queue waits for the next poll.
+    static unsigned seen = 0;
+    const unsigned posted = pfHandOffCount();
+    if (posted != seen) {
+        seen = posted;
+        PfWindow *own = pfClientOf(client);
+        if (own && own->widget) QCoreApplication::sendPostedEvents(own->widget);
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    }
     // Asking the window system costs a system call each time: a loop that
     // polls this often asks it every few milliseconds, which keeps a Cancel
     // button as much at hand.

@@ -71,3 +71,4 @@ bool pfPostToGuiThread(PfThreadFunc fn, void *argument) {
 
 void pfHandOffPublish() { g_handOff.fetch_add(1, std::memory_order_release); }
 void pfHandOffReceive() { (void)g_handOff.load(std::memory_order_acquire); }
+unsigned pfHandOffCount() { return g_handOff.load(std::memory_order_acquire); }

@@ -22,3 +22,6 @@ bool pfPostToGuiThread(PfThreadFunc fn, void *argument);
 // thread checker; this pair states the same order where it can see it.
 void pfHandOffPublish();
 void pfHandOffReceive();
+// Counts the posts so far (each publishes once): a loop that polls at every
+// step looks at the queue only when it has grown.
+unsigned pfHandOffCount();

@@ -24,6 +24,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -787,6 +789,18 @@ uint64_t pfWindowSystemId(PfWindow *frame) {
 }
 
 std::string pfWindowSystemName() { return QGuiApplication::platformName().toStdString(); }
+
+int64_t pfDisplayRequests() {
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return -1;
+    // The sequence number of a request of no effect counts every request
+    // before it; each of these asks adds one.
+    static int64_t asked = 0;
+    const int64_t sequence = xcb_no_operation(c).sequence;
+    return sequence - ++asked;
+}
 
 PfRect pfScreenRect() {
     const QRect r = freeArea(nullptr);

@@ -151,6 +151,10 @@ PfRect pfScreenRect();
 uint64_t pfWindowSystemId(PfWindow *frame);
 // The name of the window system in use ("xcb", "offscreen", ...).
 std::string pfWindowSystemName();
+// Requests the program has sent to its X display so far (those that ask
+// for this count left out), -1 without an X display; for tests that count
+// what reaches the display.
+int64_t pfDisplayRequests();
 
 // Marks part of a client (client coordinates, top-left) for repainting; null rect = all.
 void pfInvalidate(PfWindow *client, const PfRect *rect);

@@ -243,17 +243,30 @@ int16_t nearestVdiColour(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 void mapVdiColours(ObjectList *objects) {
+    // Objects in a row mostly share their colours: the last one found is
+    // kept for the next.
+    struct Last {
+        VyrRgb rgb{};
+        uint8_t index = 0;
+        bool any = false;
+        uint8_t of(const VyrRgb &c) {
+            if (!any || c.red != rgb.red || c.green != rgb.green || c.blue != rgb.blue) {
+                rgb = c;
+                index = static_cast<uint8_t>(nearestVdiColour(c.red, c.green, c.blue));
+                any = true;
+            }
+            return index;
+        }
+    } line, fill;
     // Every object: a colour index left stale on an unselected one would
     // show in the file as another colour than the drawing's.
     const int32_t n = objListCount(objects, 1);
     for (int32_t i = 1; i <= n; ++i) {
         GraphicObject *o = objectAt(objects, i);
         if (!o) continue;
-        o->lineColourIndex = static_cast<uint8_t>(nearestVdiColour(o->lineRgb.red, o->lineRgb.green, o->lineRgb.blue));
+        o->lineColourIndex = line.of(o->lineRgb);
         const GraphicClass *c = classOf(o);
-        if (c && c->fillable)
-            o->fillColourIndex =
-                static_cast<uint8_t>(nearestVdiColour(o->fillRgb.red, o->fillRgb.green, o->fillRgb.blue));
+        if (c && c->fillable) o->fillColourIndex = fill.of(o->fillRgb);
     }
 }
 

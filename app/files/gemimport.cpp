@@ -92,6 +92,19 @@ private:
         ++words_;
         return v;
     }
+    // Words read in one call: a record of a few words read word by word
+    // cost more than the objects it makes.
+    void words(int16_t *out, int32_t count) {
+        if (count <= 0) return;
+        if (left_ < int64_t{count} * 2) throw Failed{kGemImportReadError};
+        uint8_t bytes[2 * (2 * kMaxPoints + kMaxValues)];
+        if (count > static_cast<int32_t>(sizeof bytes / 2) || !vyrFileRead(file_, bytes, 2 * count))
+            throw Failed{kGemImportReadError};
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        left_ -= int64_t{count} * 2;
+        words_ += count;
+    }
     void skipWords(int64_t count) {
         if (count < 0 || count * 2 > left_) throw Failed{kGemImportReadError};
         if (count > 0 && !vyrFileSeek(file_, 1, static_cast<int32_t>(count * 2))) throw Failed{kGemImportReadError};
@@ -118,9 +131,20 @@ private:
     bool readRecord(Record &r) {
         r.opcode = word();
         if (r.opcode == -1) return false;
-        const int16_t n = word(), m = word();
-        r.sub = word();
+        int16_t head[3];
+        words(head, 3);
+        const int16_t n = head[0], m = head[1];
+        r.sub = head[2];
         if (n < 0 || m < 0 || (int64_t{n} * 2 + m) * 2 > left_) throw Failed{kGemImportReadError};
+        if (n <= kMaxPoints && m <= kMaxValues) {
+            int16_t body[2 * kMaxPoints + kMaxValues];
+            words(body, 2 * n + m);
+            for (int32_t i = 0; i < n; ++i) r.points[i] = VyrPoint{body[2 * i], body[2 * i + 1]};
+            std::copy(body + 2 * n, body + 2 * n + m, r.values);
+            r.n = n;
+            r.m = m;
+            return true;
+        }
         int32_t keep = n;
         if (n > kMaxPoints) {
             if (vyrAlert(kAlertGemTooManyPoints, 0, 2 * kMaxPoints) != 0) throw Failed{kGemImportCancelled};

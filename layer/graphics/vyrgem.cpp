@@ -85,17 +85,44 @@ int16_t modeOf(const VyrVgc *vgc) { return vgc->driver->deviceWord1; }
 
 bool putWord(VyrDriver *d, int16_t value) { return vyrDevWriteWord(d, static_cast<uint16_t>(value)) != 0; }
 
+// A record is handed to the file in one write: a picture of many small
+// objects is mostly records of a few words, and a write per word cost more
+// than the drawing. A record the file refuses is not tried again, and
+// nothing after it is written.
+class Words {
+public:
+    explicit Words(size_t count) {
+        if (count > kInline) heap_.resize(2 * count);
+        bytes_ = count > kInline ? heap_.data() : inline_;
+    }
+    void put(int16_t value) {
+        const auto v = static_cast<uint16_t>(value);
+        bytes_[at_++] = static_cast<uint8_t>(v);
+        bytes_[at_++] = static_cast<uint8_t>(v >> 8);
+    }
+    int write(VyrDriver *d) const { return vyrDevWrite(d, bytes_, static_cast<int32_t>(at_)); }
+
+private:
+    static constexpr size_t kInline = 64;
+    uint8_t inline_[2 * kInline];
+    std::vector<uint8_t> heap_;
+    uint8_t *bytes_;
+    size_t at_ = 0;
+};
+
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::span<const VyrPoint> points,
            std::span<const int16_t> ints) {
-    VyrDriver *d = vgc->driver;
-    if (!putWord(d, opcode) || !putWord(d, static_cast<int16_t>(points.size())) ||
-        !putWord(d, static_cast<int16_t>(ints.size())) || !putWord(d, sub))
-        return 0;
-    for (const VyrPoint &p : points)
-        if (!putWord(d, p.x) || !putWord(d, p.y)) return 0;
-    for (int16_t v : ints)
-        if (!putWord(d, v)) return 0;
-    return 1;
+    Words words(4 + 2 * points.size() + ints.size());
+    words.put(opcode);
+    words.put(static_cast<int16_t>(points.size()));
+    words.put(static_cast<int16_t>(ints.size()));
+    words.put(sub);
+    for (const VyrPoint &p : points) {
+        words.put(p.x);
+        words.put(p.y);
+    }
+    for (int16_t v : ints) words.put(v);
+    return words.write(vgc->driver);
 }
 
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::initializer_list<int16_t> ints) {
@@ -666,8 +693,9 @@ int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], c
         -1,          kVyrGemHeaderWords, 101,        2,          extents->x1, extents->y1,
         extents->x2, extents->y2,        pageSize[0], pageSize[1], window->x1, window->y1,
         window->x2,  window->y2};
-    for (int16_t word : header)
-        if (!putWord(d, word)) return 0;
+    Words words(kVyrGemHeaderWords);
+    for (int16_t word : header) words.put(word);
+    if (!words.write(d)) return 0;
     if (vgc->metaMode != 0) record(vgc, kOpEscape, kEscPrivate, {kVyrGemOwnCharset});
     record(vgc, kOpWritingMode, 0, {kVyrMixReplace});
     stateOf(vgc)->mix = kVyrMixReplace;

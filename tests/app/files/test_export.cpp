@@ -294,7 +294,7 @@ TEST_F(Export, GemFilesKeepEveryCharacterOfTheirTexts) {
 // Clicks Cancel of the progress form once it shows a percentage above 0;
 // tries again on the next turn of the loop until then.
 int g_tries = 0, g_percentShown = 0, g_barPaints = 0;
-void cancelProgress(void *) {
+bool clickCancelOnceShown() {
     for (int32_t i = 0; i < vyrFormStackCount(); ++i) {
         VyrForm *f = vyrFormStackAt(i);
         auto *p = f ? static_cast<VyrProgress *>(f->userData) : nullptr;
@@ -302,10 +302,13 @@ void cancelProgress(void *) {
             g_percentShown = p->percent;
             g_barPaints = pfTestControlPaints(f->clientWindow, kProgressBar);
             pfTestPostClick(f->clientWindow, kProgressCancel);
-            return;
+            return true;
         }
     }
-    if (++g_tries < 1000) pfTestPostCall(cancelProgress, nullptr);
+    return false;
+}
+void cancelProgress(void *) {
+    if (!clickCancelOnceShown() && ++g_tries < 1000) pfTestPostCall(cancelProgress, nullptr);
 }
 
 TEST_F(Export, ACancelledExportLeavesTheOldFileAndNothingElse) {
@@ -325,6 +328,61 @@ TEST_F(Export, ACancelledExportLeavesTheOldFileAndNothingElse) {
     EXPECT_GE(g_barPaints, 2) << "the bar painted again as the percentage moved";
     EXPECT_EQ(testpaths::readFile(old), "the user's picture");
     EXPECT_EQ(files(), (std::vector<std::string>{"pic.TIF"}));
+}
+
+// Paints the drawing window took, counted on its way to the window's own handler.
+int g_windowPaints = 0, g_paintsAtCancel = -1;
+VyrEventCallback g_windowHandler = nullptr;
+int32_t countingHandler(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
+    if (event == evPaint) ++g_windowPaints;
+    return g_windowHandler(w, event, p1, p2);
+}
+void cancelAndCount(void *) {
+    if (clickCancelOnceShown()) g_paintsAtCancel = g_windowPaints;
+    else if (++g_tries < 1000) pfTestPostCall(cancelAndCount, nullptr);
+}
+
+// A long save or export keeps its progress form's percentage moving and
+// answers its Cancel; the drawing window under the form, whose paint is
+// due, is not painted in the middle of the work (its objects would all be
+// drawn again at every poll of the form) but once the form has gone.
+TEST_F(Export, ALongSaveOrExportShowsItsPercentageAndCancelButPaintsTheWindowAfter) {
+    drawSome();
+    for (int16_t i = 0; i < 3000; ++i) {
+        const auto x = static_cast<int16_t>(-3000 + i % 300 * 20), y = static_cast<int16_t>(-2000 + i / 300 * 300);
+        const VyrBox b{x, y, static_cast<int16_t>(x + 15), static_cast<int16_t>(y + 200)};
+        ASSERT_EQ(createRectObject(window_, &b), 1);
+    }
+    const std::string old = dir_ + "/pic.ZGF";
+    testpaths::writeFile(old, "the user's drawing");
+    struct Case {
+        const char *what;
+        int (*run)(DrawingDoc *, const std::string &);
+    } cases[] = {
+        {"save", [](DrawingDoc *d, const std::string &to) { return saveDrawingCmd(d, (to + "/pic.ZGF").c_str(), 0, 0); }},
+        {"export", [](DrawingDoc *d, const std::string &to) { return exportRowCmd(d, 6, (to + "/pic").c_str(), 0); }},
+    };
+    g_windowHandler = window_->callback;
+    window_->callback = countingHandler;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settle();
+        vyrWinRedraw(window_, nullptr);  // its paint is due
+        drawwintest::answers() = {1};    // stop
+        g_tries = g_percentShown = g_barPaints = g_windowPaints = 0;
+        g_paintsAtCancel = -1;
+        pfTestPostCall(cancelAndCount, nullptr);
+        EXPECT_EQ(c.run(doc_, dir_), 0);
+        EXPECT_GT(g_percentShown, 0);
+        EXPECT_GE(g_barPaints, 2) << "the bar painted again as the percentage moved";
+        EXPECT_TRUE(testsupport::boxShown("stop")) << "the cancel was asked about";
+        EXPECT_EQ(g_paintsAtCancel, 0) << "the window was painted during the work";
+        settle();
+        EXPECT_GE(g_windowPaints, 1) << "the paint held back is not lost";
+    }
+    window_->callback = g_windowHandler;
+    EXPECT_EQ(testpaths::readFile(old), "the user's drawing");
+    EXPECT_EQ(files(), (std::vector<std::string>{"pic.ZGF"}));
 }
 
 TEST_F(Export, AFileThatCannotBeMadeIsReportedAndNothingIsLeft) {

@@ -123,7 +123,8 @@ struct Sink {
 
 ssize_t sinkWrite(void *cookie, const char *buffer, size_t size) {
     auto *sink = static_cast<Sink *>(cookie);
-    if (sink->budget >= 0 && sink->bytes.size() + size > static_cast<size_t>(sink->budget)) {
+    // A disk that refused a write refuses the rest.
+    if (sink->refused > 0 || (sink->budget >= 0 && sink->bytes.size() + size > static_cast<size_t>(sink->budget))) {
         ++sink->refused;
         return -1;
     }
@@ -792,9 +793,9 @@ TEST(GemDriver, OpenRefusesWhatItCannotServeAndAttachesNothing) {
     EXPECT_EQ(vyrVgcClose(vgc), 1);
 }
 
-// The first failed write stops all output at that word, whichever it is;
-// no record is written after it, not even the end word.
-TEST(GemWriteErrors, OutputStopsAtTheFirstFailedWord) {
+// The first failed write stops all output at the record it falls in,
+// whichever it is; nothing is written after it, not even the end word.
+TEST(GemWriteErrors, OutputStopsAtTheFirstFailedRecord) {
     const auto draw = [](VyrVgc *vgc) {
         vyrVgcDefineFont(vgc, 4, "Nimbus");
         vgc->line.rgb = kRed;
@@ -813,6 +814,11 @@ TEST(GemWriteErrors, OutputStopsAtTheFirstFailedWord) {
     ASSERT_EQ(whole.read().fault, "");
     const long words = static_cast<long>(full.size() / 2);
     const auto beginWords = static_cast<long>(whole.mark);
+    // Where each of the output's writes begins, in words: the header, the
+    // records, the end word.
+    std::vector<long> starts = {0};
+    for (const Record &r : whole.read().records) starts.push_back(static_cast<long>(r.offset));
+    starts.push_back(words - 1);
 
     for (long accepted = 0; accepted < words; ++accepted) {
         SCOPED_TRACE(accepted);
@@ -823,9 +829,16 @@ TEST(GemWriteErrors, OutputStopsAtTheFirstFailedWord) {
         EXPECT_EQ(out.errorFlag(), accepted < words - 1 ? 1 : 0) << "only the end word is left";
         EXPECT_EQ(out.vgc->driver->outFile.stream, out.file.stream);
         EXPECT_EQ(out.close(), 0);
-        EXPECT_EQ(out.sink.bytes, full.substr(0, static_cast<size_t>(2 * accepted)));
-        // The stream itself may retry the failing word once; a driver that
-        // went on would be refused at every later word.
+        // What reached the file is the output's beginning, up to the record
+        // the failure fell in (of which the stream may have passed on a
+        // byte before the refusal).
+        const std::string &got = out.sink.bytes;
+        const long failed = *(std::upper_bound(starts.begin(), starts.end(), accepted) - 1);
+        EXPECT_EQ(got, full.substr(0, got.size()));
+        EXPECT_GE(static_cast<long>(got.size()), 2 * failed);
+        EXPECT_LE(static_cast<long>(got.size()), 2 * accepted);
+        // The stream itself may retry the failing record once; a driver that
+        // went on would be refused at every later record.
         EXPECT_LE(out.sink.refused, 2) << "nothing is tried after the first failure";
     }
 }

@@ -1,4 +1,4 @@
-// bench-libs: app_shell
+// bench-libs: bench_support
 // A radar chart as the user makes it: 32 rows (one polygon each) on 360
 // spokes, from the chart's data matrix through the chart thread (spokes,
 // names, polygons, legend, scene pass and the drawing's objects) into a
@@ -17,9 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/chart/chartdef.h"
@@ -27,17 +25,11 @@
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/files/exportdlg.h"
 #include "app/plot/chartids.h"
-#include "app/plot/chartscene.h"
-#include "app/render2d/renderers2d.h"
-#include "app/shell/hooks.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
-#include "layer/graphics/vyrps.h"
 #include "platform/pf_window.h"
 
 namespace {
@@ -45,42 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kRows = 32, kSpokes = 360;
-
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
-VyrWindow *g_desk = nullptr;
-fs::path g_dir;
-
-void endSession() {
-    if (g_desk) vyrWinDelete(g_desk);
-    vyrRsrcClose();
-    vyrAppExit();
-    std::error_code ec;
-    if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(g_dir, ec);
-}
-
-void startSession() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ZELK_MESSAGES", "stderr", 0);
-    g_dir = fs::temp_directory_path() / ("zelk-bench-radar-" + std::to_string(std::random_device{}()));
-    fs::create_directories(g_dir);
-    if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", g_dir.string().c_str());
-    vyrAppInit("Zelk");
-    const fs::path bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-    vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-    vyrPsSetStartDirectory(bin.string().c_str());
-    installApplicationHooks();
-    // The chart's delivery defaults: no settings file is read here.
-    setChartDefaultsSource(nullptr);
-    initGraphicClasses();
-    initGraphicDefaults();
-    installChartDrawingServices();
-    installRenderers2d();
-    enableSceneRecording();
-    g_desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-}
 
 double value(int32_t row, int32_t spoke) {
     return 5.0 + 3.0 * std::sin(spoke * 0.0174533 * (row % 5 + 1) + row) + row * 0.1;
@@ -98,36 +54,14 @@ void fillData(ChartDef *chart) {
     }
 }
 
-bool waitForChart() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    for (int i = 0; i < 3; ++i) pfProcessEvents();
-    return !chartThreadBusy;
-}
-
 std::string matplotlibPython() {
     for (const char *p : {"python3", "/usr/bin/python3"})
         if (std::system((std::string(p) + " -c 'import matplotlib' >/dev/null 2>&1").c_str()) == 0) return p;
     return {};
 }
 
-double secondsOf(const std::string &command) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void writePeerScript() {
-    std::ofstream(g_dir / "radar.py")
+    std::ofstream(benchsupport::workFolder() / "radar.py")
         << "import math, matplotlib\nmatplotlib.use('ps')\nimport matplotlib.pyplot as plt\n"
         << "rows, spokes = " << kRows << ", " << kSpokes << "\n"
         << "def value(r, c):\n"
@@ -139,11 +73,11 @@ void writePeerScript() {
         << "    ax.plot(a + a[:1], v + v[:1], label='Row %d' % r)\n"
         << "ax.set_xticks(a)\nax.set_xticklabels([str(c) for c in range(1, spokes + 1)], fontsize=4)\n"
         << "ax.legend(loc='center left', bbox_to_anchor=(1.1, 0.5), fontsize=5)\n"
-        << "fig.savefig('" << (g_dir / "mpl.ps").string() << "')\n";
+        << "fig.savefig('" << (benchsupport::workFolder() / "mpl.ps").string() << "')\n";
 }
 
 void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
-    startSession();
+    benchsupport::startProgram("radar");
     VyrWindow *w = openDrawing("", 0, 1, 1);
     DrawingDoc *doc = drawingOf(w);
     doc->chart = allocChartDef();
@@ -153,7 +87,7 @@ void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
     doc->chart->kind = kKindSpecial;
     doc->chart->subkind = kSpecialRadarLines;
     for (int i = 0; i < 3; ++i) pfProcessEvents();
-    const std::string base = (g_dir / "radar").string();
+    const std::string base = (benchsupport::workFolder() / "radar").string();
     std::vector<double> chartMs, exportMs;
     int64_t objects = 0;
     uintmax_t bytes = 0;
@@ -161,7 +95,8 @@ void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
         const auto t0 = std::chrono::steady_clock::now();
         doc->chart->dataReplaced = 1;
         startChartThread(w);
-        if (!waitForChart() || objListCount(doc->objects, 0) == 0) {
+        const bool done = benchsupport::waitForChartThread(std::chrono::seconds(120));
+        if (!done || objListCount(doc->objects, 0) == 0) {
             state.SkipWithError("the chart was not drawn");
             break;
         }
@@ -178,9 +113,9 @@ void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
         objects = objListCount(doc->objects, 0);
         bytes = fs::file_size(base + ".PS", ec);
     }
-    const double ours = median(chartMs) + median(exportMs);
-    state.counters["chart_ms"] = median(chartMs);
-    state.counters["export_ms"] = median(exportMs);
+    const double ours = benchsupport::median(chartMs) + benchsupport::median(exportMs);
+    state.counters["chart_ms"] = benchsupport::median(chartMs);
+    state.counters["export_ms"] = benchsupport::median(exportMs);
     state.counters["ours_ms"] = ours;
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["ps_bytes"] = static_cast<double>(bytes);
@@ -189,11 +124,12 @@ void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
         writePeerScript();
         std::vector<double> runs, starts;
         for (int i = 0; i < 3; ++i) {
-            starts.push_back(secondsOf(python + " -c 'import matplotlib.pyplot'") * 1e3);
-            runs.push_back(secondsOf(python + " '" + (g_dir / "radar.py").string() + "'") * 1e3);
+            starts.push_back(benchsupport::secondsOf(python + " -c 'import matplotlib.pyplot'") * 1e3);
+            const std::string script = (benchsupport::workFolder() / "radar.py").string();
+            runs.push_back(benchsupport::secondsOf(python + " '" + script + "'") * 1e3);
         }
-        peer = median(runs);
-        start = median(starts);
+        peer = benchsupport::median(runs);
+        start = benchsupport::median(starts);
     }
     state.counters["matplotlib_ms"] = peer;
     state.counters["python_start_ms"] = start;
@@ -205,11 +141,4 @@ BENCHMARK(BM_RadarChartedAndExportedToPostScript)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-// The window system ends after the benchmarks, while Qt's statics still live.
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    endSession();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -1,4 +1,4 @@
-// bench-libs: app_shell
+// bench-libs: bench_support
 // Rose diagrams charted into a drawing window and exported to PostScript
 // (EPS), beside matplotlib drawing and saving the same rose in the same run:
 //
@@ -25,10 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
@@ -43,18 +40,13 @@
 #include "app/plot/plothelp.h"
 #include "app/plot/scenepass.h"
 #include "app/render2d/rose.h"
-#include "app/shell/hooks.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
-#include "layer/graphics/vyrps.h"
 #include "platform/pf_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 // The i-th direction (from 1) in degrees: spread round the circle by the
 // golden angle, bunched towards 40 degrees by a slow swing.
@@ -64,27 +56,11 @@ double direction(int64_t i) {
 }
 
 struct Session {
-    VyrWindow *desk = nullptr;
     fs::path dir;
     std::string python;
     Session() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("ZELK_MESSAGES", "stderr", 0);
-        vyrAppInit("Zelk");
-        const fs::path bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-        vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-        vyrPsSetStartDirectory(bin.string().c_str());
-        initGraphicClasses();
-        initGraphicDefaults();
-        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-        installApplicationHooks();
-        // The chart's own defaults: the settings, never read here, would give
-        // axes of no length.
-        setChartDefaultsSource(nullptr);
-        enableSceneRecording();
-        dir = fs::temp_directory_path() / ("zelk-bench-rose-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", dir.string().c_str());
+        benchsupport::startProgram("rose");
+        dir = benchsupport::workFolder();
         for (const char *p : {"python3", "/usr/bin/python3"})
             if (std::system((std::string(p) + " -c 'import matplotlib' >/dev/null 2>&1").c_str()) == 0) {
                 python = p;
@@ -97,17 +73,6 @@ struct Session {
 Session &session() {
     static Session s;
     return s;
-}
-
-// The files go, and the window system ends before the process does: from
-// an exit handler it would outlive statics of Qt's own.
-void endSession() {
-    Session &s = session();
-    std::error_code ec;
-    if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(s.dir, ec);
-    if (s.desk) vyrWinDelete(s.desk);
-    vyrRsrcClose();
-    vyrAppExit();
 }
 
 // A rose of n directions in a new chart drawing window.
@@ -132,16 +97,6 @@ VyrWindow *roseWindow(int64_t n) {
     return w;
 }
 
-bool waitForChart() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    for (int i = 0; i < 3; ++i) pfProcessEvents();
-    return !chartThreadBusy;
-}
-
 // The chart thread's own steps past its checks, on this thread: the old
 // objects go, the scene is recorded by the renderer and passed into the
 // drawing's objects.
@@ -163,12 +118,6 @@ bool drawUnchecked(VyrWindow *w) {
     return ok && !chartOutOfMemory && !chartCoordOverflow && objListCount(d->objects, 0) > 0;
 }
 
-double secondsOf(const std::string &command) {
-    const auto t = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return -1.0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 // matplotlib's run over the same directions: its whole process, and its
 // drawing and saving alone (written by the script).
 std::pair<double, double> matplotlibSeconds(const Session &s, int64_t n) {
@@ -185,7 +134,7 @@ std::pair<double, double> matplotlibSeconds(const Session &s, int64_t n) {
                           << " fill=False, edgecolor='blue')\n"
                           << "plt.savefig('" << s.path("mpl.eps") << "')\n"
                           << "open('" << timing << "', 'w').write(str(time.perf_counter() - t))\n";
-    const double whole = secondsOf(s.python + " '" + script + "'");
+    const double whole = benchsupport::secondsOf(s.python + " '" + script + "'");
     double draw = 0.0;
     std::ifstream(timing) >> draw;
     return {whole, draw};
@@ -207,7 +156,8 @@ void roseBeside(benchmark::State &state, int64_t n, bool throughThread) {
         if (throughThread) {
             d->chart->dataReplaced = 1;
             startChartThread(w);
-            if (!waitForChart() || objListCount(d->objects, 0) == 0) {
+            const bool done = benchsupport::waitForChartThread(std::chrono::seconds(300));
+            if (!done || objListCount(d->objects, 0) == 0) {
                 state.SkipWithError("the chart thread drew nothing");
                 break;
             }
@@ -224,14 +174,9 @@ void roseBeside(benchmark::State &state, int64_t n, bool throughThread) {
         chart.push_back(std::chrono::duration<double>(drawn - from).count());
         eps.push_back(std::chrono::duration<double>(exported - drawn).count());
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double ours = median(chart) + median(eps);
-    state.counters["chart_ms"] = median(chart) * 1e3;
-    state.counters["eps_ms"] = median(eps) * 1e3;
+    const double ours = benchsupport::median(chart) + benchsupport::median(eps);
+    state.counters["chart_ms"] = benchsupport::median(chart) * 1e3;
+    state.counters["eps_ms"] = benchsupport::median(eps) * 1e3;
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["objects"] = static_cast<double>(objListCount(d->objects, 0));
     const auto [whole, draw] = matplotlibSeconds(s, n);
@@ -250,10 +195,4 @@ void BM_RoseOfAMillionDirectionsDrawnAndExported(benchmark::State &state) { rose
 BENCHMARK(BM_RoseOf32000DirectionsChartedAndExported)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RoseOfAMillionDirectionsDrawnAndExported)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    endSession();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -1,4 +1,4 @@
-// bench-libs: app_render2d app_chart app_drawing
+// bench-libs: bench_support
 // An XY chart as the user makes it: 10 series of 32,000 points each, from
 // the chart's data matrix through the chart thread (axes, curves, scene pass
 // and the drawing's objects) into a drawing window, painted once at
@@ -17,20 +17,15 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
-#include "app/plot/chartscene.h"
 #include "app/chart/chartthread.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/drawview.h"
-#include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
-#include "app/render2d/renderers2d.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_form.h"
 #include "platform/pf_window.h"
@@ -40,33 +35,12 @@ namespace {
 constexpr int32_t kSeries = 10, kPoints = 32000;
 constexpr int kWidth = 1600, kHeight = 1200;
 
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
-VyrWindow *g_desk = nullptr;
-
-void endSession() {
-    if (g_desk) vyrWinDelete(g_desk);
-    vyrRsrcClose();
-    vyrAppExit();
-}
-
+// The program on an offscreen screen large enough for the window at 1600 x 1200.
 void startSession() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    // An offscreen screen large enough for the window at 1600 x 1200.
     const std::filesystem::path screen = std::filesystem::temp_directory_path() / "zelk_bench_xy_screen.json";
     std::ofstream(screen) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 2400, "height": 1800}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 0);
-    vyrAppInit("Zelk");
-    const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-    vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-    initGraphicClasses();
-    initGraphicDefaults();
-    installChartDrawingServices();
-    installRenderers2d();
-    enableSceneRecording();
-    g_desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-    std::atexit(endSession);
+    benchsupport::startProgram("xy");
 }
 
 double value(int32_t series, int32_t row) {
@@ -85,16 +59,6 @@ void fillData(ChartDef *chart) {
         chart->data.rows[static_cast<size_t>(r)][1] = r * 0.01;
         for (int32_t c = 2; c <= kSeries + 1; ++c) chart->data.rows[static_cast<size_t>(r)][c] = value(c - 2, r);
     }
-}
-
-bool waitForChart() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
-        pfProcessEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    for (int i = 0; i < 3; ++i) pfProcessEvents();
-    return !chartThreadBusy;
 }
 
 // gnuplot's best time for the same ten lines at the same size, or 0.
@@ -152,7 +116,7 @@ void BM_XyChartDrawnAndPainted(benchmark::State &state) {
         const auto t = std::chrono::steady_clock::now();
         doc->chart->dataReplaced = 1;
         startChartThread(w);
-        if (!waitForChart()) {
+        if (!benchsupport::waitForChartThread(std::chrono::seconds(120))) {
             state.SkipWithError("the chart thread did not finish");
             break;
         }
@@ -176,3 +140,5 @@ void BM_XyChartDrawnAndPainted(benchmark::State &state) {
 BENCHMARK(BM_XyChartDrawnAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
+
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -142,6 +142,16 @@ bool waitForChart(DrawingDoc *doc, std::chrono::seconds limit) {
     return !chartThreadBusy && objListCount(doc->objects, 0) > 0;
 }
 
+bool waitForChartThread(std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (chartThreadBusy && std::chrono::steady_clock::now() < end) {
+        pfProcessEvents();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    processEvents(3);
+    return !chartThreadBusy;
+}
+
 void processEvents(int times) {
     for (int i = 0; i < times; ++i) pfProcessEvents();
 }

@@ -56,6 +56,9 @@ VyrWindow *newestDrawing(const std::vector<VyrWindow *> &before);
 // Until the chart thread has left objects in the drawing; false when it
 // had not within the limit.
 bool waitForChart(DrawingDoc *doc, std::chrono::seconds limit);
+// Until the chart thread is done, then three rounds of events for what it
+// posted; false when it was not done within the limit.
+bool waitForChartThread(std::chrono::seconds limit);
 void processEvents(int times);
 // The Y columns the drawing's chart was drawn from: its series.
 int32_t chartSeries(const DrawingDoc *doc);

@@ -55,7 +55,7 @@ struct BarChartCleanup {
     ChartDef *chart;
     ~BarChartCleanup();
 };
-// The texts recorded from first to the scene's end are written again after
+// The texts among the scene elements first..last are written again after
 // everything recorded since, in the same places, and the first copies
 // hidden: the value axis's labels on the back wall stay readable where a
 // column in front would cover them.

@@ -113,7 +113,7 @@ int32_t drawStackedPass(const StackLayout &L, int32_t from, int32_t to, int32_t 
                             const int16_t lineType = sceneState.colourMode;
                             if (c->filled) sceneSetLineType(2);
                             else sceneSetFillMode(0);
-                            sceneAddRectD(x, pos, ax.placement[2], L.barWidth, height);
+                            sceneAddRectD(x, pos, ax.placement[2], std::max(L.barWidth, kLeastBarWidth), height);
                             sceneSetFillMode(1);
                             sceneSetLineType(lineType);
                         }

@@ -385,6 +385,39 @@ TEST_F(BarChart, BarsNarrowerThanAPlotUnitAreStillDrawn) {
 
 namespace {
 
+// Stacked bars, one per category: eight thousand categories make each far
+// narrower than a plot unit, flat or as prisms, yet every part is drawn.
+TEST_F(BarChart, StackedBarsNarrowerThanAPlotUnitAreStillDrawn) {
+    constexpr int32_t kRows = 8000;
+    testsupport::ChartColumns parts(2);
+    for (auto &p : parts) {
+        p.first = kRoleY;
+        for (int32_t r = 1; r <= kRows; ++r) p.second.push_back(1.0 + r % 5);
+    }
+    for (int16_t threeD : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(threeD);
+        reset();
+        newChart(threeD ? kBarStackedPrisms : kBarStacked);
+        columns(parts);
+        chart.polygonSides = 4;
+        chart.columnShape = 0;
+        setupSceneView(&chart);
+        ASSERT_EQ(drawColumnStatsChart(&chart, threeD ? 2 : 0, 0), 1) << firstBox();
+        if (!threeD) {
+            EXPECT_EQ(rects().size(), static_cast<size_t>(2 * kRows));
+            continue;
+        }
+        NoTarget none;
+        renderScene(&chart, none);
+        ASSERT_EQ(chartCoordOverflow, 0);
+        EXPECT_EQ(prismsSeen(4), 2 * kRows);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The value axis of 3D columns stands on the back wall; its labels are
 // written after the columns, in their places, so that none in front hides
 // them.

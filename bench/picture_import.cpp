@@ -1,4 +1,4 @@
-// bench-libs: app_shell
+// bench-libs: bench_support
 // A Windows metafile of 10 MB (pens, brushes and fonts changing, polygons,
 // polylines, rectangles, ellipses and texts) inserted into a drawing as
 // Insert picture reads it, and beside it, in the same run and as often,
@@ -13,17 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "app/drawing/docwindow.h"
-#include "app/drawing/drawhooks.h"
 #include "app/drawing/drawdoc.h"
-#include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
 #include "app/files/drawfile_services.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrrsrc.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_window.h"
 
@@ -32,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kFileBytes = 10u << 20;
-
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 
 struct Words {
     std::string s;
@@ -96,48 +90,20 @@ std::string bigMetafile() {
 }
 
 struct Session {
-    VyrWindow *desk = nullptr, *window = nullptr;
+    VyrWindow *window = nullptr;
     fs::path dir, file;
     Session() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("ZELK_MESSAGES", "stderr", 0);  // a message never waits for an answer
-        vyrAppInit("Zelk");
-        const fs::path bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-        vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-        initGraphicClasses();
-        initGraphicDefaults();
-        setDrawingFileHooks(fileHooksForDrawings());
-        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+        benchsupport::startProgram("import");
         window = openDrawing("", 0, 1, 1);
-        dir = fs::temp_directory_path() / ("zelk-bench-import-" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        dir = benchsupport::workFolder();
         file = dir / "big.wmf";
         std::ofstream(file, std::ios::binary) << bigMetafile();
-        std::atexit([] { session().end(); });
     }
-    static Session &session();
-    // Windows and the window system go before the program's statics.
-    void end() {
-        if (DrawingDoc *d = drawingOf(window)) d->modified = 0;
-        if (window) vyrWinDelete(window);
-        if (desk) vyrWinDelete(desk);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        vyrRsrcClose();
-        vyrAppExit();
+    static Session &session() {
+        static Session s;
+        return s;
     }
 };
-
-Session &Session::session() {
-    static Session *s = new Session;
-    return *s;
-}
-
-double secondsOf(const std::string &command) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_InsertTenMegabyteWindowsMetafile(benchmark::State &state) {
     Session &s = Session::session();
@@ -159,7 +125,7 @@ void BM_InsertTenMegabyteWindowsMetafile(benchmark::State &state) {
         mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         objects = objListCount(doc->objects, 0);
         state.PauseTiming();
-        const double t = secondsOf(peer);
+        const double t = benchsupport::secondsOf(peer);
         state.ResumeTiming();
         if (t < 0) {
             state.SkipWithError("wmf2svg failed");
@@ -178,3 +144,5 @@ void BM_InsertTenMegabyteWindowsMetafile(benchmark::State &state) {
 BENCHMARK(BM_InsertTenMegabyteWindowsMetafile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -590,6 +590,22 @@ uint32_t pfGfxPixel(PfGfx *gfx, int x, int y) {
     return img->pixel(x, row) & 0xFFFFFFu;
 }
 
+void pfGfxRow(PfGfx *gfx, int y, uint32_t *out, int n) {
+    if (!out || n <= 0) return;
+    std::fill(out, out + n, 0u);
+    QImage *img = gfx && gfx->target ? gfx->target : imageOf(gfx);
+    if (!img) return;
+    const int row = img->height() - 1 - y;
+    if (row < 0 || row >= img->height()) return;
+    const int w = std::min(n, img->width());
+    if (img->format() != QImage::Format_RGB32) {
+        for (int x = 0; x < w; ++x) out[x] = img->pixel(x, row) & 0xFFFFFFu;
+        return;
+    }
+    const auto *line = reinterpret_cast<const QRgb *>(img->constScanLine(row));
+    for (int x = 0; x < w; ++x) out[x] = line[x] & 0xFFFFFFu;
+}
+
 void pfGfxClear(PfGfx *gfx, uint32_t rgb) {
     if (gfx) gfx->keptTexts.clear();
     QPainter *p = begin(gfx);

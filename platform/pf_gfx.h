@@ -101,5 +101,8 @@ void pfGfxBlit(PfGfx *gfx, int x1, int y1, int x2, int y2, int sx, int sy);
 
 // One pel as 0xRRGGBB (PM orientation); 0 outside.
 uint32_t pfGfxPixel(PfGfx *gfx, int x, int y);
+// The colours of the first n pels of row y (0 the bottom row); 0 past the
+// space's edges.
+void pfGfxRow(PfGfx *gfx, int y, uint32_t *out, int n);
 // Fills the whole space with a colour, clipping and mix ignored.
 void pfGfxClear(PfGfx *gfx, uint32_t rgb);

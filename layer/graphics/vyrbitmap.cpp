@@ -73,11 +73,9 @@ int readBack(VyrVgc *vgc, VyrBmpImage *image) {
         return 0;
     }
     PfGfx *space = s->space;
+    const int32_t width = s->width;
     const int r = vyrBmpFromRgb(image, s->width, s->height, s->bitsPerPixel, s->resolution,
-                                [space](int32_t y, uint32_t *rgb) {
-                                    const int w = pfGfxWidth(space);
-                                    for (int x = 0; x < w; ++x) rgb[x] = pfGfxPixel(space, x, y);
-                                });
+                                [space, width](int32_t y, uint32_t *rgb) { pfGfxRow(space, y, rgb, width); });
     releaseBitmap(vgc, s);
     if (!r) {
         vyrAlertBeep(kAlertOutOfMemory);

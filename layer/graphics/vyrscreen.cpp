@@ -1,5 +1,6 @@
 #include "layer/graphics/vyrscreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -624,8 +625,15 @@ void gpiPolyline(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *poi
     std::vector<PfGfxPoint> p;
     if (!vgc || !vgc->ps || !state || n < 2 || !toSpace(n, points, p)) return;
     if (isWide(vgc)) {
-        const std::vector<uint8_t> flags(static_cast<size_t>(n), 0);
-        strokeWide(vgc, state, n, flags.data(), p.data());
+        // A point on the pel of the one before adds nothing to a wide line
+        // but work for its stroker: a long curve has many on each pel.
+        const auto kept = std::unique(p.begin() + 1, p.end(), [](const PfGfxPoint &a, const PfGfxPoint &b) {
+            return a.x == b.x && a.y == b.y;
+        });
+        p.erase(kept, p.end());
+        if (p.size() < 2) p.push_back(p.front());
+        const std::vector<uint8_t> flags(p.size(), 0);
+        strokeWide(vgc, state, static_cast<int16_t>(p.size()), flags.data(), p.data());
         return;
     }
     gpiSetLineAttrs(vgc, state, 1);

@@ -66,6 +66,20 @@ TEST_F(Gfx, ANewImageIsWhiteAndYGrowsUpwards) {
     EXPECT_EQ(pfGfxPixel(gfx, 0, 48), 0u);
 }
 
+TEST_F(Gfx, ARowReadsAsItsPelsAndZeroPastTheEdges) {
+    paintBackground();
+    pfGfxSetFillColour(gfx, kRed);
+    pfGfxBox(gfx, 5, 7, 9, 7);
+    for (int y : {0, 7, 47}) {
+        std::vector<uint32_t> row(70, 1);
+        pfGfxRow(gfx, y, row.data(), 70);
+        for (int x = 0; x < 70; ++x) EXPECT_EQ(row[x], x < 64 ? pfGfxPixel(gfx, x, y) : 0u) << x << ", " << y;
+    }
+    std::vector<uint32_t> outside(8, 1);
+    pfGfxRow(gfx, 48, outside.data(), 8);
+    EXPECT_EQ(outside, std::vector<uint32_t>(8, 0u));
+}
+
 TEST_F(Gfx, BoxIncludesBothCornersInEitherOrder) {
     pfGfxSetFillColour(gfx, kBlue);
     pfGfxBox(gfx, 12, 9, 10, 5);

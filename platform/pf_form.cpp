@@ -624,10 +624,11 @@ bool pfFormInModal(PfWindow *client) {
 
 namespace {
 
-// While a form is polled, the windows it disables (the documents below it)
-// wait for their paint: a drawing of many objects would otherwise be
-// painted again in the middle of the work the form follows, at a cost
-// beyond the work's own. They are painted once they are enabled again.
+// While a form is polled, the client areas of the windows it disables (the
+// documents below it) wait for their paint: a drawing of many objects would
+// otherwise be drawn again in the middle of the work the form follows, at a
+// cost beyond the work's own. Their frames, menus and tools still paint;
+// the client areas are painted once their windows are enabled again.
 class PaintDeferral : public QObject {
 public:
     QWidget *polling = nullptr;  // the window of the form polled now
@@ -636,31 +637,30 @@ public:
         const QEvent::Type t = e->type();
         if (t == QEvent::EnabledChange) {
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && w->isWindow() && w->isEnabled() && waiting_.removeOne(w)) release(w);
+            if (w && w->isWindow() && w->isEnabled()) release(w);
             return false;
         }
-        if (!polling || (t != QEvent::UpdateRequest && t != QEvent::Expose)) return false;
-        QWidget *top = windowOf(o);
+        if (t != QEvent::Paint || !polling) return false;
+        auto *client = dynamic_cast<PfClientWidget *>(o);
+        QWidget *top = client ? client->window() : nullptr;
         if (!top || top == polling || top->isEnabled()) return false;
-        if (!waiting_.contains(top)) waiting_.append(top);
+        if (!waiting_.contains(client)) waiting_.append(client);
         return true;
     }
 
 private:
-    static QWidget *windowOf(QObject *o) {
-        if (auto *w = qobject_cast<QWidget *>(o)) return w->window();
-        auto *handle = qobject_cast<QWindow *>(o);
-        if (!handle) return nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == handle) return w;
-        return nullptr;
-    }
-    // The whole window is painted: what was held back may have been an
-    // exposure of any part. The request is posted anew, since the one held
-    // back still counts as sent.
-    static void release(QWidget *w) {
-        w->update();
-        QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    // The paint held back was of a region the client still owes: all of it
+    // is asked for again.
+    void release(QWidget *window) {
+        for (qsizetype i = 0; i < waiting_.size();) {
+            QWidget *w = waiting_[i];
+            if (!w || w->window() == window) {
+                if (w) w->update();
+                waiting_.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
     }
     QList<QPointer<QWidget>> waiting_;
 };

@@ -66,7 +66,10 @@ public:
         build_.beginPicture(fit_ ? kImportGroup : 0);
         doc_->attrs.outlineMode = 0;
         for (int i = 0; i < kColourCount; ++i) colours_[i] = i < 16 ? kVdiPalette[i] : VyrRgb{0, 0, 0};
-        if (!readHeader()) return kGemImportReadError;
+        if (!readHeader()) {
+            giveBackReadAhead();
+            return kGemImportReadError;
+        }
         scaling(centreX, centreY);
         VyrProgress *progress = fileName ? vyrProgressOpenFile(doc_->window, file_, fileName, 0) : nullptr;
         int32_t result;
@@ -77,6 +80,7 @@ public:
         } catch (const PictureOutOfMemory &) {
             result = kGemImportNoMemory;
         }
+        giveBackReadAhead();
         vyrProgressClose(progress);
         if (result > 0) build_.endPicture();
         return result;
@@ -84,31 +88,59 @@ public:
 
 private:
     // ---- Reading.
+    // The picture is read ahead in blocks, never past its end: a record of
+    // a few words read by itself cost more than the object it makes.
+    // left_ counts the picture's bytes from the next one on, held ones too.
+    void hold(int32_t need) {
+        if (have_ - at_ >= need) return;
+        if (left_ < need) throw Failed{kGemImportReadError};
+        std::memmove(block_, block_ + at_, static_cast<size_t>(have_ - at_));
+        have_ -= at_;
+        at_ = 0;
+        const auto more = static_cast<int32_t>(std::min<int64_t>(kBlock - have_, left_ - have_));
+        const int32_t from = vyrFileTell(file_);
+        if (!vyrFileRead(file_, block_ + have_, more)) {
+            // A file cut short inside the picture: the bytes needed, as far as it has them.
+            if (from < 0 || !vyrFileSeek(file_, 0, from) || !vyrFileRead(file_, block_ + have_, need - have_))
+                throw Failed{kGemImportReadError};
+            have_ = need;
+            return;
+        }
+        have_ += more;
+    }
+    // The file is left where the picture's reading stopped, not where it read ahead to.
+    void giveBackReadAhead() {
+        if (have_ > at_) vyrFileSeek(file_, 1, -(have_ - at_));
+        at_ = have_ = 0;
+    }
     int16_t word() {
-        if (left_ < 2) throw Failed{kGemImportReadError};
-        int16_t v;
-        if (!vyrFileReadWord(file_, &v)) throw Failed{kGemImportReadError};
+        hold(2);
+        const auto v = static_cast<int16_t>(block_[at_] | block_[at_ + 1] << 8);
+        at_ += 2;
         left_ -= 2;
         ++words_;
         return v;
     }
-    // Words read in one call: a record of a few words read word by word
-    // cost more than the objects it makes.
     void words(int16_t *out, int32_t count) {
         if (count <= 0) return;
-        if (left_ < int64_t{count} * 2) throw Failed{kGemImportReadError};
-        uint8_t bytes[2 * (2 * kMaxPoints + kMaxValues)];
-        if (count > static_cast<int32_t>(sizeof bytes / 2) || !vyrFileRead(file_, bytes, 2 * count))
-            throw Failed{kGemImportReadError};
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (count > kBlock / 2) throw Failed{kGemImportReadError};
+        hold(2 * count);
+        for (int32_t i = 0; i < count; ++i, at_ += 2)
+            out[i] = static_cast<int16_t>(block_[at_] | block_[at_ + 1] << 8);
         left_ -= int64_t{count} * 2;
         words_ += count;
     }
     void skipWords(int64_t count) {
         if (count < 0 || count * 2 > left_) throw Failed{kGemImportReadError};
-        if (count > 0 && !vyrFileSeek(file_, 1, static_cast<int32_t>(count * 2))) throw Failed{kGemImportReadError};
-        left_ -= count * 2;
+        const int64_t bytes = count * 2;
+        if (bytes <= have_ - at_) {
+            at_ += static_cast<int32_t>(bytes);
+        } else {
+            const int64_t beyond = bytes - (have_ - at_);
+            at_ = have_ = 0;
+            if (!vyrFileSeek(file_, 1, static_cast<int32_t>(beyond))) throw Failed{kGemImportReadError};
+        }
+        left_ -= bytes;
         words_ += static_cast<int32_t>(count);
     }
 
@@ -675,6 +707,9 @@ private:
     PictureBuilder build_;
     DrawingDoc *doc_;
     VyrFile *file_;
+    static constexpr int32_t kBlock = 65536;
+    uint8_t block_[kBlock];
+    int32_t at_ = 0, have_ = 0;  // the next byte held, and the bytes held
     int64_t left_;
     int16_t fit_, ownText_;
     bool ownCharset_ = false;  // texts in the writer's own mapping of the GEM set

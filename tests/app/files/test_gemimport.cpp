@@ -201,6 +201,26 @@ TEST_F(GemImport, CountsBeyondWhatRemainsEndTheImportWithinItsLimit) {
     }
 }
 
+// A picture whose chunk claims more than the file holds, cut short after
+// whole records: the records it holds are read, and the cut is an error.
+TEST_F(GemImport, APictureCutShortReadsTheRecordsItHolds) {
+    Gem cut = ownPicture();
+    for (int16_t i = 0; i < 3; ++i) cut.rec(6, 0, {{static_cast<int16_t>(100 * i), 0}, {static_cast<int16_t>(100 * i + 50), 50}}, {});
+    const auto whole = static_cast<int32_t>(cut.b.s.size());
+    cut.b.le16(6);  // half a record
+    int32_t at = 0;
+    EXPECT_EQ(import(cut.b.s, kCx, kCy, 0, whole + 100000, &at), kGemImportReadError);
+    EXPECT_EQ(objListCount(doc_->objects, 0), 3);
+    EXPECT_EQ(at, whole + 2) << "the file is left where the reading stopped";
+
+    // A whole picture with more of the file after it: the file is left
+    // right after its end record, whatever was read ahead.
+    objListClear(doc_->objects);
+    const std::string sound = ownPicture().rec(6, 0, {{0, 0}, {1, 1}}, {}).end().b;
+    EXPECT_EQ(import(sound + std::string(5000, 'x'), kCx, kCy, 0, -1, &at), static_cast<int32_t>(sound.size() / 2));
+    EXPECT_EQ(at, static_cast<int32_t>(sound.size()));
+}
+
 TEST_F(GemImport, AShapeOfTooManyPointsIsCutOnlyWhenTheUserAgrees) {
     Gem g = ownPicture();
     std::vector<VyrPoint> many(1500);

@@ -30,8 +30,9 @@
 #include <QWindow>
 #include <qdrawutil.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -703,28 +704,28 @@ void pfFormPoll(PfWindow *client) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void pfFormPollOften(PfWindow *client) {
+void pfFormPollOftenDue(PfWindow *client) {
     if (!QCoreApplication::instance()) return;
     // What was posted to the form itself (its buttons' messages) and what
     // other threads handed to this one (their alerts) is delivered at once;
     // the rest of the queue waits for the next poll.
-    static unsigned seen = 0;
     const unsigned posted = pfHandOffCount();
-    if (posted != seen) {
-        seen = posted;
+    if (posted != pfdetail::pollHandOffsSeen) {
+        pfdetail::pollHandOffsSeen = posted;
         PfWindow *own = pfClientOf(client);
         if (own && own->widget) QCoreApplication::sendPostedEvents(own->widget);
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     }
     // Asking the window system costs a system call each time: a loop that
     // polls this often asks it every few milliseconds, which keeps a Cancel
-    // button as much at hand.
-    static std::chrono::steady_clock::time_point asked{};
-    static unsigned calls = 0;
-    if (++calls % 16 != 0) return;  // even the clock is worth sparing here
-    const auto now = std::chrono::steady_clock::now();
-    if (now - asked < std::chrono::milliseconds(4)) return;
-    asked = now;
+    // button as much at hand. The kernel's coarse clock is read without
+    // entering it, and its few milliseconds are fine enough here.
+    static int64_t askedMs = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t nowMs = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+    if (nowMs - askedMs < 4) return;
+    askedMs = nowMs;
     pfFormPoll(client);
 }
 

@@ -36,7 +36,10 @@ public:
     void releaseAllPages();
     // Paint still owed to a control: set when the layer changes its look,
     // cleared whenever it paints (from the loop or at once).
-    void owePaint(QWidget *w) { unpainted_.insert(w); }
+    void owePaint(QWidget *w) {
+        unpainted_.insert(w);
+        pfdetail::paintOwings.fetch_add(1, std::memory_order_relaxed);
+    }
     bool owesPaint(QWidget *w) const { return unpainted_.contains(w); }
     bool owesAnyPaint() const { return !unpainted_.isEmpty(); }
     void painted(QWidget *w);

@@ -12,7 +12,6 @@
 
 namespace {
 std::atomic<int> g_refuse{0};
-std::atomic<unsigned> g_handOff{0};
 
 // Held by a poster while Qt makes the queued call and by the call before it
 // reads what it carries, so that what the poster wrote is seen to come first.
@@ -69,6 +68,5 @@ bool pfPostToGuiThread(PfThreadFunc fn, void *argument) {
         Qt::QueuedConnection);
 }
 
-void pfHandOffPublish() { g_handOff.fetch_add(1, std::memory_order_release); }
-void pfHandOffReceive() { (void)g_handOff.load(std::memory_order_acquire); }
-unsigned pfHandOffCount() { return g_handOff.load(std::memory_order_acquire); }
+void pfHandOffPublish() { pfdetail::handOffs.fetch_add(1, std::memory_order_release); }
+void pfHandOffReceive() { (void)pfdetail::handOffs.load(std::memory_order_acquire); }

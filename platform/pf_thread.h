@@ -1,6 +1,7 @@
 #pragma once
 // Threads of the control program: a function run on a new thread with a
 // stack of a given size, and calls handed to the GUI thread from any thread.
+#include <atomic>
 #include <cstddef>
 
 using PfThreadFunc = void (*)(void *argument);
@@ -23,5 +24,9 @@ bool pfPostToGuiThread(PfThreadFunc fn, void *argument);
 void pfHandOffPublish();
 void pfHandOffReceive();
 // Counts the posts so far (each publishes once): a loop that polls at every
-// step looks at the queue only when it has grown.
-unsigned pfHandOffCount();
+// step looks at the queue only when it has grown. Inline, as such a loop
+// asks at every step.
+namespace pfdetail {
+inline std::atomic<unsigned> handOffs{0};
+}
+inline unsigned pfHandOffCount() { return pfdetail::handOffs.load(std::memory_order_acquire); }

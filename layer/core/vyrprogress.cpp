@@ -60,6 +60,16 @@ void drawBar(VyrVgc *vgc, VyrObject *object, int16_t, int16_t, void *userData, c
     vyrVgcText(vgc, static_cast<int16_t>((w - width) / 2), static_cast<int16_t>(3 * h / 4), label);
 }
 
+// Whether text begins with the text shown (as much of it as the record
+// holds). Its known length bounds the loop, so that an unchanged text costs
+// a long job's step next to nothing; a shorter text differs at its end, and
+// nothing past that is read.
+bool isShownText(const VyrProgress *p, const char *text) {
+    for (int i = 0; i <= p->textLength; ++i)
+        if (text[i] != p->text[i]) return i == sizeof p->text - 1;
+    return true;
+}
+
 void flushAll(VyrProgress *p) {
     for (int16_t n = kProgressTitle; n <= kProgressCancel; ++n) vyrObjFlushPaint(&p->form, n);
 }
@@ -75,6 +85,9 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
     p->owner = owner;
     p->value = value;
     p->percent = -1;  // the first vyrProgressSet paints the bar
+    p->paintOwings = ~pfFormPaintOwings();  // the first vyrProgressSet looks
+    p->text[0] = 0;
+    p->textLength = 0;
     if (!vyrRsrcLoadCopy(&p->block, kBlock)) {
         vyrFree(p);
         return nullptr;
@@ -102,9 +115,17 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
 
 int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
     if (!p) return 1;
-    if (p->form.open && pfFormOwesPaint(p->form.clientWindow)) flushAll(p);
-    if (text && std::strncmp(text, p->text, sizeof p->text - 1) != 0) {
+    if (p->form.open) {
+        const uint32_t owings = pfFormPaintOwings();
+        if (owings != p->paintOwings) {
+            if (pfFormOwesPaint(p->form.clientWindow)) flushAll(p);
+            // What could not paint yet (a hidden form) is asked again next time.
+            if (!pfFormOwesPaint(p->form.clientWindow)) p->paintOwings = owings;
+        }
+    }
+    if (text && !isShownText(p, text)) {
         std::snprintf(p->text, sizeof p->text, "%s", text);
+        p->textLength = static_cast<uint8_t>(std::strlen(p->text));
         vyrObjSetText(&p->form, kProgressMessage, p->text);
         vyrObjFlushPaint(&p->form, kProgressMessage);
     }

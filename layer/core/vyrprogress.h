@@ -14,6 +14,7 @@ struct VyrWindow;
 struct VyrProgress {
     int16_t percent;
     char text[82];           // texts of at most 81 characters
+    uint8_t textLength;
     VyrLibEntry block;       // a private copy of "RSCVYR"
     VyrObject *tree;         // its tree 1
     VyrForm form;            // its user data points back here
@@ -21,6 +22,7 @@ struct VyrProgress {
     int32_t fileSize;
     int16_t cancelled;
     int16_t updates;         // calls since the percentage last changed
+    uint32_t paintOwings;    // the platform's count when the form last owed no paint
     VyrWindow *owner;        // kept, not used
     int16_t value;
 };

@@ -141,6 +141,65 @@ TEST_F(Progress, PaintsOnlyWhatChanged) {
     vyrProgressClose(p);
 }
 
+// A new text paints once; the same text, or one that only differs past
+// what the form holds, does not.
+TEST_F(Progress, OnlyAChangedTextPaints) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    vyrProgressSet(p, 10, "Start");
+    pfProcessEvents();
+    const std::string l81(81, 'L');
+    const struct {
+        std::string text;
+        bool paints;
+    } steps[] = {
+        {"Reading", true},        {"Reading", false},      {"Readin", true},     {"Reading", true},
+        {"Reading line 2", true}, {"", true},              {"", false},          {l81, true},
+        {l81 + "x", false},       {l81 + "yz", false},     {l81.substr(1), true}, {"R", true},
+    };
+    for (const auto &step : steps) {
+        const int before = pfTestControlPaints(p->form.clientWindow, kProgressMessage);
+        vyrProgressSet(p, 10, step.text.c_str());
+        EXPECT_EQ(pfTestControlPaints(p->form.clientWindow, kProgressMessage) - before, step.paints ? 1 : 0)
+            << '"' << step.text << '"';
+        EXPECT_EQ(text(p, kProgressMessage), step.text.substr(0, 81));
+    }
+    vyrProgressClose(p);
+}
+
+// Paint owed from elsewhere (the owner changing the title) is done at the
+// next call, however long the percentage has stayed the same.
+TEST_F(Progress, PaintOwedMeanwhileIsDoneAtTheNextCall) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 1000; ++i) vyrProgressSet(p, 40, "Reading");
+    for (int round = 0; round < 3; ++round) {
+        const int before = pfTestControlPaints(p->form.clientWindow, kProgressTitle);
+        vyrObjSetText(&p->form, kProgressTitle, round % 2 ? "Work" : "Other work");
+        vyrProgressSet(p, 40, "Reading");
+        EXPECT_EQ(pfTestControlPaints(p->form.clientWindow, kProgressTitle), before + 1) << round;
+        EXPECT_FALSE(pfFormOwesPaint(p->form.clientWindow));
+    }
+    vyrProgressClose(p);
+}
+
+// Cancel pressed while the percentage stays the same is answered within
+// the job's steps, not only when the percentage next changes.
+TEST_F(Progress, CancelIsAnsweredWhileThePercentageStays) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    vyrProgressSet(p, 50, "Saving");
+    testsupport::boxAnswer() = 1;  // stop
+    pfTestPostClick(p->form.clientWindow, kProgressCancel);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int result = 1;
+    while (result == 1 && std::chrono::steady_clock::now() < end) result = vyrProgressSet(p, 50, "Saving");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(p->percent, 50);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    vyrProgressClose(p);
+}
+
 TEST_F(Progress, CancelAsksAndOnlyTheSecondButtonStops) {
     VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
     ASSERT_NE(p, nullptr);

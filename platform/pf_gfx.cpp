@@ -240,23 +240,45 @@ QRect cornersRect(int x1, int y1, int x2, int y2) {
 
 QColor colourOf(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu)); }
 
+// The part of a box that a clip rectangle (and the image) leaves, on an image
+// whose pels may be set straight: no clip path, 32 bits a pel, not shared.
+bool directArea(PfGfx *gfx, const QRect &r, QRect *area) {
+    QImage *img = gfx->target;
+    if (gfx->clipPathOn || !img || img->format() != QImage::Format_RGB32 || !img->isDetached()) return false;
+    *area = r.intersected(img->rect());
+    if (gfx->clipRectOn) {
+        const int16_t *c = gfx->clipRect;
+        *area = area->intersected(QRect(c[0], img->height() - c[1] - c[3], c[2], c[3]));
+    }
+    return true;
+}
+
 // An exclusive-or box cut only by rectangles, straight on the pixels: the
 // painter would hand a large one to the toolkit's thread pool, whose threads
 // are then started for a moment's work and joined at the end of
 // the program. The pixels come out as the painter's: each pel's colour bits
 // exclusive-or the fill colour, its alpha byte kept.
 bool xorBox(PfGfx *gfx, const QRect &r) {
-    QImage *img = gfx->target;
-    if (gfx->mix != kPfMixXor || gfx->clipPathOn || !img || img->format() != QImage::Format_RGB32) return false;
-    QRect area = r.intersected(img->rect());
-    if (gfx->clipRectOn) {
-        const int16_t *c = gfx->clipRect;
-        area = area.intersected(QRect(c[0], img->height() - c[1] - c[3], c[2], c[3]));
-    }
+    QRect area;
+    if (gfx->mix != kPfMixXor || !directArea(gfx, r, &area)) return false;
     const QRgb bits = gfx->fillColour.rgb() & 0xFFFFFFu;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img->scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(gfx->target->scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) line[x] ^= bits;
+    }
+    return true;
+}
+
+// Any other box in its opaque colour, straight on the pixels as well: the
+// painter readies a fill for each call, which costs a picture of many
+// one-pel boxes (a drawing's small preview) far more than their pels do.
+bool plainBox(PfGfx *gfx, const QRect &r, const QColor &colour) {
+    QRect area;
+    if (gfx->mix == kPfMixXor || !directArea(gfx, r, &area)) return false;
+    const QRgb rgb = colour.rgb();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(gfx->target->scanLine(y));
+        std::fill(line + area.left(), line + area.right() + 1, rgb);
     }
     return true;
 }
@@ -502,7 +524,7 @@ void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2) {
     if (!p) return;
     const int h = gfx->target->height();
     const QRect r = cornersRect(x1, h - 1 - y1, x2, h - 1 - y2);
-    if (!xorBox(gfx, r)) p->fillRect(r, gfx->fillColour);
+    if (!xorBox(gfx, r) && !plainBox(gfx, r, gfx->fillColour)) p->fillRect(r, gfx->fillColour);
     touched(gfx, r);
 }
 
@@ -514,7 +536,7 @@ void pfGfxPixels(PfGfx *gfx, int n, const PfGfxPoint *points) {
     QRect all;
     for (int i = 0; i < n; ++i) {
         const QRect r(points[i].x, h - 1 - points[i].y, 1, 1);
-        p->fillRect(r, gfx->lineColour);
+        if (!plainBox(gfx, r, gfx->lineColour)) p->fillRect(r, gfx->lineColour);
         all |= r;
     }
     touched(gfx, all);

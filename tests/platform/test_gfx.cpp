@@ -229,29 +229,49 @@ TEST_F(Gfx, ExclusiveOrDrawnTwiceRestoresThePixels) {
     EXPECT_EQ(snapshot(), before);
 }
 
-// An exclusive-or box gives the pels the painter's own exclusive-or gives,
-// alpha byte included: on an image large enough for the toolkit to share the
-// fill out, inside, across and beyond its edges, under clip rectangles and
-// a clip path.
-TEST(GfxXorBox, EqualsThePaintersExclusiveOr) {
+// A box (or a pel) set straight on the image gives the pels the painter's
+// own fill gives, alpha byte included: in every mix, on an image large enough
+// for the toolkit to share the fill out, inside, across and beyond its
+// edges, under clip rectangles and a clip path.
+TEST(GfxDirectBox, EqualsThePaintersFill) {
     ASSERT_TRUE(pfGuiStart("gfx test"));
     constexpr int kW = 300, kH = 240;
+    constexpr int kXor = kPfMixXor, kOver = kPfMixOverpaint, kLeave = kPfMixTransparent;
     struct Case {
+        int mix;
+        bool pels;  // the two corners as pels in the line colour
         int x1, y1, x2, y2;
         uint32_t colour;
         bool clip;
         int16_t clipRect[4];
         bool path;
     } cases[] = {
-        {0, 0, kW - 1, kH - 1, 0xFFFFFF, false, {}, false},      // the whole image
-        {280, 230, 10, 3, 0x3C5A96, false, {}, false},           // corners in either order
-        {-50, -20, 120, 400, 0xFFFFFF, false, {}, false},        // beyond three edges
-        {400, 10, 500, 20, 0xFFFFFF, false, {}, false},          // wholly outside
-        {7, 7, 7, 7, 0xABCDEF, false, {}, false},                // one pel
-        {0, 0, kW - 1, kH - 1, 0xFFFFFF, true, {20, 30, 200, 150}, false},
-        {100, 100, 299, 239, 0x00FF00, true, {150, 0, 400, 120}, false},  // clip beyond the image
-        {0, 0, kW - 1, kH - 1, 0xFFFFFF, true, {10, 10, 0, 0}, false},    // empty clip
-        {0, 0, kW - 1, kH - 1, 0xFFFFFF, false, {}, true},                // a path clips: the painter's way
+        {kXor, false, 0, 0, kW - 1, kH - 1, 0xFFFFFF, false, {}, false},      // the whole image
+        {kXor, false, 280, 230, 10, 3, 0x3C5A96, false, {}, false},           // corners in either order
+        {kXor, false, -50, -20, 120, 400, 0xFFFFFF, false, {}, false},        // beyond three edges
+        {kXor, false, 400, 10, 500, 20, 0xFFFFFF, false, {}, false},          // wholly outside
+        {kXor, false, 7, 7, 7, 7, 0xABCDEF, false, {}, false},                // one pel
+        {kXor, false, 0, 0, kW - 1, kH - 1, 0xFFFFFF, true, {20, 30, 200, 150}, false},
+        {kXor, false, 100, 100, 299, 239, 0x00FF00, true, {150, 0, 400, 120}, false},  // clip beyond the image
+        {kXor, false, 0, 0, kW - 1, kH - 1, 0xFFFFFF, true, {10, 10, 0, 0}, false},    // empty clip
+        {kXor, false, 0, 0, kW - 1, kH - 1, 0xFFFFFF, false, {}, true},  // a path clips: the painter's way
+        {kOver, false, 7, 7, 7, 7, 0xABCDEF, false, {}, false},          // one pel
+        {kOver, false, 8, 9, 7, 9, 0x123456, false, {}, false},          // two, corners the other way
+        {kOver, false, 0, 0, 0, 0, 0x000000, false, {}, false},          // the corner pels
+        {kOver, false, kW - 1, kH - 1, kW - 1, kH - 2, 0x00FF00, false, {}, false},
+        {kOver, false, -1, 5, 0, 6, 0xFF0000, false, {}, false},         // half beyond the edge
+        {kOver, false, kW, 5, kW + 1, 5, 0xFF0000, false, {}, false},    // wholly beyond it
+        {kOver, false, 280, 230, 10, 3, 0x3C5A96, false, {}, false},     // a large one
+        {kOver, false, 19, 29, 20, 30, 0x804020, true, {20, 30, 200, 150}, false},  // on the clip's corner
+        {kOver, false, 5, 5, 6, 6, 0x804020, true, {10, 10, 0, 0}, false},          // empty clip
+        {kOver, false, 100, 100, 101, 101, 0x804020, false, {}, true},              // in the clip path
+        {kOver, false, 5, 200, 6, 201, 0x804020, false, {}, true},                  // outside it
+        {kLeave, false, 50, 60, 51, 60, 0xFEDCBA, false, {}, false},
+        {kOver, true, 7, 7, 299, 0, 0xABCDEF, false, {}, false},
+        {kOver, true, -1, 7, 300, 239, 0xABCDEF, false, {}, false},      // beyond the edges
+        {kOver, true, 20, 30, 19, 30, 0x00FFFF, true, {20, 30, 200, 150}, false},
+        {kOver, true, 100, 100, 5, 200, 0x00FFFF, false, {}, true},
+        {kXor, true, 100, 100, 5, 200, 0x00FFFF, false, {}, false},
     };
     const PfGfxPoint triangle[] = {{10, 10}, {290, 20}, {100, 230}};
     for (const Case &c : cases) {
@@ -263,18 +283,26 @@ TEST(GfxXorBox, EqualsThePaintersExclusiveOr) {
                 pfGfxSetFillColour(g, 0x102030u * static_cast<uint32_t>(i + 1) & 0xFFFFFFu);
                 pfGfxBox(g, i * 10, 0, i * 10 + 9, kH - 1);
             }
-            pfGfxSetMix(g, kPfMixXor);
+            pfGfxSetMix(g, c.mix);
             pfGfxSetFillColour(g, c.colour);
+            pfGfxSetLine(g, c.colour, 1, pfLineSolid, false);
             if (c.clip) pfGfxSetClipRect(g, c.clipRect);
             if (c.path) pfGfxSetClipPath(g, 3, nullptr, triangle);
         }
-        pfGfxBox(direct, c.x1, c.y1, c.x2, c.y2);
+        const PfGfxPoint corners[] = {{static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1)},
+                                      {static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2)}};
+        if (c.pels) pfGfxPixels(direct, 2, corners);
+        else pfGfxBox(direct, c.x1, c.y1, c.x2, c.y2);
         QPainter *p = pfGfxPainter(painted);
         ASSERT_NE(p, nullptr);
         const int h = pfGfxHeight(painted);
-        p->fillRect(QRect(QPoint(std::min(c.x1, c.x2), h - 1 - std::max(c.y1, c.y2)),
-                          QPoint(std::max(c.x1, c.x2), h - 1 - std::min(c.y1, c.y2))),
-                    QColor::fromRgb(c.colour));
+        if (c.pels) {
+            for (const PfGfxPoint &at : corners) p->fillRect(QRect(at.x, h - 1 - at.y, 1, 1), QColor::fromRgb(c.colour));
+        } else {
+            p->fillRect(QRect(QPoint(std::min(c.x1, c.x2), h - 1 - std::max(c.y1, c.y2)),
+                              QPoint(std::max(c.x1, c.x2), h - 1 - std::min(c.y1, c.y2))),
+                        QColor::fromRgb(c.colour));
+        }
         pfGfxFlush(direct);
         pfGfxFlush(painted);
         const QImage *a = pfGfxImage(direct), *b = pfGfxImage(painted);
@@ -286,7 +314,8 @@ TEST(GfxXorBox, EqualsThePaintersExclusiveOr) {
             const auto *pb = reinterpret_cast<const uint32_t *>(b->constScanLine(y));
             for (int x = 0; x < kW; ++x) differing += pa[x] != pb[x];
         }
-        EXPECT_EQ(differing, 0) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(differing, 0) << "mix " << c.mix << (c.pels ? " pels " : " box ") << c.x1 << "," << c.y1 << " "
+                                << c.x2 << "," << c.y2;
         pfGfxClose(direct);
         pfGfxClose(painted);
     }

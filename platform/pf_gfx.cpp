@@ -468,7 +468,7 @@ std::vector<PfGfx::ShapeRun> shapeRuns(PfGfx *gfx, int n, const uint8_t *flags, 
 }  // namespace
 
 int pfGfxKeepShape(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
-    if (!gfx || gfx->isWindow() || n < (flags ? 2 : 3) || n > kMaxShapePoints || !offsets) return -1;
+    if (!gfx || n < (flags ? 2 : 3) || n > kMaxShapePoints || !offsets) return -1;
     for (int i = 0; i < n; ++i)
         if (std::abs(offsets[i].x) > kMaxShapeExtent || std::abs(offsets[i].y) > kMaxShapeExtent) return -1;
     std::string key(1, flags ? 'p' : 'g');
@@ -488,7 +488,9 @@ bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
     QPainter *p = begin(gfx);
     if (!p) return true;  // nothing to draw on: nothing to fill the other way either
     QImage *img = gfx->target;
-    if (gfx->mix != kPfMixOverpaint || gfx->clipPathOn || img->format() != QImage::Format_RGB32) return false;
+    // A transparent mix leaves areas as overpaint does: it only spares the
+    // backgrounds of images and text.
+    if (gfx->mix == kPfMixXor || gfx->clipPathOn || img->format() != QImage::Format_RGB32) return false;
     QRect area = img->rect();
     if (gfx->clipRectOn) {
         const int16_t *c = gfx->clipRect;
@@ -498,6 +500,7 @@ bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
     const int row0 = img->height() - 1 - y;
     uchar *bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
+    int top = area.bottom() + 1, bottom = -1, left = area.right() + 1, right = -1;
     for (const PfGfx::ShapeRun &r : gfx->shapes[static_cast<size_t>(shape)]) {
         const int row = row0 + r.row;
         if (row < area.top() || row > area.bottom()) continue;
@@ -505,7 +508,12 @@ bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
         if (first > last) continue;
         auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
         std::fill(line + first, line + last + 1, colour);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        left = std::min(left, first);
+        right = std::max(right, last);
     }
+    if (bottom >= 0) touched(gfx, QRect(QPoint(left, top), QPoint(right, bottom)));
     return true;
 }
 

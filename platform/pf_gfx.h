@@ -68,13 +68,13 @@ void pfGfxPolygon(PfGfx *gfx, int n, const PfGfxPoint *points);
 void pfGfxPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points, bool filled);
 // A small closed shape filled at (x, y), its points given from there: as
 // pfGfxPath fills it (with flags) or pfGfxPolygon (flags null), pel for pel,
-// but an image space keeps each shape's pels after its first fill, so that a
+// but the space keeps each shape's pels after its first fill, so that a
 // picture of many like symbols costs one filling per kind.
 void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets);
-// The same in two steps, for a caller that knows its shapes: the number an
-// image space keeps a shape's pels under (-1: a window space, or a shape too
-// large or one too many), and the fill of a kept shape at (x, y), false when
-// the mix or a clip path asks for the shape to be filled as such.
+// The same in two steps, for a caller that knows its shapes: the number the
+// space keeps a shape's pels under (-1: a shape too large or one too many),
+// and the fill of a kept shape at (x, y), false when exclusive-or or a clip
+// path asks for the shape to be filled as such.
 int pfGfxKeepShape(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets);
 bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y);
 void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2);  // filled, both corners inside

@@ -24,11 +24,7 @@ struct VyrBitmapState {
     int16_t bitsPerPixel;
     int32_t resolution;
     VyrDriver driver;  // this context's own copy of the memory driver
-    // The last symbol's shapes, for the many like it that follow.
-    int16_t symbolType, symbolSize, symbolNumX, symbolNumY, symbolDenX, symbolDenY, symbolLandscape;
-    int16_t symbolFilled;  // 1: shapes hold them; 0: drawn as shapes; -1: nothing kept
-    VyrMarkerShapes symbolShapes;
-    int symbolKept[2];  // the space's numbers of the shapes' pels, -1 none
+    VyrKeptSymbol symbol;
 };
 
 VyrGpiState *gpiOf(VyrVgc *vgc) {
@@ -84,57 +80,14 @@ int readBack(VyrVgc *vgc, VyrBmpImage *image) {
     return 1;
 }
 
-// Filled symbols of a solid fill go onto the pels as the space kept them
-// from the first of their kind; the others, outlines and the dot a circle of
-// a pel's size becomes, are drawn as their shapes.
-// The shapes of the context's symbol on this bitmap, or null when it is
-// drawn as its shapes.
-const VyrMarkerShapes *symbolShapes(VyrVgc *vgc, VyrBitmapState *s) {
-    const int16_t type = vgc->markerType, size = vgc->markerSize;
-    if (s->symbolFilled < 0 || s->symbolType != type || s->symbolSize != size || s->symbolNumX != vgc->numX ||
-        s->symbolNumY != vgc->numY || s->symbolDenX != vgc->denX || s->symbolDenY != vgc->denY ||
-        s->symbolLandscape != vgc->landscape) {
-        const auto f = static_cast<int16_t>(size / 2);
-        const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
-                         std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
-        s->symbolFilled = !dot && vyrMarkerFilledShapes(vgc, type, size, &s->symbolShapes) ? 1 : 0;
-        for (int k = 0; k < 2; ++k) {
-            s->symbolKept[k] = -1;
-            if (s->symbolFilled != 1 || k >= s->symbolShapes.count) continue;
-            PfGfxPoint points[13];
-            const VyrMarkerShapes &m = s->symbolShapes;
-            for (int i = 0; i < m.points[k]; ++i) points[i] = PfGfxPoint{m.at[k][i].x, m.at[k][i].y};
-            s->symbolKept[k] = pfGfxKeepShape(vgc->ps, m.points[k], type == 5 ? m.flags[k] : nullptr, points);
-        }
-        s->symbolType = type;
-        s->symbolSize = size;
-        s->symbolNumX = vgc->numX;
-        s->symbolNumY = vgc->numY;
-        s->symbolDenX = vgc->denX;
-        s->symbolDenY = vgc->denY;
-        s->symbolLandscape = vgc->landscape;
-    }
-    return s->symbolFilled == 1 ? &s->symbolShapes : nullptr;
-}
-
 void bitmapMarker(VyrVgc *vgc, int16_t x, int16_t y) {
     VyrBitmapState *s = bitmapOf(vgc);
     VyrGpiState *g = gpiOf(vgc);
-    const VyrMarkerShapes *shapes =
-        s && g && !vgc->outlineOnly && !vyrVgcFillNeedsEmulation(vgc) ? symbolShapes(vgc, s) : nullptr;
-    if (!shapes) {
+    if (!s || !g) {
         vyrMarkerEmulate(vgc);
         return;
     }
-    const int16_t type = vgc->markerType;
-    gpiSetAreaAttrs(vgc, g);
-    const bool curved = type == 5;
-    for (int k = 0; k < shapes->count; ++k) {
-        if (pfGfxFillKeptShape(vgc->ps, s->symbolKept[k], x, y)) continue;
-        PfGfxPoint points[13];
-        for (int i = 0; i < shapes->points[k]; ++i) points[i] = PfGfxPoint{shapes->at[k][i].x, shapes->at[k][i].y};
-        pfGfxFillShape(vgc->ps, x, y, shapes->points[k], curved ? shapes->flags[k] : nullptr, points);
-    }
+    gpiMarker(vgc, g, &s->symbol, x, y);
 }
 
 }  // namespace
@@ -160,7 +113,7 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
     s->driver = vyrMemoryDriver;
     s->driver.close = bitmapClose;
     s->driver.marker = bitmapMarker;
-    s->symbolFilled = -1;
+    s->symbol.filled = -1;
     s->driver.maxLineWidth = 1;
     vgc->driverState = s;
     vgc->driver = &s->driver;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,7 @@ VyrScreenState *newRecord(PfGfx *space) {
     s->space = space;
     s->useCount = 1;
     s->appliedClip = VyrRect{0, 0, -1, -1};
+    s->symbol.filled = -1;
     if (!vyrArrayInsert(&g_screens, g_screens.count, &s)) {
         gpiStateFree(&s->gpi);
         vyrFree(s);
@@ -296,6 +298,18 @@ int16_t screenPolymarker(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t
     return static_cast<int16_t>(2 * n);
 }
 
+// Filled symbols on a raster space (a window's backing image or an image)
+// come from the pels the space keeps per kind, as on a bitmap.
+void screenMarker(VyrVgc *vgc, int16_t x, int16_t y) {
+    VyrScreenState *s = screenOf(vgc);
+    if (!s) {
+        vyrMarkerEmulate(vgc);
+        return;
+    }
+    applyClip(vgc);
+    gpiMarker(vgc, &s->gpi, &s->symbol, x, y);
+}
+
 int16_t screenPixels(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     VyrGpiState *s = gpiOf(vgc);
     std::vector<PfGfxPoint> p;
@@ -360,6 +374,7 @@ VyrDriver vyrScreenDriver = [] {
     d.textAdvances = screenTextAdvances;
     d.bitmap = screenBitmap;
     d.polymarker = screenPolymarker;
+    d.marker = screenMarker;
     d.pixels = screenPixels;
     d.devQuery = screenDevQuery;
     d.devSetParam = screenDevSetParam;
@@ -509,6 +524,56 @@ void gpiSetAreaAttrs(VyrVgc *vgc, VyrGpiState *state) {
     pfGfxSetFillColour(vgc->ps, colour);
     state->areaColour = colour;
     state->areaValid = 1;
+}
+
+namespace {
+
+// The shapes of the context's symbol on the space, or null when it is drawn
+// as its shapes: outlines, and the dot a circle of a pel's size becomes.
+const VyrMarkerShapes *keptShapes(VyrVgc *vgc, VyrKeptSymbol *k) {
+    const int16_t type = vgc->markerType, size = vgc->markerSize;
+    if (k->filled < 0 || k->type != type || k->size != size || k->numX != vgc->numX || k->numY != vgc->numY ||
+        k->denX != vgc->denX || k->denY != vgc->denY || k->landscape != vgc->landscape) {
+        const auto f = static_cast<int16_t>(size / 2);
+        const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
+                         std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+        k->filled = !dot && vyrMarkerFilledShapes(vgc, type, size, &k->shapes) ? 1 : 0;
+        for (int i = 0; i < 2; ++i) {
+            k->kept[i] = -1;
+            if (k->filled != 1 || i >= k->shapes.count) continue;
+            PfGfxPoint points[13];
+            const VyrMarkerShapes &m = k->shapes;
+            for (int j = 0; j < m.points[i]; ++j) points[j] = PfGfxPoint{m.at[i][j].x, m.at[i][j].y};
+            k->kept[i] = pfGfxKeepShape(vgc->ps, m.points[i], type == 5 ? m.flags[i] : nullptr, points);
+        }
+        k->type = type;
+        k->size = size;
+        k->numX = vgc->numX;
+        k->numY = vgc->numY;
+        k->denX = vgc->denX;
+        k->denY = vgc->denY;
+        k->landscape = vgc->landscape;
+    }
+    return k->filled == 1 ? &k->shapes : nullptr;
+}
+
+}  // namespace
+
+void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, int16_t y) {
+    const VyrMarkerShapes *shapes =
+        !vgc->outlineOnly && !vyrVgcFillNeedsEmulation(vgc) ? keptShapes(vgc, kept) : nullptr;
+    if (!shapes) {
+        vyrMarkerEmulate(vgc);
+        return;
+    }
+    gpiSetAreaAttrs(vgc, state);
+    const bool curved = vgc->markerType == 5;
+    for (int k = 0; k < shapes->count; ++k) {
+        if (pfGfxFillKeptShape(vgc->ps, kept->kept[k], x, y)) continue;
+        PfGfxPoint points[13];
+        for (int i = 0; i < shapes->points[k]; ++i) points[i] = PfGfxPoint{shapes->at[k][i].x, shapes->at[k][i].y};
+        pfGfxFillShape(vgc->ps, x, y, shapes->points[k], curved ? shapes->flags[k] : nullptr, points);
+    }
 }
 
 void gpiSetLineAttrs(VyrVgc *vgc, VyrGpiState *state, int16_t width) {

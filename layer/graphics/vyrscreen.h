@@ -9,6 +9,7 @@
 #include "layer/core/vyrarray.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrect.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrvgc.h"
 
 struct VyrWindow;
@@ -42,6 +43,14 @@ struct VyrGpiState {
 };
 
 // The screen's record adds the space it shares between the contexts of one window.
+// The last symbol's shapes on a space, for the many like it that follow.
+struct VyrKeptSymbol {
+    int16_t type, size, numX, numY, denX, denY, landscape;
+    int16_t filled;  // 1: shapes hold them; 0: drawn as shapes; -1: nothing kept
+    VyrMarkerShapes shapes;
+    int kept[2];  // the space's numbers of the shapes' pels, -1 none
+};
+
 struct VyrScreenState {
     VyrGpiState gpi;  // first, so that the shared drawing code can take either
     PfGfx *space;
@@ -49,6 +58,7 @@ struct VyrScreenState {
     VyrRect appliedClip;  // x, y, w, h as last applied; initially 0, 0, -1, -1
     VyrWindow *window;    // the window whose space this is, or null
     int16_t ownsSpace;    // 0 for a space the caller handed in
+    VyrKeptSymbol symbol;
 };
 
 extern VyrDriver vyrScreenDriver;
@@ -96,6 +106,10 @@ void gpiPolyline(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *poi
 void gpiPolygon(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *points);
 void gpiBox(VyrVgc *vgc, VyrGpiState *state, const VyrBox *corners);
 void gpiText(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text);
+// A marker slot's symbol at device (x, y): a filled one of a solid fill from
+// the pels the space keeps per kind, the others handed back to be drawn as
+// their shapes. kept starts with filled -1.
+void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, int16_t y);
 // offsets: one per character, each one's distance from (x, y) along the baseline.
 void gpiTextAdvances(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text,
                      const int16_t *offsets);

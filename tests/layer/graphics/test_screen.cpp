@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrwin.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrtext.h"
 #include "tests/layer/graphics/test_screen_support.h"
 
@@ -92,7 +94,7 @@ TEST_F(ScreenTest, DriverRecordDeclaresWhatTheLayerMustEmulate) {
     EXPECT_EQ(d.roundBox, nullptr);
     EXPECT_EQ(d.arcPie, nullptr);
     EXPECT_EQ(d.markedText, nullptr);
-    EXPECT_EQ(d.marker, nullptr);
+    EXPECT_NE(d.marker, nullptr);  // filled symbols from the pels kept per kind
     EXPECT_NE(d.textAdvances, nullptr);
     EXPECT_NE(d.clipPath, nullptr);
 }
@@ -214,6 +216,109 @@ TEST_F(ScreenTest, TwoContextsOfAWindowShareOneSpace) {
     EXPECT_EQ(vyrVgcClose(b), 1);
     EXPECT_EQ(w->paintSpace, nullptr);
     EXPECT_EQ(w->graphicsContexts.count, 0);
+    vyrWinDelete(w);
+    vyrAppExit();
+}
+
+// A window's symbols come from the pels its space keeps per kind: each one
+// within a pel of the same symbol drawn as its shapes (a context without
+// the marker slot), inside the clip, and exclusive-or ones drawn twice leave
+// the window as it was.
+TEST_F(ScreenTest, WindowSymbolsLookAsTheirShapesDrawnOneByOne) {
+    ASSERT_EQ(vyrAppInit("Zelk"), 1);
+    VyrWindow *w = vyrWinCreate(nullptr, kWinSizeable, 1, 0, "Symbols", nullptr);
+    ASSERT_NE(w, nullptr);
+    VyrRect r{10, 10, 420, 120};
+    vyrWinOpen(w, &r);
+    VyrVgc *win = vyrVgcOpen(kVyrDevScreen, 1, w, 0);
+    ASSERT_NE(win, nullptr);
+    PfGfx *g = win->ps;
+    const int width = pfGfxWidth(g), height = pfGfxHeight(g);
+    PfGfx *shapeSpace = nullptr;
+    VyrVgc *plain = openOnImage(width, height, 1, &shapeSpace);  // scaled as the window's
+    ASSERT_NE(plain, nullptr);
+    VyrDriver noSlot = vyrScreenDriver;
+    noSlot.marker = nullptr;
+    plain->driver = &noSlot;
+    // World units of a length in pels. Symbols stand on pels whose world
+    // units map exactly (off them a pointed tip may lie a pel further out
+    // than its shape drawn alone gets it, as on a bitmap).
+    auto world = [win](int pels) { return static_cast<int16_t>(pels * win->denX / win->numX); };
+    const int exact = win->numX / std::gcd<int>(win->numX, win->denX);
+    const int step = exact * ((20 + exact - 1) / exact);  // at least the largest symbol
+    ASSERT_LE(step * 16, width);
+    ASSERT_LE(step * 3, height);
+
+    // Pels of p in a colour not within a pel of that colour in q.
+    auto far = [width, height](PfGfx *p, PfGfx *q) {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t c = pfGfxPixel(p, x, y);
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        near = u >= 0 && v >= 0 && u < width && v < height && pfGfxPixel(q, u, v) == c;
+                    }
+                n += !near;
+            }
+        return n;
+    };
+    struct Case {
+        const char *name;
+        int size;  // pels
+        bool clip, exclusiveOr;
+    };
+    const Case cases[] = {
+        {"small", 5, false, false},          {"middling", 15, false, false}, {"large", 19, false, false},
+        {"a pel's circle", 2, false, false}, {"clipped", 15, true, false},   {"exclusive-or", 15, false, true},
+    };
+    // Through the second row's symbols of types 3 to 9 (top-left origin).
+    const auto clipTop = static_cast<int16_t>(2 * step - 4);
+    const VyrRect clip{static_cast<int16_t>(3 * step - 2), clipTop, static_cast<int16_t>(6 * step + 4), 9};
+    int unclipped = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (VyrVgc *v : {win, plain}) {
+            pfGfxClear(v->ps, kWhite);
+            const VyrRect none{0, 0, -1, -1};
+            vyrVgcSetClip(v, c.clip ? &clip : &none);
+            v->mix = c.exclusiveOr ? kVyrMixXor : kVyrMixReplace;
+            v->line = vyrLineSolid;
+            v->markerSize = world(c.size);
+            for (int16_t type = 1; type <= kVyrMarkerCount; ++type) {
+                v->markerType = type;
+                v->fill = vyrFillBlack;
+                v->fill.rgb = type % 2 ? VyrRgb4{0, 0, 255, 0} : VyrRgb4{255, 0, 0, 0};
+                for (int16_t k = 0; k < 2; ++k)
+                    vyrVgcMarker(v, world(type * step), world((k + 1) * step));
+            }
+        }
+        const int coloured = countNot(g, kWhite, 0, 0, width - 1, height - 1);
+        EXPECT_GT(coloured, 15 * 2) << "every symbol shows";
+        EXPECT_EQ(far(g, shapeSpace), 0);
+        EXPECT_EQ(far(shapeSpace, g), 0);
+        if (c.clip) {
+            const int top = height - 1 - clip.y, bottom = top - clip.h + 1;
+            EXPECT_EQ(countNot(g, kWhite, clip.x, bottom, clip.x + clip.w - 1, top), coloured)
+                << "nothing outside the clip";
+            EXPECT_LT(coloured, unclipped / 4);
+        } else if (c.size == 15 && !c.exclusiveOr) {
+            unclipped = coloured;
+        }
+        if (c.exclusiveOr) {
+            for (int16_t type = 1; type <= kVyrMarkerCount; ++type) {
+                win->markerType = type;
+                win->fill.rgb = type % 2 ? VyrRgb4{0, 0, 255, 0} : VyrRgb4{255, 0, 0, 0};
+                for (int16_t k = 0; k < 2; ++k)
+                    vyrVgcMarker(win, world(type * step), world((k + 1) * step));
+            }
+            EXPECT_EQ(countNot(g, kWhite, 0, 0, width - 1, height - 1), 0) << "drawn twice, nothing left";
+        }
+    }
+    plain->driver = &vyrScreenDriver;
+    EXPECT_EQ(vyrVgcClose(win), 1);
     vyrWinDelete(w);
     vyrAppExit();
 }

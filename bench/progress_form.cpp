@@ -27,6 +27,9 @@ void endSession() {
 struct Session {
     Session() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // No one answers a benchmark: a missing resource library is said on
+        // stderr instead of waiting in a box no one sees.
+        setenv("ZELK_MESSAGES", "stderr", 0);
         vyrAppInit("Zelk");
         const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path() / ".." / "bin";
         vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());

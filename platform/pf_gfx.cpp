@@ -490,12 +490,8 @@ bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
     QImage *img = gfx->target;
     // A transparent mix leaves areas as overpaint does: it only spares the
     // backgrounds of images and text.
-    if (gfx->mix == kPfMixXor || gfx->clipPathOn || img->format() != QImage::Format_RGB32) return false;
-    QRect area = img->rect();
-    if (gfx->clipRectOn) {
-        const int16_t *c = gfx->clipRect;
-        area = area.intersected(QRect(c[0], img->height() - c[1] - c[3], c[2], c[3]));
-    }
+    QRect area;
+    if (gfx->mix == kPfMixXor || !img || !directArea(gfx, img->rect(), &area)) return false;
     const QRgb colour = gfx->fillColour.rgb();
     const int row0 = img->height() - 1 - y;
     uchar *bits = img->bits();
@@ -520,6 +516,11 @@ bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
 void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
     if (!gfx || n < (flags ? 2 : 3) || !offsets) return;
     if (pfGfxFillKeptShape(gfx, pfGfxKeepShape(gfx, n, flags, offsets), x, y)) return;
+    pfGfxFillShapeAsPath(gfx, x, y, n, flags, offsets);
+}
+
+void pfGfxFillShapeAsPath(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {
+    if (!gfx || n < (flags ? 2 : 3) || !offsets) return;
     std::vector<PfGfxPoint> points(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         points[i] = PfGfxPoint{static_cast<int16_t>(x + offsets[i].x), static_cast<int16_t>(y + offsets[i].y)};

@@ -71,6 +71,8 @@ void pfGfxPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *points
 // but the space keeps each shape's pels after its first fill, so that a
 // picture of many like symbols costs one filling per kind.
 void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets);
+// The same filled as a path, for a caller whose kept shape was refused.
+void pfGfxFillShapeAsPath(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets);
 // The same in two steps, for a caller that knows its shapes: the number the
 // space keeps a shape's pels under (-1: a shape too large or one too many),
 // and the fill of a kept shape at (x, y), false when exclusive-or or a clip

@@ -108,7 +108,6 @@ int32_t transformModel(PreviewState *s) {
     int16_t m[9];
     rotationMatrixOf(v.angles, m);
     int32_t culled = 0;
-    s->visibleWalls = 0;
     for (ScenePrimitive &p : s->model) {
         for (ScenePoint &q : p.points) {
             const int64_t x = q.x, y = q.y, z = q.z;
@@ -143,7 +142,6 @@ int32_t transformModel(PreviewState *s) {
             continue;
         }
         if (!s->hasDepth) p.attribute = -1;
-        ++s->visibleWalls;
     }
     return culled;
 }

@@ -38,7 +38,6 @@ struct PreviewState {
     double eye[3] = {}, prevEye[3] = {};  // x, y, distance (cm)
     int16_t extents[6] = {};              // of the last drawing, as the chart keeps them
     std::vector<ScenePrimitive> model;    // the preview model, projected and shaded
-    int32_t visibleWalls = 0;
 };
 
 enum PreviewReason : int16_t { kPreviewAngles = 0, kPreviewEye = 1, kPreviewLight = 2, kPreviewStrength = 3 };

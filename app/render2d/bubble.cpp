@@ -57,8 +57,7 @@ struct Extents {
     double left, right, bottom, top;
 };
 
-// Refits the axis range so that the bubbles' extents lie inside; 1 when a
-// range changed.
+// Refits the axis range so that the bubbles' extents lie inside.
 void refitAxis(ChartAxis &a, double origin, double scale, double low, double high) {
     if (scale == 0.0) return;
     const double end = origin + a.length;
@@ -226,13 +225,12 @@ int16_t drawBubbleChart(ChartDef *chart) {
                 sceneAddTextD(chart, ax0 - w / 2, ay0 - h / 2, 0, text);
             }
         }
-        if ((pass == 0 && chart->rescaleRequest) || rescaleX || rescaleY) {
-            if (pass == 0) {
-                refitAxis(ax, x0, xs, e.left, e.right);
-                refitAxis(ay, y0, ys, e.bottom, e.top);
-                autoScaleAxis(chart, &ax);
-                autoScaleAxis(chart, &ay);
-            }
+        // The first pass runs only to refit the ranges to the bubbles.
+        if (pass == 0) {
+            refitAxis(ax, x0, xs, e.left, e.right);
+            refitAxis(ay, y0, ys, e.bottom, e.top);
+            autoScaleAxis(chart, &ax);
+            autoScaleAxis(chart, &ay);
         }
     }
     sceneSetFilled(0);

@@ -443,8 +443,6 @@ int16_t computeGrid(ChartDef *chart, GridSearch *s, ChartGrid *out) {
     s->xHigh = kGridScaled;
     s->zLow = 0;
     s->zHigh = kGridScaled;
-    s->xNodeStep = static_cast<int32_t>(s->xScale * p.xStep);
-    s->zNodeStep = static_cast<int32_t>(s->zScale * p.zStep);
     const double area = static_cast<double>(kGridScaled) * kGridScaled / count;
     const double w = std::sqrt(area * p.nx / p.nz);
     const int32_t twice = p.mode == kGridEighths ? 2 : 1;

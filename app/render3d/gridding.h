@@ -56,7 +56,6 @@ struct GridProgress {
 struct GridSearch {
     GridParams params;
     // Scaled geometry.
-    int32_t xNodeStep = 0, zNodeStep = 0;
     int32_t xGrowth = 0, zGrowth = 0;
     int32_t xLow = 0, xHigh = 0, zLow = 0, zHigh = 0;
     int32_t nodeX = 0, nodeZ = 0;

@@ -572,7 +572,7 @@ void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, 
         if (pfGfxFillKeptShape(vgc->ps, kept->kept[k], x, y)) continue;
         PfGfxPoint points[13];
         for (int i = 0; i < shapes->points[k]; ++i) points[i] = PfGfxPoint{shapes->at[k][i].x, shapes->at[k][i].y};
-        pfGfxFillShape(vgc->ps, x, y, shapes->points[k], curved ? shapes->flags[k] : nullptr, points);
+        pfGfxFillShapeAsPath(vgc->ps, x, y, shapes->points[k], curved ? shapes->flags[k] : nullptr, points);
     }
 }
 

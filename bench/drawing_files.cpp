@@ -16,8 +16,8 @@
 //   beside gracebat -hardcopy, gnuplot and matplotlib drawing the same
 //   numbers into EPS and into a raster file (none of them writes TIFF:
 //   PNG), each a whole process; zelk_start_ms is the program's own start
-//   and end, which a whole process of ours would add; eps_over_grace and
-//   tiff_over_grace_png at most 1.5 meet the target.
+//   and end; eps_over_grace and tiff_over_grace_png count ours as a whole
+//   process too (start, open and export) and at most 1.5 meet the target.
 // ZELK_BENCH_KEEP=1 keeps the files in the temporary folder it prints.
 #include <benchmark/benchmark.h>
 
@@ -398,10 +398,13 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
     }
     vyrWinClose(w);
     for (const auto &[name, list] : times) state.counters[name + "_ms"] = median(list);
-    // The targets: within 1.5 times gracebat's whole process.
+    // The targets: within 1.5 times gracebat's whole process, so ours counts
+    // a whole process too: the program's start, the saved drawing's open
+    // (with its chart's redraw) and the export.
     if (times.count("grace_eps")) {
-        state.counters["eps_over_grace"] = median(times["eps"]) / median(times["grace_eps"]);
-        state.counters["tiff_over_grace_png"] = median(times["tiff"]) / median(times["grace_png"]);
+        const double before = median(times["zelk_start"]) + median(times["open"]);
+        state.counters["eps_over_grace"] = (before + median(times["eps"])) / median(times["grace_eps"]);
+        state.counters["tiff_over_grace_png"] = (before + median(times["tiff"])) / median(times["grace_png"]);
     }
 }
 

@@ -175,8 +175,7 @@ void applyClip(PfGfx *gfx) {
 QPainter *begin(PfGfx *gfx) {
     if (!gfx) return nullptr;
     if (gfx->painter.isActive()) return &gfx->painter;
-    if (gfx->isWindow() && gfx->widget && static_cast<PfClientWidget *>(gfx->widget.data())->drawingLeftOut())
-        return nullptr;
+    if (pfGfxLeftOut(gfx)) return nullptr;
     QImage *img = imageOf(gfx);
     if (!img || img->isNull() || !gfx->painter.begin(img)) return nullptr;
     gfx->target = img;
@@ -310,6 +309,10 @@ void pfGfxClose(PfGfx *gfx) {
     end(gfx);
     if (gfx->widget && gfx->watch) gfx->widget->removeEventFilter(gfx->watch.get());
     std::unique_ptr<PfGfx> owner(gfx);
+}
+
+bool pfGfxLeftOut(PfGfx *gfx) {
+    return gfx && gfx->isWindow() && gfx->widget && static_cast<PfClientWidget *>(gfx->widget.data())->drawingLeftOut();
 }
 
 int pfGfxWidth(PfGfx *gfx) { return gfx ? sizeOf(gfx).width() : 0; }

@@ -47,6 +47,10 @@ int pfGfxWidth(PfGfx *gfx);
 int pfGfxHeight(PfGfx *gfx);
 // Shows what was drawn on a window's space now; nothing for image spaces.
 void pfGfxFlush(PfGfx *gfx);
+// Whether what is drawn on the space is left out now (a window no one can
+// see): a paint may skip its drawing, and the window is painted whole
+// should someone look.
+bool pfGfxLeftOut(PfGfx *gfx);
 
 // Attributes. Colours are 0xRRGGBB.
 void pfGfxSetMix(PfGfx *gfx, int mix);

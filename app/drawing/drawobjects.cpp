@@ -6,6 +6,7 @@
 #include "app/drawing/objlist.h"
 #include "app/drawing/selection.h"
 #include "layer/core/vyrrect.h"
+#include "layer/graphics/vyrscreen.h"
 #include "layer/graphics/vyrvgc.h"
 
 namespace {
@@ -23,6 +24,10 @@ void drawObjectsInRect(DrawingDoc *doc, const VyrRect *deviceRect, int16_t drawL
     const int32_t n = objListCount(doc->objects, 1);
     if (n == 0) return;
     VyrVgc *v = doc->screenVgc;
+    // An unattended run paints windows no one sees: walking a chart's
+    // hundreds of thousands of objects to draw nothing would cost more than
+    // the work it waits on.
+    if (vyrVgcUnseen(v)) return;
     VyrRect area;
     vyrVgcMapRect(v, 1, deviceRect, &area);
     if (area.w < 0) area.w = 32767;

@@ -384,6 +384,8 @@ VyrDriver vyrScreenDriver = [] {
 int16_t vyrScreenResolution() { return g_resolution; }
 int16_t vyrScreenQuality() { return g_quality; }
 
+int16_t vyrVgcUnseen(const VyrVgc *vgc) { return vgc && vgc->ps && pfGfxLeftOut(vgc->ps) ? 1 : 0; }
+
 void screenSetClip(VyrVgc *vgc, const VyrRect *rect) {
     if (vgc && rect) vgc->clip = *rect;
 }

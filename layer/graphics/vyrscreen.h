@@ -67,6 +67,9 @@ extern VyrDriver vyrScreenDriver;
 // display-quality flag (0).
 int16_t vyrScreenResolution();
 int16_t vyrScreenQuality();
+// 1 when nothing the context draws can be seen now (a window no one sees):
+// a paint may leave its drawing out.
+int16_t vyrVgcUnseen(const VyrVgc *vgc);
 
 // Entry points the layer calls for screen contexts.
 void screenSetClip(VyrVgc *vgc, const VyrRect *rect);

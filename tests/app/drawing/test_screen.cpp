@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/drawing/drawobjects.h"
 #include "app/drawing/objcreate.h"
 #include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
@@ -14,6 +15,7 @@
 #include "layer/graphics/vyrfont.h"
 #include "platform/pf_form.h"
 #include "platform/pf_gfx.h"
+#include "platform/pf_system.h"
 #include "platform/pf_window.h"
 #include "tests/app/drawing/drawing_support.h"
 #include "tests/layer/core/test_form_support.h"
@@ -189,3 +191,35 @@ TEST_F(Screen, TextBoundsFollowTheFontAndTheAngle) {
 }
 
 }  // namespace
+
+namespace {
+int g_drawn = 0;
+void countDraw(VyrVgc *, const GraphicObject *) { ++g_drawn; }
+}  // namespace
+
+// An unattended run paints windows no one sees: the paint walks none of the
+// drawing's objects, and draws them again once someone can look.
+TEST_F(Screen, AWindowNoOneSeesDrawsNoneOfItsObjects) {
+    VyrBox box{cm(0.5), cm(0.5), cm(3), cm(2.5)};
+    ASSERT_EQ(createRectObject(window, &box), 1);
+    auto &rect = graphicClasses[doc.lastCreated->type];
+    const auto draw = rect.draw;
+    rect.draw = countDraw;
+    const VyrRect all{0, 0, window->clientArea.w, window->clientArea.h};
+    struct Case {
+        bool unattended;
+        int draws;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+        if (c.unattended) {
+            setenv("ZELK_MESSAGES", "stderr", 1);
+        } else {
+            unsetenv("ZELK_MESSAGES");
+        }
+        ASSERT_EQ(pfNoOneSees(), c.unattended);
+        g_drawn = 0;
+        drawObjectsInRect(&doc, &all, 1);
+        EXPECT_EQ(g_drawn, c.draws) << (c.unattended ? "no one sees" : "someone looks");
+    }
+    rect.draw = draw;
+}

@@ -111,8 +111,9 @@ inline std::atomic<unsigned> paintOwings{0};
 }  // namespace pfdetail
 void pfFormPollOftenDue(PfWindow *client);
 inline void pfFormPollOften(PfWindow *client) {
-    // Every sixteenth step looks at the clock.
-    if (pfHandOffCount() != pfdetail::pollHandOffsSeen || (++pfdetail::pollSteps & 15u) == 0)
+    // Every 64th step looks at the clock: even at a million steps a second
+    // that is far finer than the few milliseconds a poll waits for.
+    if (pfHandOffCount() != pfdetail::pollHandOffsSeen || (++pfdetail::pollSteps & 63u) == 0)
         pfFormPollOftenDue(client);
 }
 

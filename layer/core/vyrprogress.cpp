@@ -60,16 +60,6 @@ void drawBar(VyrVgc *vgc, VyrObject *object, int16_t, int16_t, void *userData, c
     vyrVgcText(vgc, static_cast<int16_t>((w - width) / 2), static_cast<int16_t>(3 * h / 4), label);
 }
 
-// Whether text begins with the text shown (as much of it as the record
-// holds). Its known length bounds the loop, so that an unchanged text costs
-// a long job's step next to nothing; a shorter text differs at its end, and
-// nothing past that is read.
-bool isShownText(const VyrProgress *p, const char *text) {
-    for (int i = 0; i <= p->textLength; ++i)
-        if (text[i] != p->text[i]) return i == sizeof p->text - 1;
-    return true;
-}
-
 void flushAll(VyrProgress *p) {
     for (int16_t n = kProgressTitle; n <= kProgressCancel; ++n) vyrObjFlushPaint(&p->form, n);
 }
@@ -113,7 +103,7 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
     return p;
 }
 
-int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
+int vyrProgressSetChanged(VyrProgress *p, int16_t percent, const char *text) {
     if (!p) return 1;
     if (p->form.open) {
         const uint32_t owings = pfFormPaintOwings();
@@ -123,7 +113,7 @@ int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
             if (!pfFormOwesPaint(p->form.clientWindow)) p->paintOwings = owings;
         }
     }
-    if (text && !isShownText(p, text)) {
+    if (text && !vyrProgressShowsText(p, text)) {
         std::snprintf(p->text, sizeof p->text, "%s", text);
         p->textLength = static_cast<uint8_t>(std::strlen(p->text));
         vyrObjSetText(&p->form, kProgressMessage, p->text);

@@ -7,6 +7,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
+#include "platform/pf_form.h"
 
 struct VyrWindow;
 
@@ -28,8 +29,31 @@ struct VyrProgress {
 };
 
 VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value);
-// 1 to go on, 0 once the user has cancelled; 1 for a null record.
-int vyrProgressSet(VyrProgress *progress, int16_t percent, const char *text);
+// What vyrProgressSet does when its call changes what the form shows, or the
+// form owes paint.
+int vyrProgressSetChanged(VyrProgress *progress, int16_t percent, const char *text);
+// Whether text begins with the text shown (as much of it as the record
+// holds). Its known length bounds the loop; a shorter text differs at its
+// end, and nothing past that is read.
+inline bool vyrProgressShowsText(const VyrProgress *p, const char *text) {
+    for (int i = 0; i <= p->textLength; ++i)
+        if (text[i] != p->text[i]) return i == sizeof p->text - 1;
+    return true;
+}
+// 1 to go on, 0 once the user has cancelled; 1 for a null record. Inline: a
+// long job may call it a million times a second with nothing changed, and
+// such a call should cost it nothing.
+inline int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
+    if (!p) return 1;
+    if (percent != p->percent || (p->form.open && pfFormPaintOwings() != p->paintOwings) ||
+        (text && !vyrProgressShowsText(p, text)))
+        return vyrProgressSetChanged(p, percent, text);
+    if (p->updates < INT16_MAX) ++p->updates;
+    // A Cancel and the window system's input are looked at every few
+    // milliseconds; a job that reports no change for a while still answers.
+    if (p->updates > 100 && p->form.clientWindow) pfFormPollOften(p->form.clientWindow);
+    return p->cancelled ? 0 : 1;
+}
 // A null record only sets the arrow pointer.
 void vyrProgressClose(VyrProgress *progress);
 // A form only for a file worth it (not empty, and 50000 bytes or more or on

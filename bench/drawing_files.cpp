@@ -14,10 +14,13 @@
 // - the symbol chart's saved drawing opened and exported to EPS and to TIFF
 //   at 150 dots per inch by the picture export's commands, in this process,
 //   beside gracebat -hardcopy, gnuplot and matplotlib drawing the same
-//   numbers into EPS and into a raster file (none of them writes TIFF:
-//   PNG), each a whole process; zelk_start_ms is the program's own start
-//   and end; eps_over_grace and tiff_over_grace_png count ours as a whole
-//   process too (start, open and export) and at most 1.5 meet the target.
+//   picture (every point with its symbol, a symbol of its own for each
+//   series) into EPS and into a raster file
+//   of the same pel size (none of them writes TIFF: PNG), each a whole
+//   process; zelk_start_ms is the program's own start and end;
+//   eps_over_grace and tiff_over_grace_png count ours as a whole process
+//   too (start, open and export) and at most 1.5 meet the target;
+//   grace_lines_eps_ms is gracebat's default picture, its lines alone.
 // ZELK_BENCH_KEEP=1 keeps the files in the temporary folder it prints.
 #include <benchmark/benchmark.h>
 
@@ -31,7 +34,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -39,6 +44,7 @@
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
 #include "app/chart/chartthread.h"
+#include "app/plot/chartids.h"
 #include "app/drawing/docwindow.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
@@ -47,8 +53,11 @@
 #include "app/files/exportdlg.h"
 #include "app/drawing/objlist.h"
 #include "app/shell/hooks.h"
+#include "app/shell/startup.h"
 #include "layer/graphics/vyrps.h"
+#include "layer/graphics/vyrvgc.h"
 #include "layer/core/vyrapp.h"
+#include "layer/core/vyrfile.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_window.h"
@@ -65,6 +74,7 @@ double waveValue(int32_t c, double x) { return std::sin(x * (0.5 + 0.3 * c)) * (
 
 struct Session {
     VyrWindow *desk = nullptr;
+    VyrVgc *deskVgc = nullptr;
     fs::path dir, bin;
     std::string python;
     Session() {
@@ -73,17 +83,21 @@ struct Session {
         vyrAppInit("Zelk");
         bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
         vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
+        vyrDirSet(bin.string().c_str());  // the program works in its own folder
         vyrPsSetStartDirectory(bin.string().c_str());
-        initGraphicClasses();
-        initGraphicDefaults();
-        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
         dir = fs::temp_directory_path() / ("zelk-bench-drawings-" + std::to_string(getpid()));
         fs::create_directories(dir / "config");
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all);
         if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", dir.string().c_str());
-        writeStyleSheet();
+        // Started as the program starts, with settings of the run's own.
+        setenv("XDG_CONFIG_HOME", path("config").c_str(), 1);
         installApplicationHooks();
+        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+        // The desk's context binds the screen's fonts, as the program's start does.
+        deskVgc = vyrVgcOpen(0, 5, desk, 0);
+        setUpProgram();
+        writeStyleSheet();
         writeData();
         for (const char *p : {"python3", "/usr/bin/python3"})
             if (std::system((std::string(p) + " -c 'import matplotlib' >/dev/null 2>&1").c_str()) == 0) {
@@ -97,10 +111,12 @@ struct Session {
         DrawingDoc *d = drawingOf(w);
         d->chart = allocChartDef();
         d->chart->ownerWindow = w;
+        d->chart->kind = kKindLine;
+        d->chart->subkind = kLineLines;
         initSeriesStyles(d->chart);
         // A Y scale of its own: an automatic one leaves the symbols off past 300 lines.
         ChartAxis &y = d->chart->axis(kAxisY);
-        y.scaleMode = 1;
+        y.scaleMode = kAxisY;
         y.minimum = 0;
         y.maximum = 50;
         y.tickStep = 10;
@@ -162,7 +178,9 @@ void endSession() {
     Session &s = session();
     std::error_code ec;
     if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(s.dir, ec);
+    if (s.deskVgc) vyrVgcClose(s.deskVgc);
     if (s.desk) vyrWinDelete(s.desk);
+    tearDownProgram();
     vyrRsrcClose();
     vyrAppExit();
 }
@@ -316,6 +334,33 @@ void BM_TenThousandObjectSave(benchmark::State &state) {
     }
 }
 
+// The width and height in pels of a TIFF file's first picture, 0 when it
+// has none.
+std::pair<int32_t, int32_t> tiffSize(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 8 || (b[0] != 'I' && b[0] != 'M')) return {0, 0};
+    const bool intel = b[0] == 'I';
+    auto word = [&](size_t at, int bytes) -> uint32_t {
+        uint32_t v = 0;
+        if (at + static_cast<size_t>(bytes) > b.size()) return 0;
+        for (int k = 0; k < bytes; ++k)
+            v |= uint32_t{b[at + static_cast<size_t>(intel ? k : bytes - 1 - k)]} << (8 * k);
+        return v;
+    };
+    const size_t ifd = word(4, 4);
+    const uint32_t entries = word(ifd, 2);
+    int32_t w = 0, h = 0;
+    for (uint32_t e = 0; e < entries; ++e) {
+        const size_t at = ifd + 2 + 12 * size_t{e};
+        const uint32_t tag = word(at, 2), type = word(at + 2, 2);
+        const auto v = static_cast<int32_t>(type == 3 ? word(at + 8, 2) : word(at + 8, 4));
+        if (tag == 256) w = v;
+        if (tag == 257) h = v;
+    }
+    return {w, h};
+}
+
 // The symbol chart's drawing, opened, exported to EPS and TIFF.
 void BM_SavedChartExportBesidePeers(benchmark::State &state) {
     Session &s = session();
@@ -329,34 +374,12 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
     const PictureExportSettings &settings = pictureExportSettings();
     *settings.resolution = 150;
     *settings.depth = 4;
-    std::ofstream(s.path("export.gp")) << "set terminal postscript eps color\nset output '" << s.path("gp.eps")
-                                       << "'\nplot for [i=2:" << kSeries + 1 << "] '" << s.path("waves.dat")
-                                       << "' using 1:i with linespoints title 'C'.i\n"
-                                       << "set terminal png size 1200,800\nset output '" << s.path("gp.png")
-                                       << "'\nreplot\n";
-    std::ofstream(s.path("export.py")) << "import numpy, matplotlib\nmatplotlib.use('agg')\n"
-                                       << "import matplotlib.pyplot as plt\n"
-                                       << "d = numpy.loadtxt('" << s.path("waves.dat") << "')\n"
-                                       << "for i in range(1, " << kSeries + 1 << "):\n"
-                                       << "    plt.plot(d[:, 0], d[:, i], marker='o', markersize=3)\n"
-                                       << "plt.savefig('" << s.path("mpl.eps") << "')\n"
-                                       << "plt.savefig('" << s.path("mpl.png") << "', dpi=150)\n";
-    const std::string empty = s.macro("startonly", "call ZM_ENDPROG\n");
-    std::vector<std::pair<std::string, std::string>> peers = {
-        {"zelk_start", s.zelk(empty)}, {"gnuplot", "gnuplot '" + s.path("export.gp") + "'"}};
-    if (std::system("command -v gracebat >/dev/null 2>&1") == 0) {
-        peers.emplace_back("grace_eps", "gracebat -hardcopy -hdevice EPS -printfile '" + s.path("grace.eps") +
-                                            "' -nxy '" + s.path("waves.dat") + "'");
-        peers.emplace_back("grace_png", "gracebat -hardcopy -hdevice PNG -printfile '" + s.path("grace.png") +
-                                            "' -nxy '" + s.path("waves.dat") + "'");
-    }
-    if (!s.python.empty()) peers.emplace_back("matplotlib", s.python + " '" + s.path("export.py") + "'");
     std::map<std::string, std::vector<double>> times;
     auto ms = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count() * 1e3; };
     const auto start = std::chrono::steady_clock::now();
     VyrWindow *w = openDrawing(zgf.c_str(), 0, 1, 1);
     DrawingDoc *d = w ? drawingDocOf(w) : nullptr;  // a chart's window is a drawing's too
-    // An opened chart is drawn again from its record before it can be exported.
+    // Should the opened chart be drawn again, the export waits for it.
     const auto end = start + std::chrono::seconds(120);
     while (d && chartThreadBusy && std::chrono::steady_clock::now() < end) {
         pfProcessEvents();
@@ -368,6 +391,56 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
         return;
     }
     times["open"].push_back(ms(start, std::chrono::steady_clock::now()));
+    // The peers draw the same picture: every point with its symbol, the
+    // raster at the pel size of ours.
+    if (exportRowCmd(d, 12, s.path("chart").c_str(), 0) != 1) {
+        state.SkipWithError("the TIFF export failed");
+        return;
+    }
+    const auto [pelsWide, pelsHigh] = tiffSize(s.path("chart.TIF"));
+    if (pelsWide <= 0 || pelsHigh <= 0) {
+        state.SkipWithError("the TIFF export wrote no picture");
+        return;
+    }
+    const std::string wide = std::to_string(pelsWide), high = std::to_string(pelsHigh);
+    std::ofstream(s.path("export.gp")) << "set terminal postscript eps color\nset output '" << s.path("gp.eps")
+                                       << "'\nplot for [i=2:" << kSeries + 1 << "] '" << s.path("waves.dat")
+                                       << "' using 1:i with linespoints title 'C'.i\n"
+                                       << "set terminal png size " << wide << "," << high << "\nset output '"
+                                       << s.path("gp.png") << "'\nreplot\n";
+    std::ofstream(s.path("export.py")) << "import numpy, matplotlib\nmatplotlib.use('agg')\n"
+                                       << "import matplotlib.pyplot as plt\n"
+                                       << "d = numpy.loadtxt('" << s.path("waves.dat") << "')\n"
+                                       << "plt.figure(figsize=(" << pelsWide / 150.0 << ", " << pelsHigh / 150.0
+                                       << "))\n"
+                                       << "for i in range(1, " << kSeries + 1 << "):\n"
+                                       << "    plt.plot(d[:, 0], d[:, i], marker='o', markersize=3)\n"
+                                       << "plt.savefig('" << s.path("mpl.eps") << "')\n"
+                                       << "plt.savefig('" << s.path("mpl.png") << "', dpi=150)\n";
+    {
+        // gracebat reads one batch file: the raster's holds the page size too.
+        std::string symbols;
+        for (int32_t c = 0; c < kSeries; ++c)
+            // A symbol of its own for each series, as ours has.
+            symbols += "s" + std::to_string(c) + " symbol " + std::to_string(c % 10 + 1) + "\ns" + std::to_string(c) +
+                       " symbol size 0.3\n";
+        std::ofstream(s.path("symbols.bat")) << symbols;
+        std::ofstream(s.path("page.bat")) << symbols << "PAGE SIZE " << wide << ", " << high << "\n";
+    }
+    const std::string empty = s.macro("startonly", "call ZM_ENDPROG\n");
+    std::vector<std::pair<std::string, std::string>> peers = {
+        {"zelk_start", s.zelk(empty)}, {"gnuplot", "gnuplot '" + s.path("export.gp") + "'"}};
+    if (std::system("command -v gracebat >/dev/null 2>&1") == 0) {
+        const std::string grace = "gracebat -nxy '" + s.path("waves.dat") + "' -batch '";
+        peers.emplace_back("grace_eps", grace + s.path("symbols.bat") + "' -hardcopy -hdevice EPS -printfile '" +
+                                            s.path("grace.eps") + "'");
+        peers.emplace_back("grace_png", grace + s.path("page.bat") + "' -hardcopy -hdevice PNG -printfile '" +
+                                            s.path("grace.png") + "'");
+        // For the record: its lines alone, the picture it draws by default.
+        peers.emplace_back("grace_lines_eps", "gracebat -nxy '" + s.path("waves.dat") +
+                                                  "' -hardcopy -hdevice EPS -printfile '" + s.path("lines.eps") + "'");
+    }
+    if (!s.python.empty()) peers.emplace_back("matplotlib", s.python + " '" + s.path("export.py") + "'");
     for (auto _ : state) {
         for (int run = 0; run < 5; ++run) {
             std::error_code ec;
@@ -398,6 +471,8 @@ void BM_SavedChartExportBesidePeers(benchmark::State &state) {
     }
     vyrWinClose(w);
     for (const auto &[name, list] : times) state.counters[name + "_ms"] = median(list);
+    state.counters["tiff_pels_wide"] = pelsWide;
+    state.counters["tiff_pels_high"] = pelsHigh;
     // The targets: within 1.5 times gracebat's whole process, so ours counts
     // a whole process too: the program's start, the saved drawing's open
     // (with its chart's redraw) and the export.

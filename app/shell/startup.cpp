@@ -223,6 +223,20 @@ std::vector<std::string> absoluteArguments(int argc, char **argv) {
 
 bool programEnding() { return g_endRequested; }
 
+void setUpProgram() {
+    setDefaultSettings();
+    vyrDevSetParam(0, 1, 80);
+    if (!init_graf()) vyrDebug("init_graf failed");
+    initTableClipboard();
+    loadPalette();
+}
+
+void tearDownProgram() {
+    exitGraf();
+    termTableClipboard();
+    destroyObjectClipboard();
+}
+
 int zelkMain(int argc, char **argv) {
     installApplicationHooks();
     std::vector<std::string> args = absoluteArguments(argc, argv);
@@ -250,11 +264,7 @@ int zelkMain(int argc, char **argv) {
     vyrWinSetTitle(desk, vyrGetString(kStrDesktopTitle));
     vyrWinOpen(desk, nullptr);
     vyrAppStartHook();
-    setDefaultSettings();
-    vyrDevSetParam(0, 1, 80);
-    if (!init_graf()) vyrDebug("init_graf failed");
-    initTableClipboard();
-    loadPalette();
+    setUpProgram();
     readConfigFile();
     applyDrawingTextDefaults();
     g_commandFilesRun = 0;
@@ -272,11 +282,9 @@ int zelkMain(int argc, char **argv) {
     vyrAppRun();
 
     writeConfigFile();
-    exitGraf();
     vyrHelpExit(desk);
     vyrWinDelete(desk);
-    termTableClipboard();
-    destroyObjectClipboard();
+    tearDownProgram();
     vyrRsrcClose();
     vyrAppExit();
     // The caller of a run without a person learns that a macro failed.

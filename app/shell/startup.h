@@ -25,5 +25,12 @@ void drawingPreferencesFromSettings(DrawingPreferences *out);
 // function) gives up instead of going on.
 bool programEnding();
 
+// What the program sets up once its desk stands, before it reads the
+// user's settings: the default settings, the screen's resolution, the
+// drawing classes, the clipboards and the palette. A benchmark of the
+// user's paths starts the same way. tearDownProgram ends it.
+void setUpProgram();
+void tearDownProgram();
+
 // The whole run of the program; main returns what it returns.
 int zelkMain(int argc, char **argv);

@@ -12,6 +12,7 @@
 #include "app/drawing/graphic.h"
 #include "app/drawing/objlist.h"
 #include "app/shell/hooks.h"
+#include "app/shell/startup.h"
 #include "app/worksheet/tabledoc.h"
 #include "app/worksheet/tablewin.h"
 #include "layer/core/vyrapp.h"
@@ -30,6 +31,7 @@ int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
 struct Program {
     bool started = false;
     VyrWindow *desk = nullptr;
+    VyrVgc *deskVgc = nullptr;
     fs::path folder;
 };
 Program g_program;
@@ -61,7 +63,10 @@ void endProgram() {
         if (DrawingDoc *d = drawingOf(w)) d->modified = 0;
         if (!vyrWinDelete(w)) ++i;
     }
+    if (g_program.deskVgc) vyrVgcClose(g_program.deskVgc);
+    g_program.deskVgc = nullptr;
     if (g_program.desk) vyrWinDelete(g_program.desk);
+    tearDownProgram();
     vyrPsSetStartDirectory(nullptr);
     vyrRsrcClose();
     vyrAppExit();
@@ -76,17 +81,19 @@ void startProgram(const char *tag) {
     setenv("ZELK_MESSAGES", "stderr", 0);
     g_program.folder =
         fs::temp_directory_path() / ("zelk-bench-" + std::string(tag) + "-" + std::to_string(std::random_device{}()));
-    fs::create_directories(g_program.folder);
+    fs::create_directories(g_program.folder / "config");
+    // The program's start reads settings of the user's: here the run's own.
+    setenv("XDG_CONFIG_HOME", (g_program.folder / "config").string().c_str(), 1);
     if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", g_program.folder.string().c_str());
     vyrAppInit("Zelk");
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
     vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
     vyrPsSetStartDirectory(bin.string().c_str());
     installApplicationHooks();
-    setChartDefaultsSource(nullptr);
-    initGraphicClasses();
-    initGraphicDefaults();
     g_program.desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
+    // The desk's context binds the screen's fonts, as the program's start does.
+    g_program.deskVgc = vyrVgcOpen(0, 5, g_program.desk, 0);
+    setUpProgram();
 }
 
 const fs::path &workFolder() { return g_program.folder; }

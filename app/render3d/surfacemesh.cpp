@@ -28,7 +28,7 @@ bool hasReference(const ChartAxis &a) { return a.valueLine < kChartMissing; }
 
 // The rows of the X range whose values lie within [lo, hi] (either order),
 // the rows being ordered by the column; 0 when none does.
-int16_t rowRange(double *const *rows, int32_t column, int32_t n, double lo, double hi, int32_t *first,
+int16_t rowRange(const double *const *rows, int32_t column, int32_t n, double lo, double hi, int32_t *first,
                  int32_t *last) {
     int32_t f = 0, l = 0;
     if (lo <= hi) {
@@ -70,7 +70,7 @@ int16_t columnRange(const std::vector<double> &z, double lo, double hi, int32_t 
 
 struct Mesh {
     ChartDef *chart = nullptr;
-    double *const *rows = nullptr;
+    const double *const *rows = nullptr;
     int32_t n = 0;
     int32_t xColumn = 0;
     std::vector<int32_t> columns;  // value columns 1..nY, entry 0 unused
@@ -170,7 +170,7 @@ int32_t drawMeshStrips(const Mesh &m, int16_t pass, int32_t from, int32_t to, in
 
 }  // namespace
 
-int16_t drawSurfaceMesh(ChartDef *chart, double *const *rows, int32_t n, int32_t m, const char *xTitle,
+int16_t drawSurfaceMesh(ChartDef *chart, const double *const *rows, int32_t n, int32_t m, const char *xTitle,
                         const char *yTitle, const char *zTitle, int16_t rescaleX, int16_t rescaleY,
                         int16_t noXColumn, int16_t hasZRow) {
     sceneSetLineType(1);

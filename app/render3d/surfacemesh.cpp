@@ -22,8 +22,6 @@ namespace {
 constexpr int32_t kPassThrough = -32000;
 constexpr double kPlate = 0.6;
 
-double onAxis(const ChartAxis &a, double v) { return a.logarithmic ? logOfKind(a.logKind, v) : v; }
-double axisSpan(const ChartAxis &a) { return onAxis(a, a.maximum) - onAxis(a, a.minimum); }
 bool hasReference(const ChartAxis &a) { return a.valueLine < kChartMissing; }
 
 // The rows of the X range whose values lie within [lo, hi] (either order),
@@ -85,18 +83,18 @@ struct Mesh {
     double xOf(int32_t row) const {
         const ChartAxis &ax = chart->axis(kAxisX);
         const double v = xColumn ? rows[row][xColumn] : static_cast<double>(row);
-        return ax.placement[0] + (onAxis(ax, v) - onAxis(ax, ax.minimum)) * sx;
+        return ax.placement[0] + (axisScaled(ax, v) - axisScaled(ax, ax.minimum)) * sx;
     }
     // Plot units; a missing height stays missing.
     double heightOf(int32_t row, int32_t k) const {
         const ChartAxis &ay = chart->axis(kAxisY);
         const double v = rows[row][columns[static_cast<size_t>(k)]];
         if (!(v < kChartMissing) || (ay.logarithmic && !(v > 0.0))) return kChartMissing;
-        return base + toPlotUnits((onAxis(ay, v) - onAxis(ay, ay.minimum)) * sy);
+        return base + toPlotUnits((axisScaled(ay, v) - axisScaled(ay, ay.minimum)) * sy);
     }
     double depthOf(int32_t k) const {
         const ChartAxis &az = chart->axis(kAxisZ);
-        return az.placement[2] + (onAxis(az, zPos[static_cast<size_t>(k)]) - onAxis(az, az.minimum)) * sz;
+        return az.placement[2] + (axisScaled(az, zPos[static_cast<size_t>(k)]) - axisScaled(az, az.minimum)) * sz;
     }
 };
 

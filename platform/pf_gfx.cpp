@@ -126,6 +126,14 @@ QVector<qreal> dashesOf(PfLineType type) {
     }
 }
 
+// Points in image coordinates.
+QPolygonF polygonOf(PfGfx *gfx, int h, int n, const PfGfxPoint *points) {
+    QPolygonF poly;
+    poly.reserve(n);
+    for (int i = 0; i < n; ++i) poly << imagePoint(gfx, h, points[i]);
+    return poly;
+}
+
 // A path from flagged points, in image coordinates.
 QPainterPath pathOf(PfGfx *gfx, int h, int n, const uint8_t *flags, const PfGfxPoint *points) {
     QPainterPath path;
@@ -377,10 +385,7 @@ void pfGfxPolyline(PfGfx *gfx, int n, const PfGfxPoint *points) {
     QPainter *p = begin(gfx);
     if (!p) return;
     useLine(gfx);
-    const int h = gfx->target->height();
-    QPolygonF poly;
-    poly.reserve(n);
-    for (int i = 0; i < n; ++i) poly << imagePoint(gfx, h, points[i]);
+    const QPolygonF poly = polygonOf(gfx, gfx->target->height(), n, points);
     p->drawPolyline(poly);
     touched(gfx, boundsOf(poly, gfx->lineWidth));
 }
@@ -390,10 +395,7 @@ void pfGfxPolygon(PfGfx *gfx, int n, const PfGfxPoint *points) {
     QPainter *p = begin(gfx);
     if (!p) return;
     useFill(gfx);
-    const int h = gfx->target->height();
-    QPolygonF poly;
-    poly.reserve(n);
-    for (int i = 0; i < n; ++i) poly << imagePoint(gfx, h, points[i]);
+    const QPolygonF poly = polygonOf(gfx, gfx->target->height(), n, points);
     p->drawPolygon(poly, Qt::OddEvenFill);
     touched(gfx, boundsOf(poly, 1));
 }
@@ -444,13 +446,10 @@ std::vector<PfGfx::ShapeRun> shapeRuns(PfGfx *gfx, int n, const uint8_t *flags, 
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
-        if (flags) {
+        if (flags)
             p.fillPath(pathOf(gfx, h, n, flags, at.data()), Qt::black);
-        } else {
-            QPolygonF poly;
-            for (const PfGfxPoint &q : at) poly << imagePoint(gfx, h, q);
-            p.drawPolygon(poly, Qt::OddEvenFill);
-        }
+        else
+            p.drawPolygon(polygonOf(gfx, h, n, at.data()), Qt::OddEvenFill);
     }
     std::vector<PfGfx::ShapeRun> runs;
     for (int r = 0; r < h; ++r) {

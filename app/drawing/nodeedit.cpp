@@ -480,12 +480,6 @@ void finishDrag(NodeEditor &e) {
 
 // ---- band -------------------------------------------------------------------
 
-VyrRect normalisedBand(const VyrRect &b) {
-    const int32_t x2 = b.x + b.w - 1, y2 = b.y + b.h - 1;
-    return {clampUnits(std::min<int32_t>(b.x, x2)), clampUnits(std::min<int32_t>(b.y, y2)),
-            clampUnits(std::abs(x2 - b.x) + 1), clampUnits(std::abs(y2 - b.y) + 1)};
-}
-
 void drawBand(NodeEditor &e) {
     PenSave save(e.doc->screenVgc);
     setGhostPen(e.doc->screenVgc);

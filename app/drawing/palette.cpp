@@ -94,12 +94,6 @@ struct ZoomBand {
 };
 ZoomBand g_zoom;
 
-VyrRect normalised(const VyrRect &b) {
-    const int32_t x2 = b.x + b.w - 1, y2 = b.y + b.h - 1;
-    return {clampUnits(std::min<int32_t>(b.x, x2)), clampUnits(std::min<int32_t>(b.y, y2)),
-            clampUnits(std::abs(x2 - b.x) + 1), clampUnits(std::abs(y2 - b.y) + 1)};
-}
-
 void drawZoomBand(DrawingDoc *doc) {
     if (!g_zoom.drawn) return;
     VyrVgc *v = doc->screenVgc;
@@ -107,7 +101,7 @@ void drawZoomBand(DrawingDoc *doc) {
     const VyrLineAttr line = v->line;
     const VyrFillAttr fill = v->fill;
     setGhostPen(v);
-    const VyrRect r = normalised(g_zoom.box);
+    const VyrRect r = normalisedBand(g_zoom.box);
     drawGhostRect(v, &r);
     v->mix = mix;
     v->line = line;
@@ -137,7 +131,7 @@ void zoomButton(DrawingDoc *doc, const VyrMouseEvent *m) {
     const bool drawn = g_zoom.drawn != 0;
     finishZoom(doc, false);
     if (m->pressed) return;
-    VyrRect box = drawn ? normalised(g_zoom.box) : VyrRect{g_zoom.box.x, g_zoom.box.y, 1, 1};
+    VyrRect box = drawn ? normalisedBand(g_zoom.box) : VyrRect{g_zoom.box.x, g_zoom.box.y, 1, 1};
     const int16_t least = vyrVgcMapX(doc->screenVgc, 1, 7);
     if (box.w >= least && box.h >= least) {
         if (m->button == 1) zoomAt(doc->window, 0, &box);
@@ -267,6 +261,12 @@ int showDataReadout(VyrWindow *window, const VyrMouseEvent *m) {
     std::snprintf(text, sizeof text, "x=%#.6g  %s=%#.6g", r.x, r.depth ? "z" : "y", r.y);
     setReadout(doc, kInfoPosition, text);
     return 1;
+}
+
+VyrRect normalisedBand(const VyrRect &b) {
+    const int32_t x2 = b.x + b.w - 1, y2 = b.y + b.h - 1;
+    return {clampUnits(std::min<int32_t>(b.x, x2)), clampUnits(std::min<int32_t>(b.y, y2)),
+            clampUnits(std::abs(x2 - b.x) + 1), clampUnits(std::abs(y2 - b.y) + 1)};
 }
 
 void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y) {

@@ -35,6 +35,10 @@ int showDataReadout(VyrWindow *window, const VyrMouseEvent *mouse);
 // What the read-out field shows now, for the window's tests.
 const char *infoBarText(DrawingDoc *doc);
 
+// A band dragged from its start by a width and height of either sign, as
+// the box it covers.
+VyrRect normalisedBand(const VyrRect &band);
+
 void startZoomTool(DrawingDoc *doc, int16_t x, int16_t y);
 // Mode 0 fits the page box into the drawing area; 1 zooms in and 2 out about its corner.
 void zoomAt(VyrWindow *window, int16_t mode, const VyrRect *box);

@@ -31,6 +31,15 @@ double logOfKind(int16_t logKind, double x) {
     return std::log(x);
 }
 
+double axisScaled(const ChartAxis &a, double v) { return a.logarithmic ? logOfKind(a.logKind, v) : v; }
+
+double axisSpan(const ChartAxis &a) { return axisScaled(a, a.maximum) - axisScaled(a, a.minimum); }
+
+double axisScaleOf(const ChartAxis *a) {
+    const double span = axisSpan(*a);
+    return span != 0.0 && std::isfinite(span) ? a->length / span : 0.0;
+}
+
 namespace {
 double valueToAxis(double scale, int32_t line, int32_t column, const ChartDef *chart, int axisId, int origin) {
     const double v = chart->data.at(line, column);

@@ -17,6 +17,13 @@ extern int16_t chartOutOfMemory;
 int16_t toPlotUnits(double centimetres);
 
 double logOfKind(int16_t kind, double x);
+// A value in its axis's own scale: its logarithm on a logarithmic axis.
+double axisScaled(const ChartAxis &axis, double v);
+// The axis's range in its own scale.
+double axisSpan(const ChartAxis &axis);
+// The axis's scale: centimetres per data unit, per log unit on a log axis;
+// 0 for a range of no width or of none a logarithm can take.
+double axisScaleOf(const ChartAxis *axis);
 double valueToYAxis(double scale, int32_t line, int32_t column, const ChartDef *chart);
 double valueToXAxis(double scale, int32_t line, int32_t column, const ChartDef *chart);
 

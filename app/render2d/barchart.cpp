@@ -21,6 +21,7 @@
 #include "app/plot/scenepass.h"
 #include "app/plot/scenewrite.h"
 #include "app/render2d/barpaint.h"
+#include "app/render2d/xychart.h"
 #include "app/render2d/xyseries.h"
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrmem.h"
@@ -443,15 +444,8 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
             backWallFrom = chartScene.count() + 1;
             if (leftCount > 0) {
                 drawAxis(kWallBack, &ay, kAxisY, chart, 1);
-                const ChartAxis saved = ay;
-                ay.ticksPositive = ay.labelSide = 1;
-                ay.placement[0] += plotWidth;
-                ay.placement[2] = -floorDepth;
-                if (ay.farSideCopy) drawAxisIfShown(kWallSide, &ay, kAxisY, chart, 1);
-                ay.ticksPositive = saved.ticksPositive;
-                ay.labelSide = saved.labelSide;
-                ay.placement[0] = saved.placement[0];
-                ay.placement[2] = saved.placement[2];
+                if (ay.farSideCopy)
+                    drawWallAxisCopy3d(chart, &ay, kAxisY, kWallSide, ay.placement[0] + plotWidth, -floorDepth, 1);
             }
             if (rightCount > 0) {
                 ay2.placement[2] = -floorDepth;

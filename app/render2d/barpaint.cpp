@@ -45,12 +45,6 @@ double onAxis(const ChartAxis &a, double start, double scale, double v) {
     return start + (v - a.minimum) * scale;
 }
 
-double axisScale(const ChartAxis &a) {
-    const double lo = a.logarithmic ? logOfKind(a.logKind, a.minimum) : a.minimum;
-    const double hi = a.logarithmic ? logOfKind(a.logKind, a.maximum) : a.maximum;
-    return hi != lo ? a.length / (hi - lo) : 0.0;
-}
-
 int32_t slotOf(int32_t k) { return (k - 1) % kChartSeriesCount + 1; }
 
 // The k-th entry (from 1) of a list, 0 when it has none.
@@ -164,7 +158,7 @@ BarPassStop drawBarPass(const BarLayout &L, int32_t from, int32_t to, int32_t ro
             }
             const int16_t role = d.role(column);
             const ChartAxis &axis = c->axis(role == kRoleY2 ? kAxisY2 : kAxisY);
-            const double scale = axisScale(axis);
+            const double scale = axisScaleOf(&axis);
             int32_t partner = 0;
             if (floating) {
                 partner = column + step;

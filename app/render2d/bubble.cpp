@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/chart/chartdef.h"
+#include "app/chart/chartdrawing.h"
 #include "app/plot/axisdraw.h"
 #include "app/plot/axisscale.h"
 #include "app/plot/chartids.h"
@@ -34,21 +35,6 @@ int16_t &referenceLines(ChartDef *c) { return c->xyVariant; }
 int16_t &labelMode(ChartDef *c) { return c->elementOption; }
 int16_t &largestDiameter(ChartDef *c) { return c->seriesLineStyle[1][0]; }
 
-double axisLog(const ChartAxis &a, double v) { return a.logarithmic ? logOfKind(a.logKind, v) : v; }
-double axisUnlog(const ChartAxis &a, double v) {
-    if (!a.logarithmic) return v;
-    return a.logKind == kLogBase10 ? std::pow(10.0, v) : a.logKind == kLogBase2 ? std::exp2(v) : std::exp(v);
-}
-double scaleOf(const ChartAxis &a) {
-    const double span = axisLog(a, a.maximum) - axisLog(a, a.minimum);
-    return span != 0.0 ? a.length / span : 0.0;
-}
-// The value at offset centimetres from the axis origin, on the axis's own
-// scale: a logarithmic axis counts the offset in its logarithms.
-double valueAtOffset(const ChartAxis &a, double offset, double scale) {
-    return axisUnlog(a, axisLog(a, a.minimum) + offset / scale);
-}
-
 void notEmpty(double *minimum, double *maximum) {
     if (std::fabs(*maximum - *minimum) < kTiny) *maximum = *minimum + 1;
 }
@@ -61,8 +47,8 @@ struct Extents {
 void refitAxis(ChartAxis &a, double origin, double scale, double low, double high) {
     if (scale == 0.0) return;
     const double end = origin + a.length;
-    const double newMax = high > end + kTiny ? valueAtOffset(a, high - origin, scale) : a.maximum;
-    const double newMin = low < origin - kTiny ? valueAtOffset(a, low - origin, scale) : a.minimum;
+    const double newMax = high > end + kTiny ? axisValueAt(&a, high - origin) : a.maximum;
+    const double newMin = low < origin - kTiny ? axisValueAt(&a, low - origin) : a.minimum;
     if (std::isfinite(newMax) && (!a.logarithmic || newMax > 0.0)) a.maximum = newMax;
     if (std::isfinite(newMin) && (!a.logarithmic || newMin > 0.0)) a.minimum = newMin;
 }
@@ -161,7 +147,7 @@ int16_t drawBubbleChart(ChartDef *chart) {
     int32_t k = 0;
     const int16_t filledMode = fillBubbles(chart) ? (outlineBubbles(chart) ? 2 : 1) : 0;
     for (int pass = rescaleY ? 0 : 1; pass <= 1; ++pass) {
-        double xs = scaleOf(ax), ys = scaleOf(ay);
+        double xs = axisScaleOf(&ax), ys = axisScaleOf(&ay);
         if (pass == 1) {
             addPickEntry(kAxisY, 0, 4, kElementChart);
             if (ay.gridLines || referenceLines(chart)) addPickEntry(kAxisY, kPickPart, 4, kElementChart);

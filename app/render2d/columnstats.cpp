@@ -42,8 +42,6 @@ struct SavedRoles {
     }
 };
 
-double axisValue(const ChartAxis &a, double v) { return a.logarithmic ? logOfKind(a.logKind, v) : v; }
-
 struct StackLayout {
     ChartDef *chart;
     int16_t mode;
@@ -94,8 +92,8 @@ int32_t drawStackedPass(const StackLayout &L, int32_t from, int32_t to, int32_t 
                     const double v = d.at(row, col);
                     sceneSetPickId(seriesElementId(k + 1, 0), 0);
                     const double topValue = sum + v;
-                    const double top = axisValue(ay, topValue);
-                    const double bottom = sum > 0.0 ? axisValue(ay, sum) : L.axisMinimum;
+                    const double top = axisScaled(ay, topValue);
+                    const double bottom = sum > 0.0 ? axisScaled(ay, sum) : L.axisMinimum;
                     double pos = L.plotBottom + L.scale * (bottom - L.axisMinimum);
                     double height = L.scale * (top - bottom);
                     bool draw = std::isfinite(pos) && std::isfinite(height) && pos <= L.axisEnd;
@@ -308,9 +306,9 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
                 chartTextExtent(chart, text.c_str(), &w, &h);
                 room = w;
             }
-            const double span = axisValue(ay, ay.maximum) - axisValue(ay, ay.minimum);
+            const double span = axisSpan(ay);
             const double sc = span != 0.0 ? ay.length / std::fabs(span) : 0.0;
-            if (sc > 0.0 && (axisValue(ay, ay.maximum) - axisValue(ay, hi)) * sc < room) {
+            if (sc > 0.0 && (axisScaled(ay, ay.maximum) - axisScaled(ay, hi)) * sc < room) {
                 const double base = ay.logKind == kLogBase10 ? 10.0 : ay.logKind == kLogBase2 ? 2.0 : std::exp(1.0);
                 ay.maximum = ay.logarithmic ? hi * std::pow(base, room / sc) : hi + room / sc;
                 autoScaleAxis(chart, &ay);
@@ -321,7 +319,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
             ay.maximum = 100;
         }
     }
-    const double span = axisValue(ay, ay.maximum) - axisValue(ay, ay.minimum);
+    const double span = axisSpan(ay);
     const double scale = span != 0.0 ? ay.length / (ay.logarithmic ? span : std::fabs(span)) : 0.0;
     chart->rescaleRequest = 0;
     addBarAxisPicks(ax, kAxisX, threeD);
@@ -435,7 +433,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
             addPickEntry(seriesElementId(k + 1, 1), 0, 3, 0);
         }
         sceneSetFillPattern(255);
-        const StackLayout L{chart,      mode,      labelAngle, axisValue(ay, ay.minimum),
+        const StackLayout L{chart,      mode,      labelAngle, axisScaled(ay, ay.minimum),
                             plotBottom + ay.length, barWidth, gap, depth,
                             labelWidth, plotBottom, scale,     labelSize,
                             sections.a.get(), sections.b.get(), X, plotWidth / 2};

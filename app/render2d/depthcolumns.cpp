@@ -256,9 +256,7 @@ int16_t drawColumnDepthChart(int16_t fromBase, ChartDef *chart) {
         ds.axisMinimum = a.minimum;
         ds.axisEnd = y0 + a.length;
         ds.base = y0;
-        const double lo = a.logarithmic ? logOfKind(a.logKind, a.minimum) : a.minimum;
-        const double hi = a.logarithmic ? logOfKind(a.logKind, a.maximum) : a.maximum;
-        ds.scale = hi != lo ? a.length / (hi - lo) : 0.0;
+        ds.scale = axisScaleOf(&a);
         const int32_t r = drawDepthSeries(chart, ds, labelAngle, barWidth, gap, z, depth, near, sections.a.get(),
                                           sections.b.get(), floorWidth / 2, firstRow, lastRow, true, rowStep);
         // The rest from the far end, without asking the order again: the

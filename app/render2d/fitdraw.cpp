@@ -31,11 +31,6 @@ constexpr double kSplineSpacing = 2.0 / 30.0;
 // Chart thread only: the statistics block reads what the series' fit left.
 SeriesRegression g_regression;
 
-double cmPerUnit(const ChartAxis &a) {
-    if (a.logarithmic) return a.length / (logOfKind(a.logKind, a.maximum) - logOfKind(a.logKind, a.minimum));
-    return a.length / (a.maximum - a.minimum);
-}
-
 CurveAxis curveAxis(const ChartAxis &a) {
     CurveAxis c;
     c.originX = a.placement[0];
@@ -103,8 +98,8 @@ CurveFrame chartCurveFrame(const ChartDef *chart, const SeriesFrame &frame) {
         f.xAxis.angleOffset = chart->startAngle;
         f.xAxis.direction = chart->direction < 0 ? -1 : 1;
     }
-    f.scaleX = cmPerUnit(*frame.x);
-    f.scaleY = cmPerUnit(*frame.y);
+    f.scaleX = frame.x->length / axisSpan(*frame.x);
+    f.scaleY = frame.y->length / axisSpan(*frame.y);
     f.dataFrom = chart->fitFrom;
     f.dataTo = chart->fitTo;
     f.chartAngleUnit = chart->angleUnit;

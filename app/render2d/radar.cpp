@@ -169,10 +169,8 @@ int16_t drawRadarChart(ChartDef *chart) {
     ay.length = R0 - r0;
     if (ay.logarithmic && (!(ay.minimum > 0.0) || !checkLogAxisData(chart, kRoleY))) ay.logarithmic = 0;
     const bool logAxis = ay.logarithmic != 0;
-    const double span = logAxis ? logOfKind(ay.logKind, ay.maximum) - logOfKind(ay.logKind, ay.minimum)
-                                : ay.maximum - ay.minimum;
     // A range of no width puts every value on the inner ring.
-    const double s = std::fabs(span) > 0.0 && std::isfinite(span) ? (R0 - r0) / span : 0.0;
+    const double s = axisScaleOf(&ay);
 
     std::vector<RowEntry> entries;
     std::vector<double> peaks;

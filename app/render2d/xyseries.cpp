@@ -147,12 +147,6 @@ int16_t plotUnitsNear(double cm) {
     return toPlotUnits(std::clamp(cm, -kFarCm, kFarCm));
 }
 
-double axisScaleOf(const ChartAxis *a) {
-    const double span = a->logarithmic ? logOfKind(a->logKind, a->maximum) - logOfKind(a->logKind, a->minimum)
-                                       : a->maximum - a->minimum;
-    return span != 0.0 && std::isfinite(span) ? a->length / span : 0.0;
-}
-
 static double mapValue(double scale, double v, const ChartAxis *a, double origin) {
     if (!(v < kChartMissing)) return kChartMissing;
     if (a->logarithmic) {

@@ -56,8 +56,6 @@ int16_t prepareXySeries(ChartDef *chart, SeriesRecord *series, int16_t mode, boo
 int16_t plotUnitsNear(double centimetres);
 double mapXValue(double scale, double value, const ChartAxis *axis);
 double mapYValue(double scale, double value, const ChartAxis *axis);
-// The axis's scale: centimetres per data unit, per log unit on a log axis.
-double axisScaleOf(const ChartAxis *axis);
 // The centre is the angle axis's origin.
 void polarToPlot(int16_t *x, int16_t *y, double radius, double angle, const SeriesRecord &s,
                  const ChartAxis *angleAxis);

@@ -11,14 +11,6 @@
 #include "app/render2d/bandchart.h"
 #include "app/render3d/bandfaces.h"
 
-namespace {
-
-double span(const ChartAxis &a) {
-    return a.logarithmic ? logOfKind(a.logKind, a.maximum) - logOfKind(a.logKind, a.minimum) : a.maximum - a.minimum;
-}
-
-}  // namespace
-
 int16_t drawAreaSeries3d(ChartDef *chart, int32_t last, int32_t first, int16_t labelMode, int16_t mode,
                          int32_t xColumn) {
     const ChartData &d = chart->data;
@@ -27,8 +19,8 @@ int16_t drawAreaSeries3d(ChartDef *chart, int32_t last, int32_t first, int16_t l
     const double depth = -chart->ribbonValue1;
     const int16_t clip = toPlotUnits(ax.placement[1]);
     const double z = !slabs || !ax.gridLines ? ax.placement[2] : ax.placement[2] - chart->ribbonValue2;
-    const double sx = ax.length / span(ax), sy = ay.length / span(ay);
-    const double y0 = ay.logarithmic ? logOfKind(ay.logKind, ay.minimum) : ay.minimum;
+    const double sx = ax.length / axisSpan(ax), sy = ay.length / axisSpan(ay);
+    const double y0 = axisScaled(ay, ay.minimum);
     const double X = ax.placement[0], Y = ax.placement[1];
     std::vector<const char *> labels(d.rowLabels.size());
     for (size_t i = 0; i < labels.size(); ++i) labels[i] = d.rowLabels[i].c_str();

@@ -5,6 +5,7 @@
 #include "app/plot/axisdraw.h"
 #include "app/plot/chartids.h"
 #include "app/plot/scenewrite.h"
+#include "app/render2d/xychart.h"
 
 void drawBoxAxes3d(ChartDef *chart, double plate) {
     ChartAxis &ax = chart->axis(kAxisX), &ay = chart->axis(kAxisY), &az = chart->axis(kAxisZ);
@@ -31,16 +32,8 @@ void drawBoxAxes3d(ChartDef *chart, double plate) {
     ay.scaleExtra[2] = back;
     drawAxis(kWallBack, &ay, kAxisY, chart, 1);
     if (ay.farSideCopy) {
-        const ChartAxis saved = ay;
-        ay.placement[0] = X + ax.length + plate;
-        ay.placement[2] = back;
-        ay.ticksPositive = ay.labelSide = 1;
         sceneSetPickId(frameElementOf(kAxisY), 0);
-        drawAxisIfShown(kWallSide, &ay, kAxisY, chart, 1);
-        ay.placement[0] = saved.placement[0];
-        ay.placement[2] = saved.placement[2];
-        ay.ticksPositive = saved.ticksPositive;
-        ay.labelSide = saved.labelSide;
+        drawWallAxisCopy3d(chart, &ay, kAxisY, kWallSide, X + ax.length + plate, back, 1);
     }
     ax.scaleExtra[0] = X - plate;
     ax.scaleExtra[1] = Y;

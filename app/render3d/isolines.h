@@ -163,7 +163,8 @@ inline int16_t isoFillOutline(const ChartDef *c) { return c->filled ? 0 : 1; }
 int16_t newIsoLevelTable(IsoLevelTable *table, int32_t count);
 void freeIsoLevelTable(IsoLevelTable *table);
 
-// Row pointers over a gridded matrix, for drawIsoLineChart.
+// Row pointers over a gridded matrix, row 0 the roles, for drawIsoLineChart
+// and drawSurfaceMesh.
 std::vector<const double *> isoMatrixRows(const ChartGrid &grid);
 
 // Draws chart kind 9 from a matrix: row 0 the column roles, rows 1 to n the

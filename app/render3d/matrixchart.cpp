@@ -15,14 +15,6 @@
 
 namespace {
 
-// The gridded matrix as row pointers, the roles in row 0.
-std::vector<double *> gridRows(ChartGrid &g) {
-    std::vector<double *> rows(static_cast<size_t>(g.rows) + 1);
-    for (int32_t r = 0; r <= g.rows; ++r)
-        rows[static_cast<size_t>(r)] = g.values.data() + static_cast<size_t>(r) * (static_cast<size_t>(g.columns) + 1);
-    return rows;
-}
-
 const char *titleOf(const std::optional<std::string> &t) { return t ? t->c_str() : ""; }
 
 }  // namespace
@@ -47,7 +39,7 @@ int16_t drawMatrixChart(ChartDef *chart) {
     }
     ChartGrid &g = chart->grid;
     if (g.present()) {
-        std::vector<double *> rows = gridRows(g);
+        const std::vector<const double *> rows = isoMatrixRows(g);
         if (chart->kind == kKindIsoLines) {
             // A chart just turned into an iso-line chart: plain lines at
             // eighths of the value range.
@@ -60,8 +52,7 @@ int16_t drawMatrixChart(ChartDef *chart) {
                 isoTicks(chart) = 0;
                 isoDataPoints(chart) = 0;
             }
-            const std::vector<const double *> isoRows = isoMatrixRows(g);
-            return drawIsoLineChart(chart, isoRows.data(), g.rows - 1, g.columns, titleOf(g.x), titleOf(g.y),
+            return drawIsoLineChart(chart, rows.data(), g.rows - 1, g.columns, titleOf(g.x), titleOf(g.y),
                                     titleOf(g.extra), rescaleX, rescaleY);
         }
         return drawSurfaceMesh(chart, rows.data(), g.rows - 1, g.columns, titleOf(g.x), titleOf(g.y), titleOf(g.extra),

@@ -28,10 +28,6 @@ enum : int32_t { kLongX = 1, kLongY = 2, kLongZ = 3, kLongDev = 4, kLongDevMinus
 // Set markers in column 0 count up from this one.
 constexpr int32_t kFirstSetMarker = 22;
 
-double span(const ChartAxis &a) {
-    return a.logarithmic ? logOfKind(a.logKind, a.maximum) - logOfKind(a.logKind, a.minimum) : a.maximum - a.minimum;
-}
-
 // The series slot (1..32) of a set.
 int32_t slotOfSet(int32_t set) { return (set - 1) % kChartSeriesCount + 1; }
 
@@ -192,9 +188,9 @@ int16_t draw3dPoints(PointRun &run, int16_t rescaleX, int16_t rescaleY) {
     if (rescaleZ && !dataRange(chart, kRoleZ, az)) return 0;
     chart->dataReplaced = 0;
     chart->rescaleRequest = 0;
-    if (std::fabs(span(az)) < kAxisTinyRange) return vyrAlertBeep(kAlertPointsNoZRange), 0;
-    if (std::fabs(span(ay)) < kAxisTinyRange) return vyrAlertBeep(kAlertPointsNoYRange), 0;
-    if (std::fabs(span(ax)) < kAxisTinyRange) return vyrAlertBeep(kAlertPointsNoXRange), 0;
+    if (std::fabs(axisSpan(az)) < kAxisTinyRange) return vyrAlertBeep(kAlertPointsNoZRange), 0;
+    if (std::fabs(axisSpan(ay)) < kAxisTinyRange) return vyrAlertBeep(kAlertPointsNoYRange), 0;
+    if (std::fabs(axisSpan(ax)) < kAxisTinyRange) return vyrAlertBeep(kAlertPointsNoXRange), 0;
 
     const double X = ax.placement[0], Y = ax.placement[1], Z = ax.placement[2];
     az.placement[0] = X + ax.length + plate;
@@ -205,7 +201,7 @@ int16_t draw3dPoints(PointRun &run, int16_t rescaleX, int16_t rescaleY) {
     for (int16_t id : {kAxisZ, kAxisX, kAxisY}) addPickEntry(id, kPickPart, 4, kElementChart);
     drawBoxAxes3d(chart, plate);
 
-    const double sx = ax.length / span(ax), sy = ay.length / span(ay), sz = az.length / span(az);
+    const double sx = ax.length / axisSpan(ax), sy = ay.length / axisSpan(ay), sz = az.length / axisSpan(az);
     double sizeMax = 0.0;
     if (run.bubbles) {
         double lo = 0.0, hi = 0.0;

@@ -16,10 +16,6 @@ namespace {
 // origin cannot be drawn; such a ribbon is drawn thin instead.
 constexpr double kRibbonReach = 54.0;
 
-double span(const ChartAxis &a) {
-    return a.logarithmic ? logOfKind(a.logKind, a.maximum) - logOfKind(a.logKind, a.minimum) : a.maximum - a.minimum;
-}
-
 bool finitePoint(BandPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // One ribbon's rows, points and segments.
@@ -192,8 +188,8 @@ int16_t drawRibbonSeries3d(ChartDef *chart, int16_t labelMode, int16_t mode, int
         --series;
         const int32_t id = seriesElementId(series, 0);
         const ChartAxis &a = role == kRoleY2 ? chart->axis(kAxisY2) : ay;
-        RibbonWalk w{chart, c, 0, static_cast<int16_t>(role == kRoleY2 ? 2 : 1), ax.length / span(ax),
-                     a.length / span(a), firstRow, lastRow};
+        RibbonWalk w{chart, c, 0, static_cast<int16_t>(role == kRoleY2 ? 2 : 1), ax.length / axisSpan(ax),
+                     a.length / axisSpan(a), firstRow, lastRow};
         if (xColumn > 0 && nX > 0) {
             const int32_t k = nX == 1 ? 1 : std::clamp<int32_t>(series, 1, nX);
             w.xColumn = static_cast<size_t>(k) < xColumns.size() ? xColumns[static_cast<size_t>(k)] : xColumn;

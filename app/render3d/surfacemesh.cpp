@@ -22,13 +22,11 @@ namespace {
 constexpr int32_t kPassThrough = -32000;
 constexpr double kPlate = 0.6;
 
-double onAxis(const ChartAxis &a, double v) { return a.logarithmic ? logOfKind(a.logKind, v) : v; }
-double axisSpan(const ChartAxis &a) { return onAxis(a, a.maximum) - onAxis(a, a.minimum); }
 bool hasReference(const ChartAxis &a) { return a.valueLine < kChartMissing; }
 
 // The rows of the X range whose values lie within [lo, hi] (either order),
 // the rows being ordered by the column; 0 when none does.
-int16_t rowRange(double *const *rows, int32_t column, int32_t n, double lo, double hi, int32_t *first,
+int16_t rowRange(const double *const *rows, int32_t column, int32_t n, double lo, double hi, int32_t *first,
                  int32_t *last) {
     int32_t f = 0, l = 0;
     if (lo <= hi) {
@@ -70,7 +68,7 @@ int16_t columnRange(const std::vector<double> &z, double lo, double hi, int32_t 
 
 struct Mesh {
     ChartDef *chart = nullptr;
-    double *const *rows = nullptr;
+    const double *const *rows = nullptr;
     int32_t n = 0;
     int32_t xColumn = 0;
     std::vector<int32_t> columns;  // value columns 1..nY, entry 0 unused
@@ -85,18 +83,18 @@ struct Mesh {
     double xOf(int32_t row) const {
         const ChartAxis &ax = chart->axis(kAxisX);
         const double v = xColumn ? rows[row][xColumn] : static_cast<double>(row);
-        return ax.placement[0] + (onAxis(ax, v) - onAxis(ax, ax.minimum)) * sx;
+        return ax.placement[0] + (axisScaled(ax, v) - axisScaled(ax, ax.minimum)) * sx;
     }
     // Plot units; a missing height stays missing.
     double heightOf(int32_t row, int32_t k) const {
         const ChartAxis &ay = chart->axis(kAxisY);
         const double v = rows[row][columns[static_cast<size_t>(k)]];
         if (!(v < kChartMissing) || (ay.logarithmic && !(v > 0.0))) return kChartMissing;
-        return base + toPlotUnits((onAxis(ay, v) - onAxis(ay, ay.minimum)) * sy);
+        return base + toPlotUnits((axisScaled(ay, v) - axisScaled(ay, ay.minimum)) * sy);
     }
     double depthOf(int32_t k) const {
         const ChartAxis &az = chart->axis(kAxisZ);
-        return az.placement[2] + (onAxis(az, zPos[static_cast<size_t>(k)]) - onAxis(az, az.minimum)) * sz;
+        return az.placement[2] + (axisScaled(az, zPos[static_cast<size_t>(k)]) - axisScaled(az, az.minimum)) * sz;
     }
 };
 
@@ -170,7 +168,7 @@ int32_t drawMeshStrips(const Mesh &m, int16_t pass, int32_t from, int32_t to, in
 
 }  // namespace
 
-int16_t drawSurfaceMesh(ChartDef *chart, double *const *rows, int32_t n, int32_t m, const char *xTitle,
+int16_t drawSurfaceMesh(ChartDef *chart, const double *const *rows, int32_t n, int32_t m, const char *xTitle,
                         const char *yTitle, const char *zTitle, int16_t rescaleX, int16_t rescaleY,
                         int16_t noXColumn, int16_t hasZRow) {
     sceneSetLineType(1);

@@ -11,7 +11,7 @@
 // rows[0] holds the column roles, rows[1..n] the data, rows[n + 1] the Z
 // positions when hasZRow; m the number of columns. 1 drawn, 0 refused
 // after its alert.
-int16_t drawSurfaceMesh(ChartDef *chart, double *const *rows, int32_t n, int32_t m, const char *xTitle,
+int16_t drawSurfaceMesh(ChartDef *chart, const double *const *rows, int32_t n, int32_t m, const char *xTitle,
                         const char *yTitle, const char *zTitle, int16_t rescaleX, int16_t rescaleY,
                         int16_t noXColumn, int16_t hasZRow);
 

@@ -112,10 +112,15 @@ void drawFilled(VyrVgc *vgc, const Symbol &sym, int16_t x, int16_t y, int16_t f)
         vyrVgcPolygon(vgc, static_cast<int16_t>(sym.shapes[k].count - drop), sym.shapes[k].pts);
 }
 
-// A symbol of half size f no more than a pel on a device that emulates its pies.
+// A symbol of half size f no more than a pel on the context's device.
+bool withinPel(const VyrVgc *vgc, int16_t f) {
+    return std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 && std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+}
+
+// The same on a device that emulates its pies.
 bool tinyOnDevice(const VyrVgc *vgc, int16_t f) {
     if (!vgc->driver || vgc->driver->arcPie) return false;
-    return std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 && std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
+    return withinPel(vgc, f);
 }
 
 // The symbol vyrVgcMarker is handing to a driver's slot, for the slot to
@@ -201,6 +206,13 @@ int vyrMarkerFilledShapes(const VyrVgc *vgc, int16_t type, int16_t size, VyrMark
         for (int i = 0; i < out->points[k]; ++i) out->at[k][i] = deviceOffset(vgc, sym.shapes[k].pts[i]);
     }
     return 1;
+}
+
+int vyrMarkerDrawnFilled(const VyrVgc *vgc) {
+    if (!vgc || vgc->outlineOnly || vyrVgcFillNeedsEmulation(vgc)) return 0;
+    const int16_t type = vgc->markerType;
+    const bool circle = type == 5 || type == 6;
+    return circle && withinPel(vgc, static_cast<int16_t>(vgc->markerSize / 2)) ? 0 : 1;
 }
 
 void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {

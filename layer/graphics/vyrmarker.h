@@ -27,6 +27,10 @@ struct VyrMarkerShapes {
 // of a size in world units on the context's device; 0 for the other types
 // and for size 0.
 int vyrMarkerFilledShapes(const VyrVgc *vgc, int16_t type, int16_t size, VyrMarkerShapes *out);
+// Whether a driver's marker slot may draw the context's symbol from its
+// filled shapes: not in outlines only, not in a fill the device emulates,
+// and not a circle of a pel's size, which is drawn as the dot it becomes.
+int vyrMarkerDrawnFilled(const VyrVgc *vgc);
 // For a driver's marker slot that does not draw the kind it is handed: the
 // symbol vyrVgcMarker is drawing, drawn as a device without the slot gets it.
 void vyrMarkerEmulate(VyrVgc *vgc);

@@ -416,11 +416,7 @@ int markerProcedureFor(VyrVgc *vgc, VyrPsState *s) {
 void psMarker(VyrVgc *vgc, int16_t x, int16_t y) {
     VyrPsState *s = stateOf(vgc);
     if (!s) return;
-    const int16_t type = vgc->markerType;
-    const bool circle = type == 5 || type == 6;
-    const int16_t f = static_cast<int16_t>(vgc->markerSize / 2);
-    const bool dot = circle && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 && std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
-    const int number = vgc->outlineOnly || dot || vyrVgcFillNeedsEmulation(vgc) ? 0 : markerProcedureFor(vgc, s);
+    const int number = vyrMarkerDrawnFilled(vgc) ? markerProcedureFor(vgc, s) : 0;
     if (number == 0) {
         vyrMarkerEmulate(vgc);
         return;

@@ -530,16 +530,12 @@ void gpiSetAreaAttrs(VyrVgc *vgc, VyrGpiState *state) {
 
 namespace {
 
-// The shapes of the context's symbol on the space, or null when it is drawn
-// as its shapes: outlines, and the dot a circle of a pel's size becomes.
+// The shapes of the context's symbol on the space, or null when it has none.
 const VyrMarkerShapes *keptShapes(VyrVgc *vgc, VyrKeptSymbol *k) {
     const int16_t type = vgc->markerType, size = vgc->markerSize;
     if (k->filled < 0 || k->type != type || k->size != size || k->numX != vgc->numX || k->numY != vgc->numY ||
         k->denX != vgc->denX || k->denY != vgc->denY || k->landscape != vgc->landscape) {
-        const auto f = static_cast<int16_t>(size / 2);
-        const bool dot = (type == 5 || type == 6) && std::abs(vyrVgcMapX(vgc, 0, f)) <= 1 &&
-                         std::abs(vyrVgcMapY(vgc, 0, f)) <= 1;
-        k->filled = !dot && vyrMarkerFilledShapes(vgc, type, size, &k->shapes) ? 1 : 0;
+        k->filled = vyrMarkerFilledShapes(vgc, type, size, &k->shapes) ? 1 : 0;
         for (int i = 0; i < 2; ++i) {
             k->kept[i] = -1;
             if (k->filled != 1 || i >= k->shapes.count) continue;
@@ -562,8 +558,9 @@ const VyrMarkerShapes *keptShapes(VyrVgc *vgc, VyrKeptSymbol *k) {
 }  // namespace
 
 void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, int16_t y) {
-    const VyrMarkerShapes *shapes =
-        !vgc->outlineOnly && !vyrVgcFillNeedsEmulation(vgc) ? keptShapes(vgc, kept) : nullptr;
+    // Outlines and the dot a circle of a pel's size becomes are drawn as
+    // their shapes.
+    const VyrMarkerShapes *shapes = vyrMarkerDrawnFilled(vgc) ? keptShapes(vgc, kept) : nullptr;
     if (!shapes) {
         vyrMarkerEmulate(vgc);
         return;

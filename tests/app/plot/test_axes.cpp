@@ -91,6 +91,38 @@ TEST(AxisStep, WholeQuotientsToleratePrintedSteps) {
     EXPECT_FALSE(isWholeQuotient(1e12 + 0.5));
 }
 
+// Every renderer scales its axes through this: a range no value can be
+// placed on gives no scale rather than an infinite or undefined one.
+TEST(AxisScale, CentimetresPerUnitOfTheAxisOwnScale) {
+    struct Case {
+        int16_t logarithmic, logKind;
+        double minimum, maximum, length, scale, span;
+    } cases[] = {
+        {0, 0, 0.0, 10.0, 5.0, 0.5, 10.0},
+        {0, 0, 10.0, 0.0, 5.0, -0.5, -10.0},
+        {1, kLogBase10, 1.0, 1000.0, 6.0, 2.0, 3.0},
+        {1, kLogBase2, 1.0, 8.0, 6.0, 2.0, 3.0},
+        {0, 0, 3.0, 3.0, 5.0, 0.0, 0.0},
+        {1, kLogBase10, 0.0, 100.0, 5.0, 0.0, HUGE_VAL},
+        {1, kLogBase10, -1.0, 100.0, 5.0, 0.0, NAN},
+    };
+    for (const Case &c : cases) {
+        ChartAxis a{};
+        a.logarithmic = c.logarithmic;
+        a.logKind = c.logKind;
+        a.minimum = c.minimum;
+        a.maximum = c.maximum;
+        a.length = c.length;
+        EXPECT_NEAR(axisScaleOf(&a), c.scale, 1e-12) << c.minimum << " " << c.maximum;
+        if (std::isnan(c.span))
+            EXPECT_TRUE(std::isnan(axisSpan(a)));
+        else if (std::isinf(c.span))
+            EXPECT_EQ(axisSpan(a), c.span);
+        else
+            EXPECT_NEAR(axisSpan(a), c.span, 1e-12) << c.minimum << " " << c.maximum;
+    }
+}
+
 // The scaled range holds the data, its ends lie on the step (or at zero),
 // and no end is more than one step beyond the data.
 TEST_F(Axes, ScalingTable) {

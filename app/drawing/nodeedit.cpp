@@ -702,21 +702,45 @@ bool joinOrClose(NodeEditor &e) {
     return true;
 }
 
+// The point before node c on its own path that a smooth node lines its
+// control point up with, or -1 at the start of an open path or sub-path.
+int32_t pointBefore(const NodeEditor &e, int32_t c) {
+    if (!e.startsSubPath(c)) return c - 1;
+    return c == 0 && e.closed ? e.count() - 2 : -1;
+}
+
 // 1 when the stored path changed, 0 for a change of the editor's own marks.
 int smoothOrCorner(NodeEditor &e) {
-    const int32_t c = e.current, n = e.count();
+    const int32_t c = e.current;
     if (e.flags[c] & kSmooth) {
         e.flags[c] = static_cast<uint8_t>(e.flags[c] & ~kSmooth);
         return 0;
     }
-    if (c > 0) {
-        e.points[c + 1] = pathPointAlign(e.points[c + 1], e.points[c], e.points[c - 1]);
-        e.flags[c] |= kSmooth;
-    } else if (e.closed) {
-        e.points[1] = pathPointAlign(e.points[1], e.points[0], e.points[n - 2]);
-        e.flags[0] |= kSmooth;
-    }
+    e.points[c + 1] = pathPointAlign(e.points[c + 1], e.points[c], e.points[pointBefore(e, c)]);
+    e.flags[c] |= kSmooth;
     return 1;
+}
+
+// Points a command adds to the path.
+int32_t pointsAdded(const NodeEditor &e, int16_t id) {
+    const int32_t c = e.current;
+    if (id == kNodeInsert) return 1;
+    if (id == kNodeCurve) return 2;
+    if (id == kNodeJoin) return c + 1 < e.count() && (e.flags[c + 1] & kBreak) ? 0 : 1;
+    return 0;
+}
+
+// Says why an enabled command cannot act on the current node; false then.
+bool commandCanAct(const NodeEditor &e, int16_t id) {
+    if (id == kNodeSmooth && !(e.flags[e.current] & kSmooth) && pointBefore(e, e.current) < 0) {
+        vyrAlert(kAlertNodeStartsPath, 0);
+        return false;
+    }
+    if (e.count() + pointsAdded(e, id) > kMaxPoints) {
+        vyrAlert(kAlertObjectTooLarge, 1, static_cast<int>(kMaxPoints));
+        return false;
+    }
+    return true;
 }
 
 int16_t commandEnabled(const NodeEditor &e, int16_t id) {
@@ -738,6 +762,8 @@ int16_t commandEnabled(const NodeEditor &e, int16_t id) {
 // Runs a popup command on the current node; false when it did nothing.
 bool runNodeCommand(NodeEditor &e, int16_t id) {
     if (!e.isNode(e.current) || !commandEnabled(e, id)) return false;
+    // Before the marks are taken off: the alert's box may repaint the window.
+    if (!commandCanAct(e, id)) return false;
     VyrRect area{0, 0, 0, 0};
     uniteChangeArea(e, &area);
     drawMarks(e, false);

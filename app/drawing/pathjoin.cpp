@@ -28,16 +28,32 @@ bool isPointPath(const GraphicObject *o) { return o && (o->type == kObjPolyline 
 
 bool topLevelSelected(const GraphicObject *o) { return o && o->groupId == 0 && isObjectSelected(o); }
 
-// Every selected top-level shape that is not a path yet becomes one.
-bool convertSelected(DrawingDoc *doc) {
+bool canBecomePath(const GraphicObject *o) {
+    const GraphicClass *c = classOf(o);
+    return isPointPath(o) || (c && c->toPath);
+}
+
+// The selected top-level objects that are paths or can become one.
+int32_t pathCandidates(DrawingDoc *doc) {
+    int32_t k = 0;
+    for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
+        const GraphicObject *o = recordAt(doc, i);
+        if (topLevelSelected(o) && canBecomePath(o)) ++k;
+    }
+    return k;
+}
+
+// Every selected top-level shape that is not a path yet becomes one; changed
+// is set once one has. False when memory ran out (said).
+bool convertSelected(DrawingDoc *doc, bool *changed) {
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
         GraphicObject *o = recordAt(doc, i);
-        const GraphicClass *c = classOf(o);
-        if (!topLevelSelected(o) || isPointPath(o) || !c || !c->toPath) continue;
+        if (!topLevelSelected(o) || isPointPath(o) || !canBecomePath(o)) continue;
         if (!callConvertToPath(doc, &o)) {
             vyrAlertBeep(kAlertNoMemory);
             return false;
         }
+        *changed = true;
     }
     return true;
 }
@@ -50,7 +66,9 @@ void addVisible(VyrRect *box, const GraphicObject *o) {
 
 void tooManyPoints() { vyrAlert(kAlertObjectTooLarge, 1, static_cast<int>(kMaxPoints)); }
 
-void finish(DrawingDoc *doc, const VyrRect &box) {
+// Only a drawing that changed counts as modified.
+void finish(DrawingDoc *doc, const VyrRect &box, bool changed) {
+    if (!changed) return;
     doc->modified = 1;
     refreshSelectedGroupBounds(doc->objects);
     invalidateObjectRect(doc, &box);
@@ -121,10 +139,18 @@ void copyDrawingAttributes(const GraphicObject *from, GraphicObject *to) {
 
 void joinSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects || doc->selectionCount != 2) return;
+    if (pathCandidates(doc) < 2) {
+        vyrAlert(kAlertNothingToJoin, 0);
+        return;
+    }
     VyrRect box{0, 0, 0, 0};
+    bool changed = false;
     {
         const VyrWaitPointer wait;
-        if (!convertSelected(doc)) return;
+        if (!convertSelected(doc, &changed)) {
+            finish(doc, box, changed);
+            return;
+        }
         int32_t first = 0, second = 0;
         for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n && !second; ++i) {
             GraphicObject *o = recordAt(doc, i);
@@ -133,13 +159,15 @@ void joinSelection(DrawingDoc *doc) {
             (first ? second : first) = i;
         }
         PathPoints a, b;
-        if (second && readPathPoints(recordAt(doc, first), &a) && readPathPoints(recordAt(doc, second), &b)) {
+        if (!second) {
+            // Converted by another slot into something else: nothing to join.
+        } else if (!readPathPoints(recordAt(doc, first), &a) || !readPathPoints(recordAt(doc, second), &b)) {
+            vyrAlertBeep(kAlertNoMemory);
+        } else if (a.points.size() + b.points.size() > static_cast<size_t>(kMaxPoints)) {
+            tooManyPoints();
+        } else {
             GraphicObject *oa = recordAt(doc, first), *ob = recordAt(doc, second);
             const uint8_t type = oa->type == kObjPath || ob->type == kObjPath ? kObjPath : kObjPolyline;
-            if (a.points.size() + b.points.size() > static_cast<size_t>(kMaxPoints)) {
-                tooManyPoints();
-                return;
-            }
             const int16_t ends = nearestEnds(a, b);
             if (ends == 0) reversePathPoints(&a);
             if (ends == 3) reversePathPoints(&b);
@@ -147,33 +175,43 @@ void joinSelection(DrawingDoc *doc) {
             GraphicObject *dest = ends == 1 ? ob : oa, *source = ends == 1 ? oa : ob;
             PathPoints &head = ends == 1 ? b : a, &tail = ends == 1 ? a : b;
             tail.flags.front() = static_cast<uint8_t>(tail.flags.front() & ~kVyrPathMove);
+            bool joined = false;
             try {
                 head.points.insert(head.points.end(), tail.points.begin(), tail.points.end());
                 head.flags.insert(head.flags.end(), tail.flags.begin(), tail.flags.end());
+                joined = becomePoints(doc, &dest, type, head.points.data(), head.flags.data(),
+                                      static_cast<int32_t>(head.points.size())) != 0;
             } catch (const std::bad_alloc &) {
-                vyrAlertBeep(kAlertNoMemory);
-                return;
+                joined = false;
             }
-            if (!becomePoints(doc, &dest, type, head.points.data(), head.flags.data(),
-                              static_cast<int32_t>(head.points.size()))) {
+            if (!joined) {
                 vyrAlertBeep(kAlertNoMemory);
             } else {
                 // A resize moves only the record resized: the source is where it was.
                 deleteObject(doc, source);
                 --doc->selectionCount;
                 addVisible(&box, dest);
+                changed = true;
             }
         }
     }
-    finish(doc, box);
+    finish(doc, box, changed);
 }
 
 void combineSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects) return;
+    if (pathCandidates(doc) < 2) {
+        vyrAlert(kAlertNothingToJoin, 0);
+        return;
+    }
     VyrRect box{0, 0, 0, 0};
+    bool changed = false;
     {
         const VyrWaitPointer wait;
-        if (!convertSelected(doc)) return;
+        if (!convertSelected(doc, &changed)) {
+            finish(doc, box, changed);
+            return;
+        }
         PathPoints all;
         std::vector<int32_t> taken;
         try {
@@ -195,27 +233,28 @@ void combineSelection(DrawingDoc *doc) {
             }
         } catch (const std::bad_alloc &) {
             vyrAlertBeep(kAlertNoMemory);
-            return;
+            taken.clear();
         }
-        if (taken.size() < 2) return;
         // The sources go only once the combined path exists.
-        GraphicObject *dest = recordAt(doc, taken.front());
-        if (!becomePoints(doc, &dest, kObjPath, all.points.data(), all.flags.data(),
-                          static_cast<int32_t>(all.points.size()))) {
+        GraphicObject *dest = taken.size() < 2 ? nullptr : recordAt(doc, taken.front());
+        if (dest && !becomePoints(doc, &dest, kObjPath, all.points.data(), all.flags.data(),
+                                  static_cast<int32_t>(all.points.size()))) {
             vyrAlertBeep(kAlertNoMemory);
-            return;
-        }
-        for (size_t k = 1; k < taken.size(); ++k) {
-            deleteObject(doc, recordAt(doc, taken[k]));
-            --doc->selectionCount;
+        } else if (dest) {
+            for (size_t k = 1; k < taken.size(); ++k) {
+                deleteObject(doc, recordAt(doc, taken[k]));
+                --doc->selectionCount;
+            }
+            changed = true;
         }
     }
-    finish(doc, box);
+    finish(doc, box, changed);
 }
 
 void splitSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects || !doc->window) return;
     VyrRect box{0, 0, 0, 0};
+    bool splittable = false, changed = false;
     {
         const VyrWaitPointer wait;
         for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
@@ -224,12 +263,14 @@ void splitSelection(DrawingDoc *doc) {
             PathPoints p;
             if (!readPathPoints(o, &p)) {
                 vyrAlertBeep(kAlertNoMemory);
+                splittable = true;
                 break;
             }
             const auto count = static_cast<int32_t>(p.points.size());
             int32_t start = 1;
             while (start < count && !(p.flags[static_cast<size_t>(start)] & kVyrPathMove)) ++start;
             if (start >= count) continue;
+            splittable = true;
             addVisible(&box, o);
             const int32_t firstEnd = start;
             bool failed = false;
@@ -241,9 +282,15 @@ void splitSelection(DrawingDoc *doc) {
                     failed = true;
                     break;
                 }
-                copyDrawingAttributes(recordAt(doc, i), doc->lastCreated);
-                updateObjectBounds(doc, doc->lastCreated);
-                addVisible(&box, doc->lastCreated);
+                changed = true;
+                const GraphicObject *whole = recordAt(doc, i);
+                GraphicObject *piece = doc->lastCreated;
+                copyDrawingAttributes(whole, piece);
+                // A piece is part of the same shape: its colours by index too.
+                piece->lineColourIndex = whole->lineColourIndex;
+                piece->fillColourIndex = whole->fillColourIndex;
+                updateObjectBounds(doc, piece);
+                addVisible(&box, piece);
                 a = j;
             }
             if (failed) {
@@ -257,5 +304,6 @@ void splitSelection(DrawingDoc *doc) {
             }
         }
     }
-    finish(doc, box);
+    if (!splittable) vyrAlert(kAlertNothingToSplit, 0);
+    finish(doc, box, changed);
 }

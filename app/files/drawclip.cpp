@@ -50,11 +50,14 @@ bool looksLike(Kind kind, const char *path) {
     return false;
 }
 
-int readPasted(DrawingDoc *doc, Kind kind, const char *path) {
+// The picture in the fetched file read into the drawing; false when the
+// file cannot be opened (said).
+bool readPasted(DrawingDoc *doc, Kind kind, const char *path) {
     VyrFile f{};
     if (!vyrFileOpen(&f, path, 'r')) {
         vyrFileDelete(path);
-        return 0;
+        vyrAlert(kAlertClipboardNotFetched, 0);
+        return false;
     }
     VyrRect area;
     pageInnerRect(doc, &area);
@@ -66,15 +69,14 @@ int readPasted(DrawingDoc *doc, Kind kind, const char *path) {
     case Kind::met: result = importMetafile(doc->window, &f, nullptr, cx, cy); break;
     }
     vyrFileClose(&f);
-    if (result == -1) vyrAlert(kAlertCannotReadFile, 1, path);
+    // The pictures' own attributes do not become the drawing's either way.
+    if (settlePictureImport(doc, result, path)) loadPageDefaults(doc);
     vyrFileDelete(path);
-    // A picture the readers gave up on for want of memory leaves nothing.
-    if (result == 0) removeUnfinishedGroups(doc);
-    // The pictures' own attributes do not become the drawing's.
-    loadPageDefaults(doc);
     finishGroupEdit(doc);
-    return 1;
+    return true;
 }
+
+int32_t liveObjects(DrawingDoc *doc) { return objListCount(doc->objects, 1); }
 
 }  // namespace
 
@@ -101,20 +103,39 @@ int renderClipboardObjects() {
 }
 
 int pasteFromSystemClipboard(DrawingDoc *doc) {
-    if (!doc || !doc->window) return 0;
+    if (!doc || !doc->window || !doc->objects) return 0;
+    struct Offer {
+        Kind kind;
+        const char *format;
+        int16_t flags;
+    };
+    // Our own format first; another that cannot be had gives way to the next.
+    static constexpr Offer kOffers[] = {
+        {Kind::gem, kGraphicClipboardFormat, 1}, {Kind::wmf, kVyrClipWmf, 0}, {Kind::met, kVyrClipMetafile, 0}};
     char path[kVyrClipFileMax] = "";
-    Kind kind;
-    if (vyrClipHasFormat(kGraphicClipboardFormat) && vyrClipGet(path, kGraphicClipboardFormat, 1)) kind = Kind::gem;
-    else if (vyrClipHasFormat(kVyrClipWmf) && vyrClipGet(path, kVyrClipWmf, 0)) kind = Kind::wmf;
-    else if (vyrClipHasFormat(kVyrClipMetafile) && vyrClipGet(path, kVyrClipMetafile, 0)) kind = Kind::met;
-    else return 0;
-    if (!looksLike(kind, path)) {
+    const Offer *fetched = nullptr;
+    bool offered = false;
+    for (const Offer &o : kOffers) {
+        if (!vyrClipHasFormat(o.format)) continue;
+        offered = true;
+        if (vyrClipGet(path, o.format, o.flags)) {
+            fetched = &o;
+            break;
+        }
+    }
+    if (!fetched) {
+        if (offered) vyrAlert(kAlertClipboardNotFetched, 0);
+        return 0;
+    }
+    if (!looksLike(fetched->kind, path)) {
         vyrFileDelete(path);
         vyrAlert(kAlertClipboardNotAPicture, 0);
         return 1;
     }
-    if (!readPasted(doc, kind, path)) return 0;
-    doc->modified = 1;
+    const int32_t before = liveObjects(doc);
+    if (!readPasted(doc, fetched->kind, path)) return 0;
+    // A picture that left nothing behind has not changed the drawing.
+    if (liveObjects(doc) != before) doc->modified = 1;
     vyrWinRedraw(doc->window, nullptr);
     return 1;
 }

@@ -74,12 +74,10 @@ int32_t removeUnfinishedGroups(DrawingDoc *doc) {
     return n;
 }
 
-namespace {
-
-// What a reader's result leaves: 1 to go on, 0 when the import ends here.
-int settle(DrawingDoc *doc, int32_t result, const char *fileName) {
+int settlePictureImport(DrawingDoc *doc, int32_t result, const char *fileName) {
+    if (!doc) return 0;
     if (result == -1) {
-        vyrAlert(kAlertCannotReadFile, 1, fileName);
+        vyrAlert(kAlertCannotReadFile, 1, fileName ? fileName : "");
         loadPageDefaults(doc);
         finishGroupEdit(doc);
         return 0;
@@ -93,6 +91,8 @@ int settle(DrawingDoc *doc, int32_t result, const char *fileName) {
     return 1;
 }
 
+namespace {
+
 int importDrawingPictures(VyrWindow *window, DrawingDoc *doc, const char *fileName, OpenFile &f, int16_t cx,
                           int16_t cy) {
     vyrFileClose(&f.file);
@@ -103,7 +103,7 @@ int importDrawingPictures(VyrWindow *window, DrawingDoc *doc, const char *fileNa
     if (!opened) return 0;
     uint16_t id = 0;
     while (vyrChunkRead(&chunks, &id))
-        if (!settle(doc, importGemMetafile(window, &f.file, fileName, cx, cy, 1, 1, chunks.chunkEnd), fileName))
+        if (!settlePictureImport(doc, importGemMetafile(window, &f.file, fileName, cx, cy, 1, 1, chunks.chunkEnd), fileName))
             return 0;
     return 1;
 }
@@ -125,16 +125,16 @@ int importPicture(VyrWindow *window, const char *fileName, FileType fileType, in
     const auto cx = static_cast<int16_t>(area.w / 2), cy = static_cast<int16_t>(area.h / 2);
     switch (fileType) {
     case kFileTypeGem:
-        if (!settle(doc, importGemMetafile(window, &f.file, fileName, cx, cy, 1, 0), fileName)) return 0;
+        if (!settlePictureImport(doc, importGemMetafile(window, &f.file, fileName, cx, cy, 1, 0), fileName)) return 0;
         break;
     case kFileTypeZgf:
         if (!importDrawingPictures(window, doc, fileName, f, cx, cy)) return 0;
         break;
     case kFileTypeWmf:
-        if (!settle(doc, importWindowsMetafile(window, &f.file, fileName), fileName)) return 0;
+        if (!settlePictureImport(doc, importWindowsMetafile(window, &f.file, fileName), fileName)) return 0;
         break;
     case kFileTypeMet:
-        if (!settle(doc, importMetafile(window, &f.file, fileName, cx, cy), fileName)) return 0;
+        if (!settlePictureImport(doc, importMetafile(window, &f.file, fileName, cx, cy), fileName)) return 0;
         break;
     default: break;
     }

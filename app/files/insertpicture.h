@@ -11,3 +11,8 @@ int16_t filterPicture(const char *fileName, int16_t filterIndex);
 // Deletes the objects of groups still being built and the group records
 // that gather none; returns the number of records looked at.
 int32_t removeUnfinishedGroups(DrawingDoc *doc);
+// What a picture reader's result leaves: for a reading error the alert
+// naming the file, for a picture not read to its end (cancelled, or no
+// memory) none of its objects; the drawing's own attributes come back after
+// either. 1 when the picture was read whole and the import goes on.
+int settlePictureImport(DrawingDoc *doc, int32_t result, const char *fileName);

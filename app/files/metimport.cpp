@@ -20,7 +20,6 @@ namespace metfile {
 
 namespace {
 
-constexpr uint8_t kClass = 0xD3;
 constexpr int16_t kImportGroup = -1;
 
 constexpr VyrRgb kDefaultColours[8] = {{255, 255, 255}, {0, 0, 255},   {255, 0, 0},   {255, 0, 255},
@@ -182,7 +181,7 @@ bool readFields(Reader &r) {
             return true;
         }
         uint8_t head[8];
-        if (!vyrFileRead(r.file, head, 8) || head[2] != kClass) return false;
+        if (!vyrFileRead(r.file, head, 8) || head[2] != kFieldClass) return false;
         const int32_t length = head[0] << 8 | head[1];
         // A length that does not cover the introducer would never move on.
         if (length < 8) return false;

@@ -515,7 +515,9 @@ public:
     bool atFieldEnd() const { return left_ == 0; }
     bool nextField() {
         uint8_t head[8];
-        if (!vyrFileRead(r_.file, head, 8)) return false;
+        // Every structured field carries the class byte; without it the
+        // bytes are no field, and reading on would take them for orders.
+        if (!vyrFileRead(r_.file, head, 8) || head[2] != kFieldClass) return false;
         const int32_t length = head[0] << 8 | head[1];
         if (length < 8) return false;
         left_ = length - 8;

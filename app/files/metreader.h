@@ -58,6 +58,9 @@ private:
     bool ok_ = true;
 };
 
+// The class byte of every structured field's introducer.
+constexpr uint8_t kFieldClass = 0xD3;
+
 // Points a path keeps: what one drawing object can hold.
 constexpr int32_t kPathMax = kObjMaxCoords / 2;
 constexpr uint8_t kFlagCurve = 1;

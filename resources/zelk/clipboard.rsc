@@ -25,3 +25,12 @@ alert 0x16950F06 kAlertClipboardNotAPicture {
   buttons "OK"
   default 0
 }
+
+# The clipboard offers a picture, but its data cannot be had: it is cut
+# short, or the transfer file cannot be written or read back.
+alert 0x16950F43 kAlertClipboardNotFetched {
+  icon 3
+  text "The picture on the clipboard cannot be fetched.|Its data is damaged, or the temporary file it goes through cannot be written or read."
+  buttons "OK"
+  default 0
+}

@@ -248,6 +248,54 @@ TEST_F(NodeEditor, ThePopupCommandsGiveTheHandWorkedPaths) {
     }
 }
 
+// Smooth lines a node's control point up with the segment before it: at the
+// start of an open path or of a sub-path there is none, so it says so and
+// leaves the path and the drawing as they were; a closed path's first node
+// has the closing segment before it.
+TEST_F(NodeEditor, SmoothWithNoSegmentBeforeTheNodeSaysWhyAndChangesNothing) {
+    struct Case {
+        const char *what;
+        std::vector<VyrPoint> points;
+        std::vector<uint8_t> flags;
+        int32_t node;
+        std::vector<VyrPoint> expected;  // empty: refused
+    };
+    const Case cases[] = {
+        {"the first node of an open path", {{0, 0}, {0, -600}, {900, -600}, {900, 0}}, {kVyrPathBezier, 0, 0, 0}, 0,
+         {}},
+        {"the start of a sub-path, whose previous point belongs to the sub-path before",
+         {{-1500, 0}, {-900, 0}, {0, 0}, {600, -600}, {900, -600}, {1500, 0}},
+         {0, 0, kVyrPathMove | kVyrPathBezier, 0, 0, 0}, 2, {}},
+        {"the first node of a closed path takes the closing segment",
+         {{0, 0}, {600, -600}, {1200, -600}, {1200, 0}, {0, 600}, {0, 0}},
+         {kVyrPathBezier, 0, 0, 0, 0, 0}, 0,
+         {{0, 0}, {0, -849}, {1200, -600}, {1200, 0}, {0, 600}, {0, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDrawing(doc_, 0);
+        path(c.points, c.flags);
+        ASSERT_EQ(openNodeEditor(doc_, live()[0], 0, 0), 1);
+        click(pointOnScreen(c.node));
+        ASSERT_EQ(nodeEditorCurrent(window_), c.node);
+        EXPECT_EQ(nodeCommandEnabled(window_, kNodeSmooth), 1) << "offered: the node begins a curve";
+        const auto before = records();
+        boxes().clear();
+        popupCommand(c.node, kNodeSmooth);
+        if (c.expected.empty()) {
+            EXPECT_EQ(boxes().size(), 1u) << "the refusal is said";
+            EXPECT_EQ(records(), before);
+            EXPECT_EQ(doc_->modified, 0);
+        } else {
+            EXPECT_TRUE(boxes().empty());
+            EXPECT_EQ(pointsOf(edited()), c.expected);
+            EXPECT_EQ(doc_->modified, 1);
+        }
+        EXPECT_TRUE(nodeEditorOpen(window_));
+        vyrWinSendEvent(window_, evToolChosen, kToolSelect, 0);
+    }
+}
+
 // Deleting node after node: the path keeps two nodes (three closed) and whole
 // curves, a closed path stays closed, and Delete is then refused.
 TEST_F(NodeEditor, DeletingNodesLeavesAWholePathOfAtLeastTwoNodes) {
@@ -341,8 +389,10 @@ TEST_F(NodeEditor, PathsOfThousandsOfPointsAreEditedWholeUpToTheObjectLimit) {
     EXPECT_EQ(edited()->type, kObjPath);
     const auto full = records();
     key(4);  // back to the point before the new one
+    boxes().clear();
     popupCommand(nodeEditorCurrent(window_), kNodeInsert);
     EXPECT_EQ(records(), full) << "no room for another point";
+    EXPECT_EQ(boxes().size(), 1u) << "and that is said";
     expectWholePath(edited());
 }
 

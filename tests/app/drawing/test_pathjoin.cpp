@@ -117,6 +117,12 @@ TEST_F(PathJoin, JoinAndCombineTakeMoreThanTwoThousandPointsAndRefuseWhatNoObjec
 TEST_F(PathJoin, CombineThenSplitGivesThePathsBack) {
     GraphicObject *a = curve({{0, 0}, {0, 300}, {300, 300}, {300, 0}}, {1, 0, 0, 0});
     a->lineWidth = 30;
+    setObjFillKind(a, 1);
+    // Colours by index that the drawing's current attributes do not have.
+    const auto fillIndex = static_cast<uint8_t>(doc_->attrs.fill.colourIndex + 5);
+    const auto lineIndex = static_cast<uint8_t>(fillIndex + 1);
+    a->fillColourIndex = fillIndex;
+    a->lineColourIndex = lineIndex;
     polyline({{500, 0}, {600, 100}, {700, 0}});
     curve({{1000, 0}, {1000, 300}, {1300, 300}, {1300, 0}, {1400, 100}}, {1, 0, 0, 0, 0});
     std::vector<std::string> before;
@@ -136,6 +142,9 @@ TEST_F(PathJoin, CombineThenSplitGivesThePathsBack) {
         // The polyline comes back as a path of straight segments.
         EXPECT_EQ(str(p), before[k]) << k;
         EXPECT_EQ(all[k]->lineWidth, 30) << "the pieces keep the combined path's look";
+        EXPECT_EQ(objFillKind(all[k]), 1) << k;
+        EXPECT_EQ(all[k]->fillColourIndex, fillIndex) << k;
+        EXPECT_EQ(all[k]->lineColourIndex, lineIndex) << k;
     }
     EXPECT_EQ(all[1]->flags & kObjSelected, 0) << "the new pieces are not selected";
 }
@@ -156,6 +165,38 @@ TEST_F(PathJoin, OtherShapesBecomePathsFirstAndAPathOfOneSubPathIsNotSplit) {
     const std::vector<std::string> records = this->records();
     command(cmdSplit);
     EXPECT_EQ(this->records(), records);
+}
+
+// Join, Combine and Split with nothing they can work on say so, and leave the
+// drawing as it was and not modified: no shape is turned into a path first.
+TEST_F(PathJoin, CommandsWithNothingToWorkOnSayWhyAndLeaveTheDrawingUnmodified) {
+    struct Case {
+        const char *what;
+        int16_t command;
+        bool withText, withRect, withPath;
+    };
+    const Case cases[] = {
+        {"join of a rectangle and a text", cmdJoin, true, true, false},
+        {"combine of a path and a text", cmdCombine, true, false, true},
+        {"split of a path of one part", cmdSplit, false, false, true},
+        {"split of a rectangle", cmdSplit, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDrawing(doc_, 0);
+        if (c.withText) EXPECT_NE(createTextObject(window_, 100, 100, "words"), nullptr);
+        if (c.withRect) rect(0, 0, 600, 300);
+        if (c.withPath) curve({{1000, 0}, {1000, 300}, {1300, 300}, {1300, 0}}, {1, 0, 0, 0});
+        selectAllLive();
+        ASSERT_EQ(state(c.command) & kMenuEnabled, kMenuEnabled);
+        doc_->modified = 0;
+        const auto before = records();
+        boxes().clear();
+        command(c.command);
+        EXPECT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(records(), before);
+        EXPECT_EQ(doc_->modified, 0);
+    }
 }
 
 // Memory that runs out as the joined or combined path is made loses nothing:

@@ -331,6 +331,36 @@ TEST_F(MetImport, FarPointsStopAtThePagesEdgeInsteadOfWrapping) {
     EXPECT_EQ(p[1].x, 32767) << "no wrap round to a negative coordinate";
 }
 
+// A segment whose orders run past its field goes on in the next field; bytes
+// that are no structured field there end the reading instead of being taken
+// for orders.
+TEST_F(MetImport, ASegmentGoesOnInTheNextFieldOnlyWhenThatIsAField) {
+    for (const uint8_t cls : {uint8_t{0xD3}, uint8_t{0x5A}}) {
+        SCOPED_TRACE(int{cls});
+        clearDrawing(doc_, 0);
+        Met m;
+        m.begin().descriptor(2000, kH);
+        m.op(0xC1, pts({{0, 0}, {100, 100}}));
+        const std::string first = m.orders.s;
+        m.op(0xC1, pts({{200, 0}, {300, 100}}));
+        const std::string rest = m.orders.s.substr(first.size());
+        Bytes d;
+        d.u8(0x70).u8(14).be32(1).u8(0).u8(0).be16(static_cast<uint16_t>(m.orders.s.size())).be32(0).be16(0);
+        d.raw(first);
+        m.orders.s.clear();
+        m.field(0xEE, 0xBB, d.s);
+        m.b.be16(static_cast<uint16_t>(rest.size() + 8)).u8(cls).u8(0xEE).u8(0xBB).u8(0).be16(0).raw(rest);
+        m.end();
+        if (cls == 0xD3) {
+            EXPECT_EQ(import(m.b), kMetImportRead);
+            EXPECT_EQ(shapes().size(), 2u);
+        } else {
+            EXPECT_EQ(import(m.b), kMetImportReadError);
+            EXPECT_EQ(shapes().size(), 1u) << "the line read before stays";
+        }
+    }
+}
+
 TEST_F(MetImport, APathOfMoreThanAThousandPointsIsKeptWhole) {
     Met m;
     m.begin().descriptor(2000, kH);

@@ -225,11 +225,26 @@ TEST_F(PictureTrip, AnotherProgramsWindowsMetafileIsPastedAndDamagedDataIsRefuse
     const DrawAttr defaults = doc_->attrs;
     clearDrawing(doc_, 0);
 
-    // A byte count larger than the data: nothing is fetched.
+    // A byte count larger than the data: nothing is fetched, and that is said.
     testsupport::Bytes lying;
     lying.le32(1000).raw("\xFF\xFF");
     pfClipSetForeign("application/x-zelk-Zelk_Graphic_Format", lying.s);
+    doc_->modified = 0;
+    drawwintest::boxes().clear();
     EXPECT_EQ(pasteFromSystemClipboard(doc_), 0);
+    EXPECT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_EQ(doc_->modified, 0);
+    // A picture of ours that ends before its first record: said, and as
+    // nothing was pasted the drawing is not modified.
+    testsupport::Bytes header, headOnly;
+    for (int16_t v : {-1, 15, 101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) header.le16(static_cast<uint16_t>(v));
+    headOnly.le32(static_cast<uint32_t>(header.s.size())).raw(header.s);
+    pfClipSetForeign("application/x-zelk-Zelk_Graphic_Format", headOnly.s);
+    drawwintest::boxes().clear();
+    EXPECT_EQ(pasteFromSystemClipboard(doc_), 1);
+    EXPECT_EQ(drawwintest::boxes().size(), 1u);
+    EXPECT_TRUE(shapes(doc_).empty());
+    EXPECT_EQ(doc_->modified, 0);
     // Data that is no metafile at all is refused before a reader sees it.
     drawwintest::boxes().clear();
     pfClipSetForeign("image/x-wmf", "GIF89a and more");

@@ -14,11 +14,6 @@
 
 namespace {
 
-GraphicObject *recordAt(const ObjectList *list, int32_t i) {
-    auto *o = static_cast<GraphicObject *>(objListGet(list, i));
-    return o && !objListIsDeleted(o) ? o : nullptr;
-}
-
 int pickSelected(const void *data) {
     const auto *o = static_cast<const GraphicObject *>(data);
     return !objListIsDeleted(o) && isObjectSelected(o);
@@ -46,7 +41,7 @@ void moveMembers(DrawingDoc *doc, int16_t memberId, int16_t dx, int16_t dy, int 
     // A group cannot hold itself; the depth guards against a damaged file.
     if (memberId == 0 || depth > 64) return;
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc->objects, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (!o || o->groupId != memberId) continue;
         if (const GraphicClass *c = classOf(o); c && c->move) c->move(doc, o, dx, dy);
         if (o->type == kObjGroup) moveMembers(doc, groupMemberId(o), dx, dy, depth + 1);
@@ -87,7 +82,7 @@ void lockSelection(DrawingDoc *doc, int16_t repaint) {
     if (!repaint) refreshSelectionMarks(doc, nullptr);
     VyrRect box{0, 0, 0, 0};
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc->objects, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (!o || !isObjectSelected(o)) continue;
         VyrRect r;
         objectVisibleBounds(o, &r);
@@ -103,7 +98,7 @@ void unlockSelection(DrawingDoc *doc, int16_t repaint) {
     if (!doc || !doc->objects) return;
     if (!repaint) refreshSelectionMarks(doc, nullptr);
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc->objects, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (o && (o->flags & (kObjSelected | kObjSelectedByGroup)) && (o->flags & kObjLocked))
             o->flags &= static_cast<uint8_t>(~kObjLocked);
     }
@@ -133,15 +128,15 @@ int32_t alignReference(const ObjectList *list, int16_t horizontal, int16_t verti
     const int32_t n = list->count;
     std::vector<const GraphicObject *> refs;
     for (int32_t i = 1; i <= n && refs.empty(); ++i) {
-        const GraphicObject *o = recordAt(list, i);
+        const GraphicObject *o = liveObjectAt(list, i);
         if (o && (o->flags & kObjLocked) && (o->flags & kObjSelected)) refs.push_back(o);
     }
     if (refs.empty()) {
         for (int32_t i = 1; i <= n; ++i)
-            if (const GraphicObject *o = recordAt(list, i); o && isObjectSelectedDirect(o)) refs.push_back(o);
+            if (const GraphicObject *o = liveObjectAt(list, i); o && isObjectSelectedDirect(o)) refs.push_back(o);
     }
     if (n == 1 && refs.empty()) {
-        if (const GraphicObject *o = recordAt(list, 1)) refs.push_back(o);
+        if (const GraphicObject *o = liveObjectAt(list, 1)) refs.push_back(o);
     }
     const auto count = static_cast<int32_t>(refs.size());
     if (count == 0) return 0;
@@ -177,7 +172,7 @@ void alignSelection(DrawingDoc *doc, int16_t horizontal, int16_t vertical) {
     const VyrWaitPointer wait;
     std::vector<GraphicObject *> direct;
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i)
-        if (GraphicObject *o = recordAt(doc->objects, i); o && isObjectSelectedDirect(o)) direct.push_back(o);
+        if (GraphicObject *o = liveObjectAt(doc->objects, i); o && isObjectSelectedDirect(o)) direct.push_back(o);
     if (count > 2) {
         if (horizontal == kDistributeX) distribute(doc, direct, 1, ref[0], ref[1]);
         if (vertical == kDistributeY) distribute(doc, direct, 0, ref[2], ref[3]);

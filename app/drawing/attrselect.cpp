@@ -12,9 +12,10 @@
 #include "layer/core/vyrmouse.h"
 
 namespace {
+// A record of type 0 holds no object.
 GraphicObject *recordAt(const DrawingDoc *doc, int32_t i) {
-    auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
-    return o && !objListIsDeleted(o) && o->type != 0 ? o : nullptr;
+    GraphicObject *o = liveObjectAt(doc->objects, i);
+    return o && o->type != 0 ? o : nullptr;
 }
 int32_t recordCount(const DrawingDoc *doc) { return doc && doc->objects ? doc->objects->count : 0; }
 }  // namespace

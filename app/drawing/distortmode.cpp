@@ -33,12 +33,6 @@ struct DistortDrag {
 };
 DistortDrag g_drag;
 
-VyrRect rawSelection(const DrawingDoc *doc) {
-    VyrRect b{0, 0, 0, 0};
-    selectionBounds(doc->objects, &b, 0);
-    return b;
-}
-
 void sidePoints(const VyrRect &b, VyrPoint out[4]) {
     out[0] = {clampUnits(b.x + b.w / 2), b.y};
     out[1] = {clampUnits(b.x + b.w - 1), clampUnits(b.y + b.h / 2)};
@@ -48,7 +42,7 @@ void sidePoints(const VyrRect &b, VyrPoint out[4]) {
 
 void drawDistortHandles(DrawingDoc *doc, const VyrRect *) {
     if (!doc) return;
-    const VyrRect b = rawSelection(doc);
+    const VyrRect b = selectionBox(doc);
     const int16_t r = clampUnits(b.x + b.w - 1), d = clampUnits(b.y + b.h - 1);
     VyrPoint p[8] = {{b.x, b.y}, {r, b.y}, {r, d}, {b.x, d}};
     sidePoints(b, p + 4);
@@ -65,18 +59,8 @@ int16_t findSideHandle(const VyrVgc *vgc, const VyrRect &b, int16_t x, int16_t y
 }
 
 int16_t findCornerHandle(const VyrVgc *vgc, const VyrRect &b, int16_t x, int16_t y) {
-    const int16_t r = clampUnits(b.x + b.w), d = clampUnits(b.y + b.h);
-    const VyrPoint p[4] = {{b.x, b.y}, {r, b.y}, {r, d}, {b.x, d}};
-    for (int16_t k = 0; k < 4; ++k)
-        if (hitHandleSquare(vgc, p[k].x, p[k].y, x, y)) return static_cast<int16_t>(kTopLeft + k);
-    return 0;
-}
-
-GraphicObject *selectedUnder(DrawingDoc *doc, int16_t x, int16_t y) {
-    const VyrRect b = rawSelection(doc);
-    if (x < b.x || y < b.y || x >= b.x + b.w || y >= b.y + b.h) return nullptr;
-    GraphicObject *o = findObjectAt(doc, x, y, 1);
-    return o && isObjectSelected(o) ? o : nullptr;
+    const int16_t corner = findBoxCorner(vgc, &b, x, y);
+    return corner ? static_cast<int16_t>(kTopLeft + corner - 1) : int16_t{0};
 }
 
 void outlineGhost(DrawingDoc *doc) { drawGhostLine(doc->screenVgc, 5, g_drag.outline); }
@@ -178,7 +162,7 @@ void applyCorner(DrawingDoc *doc) {
         second.referenceX = d.referenceX;
         second.referenceY = d.referenceY;
         second.perspective = 1;
-        cornerExtent(rawSelection(doc), d.handle, &second.width, &second.height);
+        cornerExtent(selectionBox(doc), d.handle, &second.width, &second.height);
         second.shearY = d.shiftY;
         applyDistortion(doc, &second);
     }
@@ -237,23 +221,23 @@ void startDistort(DrawingDoc *doc, const VyrRect &box, int16_t handle, int16_t g
 void distortClick(DrawingDoc *doc, int16_t gesture, int16_t dx, int16_t dy) {
     int16_t x = 0, y = 0;
     mapToPage(doc, dx, dy, &x, &y);
-    const VyrRect b = rawSelection(doc);
+    const VyrRect b = selectionBox(doc);
     if (int16_t side = findSideHandle(doc->screenVgc, b, dx, dy)) {
         startDistort(doc, b, side, gesture, x, y);
     } else if (int16_t corner = findCornerHandle(doc->screenVgc, b, dx, dy)) {
         startDistort(doc, b, corner, gesture, x, y);
-    } else if (GraphicObject *o = selectedUnder(doc, x, y)) {
+    } else if (GraphicObject *o = selectedObjectAt(doc, x, y)) {
         refreshSelectionMarks(doc, nullptr);
         startMoveDrag(doc, o, dx, dy);
     }
 }
 
 int16_t distortPointer(DrawingDoc *doc, int16_t dx, int16_t dy) {
-    const VyrRect b = rawSelection(doc);
+    const VyrRect b = selectionBox(doc);
     if (findSideHandle(doc->screenVgc, b, dx, dy) || findCornerHandle(doc->screenVgc, b, dx, dy)) return kPointerCross;
     int16_t x = 0, y = 0;
     mapToPage(doc, dx, dy, &x, &y);
-    return selectedUnder(doc, x, y) ? kPointerMove : kPointerArrow;
+    return selectedObjectAt(doc, x, y) ? kPointerMove : kPointerArrow;
 }
 
 const SelectionMode kDistortMode{distortClick, distortPointer, drawDistortHandles};

@@ -68,9 +68,8 @@ double clampGridStep(double cm, int16_t *corrected) {
 }
 
 int16_t normaliseRotateStep(int32_t tenths) {
-    if (tenths < 0) tenths += 3600;
-    if (tenths > 3600) tenths %= 3600;
-    if (tenths < 0) tenths = ((tenths % 3600) + 3600) % 3600;
+    // A negative step counts back from a whole turn; a whole turn stays one.
+    if (tenths < 0 || tenths > 3600) tenths = (tenths % 3600 + 3600) % 3600;
     return static_cast<int16_t>(tenths == 0 ? 1 : tenths);
 }
 

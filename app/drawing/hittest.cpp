@@ -100,6 +100,14 @@ int hitHandleSquare(const VyrVgc *vgc, int16_t x, int16_t y, int16_t deviceX, in
            deviceY <= py + kHandleReach;
 }
 
+int16_t findBoxCorner(const VyrVgc *vgc, const VyrRect *box, int16_t deviceX, int16_t deviceY) {
+    const int16_t r = clamp16(int32_t{box->x} + box->w), d = clamp16(int32_t{box->y} + box->h);
+    const VyrPoint corners[4] = {{box->x, box->y}, {r, box->y}, {r, d}, {box->x, d}};
+    for (int16_t k = 0; k < 4; ++k)
+        if (hitHandleSquare(vgc, corners[k].x, corners[k].y, deviceX, deviceY)) return static_cast<int16_t>(k + 1);
+    return 0;
+}
+
 int16_t findHandle(const VyrVgc *vgc, int16_t deviceX, int16_t deviceY, const VyrRect *bounds) {
     Handle hs[8];
     handlesOf(*bounds, hs);

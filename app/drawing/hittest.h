@@ -14,6 +14,9 @@ struct VyrVgc;
 // Half a handle: 7 device pixels in page units, halved.
 int16_t halfHandleTolerance(const VyrVgc *vgc);
 int hitHandleSquare(const VyrVgc *vgc, int16_t x, int16_t y, int16_t deviceX, int16_t deviceY);
+// The box's corner whose handle square holds the device point: 1 top-left,
+// 2 top-right, 3 bottom-right, 4 bottom-left; 0 none.
+int16_t findBoxCorner(const VyrVgc *vgc, const VyrRect *box, int16_t deviceX, int16_t deviceY);
 // Handle 0..7 clockwise from the top-left corner, or -1.
 int16_t findHandle(const VyrVgc *vgc, int16_t deviceX, int16_t deviceY, const VyrRect *bounds);
 int pointNearBounds(int16_t x, int16_t y, const VyrRect *box, int16_t tolerance);

@@ -19,6 +19,7 @@
 #include "app/drawing/mousemodes.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/palette.h"
+#include "app/drawing/pathjoin.h"
 #include "app/drawing/posdialog.h"
 #include "app/drawing/transform.h"
 #include "layer/core/vyralert.h"
@@ -135,16 +136,15 @@ int32_t nodeCount(const NodeEditor &e) {
     return static_cast<int32_t>(std::count_if(e.flags.begin(), e.flags.end(), [](uint8_t f) { return f & kNode; }));
 }
 
-// The object's points, absolute, and its flags; false when it holds no path.
+// The object's points, absolute, and its flags; false when it holds no path
+// or memory ran out, the editor's copy then as it was.
 bool loadPoints(NodeEditor &e, bool keepFlags) {
-    const GraphicObject *o = e.object;
-    const int32_t n = o->value1 / 2;
-    if (n < 2) return false;
-    e.points.assign(static_cast<size_t>(n), VyrPoint{0, 0});
-    expandPoints(o, e.points.data());
+    PathPoints read;
+    if (!readPathPoints(e.object, &read) || read.points.size() < 2) return false;
+    const auto n = static_cast<int32_t>(read.points.size());
+    e.points.swap(read.points);
     if (!keepFlags) {
-        e.flags.assign(static_cast<size_t>(n), 0);
-        if (o->type == kObjPath) std::copy_n(pathFlags(o), n, e.flags.begin());
+        e.flags.swap(read.flags);
         for (auto &f : e.flags) f = static_cast<uint8_t>(f & kStored);
         e.flags[n - 1] = static_cast<uint8_t>(e.flags[n - 1] & ~kCurve);
         e.closed = n >= 3 && e.points[0].x == e.points[n - 1].x && e.points[0].y == e.points[n - 1].y;
@@ -984,8 +984,10 @@ int16_t openNodeEditor(DrawingDoc *doc, GraphicObject *object, int16_t, int16_t)
         e = std::make_unique<NodeEditor>();
         e->doc = doc;
         e->object = object;
-        loadPoints(*e, false);
     } catch (const std::bad_alloc &) {
+        e.reset();
+    }
+    if (!e || !loadPoints(*e, false)) {
         vyrAlertBeep(kAlertNoMemory);
         return 0;
     }

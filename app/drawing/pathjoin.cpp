@@ -19,11 +19,6 @@ namespace {
 
 constexpr int32_t kMaxPoints = kObjMaxCoords / 2;
 
-GraphicObject *recordAt(DrawingDoc *doc, int32_t i) {
-    auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
-    return o && !objListIsDeleted(o) ? o : nullptr;
-}
-
 bool isPointPath(const GraphicObject *o) { return o && (o->type == kObjPolyline || o->type == kObjPath); }
 
 bool topLevelSelected(const GraphicObject *o) { return o && o->groupId == 0 && isObjectSelected(o); }
@@ -37,17 +32,24 @@ bool canBecomePath(const GraphicObject *o) {
 int32_t pathCandidates(DrawingDoc *doc) {
     int32_t k = 0;
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-        const GraphicObject *o = recordAt(doc, i);
+        const GraphicObject *o = liveObjectAt(doc->objects, i);
         if (topLevelSelected(o) && canBecomePath(o)) ++k;
     }
     return k;
+}
+
+// Join and Combine need two shapes that are paths or can become one.
+bool twoPathsOrSay(DrawingDoc *doc) {
+    if (pathCandidates(doc) >= 2) return true;
+    vyrAlert(kAlertNothingToJoin, 0);
+    return false;
 }
 
 // Every selected top-level shape that is not a path yet becomes one; changed
 // is set once one has. False when memory ran out (said).
 bool convertSelected(DrawingDoc *doc, bool *changed) {
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (!topLevelSelected(o) || isPointPath(o) || !canBecomePath(o)) continue;
         if (!callConvertToPath(doc, &o)) {
             vyrAlertBeep(kAlertNoMemory);
@@ -77,7 +79,7 @@ void finish(DrawingDoc *doc, const VyrRect &box, bool changed) {
 }  // namespace
 
 bool readPathPoints(const GraphicObject *o, PathPoints *out) {
-    if (!isPointPath(o) || !out) return false;
+    if (!o || !out || (o->type != kObjFreehand && !isPointPath(o))) return false;
     const int32_t n = o->value1 / 2;
     if (n < 1) return false;
     try {
@@ -139,21 +141,15 @@ void copyDrawingAttributes(const GraphicObject *from, GraphicObject *to) {
 
 void joinSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects || doc->selectionCount != 2) return;
-    if (pathCandidates(doc) < 2) {
-        vyrAlert(kAlertNothingToJoin, 0);
-        return;
-    }
+    if (!twoPathsOrSay(doc)) return;
     VyrRect box{0, 0, 0, 0};
     bool changed = false;
     {
         const VyrWaitPointer wait;
-        if (!convertSelected(doc, &changed)) {
-            finish(doc, box, changed);
-            return;
-        }
+        if (!convertSelected(doc, &changed)) return finish(doc, box, changed);
         int32_t first = 0, second = 0;
         for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n && !second; ++i) {
-            GraphicObject *o = recordAt(doc, i);
+            GraphicObject *o = liveObjectAt(doc->objects, i);
             if (!topLevelSelected(o) || !isPointPath(o)) continue;
             addVisible(&box, o);
             (first ? second : first) = i;
@@ -161,12 +157,12 @@ void joinSelection(DrawingDoc *doc) {
         PathPoints a, b;
         if (!second) {
             // Converted by another slot into something else: nothing to join.
-        } else if (!readPathPoints(recordAt(doc, first), &a) || !readPathPoints(recordAt(doc, second), &b)) {
+        } else if (!readPathPoints(liveObjectAt(doc->objects, first), &a) || !readPathPoints(liveObjectAt(doc->objects, second), &b)) {
             vyrAlertBeep(kAlertNoMemory);
         } else if (a.points.size() + b.points.size() > static_cast<size_t>(kMaxPoints)) {
             tooManyPoints();
         } else {
-            GraphicObject *oa = recordAt(doc, first), *ob = recordAt(doc, second);
+            GraphicObject *oa = liveObjectAt(doc->objects, first), *ob = liveObjectAt(doc->objects, second);
             const uint8_t type = oa->type == kObjPath || ob->type == kObjPath ? kObjPath : kObjPolyline;
             const int16_t ends = nearestEnds(a, b);
             if (ends == 0) reversePathPoints(&a);
@@ -200,23 +196,17 @@ void joinSelection(DrawingDoc *doc) {
 
 void combineSelection(DrawingDoc *doc) {
     if (!doc || !doc->objects) return;
-    if (pathCandidates(doc) < 2) {
-        vyrAlert(kAlertNothingToJoin, 0);
-        return;
-    }
+    if (!twoPathsOrSay(doc)) return;
     VyrRect box{0, 0, 0, 0};
     bool changed = false;
     {
         const VyrWaitPointer wait;
-        if (!convertSelected(doc, &changed)) {
-            finish(doc, box, changed);
-            return;
-        }
+        if (!convertSelected(doc, &changed)) return finish(doc, box, changed);
         PathPoints all;
         std::vector<int32_t> taken;
         try {
             for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-                GraphicObject *o = recordAt(doc, i);
+                GraphicObject *o = liveObjectAt(doc->objects, i);
                 if (!topLevelSelected(o) || !isPointPath(o)) continue;
                 PathPoints p;
                 if (!readPathPoints(o, &p)) continue;
@@ -236,13 +226,13 @@ void combineSelection(DrawingDoc *doc) {
             taken.clear();
         }
         // The sources go only once the combined path exists.
-        GraphicObject *dest = taken.size() < 2 ? nullptr : recordAt(doc, taken.front());
+        GraphicObject *dest = taken.size() < 2 ? nullptr : liveObjectAt(doc->objects, taken.front());
         if (dest && !becomePoints(doc, &dest, kObjPath, all.points.data(), all.flags.data(),
                                   static_cast<int32_t>(all.points.size()))) {
             vyrAlertBeep(kAlertNoMemory);
         } else if (dest) {
             for (size_t k = 1; k < taken.size(); ++k) {
-                deleteObject(doc, recordAt(doc, taken[k]));
+                deleteObject(doc, liveObjectAt(doc->objects, taken[k]));
                 --doc->selectionCount;
             }
             changed = true;
@@ -258,7 +248,7 @@ void splitSelection(DrawingDoc *doc) {
     {
         const VyrWaitPointer wait;
         for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
-            GraphicObject *o = recordAt(doc, i);
+            GraphicObject *o = liveObjectAt(doc->objects, i);
             if (!topLevelSelected(o) || o->type != kObjPath) continue;
             PathPoints p;
             if (!readPathPoints(o, &p)) {
@@ -283,7 +273,7 @@ void splitSelection(DrawingDoc *doc) {
                     break;
                 }
                 changed = true;
-                const GraphicObject *whole = recordAt(doc, i);
+                const GraphicObject *whole = liveObjectAt(doc->objects, i);
                 GraphicObject *piece = doc->lastCreated;
                 copyDrawingAttributes(whole, piece);
                 // A piece is part of the same shape: its colours by index too.
@@ -297,7 +287,7 @@ void splitSelection(DrawingDoc *doc) {
                 vyrAlertBeep(kAlertNoMemory);
                 break;
             }
-            GraphicObject *keep = recordAt(doc, i);
+            GraphicObject *keep = liveObjectAt(doc->objects, i);
             if (!becomePoints(doc, &keep, kObjPath, p.points.data(), p.flags.data(), firstEnd)) {
                 vyrAlertBeep(kAlertNoMemory);
                 break;

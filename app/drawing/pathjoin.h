@@ -14,7 +14,8 @@ void joinSelection(DrawingDoc *doc);
 void combineSelection(DrawingDoc *doc);
 void splitSelection(DrawingDoc *doc);
 
-// A path's points, absolute, with one flag byte each (zeros for a polyline).
+// The points of a freehand line, polyline or path, absolute, with one flag
+// byte each (zeros but for a path); false for another shape or no memory.
 struct PathPoints {
     std::vector<VyrPoint> points;
     std::vector<uint8_t> flags;

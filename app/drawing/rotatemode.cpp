@@ -78,16 +78,10 @@ void drawRotationCentre(DrawingDoc *doc) {
     vyrVgcPolyline(v, 2, down);
 }
 
-VyrRect rawSelection(const DrawingDoc *doc) {
-    VyrRect b{0, 0, 0, 0};
-    selectionBounds(doc->objects, &b, 0);
-    return b;
-}
-
 // Corner marks of the selection, two for a selection too thin for four, and the centre mark.
 void drawRotateHandles(DrawingDoc *doc, const VyrRect *) {
     if (!doc || !doc->screenVgc) return;
-    const VyrRect b = rawSelection(doc);
+    const VyrRect b = selectionBox(doc);
     const int16_t two = pixelsInUnits(doc, 2);
     const int16_t r = clamp16(b.x + b.w - 1), d = clamp16(b.y + b.h - 1);
     const bool filled[4] = {false, false, false, false};
@@ -105,12 +99,6 @@ int hitRotationCentre(const DrawingDoc *doc, int16_t x, int16_t y) {
     const int16_t m = pixelsInUnits(doc, 7);
     return x >= doc->rotationCentreX - m && x < doc->rotationCentreX + m && y >= doc->rotationCentreY - m &&
            y < doc->rotationCentreY + m;
-}
-
-int findRotateCorner(const VyrVgc *vgc, const VyrRect &b, int16_t x, int16_t y) {
-    const int16_t r = clamp16(b.x + b.w), d = clamp16(b.y + b.h);
-    return hitHandleSquare(vgc, b.x, b.y, x, y) || hitHandleSquare(vgc, r, b.y, x, y) ||
-           hitHandleSquare(vgc, r, d, x, y) || hitHandleSquare(vgc, b.x, d, x, y);
 }
 
 void drawRotateGhost(VyrVgc *v, const VyrRect &box, const ObjRotation &turn, int16_t two) {
@@ -219,21 +207,14 @@ void startCentreDrag(DrawingDoc *doc) {
     beginMouseMode(doc, trackCentre, centreButton, finishCentre, nullptr);
 }
 
-GraphicObject *selectedUnder(DrawingDoc *doc, int16_t x, int16_t y) {
-    const VyrRect b = rawSelection(doc);
-    if (x < b.x || y < b.y || x >= b.x + b.w || y >= b.y + b.h) return nullptr;
-    GraphicObject *o = findObjectAt(doc, x, y, 1);
-    return o && isObjectSelected(o) ? o : nullptr;
-}
-
 void rotateClick(DrawingDoc *doc, int16_t gesture, int16_t dx, int16_t dy) {
     int16_t x = 0, y = 0;
     mapToPage(doc, dx, dy, &x, &y);
     if (hitRotationCentre(doc, x, y)) {
         startCentreDrag(doc);
-    } else if (const VyrRect b = rawSelection(doc); findRotateCorner(doc->screenVgc, b, dx, dy)) {
+    } else if (const VyrRect b = selectionBox(doc); findBoxCorner(doc->screenVgc, &b, dx, dy)) {
         startRotateDrag(doc, b, gesture, x, y);
-    } else if (GraphicObject *o = selectedUnder(doc, x, y)) {
+    } else if (GraphicObject *o = selectedObjectAt(doc, x, y)) {
         refreshSelectionMarks(doc, nullptr);
         startMoveDrag(doc, o, dx, dy);
     }
@@ -242,9 +223,10 @@ void rotateClick(DrawingDoc *doc, int16_t gesture, int16_t dx, int16_t dy) {
 int16_t rotatePointer(DrawingDoc *doc, int16_t dx, int16_t dy) {
     int16_t x = 0, y = 0;
     mapToPage(doc, dx, dy, &x, &y);
-    if (hitRotationCentre(doc, x, y) || findRotateCorner(doc->screenVgc, rawSelection(doc), dx, dy))
+    const VyrRect box = selectionBox(doc);
+    if (hitRotationCentre(doc, x, y) || findBoxCorner(doc->screenVgc, &box, dx, dy))
         return kPointerCross;
-    return selectedUnder(doc, x, y) ? kPointerMove : kPointerArrow;
+    return selectedObjectAt(doc, x, y) ? kPointerMove : kPointerArrow;
 }
 
 const SelectionMode kRotateMode{rotateClick, rotatePointer, drawRotateHandles};

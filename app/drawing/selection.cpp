@@ -16,12 +16,25 @@
 #include "layer/core/vyrwin.h"
 #include "layer/graphics/vyrvgc.h"
 
-namespace {
-
-GraphicObject *recordAt(const DrawingDoc *doc, int32_t i) {
-    auto *o = static_cast<GraphicObject *>(objListGet(doc->objects, i));
+GraphicObject *liveObjectAt(const ObjectList *list, int32_t i) {
+    auto *o = static_cast<GraphicObject *>(objListGet(list, i));
     return o && !objListIsDeleted(o) ? o : nullptr;
 }
+
+VyrRect selectionBox(const DrawingDoc *doc) {
+    VyrRect b{0, 0, 0, 0};
+    if (doc) selectionBounds(doc->objects, &b, 0);
+    return b;
+}
+
+GraphicObject *selectedObjectAt(DrawingDoc *doc, int16_t x, int16_t y) {
+    const VyrRect b = selectionBox(doc);
+    if (x < b.x || y < b.y || x >= b.x + b.w || y >= b.y + b.h) return nullptr;
+    GraphicObject *o = findObjectAt(doc, x, y, 1);
+    return o && isObjectSelected(o) ? o : nullptr;
+}
+
+namespace {
 
 int32_t recordCount(const DrawingDoc *doc) { return doc->objects ? doc->objects->count : 0; }
 
@@ -40,7 +53,7 @@ void markGroupMembers(DrawingDoc *doc, GraphicObject *group, int16_t on) {
     // One pass over the list: a record belongs to the group at some depth
     // when its chain of groups leads to it.
     for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (!o || o == group || o->groupId == 0) continue;
         bool inside = false;
         int16_t id = o->groupId;
@@ -89,7 +102,7 @@ void deselectAll(DrawingDoc *doc) {
     if (!doc || doc->selectionCount <= 0) return;
     refreshSelectionMarks(doc, nullptr);
     for (int32_t i = 1, n = recordCount(doc); i <= n; ++i)
-        if (GraphicObject *o = recordAt(doc, i)) o->flags &= static_cast<uint8_t>(~(kObjSelected | kObjSelectedByGroup));
+        if (GraphicObject *o = liveObjectAt(doc->objects, i)) o->flags &= static_cast<uint8_t>(~(kObjSelected | kObjSelectedByGroup));
     doc->selectionCount = 0;
 }
 
@@ -112,7 +125,7 @@ void paintSelectionMarks(DrawingDoc *doc, const VyrRect *box) {
         vyrVgcMapRect(v, 1, &client, &area);
     }
     for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (!o || !(o->flags & kObjSelected)) continue;
         VyrRect grown{static_cast<int16_t>(o->bounds.x - m / 2), static_cast<int16_t>(o->bounds.y - m / 2),
                       static_cast<int16_t>(o->bounds.w + m), static_cast<int16_t>(o->bounds.h + m)};
@@ -129,7 +142,7 @@ void selectLastCreated(DrawingDoc *doc) {
 void selectAll(DrawingDoc *doc) {
     if (!doc) return;
     for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (o && o->type != 0 && o->groupId == 0 && !(o->flags & kObjSelected)) selectObject(doc, o, 1);
     }
 }
@@ -142,7 +155,7 @@ int rectInside(const VyrRect *a, const VyrRect *b) {
 void selectInRect(DrawingDoc *doc, const VyrRect *box) {
     if (!doc || !box) return;
     for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
-        GraphicObject *o = recordAt(doc, i);
+        GraphicObject *o = liveObjectAt(doc->objects, i);
         if (o && o->type != 0 && o->groupId == 0 && !(o->flags & kObjSelected) && rectInside(&o->bounds, box))
             selectObject(doc, o, 1);
     }
@@ -153,7 +166,7 @@ int32_t stepToVisibleObject(DrawingDoc *doc, int32_t index, int32_t step, int32_
     for (;;) {
         index += step;
         if (index == stop) return index;
-        const GraphicObject *o = recordAt(doc, index);
+        const GraphicObject *o = liveObjectAt(doc->objects, index);
         if (o && o->groupId == 0 && rectInside(&o->bounds, &visible)) return index;
         if (index < 0 || index > recordCount(doc) + 1) return stop;
     }
@@ -165,7 +178,7 @@ int selectNextOrPrevious(DrawingDoc *doc, int16_t mode, int16_t direction) {
     const int32_t n = recordCount(doc);
     int32_t found = 0;
     auto selected = [&](int32_t i) {
-        const GraphicObject *o = recordAt(doc, i);
+        const GraphicObject *o = liveObjectAt(doc->objects, i);
         return o && (o->flags & kObjSelected);
     };
     if (direction < 0) {
@@ -188,7 +201,7 @@ int selectNextOrPrevious(DrawingDoc *doc, int16_t mode, int16_t direction) {
         }
     }
     if (found < 1 || found > n) return 0;
-    GraphicObject *o = recordAt(doc, found);
+    GraphicObject *o = liveObjectAt(doc->objects, found);
     if (!o) return 0;
     if (mode == 2) {
         toggleSelection(doc, o);
@@ -213,7 +226,7 @@ void deleteSelection(DrawingDoc *doc) {
     {
         VyrWaitPointer wait;
         for (int32_t i = 1, n = recordCount(doc); i <= n; ++i) {
-            GraphicObject *o = recordAt(doc, i);
+            GraphicObject *o = liveObjectAt(doc->objects, i);
             if (o && isObjectSelected(o)) deleteObject(doc, o);
         }
         doc->modified = 1;
@@ -228,7 +241,7 @@ void clearDrawing(DrawingDoc *doc, int16_t redraw) {
     if (!doc || !doc->objects) return;
     VyrRect box{0, 0, 0, 0};
     for (int32_t i = 1, n = recordCount(doc); i <= n; ++i)
-        if (const GraphicObject *o = recordAt(doc, i)) {
+        if (const GraphicObject *o = liveObjectAt(doc->objects, i)) {
             VyrRect b;
             objectVisibleBounds(o, &b);
             vyrRectUnion(&box, &b);

@@ -7,6 +7,15 @@
 
 struct DrawingDoc;
 struct GraphicObject;
+struct ObjectList;
+
+// The record at an index 1..count of the list, or null when it is deleted
+// or there is none.
+GraphicObject *liveObjectAt(const ObjectList *list, int32_t index);
+// The selection's bounds without the lines' margins: the box its handles mark.
+VyrRect selectionBox(const DrawingDoc *doc);
+// The selected object under a page point inside that box, or null.
+GraphicObject *selectedObjectAt(DrawingDoc *doc, int16_t x, int16_t y);
 
 void setSelected(DrawingDoc *doc, GraphicObject *object, int16_t on);
 void markGroupMembers(DrawingDoc *doc, GraphicObject *group, int16_t on);

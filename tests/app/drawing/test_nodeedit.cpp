@@ -205,6 +205,7 @@ TEST_F(NodeEditor, ThePopupCommandsGiveTheHandWorkedPaths) {
         int16_t command;
         std::vector<VyrPoint> expected;
         std::vector<uint8_t> expectedFlags;
+        bool freehand = false;  // the polyline made a freehand line, as older drawings hold them
     };
     const Case cases[] = {
         {"insert halves a straight segment, truncating", false, {{0, 0}, {1011, 511}}, {}, 0, kNodeInsert,
@@ -213,6 +214,8 @@ TEST_F(NodeEditor, ThePopupCommandsGiveTheHandWorkedPaths) {
          {{0, 0}, {1000, 500}, {2000, 1000}}, {0, 0, 0}},
         {"break turns a polyline into a path of the same points", false, {{-1000, 0}, {0, 1000}, {1000, 0}}, {}, 0,
          kNodeBreak, {{-1000, 0}, {0, 1000}, {1000, 0}}, {0, kVyrPathMove, 0}},
+        {"break turns a freehand line into a path of the same points", false, {{-1000, 0}, {0, 1000}, {1000, 0}}, {},
+         0, kNodeBreak, {{-1000, 0}, {0, 1000}, {1000, 0}}, {0, kVyrPathMove, 0}, true},
         {"join undoes a break", true, {{-1000, 0}, {0, 1000}, {1000, 0}}, {0, kVyrPathMove, 0}, 0, kNodeJoin,
          {{-1000, 0}, {0, 1000}, {1000, 0}}, {0, 0, 0}},
         {"close appends the first point", false, {{-1000, 0}, {0, 1000}, {1000, 0}}, {}, 2, kNodeJoin,
@@ -235,6 +238,7 @@ TEST_F(NodeEditor, ThePopupCommandsGiveTheHandWorkedPaths) {
         clearDrawing(doc_, 0);
         if (c.curve) path(c.points, c.flags);
         else polyline(c.points);
+        if (c.freehand) live()[0]->type = kObjFreehand;
         ASSERT_EQ(openNodeEditor(doc_, live()[0], 0, 0), 1);
         popupCommand(c.node, c.command);
         GraphicObject *o = edited();

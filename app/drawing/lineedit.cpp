@@ -256,8 +256,9 @@ bool editorModeEnd(VyrWindow *w, DrawingDoc *doc, int32_t event, intptr_t p1, in
     if (event != evToolChosen && event != evQueryClose && event != evDestroy) return false;
     GraphicObject *kept = close();
     if (event == evToolChosen) {
-        // Selected once, whether the editor has just made it or it was there before.
-        if (kept) setSelected(doc, kept, 1);
+        // Selected once, whether the editor has just made it or it was there
+        // before; handles drawn only when it was not, so that they show.
+        if (kept && !(kept->flags & kObjSelected)) selectObject(doc, kept, 1);
         chooseTool(w, static_cast<int16_t>(p1));
         vyrWinUpdateMenu(w);
     } else {

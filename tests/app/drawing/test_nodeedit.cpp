@@ -131,6 +131,10 @@ TEST_F(NodeEditor, OpenedByADoubleClickOrTheReshapeToolAndClosedItLeavesTheSameB
     EXPECT_FALSE(nodeEditorOpen(window_));
     EXPECT_EQ(doc_->currentTool, kToolRectangle);
     EXPECT_TRUE(o->flags & kObjSelected);
+    settle();
+    const auto shown = image();
+    repaint();
+    EXPECT_EQ(image(), shown) << "the selected path shows its handles, as a repaint draws them";
     deselectAll(doc_);
     EXPECT_TRUE(saved() == before);
 }

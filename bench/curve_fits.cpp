@@ -1,4 +1,4 @@
-// bench-libs: app_render2d
+// bench-libs: bench_support app_render2d
 // The curve fits as the chart runs them: the simplex fit of a two-parameter
 // formula (sums of squares per second over 10^2 to 10^5 points), and a
 // degree-10 regression over 10^6 points against numpy's polyfit on the same
@@ -21,6 +21,7 @@
 #include "app/render2d/regress.h"
 #include "app/render2d/simplex.h"
 #include "app/worksheet/formula.h"
+#include "bench/support/session.h"
 
 namespace {
 
@@ -60,24 +61,12 @@ BENCHMARK(simplexFit)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 // numpy's best time for polyfit(x, y, 10) on the file's doubles, or 0.
 double numpyPolyfitSeconds(const std::filesystem::path &data) {
-    const std::filesystem::path out = data.string() + ".time";
-    const std::string script =
-        "import sys,time\n"
-        "try:\n import numpy\nexcept ImportError:\n print(0); sys.exit()\n"
-        "d=numpy.fromfile(sys.argv[1]); x=d[0::2]; y=d[1::2]; best=1e9\n"
+    return benchsupport::pythonNumber(
+        benchsupport::pythonWith("numpy"),
+        "import time, numpy\n"
+        "d=numpy.fromfile('" + data.string() + "'); x=d[0::2]; y=d[1::2]; best=1e9\n"
         "for _ in range(5):\n t=time.perf_counter(); numpy.polyfit(x,y,10); best=min(best,time.perf_counter()-t)\n"
-        "print(best)\n";
-    const std::filesystem::path py = data.string() + ".py";
-    std::ofstream(py) << script;
-    for (const char *python : {"/usr/bin/python3", "python3"}) {
-        const std::string command =
-            std::string(python) + " " + py.string() + " " + data.string() + " > " + out.string() + " 2>/dev/null";
-        if (std::system(command.c_str()) != 0) continue;
-        double seconds = 0.0;
-        std::ifstream in(out);
-        if (in >> seconds && seconds > 0.0) return seconds;
-    }
-    return 0.0;
+        "print(best)\n");
 }
 
 void regressionDegree10(benchmark::State &state) {
@@ -102,7 +91,7 @@ void regressionDegree10(benchmark::State &state) {
     }
     const double numpy = numpyPolyfitSeconds(data);
     std::error_code ignored;
-    for (const char *ext : {"", ".py", ".time"}) std::filesystem::remove(data.string() + ext, ignored);
+    std::filesystem::remove(data, ignored);
     std::vector<double> M(polyWorkSize(degree)), c(degree + 1), alpha(degree + 2), beta(degree + 2), P(degree + 1);
     double best = 1e9;
     for (auto _ : state) {

@@ -1,4 +1,4 @@
-// bench-libs: app_render3d app_chart app_drawing
+// bench-libs: bench_support app_render3d app_chart app_drawing
 // An iso-line chart of a gridded matrix as the matrix chart hands it to the
 // iso-line driver: axes, 20 levels, the tracer's grid, every level traced
 // and rendered into the chart scene with its legend. Grids of 250 x 250,
@@ -23,6 +23,7 @@
 #include "app/plot/plothelp.h"
 #include "app/plot/scenewrite.h"
 #include "app/render3d/isolines.h"
+#include "bench/support/session.h"
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 
@@ -74,9 +75,6 @@ std::string exact(double v) {
 
 // contourpy's best time for the 20 levels of the same field, or 0.
 double contourpySeconds(int32_t n, double lo, double step) {
-    // The system interpreter, whose matplotlib brings contourpy.
-    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (std::system((python + " -c 'import contourpy, numpy' >/dev/null 2>&1").c_str()) != 0) return 0.0;
     const std::string script =
         "import time, numpy as np, contourpy\n"
         "n = " + std::to_string(n) + "\n"
@@ -91,20 +89,7 @@ double contourpySeconds(int32_t n, double lo, double step) {
         "    for L in levels: g.lines(L)\n"
         "    best = min(best, time.perf_counter() - t)\n"
         "print(best)\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zelk_bench_contourpy.py";
-    if (FILE *f = std::fopen(file.c_str(), "w")) {
-        std::fputs(script.c_str(), f);
-        std::fclose(f);
-    } else {
-        return 0.0;
-    }
-    FILE *p = popen((python + " " + file.string()).c_str(), "r");
-    if (!p) return 0.0;
-    double seconds = 0.0;
-    if (std::fscanf(p, "%lf", &seconds) != 1) seconds = 0.0;
-    pclose(p);
-    std::filesystem::remove(file);
-    return seconds;
+    return benchsupport::pythonNumber(benchsupport::pythonWith("contourpy, numpy"), script);
 }
 
 void BM_IsoLineChart(benchmark::State &state) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "app/drawing/docwindow.h"
@@ -22,6 +23,7 @@
 #include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_window.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
@@ -29,57 +31,49 @@ namespace fs = std::filesystem;
 
 constexpr size_t kFileBytes = 10u << 20;
 
-struct Words {
-    std::string s;
-    void w(int v) {
-        s.push_back(static_cast<char>(v & 0xFF));
-        s.push_back(static_cast<char>((v >> 8) & 0xFF));
-    }
-    void l(uint32_t v) {
-        w(static_cast<int>(v & 0xFFFF));
-        w(static_cast<int>(v >> 16));
-    }
-    void rec(int function, std::initializer_list<int> params) {
-        l(static_cast<uint32_t>(params.size() + 3));
-        w(function);
-        for (int p : params) w(p);
-    }
-};
+using testsupport::Bytes;
+
+// A word of the file: a signed parameter or an unsigned field, its low 16 bits.
+Bytes &w(Bytes &m, int v) { return m.le16(static_cast<uint16_t>(v)); }
+// A record: its size in words, its function and its parameters.
+void rec(Bytes &m, int function, std::initializer_list<int> params) {
+    m.le32(static_cast<uint32_t>(params.size() + 3));
+    w(m, function);
+    for (int p : params) w(m, p);
+}
 
 std::string bigMetafile() {
-    Words m;
-    m.w(0xCDD7), m.w(0x9AC6), m.w(0), m.w(0), m.w(0), m.w(20000), m.w(14000), m.w(1440), m.l(0), m.w(0);
-    m.w(1), m.w(9), m.w(0x300), m.l(0), m.w(3), m.l(0), m.w(0);
-    m.rec(0x020B, {0, 0});
-    m.rec(0x020C, {14000, 20000});
+    Bytes m;
+    m.le16(0xCDD7).le16(0x9AC6).le16(0).le16(0).le16(0).le16(20000).le16(14000).le16(1440).le32(0).le16(0);
+    m.le16(1).le16(9).le16(0x300).le32(0).le16(3).le32(0).le16(0);
+    rec(m, 0x020B, {0, 0});
+    rec(m, 0x020C, {14000, 20000});
     for (int i = 0; m.s.size() < kFileBytes; ++i) {
         const int x = (i * 37) % 19000, y = (i * 53) % 13000, c = i * 2654435761u % 0xFFFFFF;
-        m.rec(0x01F0, {0});
-        m.rec(0x02FA, {i % 5, 1 + i % 9, 0, c & 0xFFFF, c >> 16});
-        m.rec(0x012D, {0});
-        m.rec(0x01F0, {1});
-        m.rec(0x02FC, {i % 3 == 1 ? 1 : 0, (c >> 4) & 0xFFFF, 0, 0});
-        m.rec(0x012D, {1});
+        rec(m, 0x01F0, {0});
+        rec(m, 0x02FA, {i % 5, 1 + i % 9, 0, c & 0xFFFF, c >> 16});
+        rec(m, 0x012D, {0});
+        rec(m, 0x01F0, {1});
+        rec(m, 0x02FC, {i % 3 == 1 ? 1 : 0, (c >> 4) & 0xFFFF, 0, 0});
+        rec(m, 0x012D, {1});
         // A polygon of 60 points round (x, y).
-        m.l(3 + 1 + 120);
-        m.w(0x0324);
-        m.w(60);
+        m.le32(3 + 1 + 120).le16(0x0324).le16(60);
         for (int k = 0; k < 60; ++k) {
             const double a = k * 6.283185307 / 60;
-            m.w(x + static_cast<int>(300 * std::cos(a)));
-            m.w(y + static_cast<int>(200 * std::sin(a)));
+            w(m, x + static_cast<int>(300 * std::cos(a)));
+            w(m, y + static_cast<int>(200 * std::sin(a)));
         }
-        m.rec(0x0325, {4, x, y, x + 400, y + 50, x + 800, y, x + 1200, y + 80});
-        m.rec(0x041B, {y + 300, x + 500, y, x});
-        m.rec(0x0418, {y + 300, x + 500, y, x});
+        rec(m, 0x0325, {4, x, y, x + 400, y + 50, x + 800, y, x + 1200, y + 80});
+        rec(m, 0x041B, {y + 300, x + 500, y, x});
+        rec(m, 0x0418, {y + 300, x + 500, y, x});
         if (i % 4 == 0) {
-            m.rec(0x01F0, {2});
-            m.rec(0x02FB, {-200, 0, 0, 0, 400, 0, 0, 0, 0x2200, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l'});
-            m.rec(0x012D, {2});
-            m.rec(0x0521, {6, 'P' | 'i' << 8, 'c' | 't' << 8, 'u' | 'r' << 8, y, x});
+            rec(m, 0x01F0, {2});
+            rec(m, 0x02FB, {-200, 0, 0, 0, 400, 0, 0, 0, 0x2200, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l'});
+            rec(m, 0x012D, {2});
+            rec(m, 0x0521, {6, 'P' | 'i' << 8, 'c' | 't' << 8, 'u' | 'r' << 8, y, x});
         }
     }
-    m.rec(0, {});
+    rec(m, 0, {});
     // The header's file size and largest record, in words, which libwmf checks.
     auto patch = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) m.s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);

@@ -54,12 +54,6 @@ void fillData(ChartDef *chart) {
     }
 }
 
-std::string matplotlibPython() {
-    for (const char *p : {"python3", "/usr/bin/python3"})
-        if (std::system((std::string(p) + " -c 'import matplotlib' >/dev/null 2>&1").c_str()) == 0) return p;
-    return {};
-}
-
 void writePeerScript() {
     std::ofstream(benchsupport::workFolder() / "radar.py")
         << "import math, matplotlib\nmatplotlib.use('ps')\nimport matplotlib.pyplot as plt\n"
@@ -120,7 +114,7 @@ void BM_RadarChartedAndExportedToPostScript(benchmark::State &state) {
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["ps_bytes"] = static_cast<double>(bytes);
     double peer = 0.0, start = 0.0;
-    if (const std::string python = matplotlibPython(); !python.empty()) {
+    if (const std::string python = benchsupport::pythonWith("matplotlib"); !python.empty()) {
         writePeerScript();
         std::vector<double> runs, starts;
         for (int i = 0; i < 3; ++i) {

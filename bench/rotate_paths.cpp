@@ -1,34 +1,40 @@
 // bench-libs: bench_support
-// Turning a drawing's curves as the Rotate command does: N Bezier paths of
-// 100 points each, all selected, turned by 30 degrees about the selection's
-// middle (every point mapped, bounds recomputed, the area repainted), and
-// N arcs converted to paths by Convert to paths and turned likewise. Each
-// step should grow linearly in the points: the counters give the time per
-// point, about equal for 10^5 and 10^6 points. The floor beside it is a
-// numpy affine transform of the same 10^6 points to whole units, timed in
-// the same run (numpy_ms; 0 when python3 with numpy is missing).
+// Turning a drawing's curves by the Rotate by step command, in a drawing
+// window on the window system (the whole page in view): N Bezier paths of 100
+// points each, all selected, turned by a step of 30 degrees about the
+// selection's middle (every point mapped, bounds recomputed), then the
+// window repainted, as the turn of every object on the page asks; and N
+// arcs converted to paths by Convert to paths, then turned and repainted
+// likewise. turn_ms and paint_ms are the medians of the two steps; each
+// should grow linearly in the points: ns_per_point about equal for 10^5 and
+// 10^6 points.
+//
+// The peer, in the same run: numpy turning as many points by the same angle
+// to whole units (numpy_ms, its best of 5; 0 when no python with numpy is
+// found). numpy_over_ours is numpy's time over our turn alone, the work the
+// two share; above 1 means ours is faster.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/drawing/drawdoc.h"
+#include "app/drawing/drawview.h"
 #include "app/drawing/graphic.h"
 #include "app/drawing/objcreate.h"
+#include "app/drawing/objlist.h"
 #include "app/drawing/rotatemode.h"
 #include "app/drawing/selection.h"
 #include "app/drawing/transform.h"
 #include "bench/support/session.h"
 #include "layer/core/vyrwin.h"
-#include "layer/graphics/vyrvgc.h"
+#include "platform/pf_window.h"
 
 namespace {
 
 constexpr int kPointsPerCurve = 100;
+constexpr int16_t kStep = 300;  // tenths of a degree
 
 void makeCurves(VyrWindow *w, int64_t n) {
     std::vector<VyrPoint> p(kPointsPerCurve);
@@ -50,101 +56,89 @@ void makeArcs(VyrWindow *w, int64_t n) {
     }
 }
 
-int64_t pointsOf(DrawingDoc &doc) {
+int64_t pointsOf(DrawingDoc *doc) {
     int64_t points = 0;
-    for (int32_t i = 1, n = objListCount(doc.objects, 0); i <= n; ++i)
-        points += static_cast<GraphicObject *>(objListGet(doc.objects, i))->value1 / 2;
+    for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i)
+        points += static_cast<GraphicObject *>(objListGet(doc->objects, i))->value1 / 2;
     return points;
 }
 
-void rotateAll(DrawingDoc &doc) {
-    int16_t cx = 0, cy = 0;
-    rotationPivot(&doc, &cx, &cy);
-    rotateSelection(&doc, 300, cx, cy);
-}
-
-void BM_RotateCurves(benchmark::State &state) {
-    int64_t points = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        benchsupport::BareDrawing d("Rotate");
-        makeCurves(d.window(), state.range(0));
-        selectAll(&d.doc);
-        points = pointsOf(d.doc);
-        state.ResumeTiming();
-        rotateAll(d.doc);
-        benchmark::ClobberMemory();
+// A drawing window on the window system showing its whole page, as a
+// person looks at it (a window of a run with no one to look is not painted),
+// its objects made and all selected, the rotation step set.
+struct SelectedDrawing {
+    benchsupport::BareDrawing drawing{"Rotate"};
+    SelectedDrawing(int64_t n, bool arcs) {
+        VyrWindow *w = drawing.window();
+        pfClientResize(w->clientWindow, 1200, 900);
+        setViewZoom(w, kZoomWholePage, 0);
+        benchsupport::processEvents(3);
+        if (arcs)
+            makeArcs(w, n);
+        else
+            makeCurves(w, n);
+        selectAll(&drawing.doc);
+        drawing.doc.rotateStep = kStep;
     }
-    state.counters["points"] = static_cast<double>(points);
-    state.counters["ns_per_point"] =
-        benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
-}
+};
 
-void BM_ConvertArcsAndRotate(benchmark::State &state) {
-    int64_t points = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        benchsupport::BareDrawing d("Rotate");
-        makeArcs(d.window(), state.range(0));
-        selectAll(&d.doc);
-        state.ResumeTiming();
-        convertSelectionToPaths(&d.doc);
-        rotateAll(d.doc);
-        state.PauseTiming();
-        points = pointsOf(d.doc);
-        state.ResumeTiming();
-    }
-    state.counters["points"] = static_cast<double>(points);
-    state.counters["ns_per_point"] =
-        benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
-}
-
-// numpy's best time for turning 10^6 points by 30 degrees to whole units.
-double numpyMilliseconds() {
-    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (std::system((python + " -c 'import numpy' >/dev/null 2>&1").c_str()) != 0) return 0.0;
-    const std::string script =
+// numpy's best time for turning as many points by the step to whole units.
+double numpyMilliseconds(int64_t points) {
+    return benchsupport::pythonNumber(
+        benchsupport::pythonWith("numpy"),
         "import time, numpy as np\n"
-        "n = 1000000\n"
+        "n = " + std::to_string(points) + "\n"
         "i = np.arange(n)\n"
         "p = np.stack([(i % 12000) - 6000, (i % 8000) - 4000]).astype(np.int16)\n"
-        "a = np.radians(30.0); m = np.array([[np.cos(a), np.sin(a)], [-np.sin(a), np.cos(a)]])\n"
+        "a = np.radians(" + std::to_string(kStep / 10.0) + ")\n"
+        "m = np.array([[np.cos(a), -np.sin(a)], [np.sin(a), np.cos(a)]])\n"
         "c = np.array([[0.0], [0.0]])\n"
         "best = 1e9\n"
         "for _ in range(5):\n"
         "    t = time.perf_counter()\n"
         "    q = np.rint(m @ (p - c) + c).astype(np.int16)\n"
         "    best = min(best, time.perf_counter() - t)\n"
-        "print(best * 1000)\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zelk_bench_rotate.py";
-    if (FILE *f = std::fopen(file.c_str(), "w")) {
-        std::fputs(script.c_str(), f);
-        std::fclose(f);
-    } else {
-        return 0.0;
-    }
-    FILE *p = popen((python + " " + file.string()).c_str(), "r");
-    if (!p) return 0.0;
-    double ms = 0.0;
-    if (std::fscanf(p, "%lf", &ms) != 1) ms = 0.0;
-    pclose(p);
-    std::filesystem::remove(file);
-    return ms;
+        "print(best * 1000)\n");
 }
 
-void BM_NumpyFloor(benchmark::State &state) {
-    double ms = 0.0;
-    for (auto _ : state) ms = numpyMilliseconds();
-    state.counters["numpy_ms"] = ms;
-    state.counters["numpy_ns_per_point"] = ms * 1e6 / 1e6;
+void turnAndRepaint(benchmark::State &state, bool arcs) {
+    const int64_t n = state.range(0);
+    std::vector<double> turn, paint;
+    int64_t points = 0;
+    for (auto _ : state) {
+        SelectedDrawing d(n, arcs);
+        DrawingDoc *doc = &d.drawing.doc;
+        if (objListCount(doc->objects, 0) != n) {
+            state.SkipWithError("the drawing's objects were not made");
+            break;
+        }
+        const auto from = std::chrono::steady_clock::now();
+        if (arcs) convertSelectionToPaths(doc);
+        rotateByStep(doc);
+        const auto turned = std::chrono::steady_clock::now();
+        benchsupport::paintWhole(d.drawing.window());
+        const auto painted = std::chrono::steady_clock::now();
+        turn.push_back(std::chrono::duration<double>(turned - from).count() * 1e3);
+        paint.push_back(std::chrono::duration<double>(painted - turned).count() * 1e3);
+        points = pointsOf(doc);
+    }
+    if (turn.empty()) return;
+    const double turnMs = benchsupport::median(turn), paintMs = benchsupport::median(paint);
+    const double numpy = numpyMilliseconds(points);
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["turn_ms"] = turnMs;
+    state.counters["paint_ms"] = paintMs;
+    state.counters["ns_per_point"] = points > 0 ? (turnMs + paintMs) * 1e6 / static_cast<double>(points) : 0.0;
+    state.counters["numpy_ms"] = numpy;
+    state.counters["numpy_over_ours"] = turnMs > 0.0 ? numpy / turnMs : 0.0;
 }
+
+void BM_RotateCurves(benchmark::State &state) { turnAndRepaint(state, false); }
+void BM_ConvertArcsAndRotate(benchmark::State &state) { turnAndRepaint(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_RotateCurves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ConvertArcsAndRotate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NumpyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateCurves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConvertArcsAndRotate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -196,6 +197,30 @@ double secondsOf(const std::string &command) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string pythonWith(const std::string &modules) {
+    for (const char *p : {"/usr/bin/python3", "python3"})
+        if (std::system((std::string(p) + " -c 'import " + modules + "' >/dev/null 2>&1").c_str()) == 0) return p;
+    return {};
+}
+
+double pythonNumber(const std::string &python, const std::string &script) {
+    if (python.empty()) return 0.0;
+    const fs::path file = fs::temp_directory_path() / ("zelk-bench-peer-" + std::to_string(std::random_device{}()) + ".py");
+    {
+        std::ofstream out(file);
+        out << script;
+        if (!out) return 0.0;
+    }
+    double number = 0.0;
+    if (FILE *p = popen((python + " '" + file.string() + "'").c_str(), "r")) {
+        if (std::fscanf(p, "%lf", &number) != 1) number = 0.0;
+        pclose(p);
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
+    return number;
 }
 
 int runBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *display) {

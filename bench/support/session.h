@@ -73,6 +73,15 @@ bool haveCommand(const char *name);
 double secondsOf(const std::string &command);
 double median(std::vector<double> v);
 
+// The python of the peers: the system's interpreter, else the one on the
+// path, whichever imports every module of the list ("numpy",
+// "contourpy, numpy"); empty when neither does.
+std::string pythonWith(const std::string &modules);
+// The first number a python script prints, the script run from a file of
+// its own that is removed afterwards; 0 without an interpreter or when the
+// script prints none.
+double pythonNumber(const std::string &python, const std::string &script);
+
 // Runs the benchmarks chosen on the command line (through display when
 // given), then ends what was started while the window system's statics
 // still live.

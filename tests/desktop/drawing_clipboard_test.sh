@@ -11,64 +11,11 @@
 set -u
 bin=$1
 out=$2
-for tool in Xvfb openbox xprop xdotool xclip import convert identify wmf2svg; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_session.sh"
+requireTools Xvfb openbox xprop xdotool xclip import convert identify wmf2svg
+startXSession 1280 1024
 
-rm -rf "$out"
-mkdir -p "$out/home" "$out/shots"
-work=$out
-export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_RUNTIME_DIR=$out/home/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# A display of our own: the one ZELK_TEST_DISPLAY names, else a free one the server picks.
-if [ -n "${ZELK_TEST_DISPLAY:-}" ]; then
-  Xvfb ":$ZELK_TEST_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  echo "$ZELK_TEST_DISPLAY" >"$work/display"
-  sleep 1
-else
-  exec 5>"$work/display"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  exec 5>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-fi
-export DISPLAY=:$(head -1 "$work/display")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-export QT_QPA_PLATFORM=xcb
-
-shot() { import -window root "$out/shots/$1.png"; }
 settle() { sleep "${1:-0.8}"; }
-# A visible window whose title matches, other than the one given second.
-waitWindow() {
-  local id=""
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
 # Pixels of the window's middle that are red (the copied bar) or blue (the pasted metafile).
 coloured() {
   local id=$1 colour=$2 g

@@ -12,60 +12,9 @@ set -u
 bin=$1
 out=$2
 formTest=${3:-}
-for tool in Xvfb openbox xwininfo xprop xdotool xclip import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-rm -rf "$out"
-mkdir -p "$out/home" "$out/shots"
-work=$out
-export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_RUNTIME_DIR=$out/home/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-W=1280
-H=1024
-
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# A display of our own: the server picks a free number and tells it.
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 ${W}x${H}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 5>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-echo "display $DISPLAY"
-export QT_QPA_PLATFORM=xcb
-
-shot() { import -window root "$out/shots/$1.png"; }
-
-# Waits until a visible window whose title matches appears; echoes its id.
-waitWindow() {
-  local id=""
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
+source "$(dirname "$0")/x_session.sh"
+requireTools Xvfb openbox xwininfo xprop xdotool xclip import convert compare
+startXSession 1280 1024
 
 # The frame of a window as the window manager drew it: x y w h and the title bar's height.
 frameOf() {

@@ -14,10 +14,13 @@
 #include "layer/core/vyrfile.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 #include "tests/support/bytes.h"
+#include "tests/support/picture_objects.h"
 
 namespace {
 
 using testsupport::Bytes;
+using testsupport::objectPoints;
+using testsupport::pictureShapes;
 
 // A metafile of a frame w x h units of 1/600 cm, so that one unit is one
 // page unit, with 2-byte coordinates and lengths and the identity transform.
@@ -82,26 +85,12 @@ protected:
         finishGroupEdit(doc_);
         return r;
     }
-    // The objects made, the picture's group record left out.
-    std::vector<const GraphicObject *> shapes() {
-        std::vector<const GraphicObject *> out;
-        for (int32_t i = 1, n = objListCount(doc_->objects, 1); i <= n; ++i) {
-            const auto *o = static_cast<const GraphicObject *>(objListGet(doc_->objects, i));
-            if (o->type != kObjGroup) out.push_back(o);
-        }
-        return out;
-    }
-    static std::vector<VyrPoint> points(const GraphicObject *o) {
-        std::vector<VyrPoint> p(static_cast<size_t>(o->value1 / 2 + 1));
-        p.resize(static_cast<size_t>(expandPoints(o, p.data()) + 1));
-        return p;
-    }
     static constexpr int16_t kH = 1000;
 };
 
 TEST_F(MetImport, ADocumentWithoutDrawingOrdersReadsToItsEndAndMakesNothing) {
     EXPECT_EQ(import(Met().begin().end().b), kMetImportRead);
-    EXPECT_TRUE(shapes().empty());
+    EXPECT_TRUE(pictureShapes(doc_).empty());
     EXPECT_EQ(doc_->currentGroupId, 0);
 }
 
@@ -109,7 +98,7 @@ TEST_F(MetImport, DamagedOrCutFilesEndTheReadingWithAnErrorAndKeepWhatWasMade) {
     Met cut;
     cut.begin().descriptor(2000, kH).op(0xC1, pts({{0, 0}, {100, 100}})).graphics();
     EXPECT_EQ(import(cut.b), kMetImportReadError);
-    EXPECT_EQ(shapes().size(), 1u) << "the line read before the end was lost stays";
+    EXPECT_EQ(pictureShapes(doc_).size(), 1u) << "the line read before the end was lost stays";
 
     Met shortField;
     shortField.begin();
@@ -135,7 +124,7 @@ TEST_F(MetImport, AFieldShorterThanItsLayoutLeavesTheNextFieldInStep) {
     m.begin().field(0xAB, 0x8A, std::string(24, '\0')).descriptor(2000, kH);
     m.op(0xC1, pts({{0, 0}, {10, 10}})).graphics().end();
     EXPECT_EQ(import(m.b), kMetImportRead);
-    EXPECT_EQ(shapes().size(), 1u);
+    EXPECT_EQ(pictureShapes(doc_).size(), 1u);
 }
 
 TEST_F(MetImport, LinesMapToThePageWithTheYAxisTurnedDown) {
@@ -145,16 +134,16 @@ TEST_F(MetImport, LinesMapToThePageWithTheYAxisTurnedDown) {
     m.op(0xC1, pts({{10, 20}, {30, 40}, {50, 60}}));                    // the lone current point is dropped
     m.graphics().end();
     ASSERT_EQ(import(m.b, 500, 100), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0]->type, kObjPolyline);
-    const auto a = points(s[0]);
+    const auto a = objectPoints(s[0]);
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0].x, 100 - 500);
     EXPECT_EQ(a[0].y, kH - 200 - 100);
     EXPECT_EQ(a[1].x, 300 - 500);
     EXPECT_EQ(a[1].y, kH - 400 - 100);
-    const auto b = points(s[1]);
+    const auto b = objectPoints(s[1]);
     ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(b[0].x, 10 - 500);
     EXPECT_EQ(b[2].y, kH - 60 - 100);
@@ -172,10 +161,10 @@ TEST_F(MetImport, AnAreaOfTwoBoxesIsOneFilledObjectOfTwoFigures) {
     m.op(0xC1, pts({{0, 0}, {5, 5}}));  // after End Area a line is made at once
     m.graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0]->type, kObjPath);
-    EXPECT_EQ(points(s[0]).size(), 10u) << "two closed boxes of five";
+    EXPECT_EQ(objectPoints(s[0]).size(), 10u) << "two closed boxes of five";
     const uint8_t *flags = pathFlags(s[0]);
     EXPECT_EQ(flags[5], 2) << "the second box starts a figure of its own";
     EXPECT_EQ(s[0]->fillRgb.red, 10);
@@ -209,7 +198,7 @@ TEST_F(MetImport, ColourIndicesGiveTheirColoursAndNoneReadsOutsideATable) {
         else m.op(c.code, c.data);
         m.op(0xC1, pts({{0, 0}, {5, 5}})).graphics().end();
         ASSERT_EQ(import(m.b), kMetImportRead);
-        const auto s = shapes();
+        const auto s = pictureShapes(doc_);
         ASSERT_EQ(s.size(), 1u);
         EXPECT_EQ(s[0]->lineRgb.red, c.want.red) << int(c.code) << " " << c.data.s.size();
         EXPECT_EQ(s[0]->lineRgb.green, c.want.green);
@@ -264,7 +253,7 @@ TEST_F(MetImport, PatternSymbolsSwitchBetweenWhiteAndTheSavedFill) {
     m.op2(0x28, 16).op(0xC0, Bytes().u8(0x40).u8(0).raw(pts({{0, 0}, {10, 10}})).le16(0).le16(0));
     m.graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0]->fillRgb.red, 255);
     EXPECT_EQ(s[0]->fillRgb.blue, 255);
@@ -281,7 +270,7 @@ TEST_F(MetImport, ArcsAndCurvesBecomeCurveObjects) {
     m.op(0x21, pts({{0, 0}})).op(0xA5, pts({{10, 0}, {20, 10}, {30, 30}}));
     m.graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0]->type, kObjPath);
     EXPECT_NEAR(s[0]->bounds.w, 200, 4) << "no stray point at the position before the arc";
@@ -304,7 +293,7 @@ TEST_F(MetImport, TextsComeAsTheyStandAndAStringShorterThanItsPositionMakesNone)
     m.orders.be16(static_cast<uint16_t>(ext.s.size())).raw(ext.s);
     m.graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_STREQ(objectText(s[0]), "Hello");
     EXPECT_EQ(s[0]->anchorX, 100);
@@ -324,9 +313,9 @@ TEST_F(MetImport, FarPointsStopAtThePagesEdgeInsteadOfWrapping) {
     m.op(0xC1, Bytes().le32(0).le32(0).le32(40000).le32(0));
     m.graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_GE(s.size(), 1u);
-    const auto p = points(s[0]);
+    const auto p = objectPoints(s[0]);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[1].x, 32767) << "no wrap round to a negative coordinate";
 }
@@ -353,10 +342,10 @@ TEST_F(MetImport, ASegmentGoesOnInTheNextFieldOnlyWhenThatIsAField) {
         m.end();
         if (cls == 0xD3) {
             EXPECT_EQ(import(m.b), kMetImportRead);
-            EXPECT_EQ(shapes().size(), 2u);
+            EXPECT_EQ(pictureShapes(doc_).size(), 2u);
         } else {
             EXPECT_EQ(import(m.b), kMetImportReadError);
-            EXPECT_EQ(shapes().size(), 1u) << "the line read before stays";
+            EXPECT_EQ(pictureShapes(doc_).size(), 1u) << "the line read before stays";
         }
     }
 }
@@ -373,9 +362,9 @@ TEST_F(MetImport, APathOfMoreThanAThousandPointsIsKeptWhole) {
     }
     m.op(0x60, Bytes()).graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(points(s[0]).size(), 2401u);
+    EXPECT_EQ(objectPoints(s[0]).size(), 2401u);
 }
 
 TEST_F(MetImport, APictureWiderThanThePageIsMadeSmallerKeepingItsProportions) {
@@ -384,7 +373,7 @@ TEST_F(MetImport, APictureWiderThanThePageIsMadeSmallerKeepingItsProportions) {
     Met m;
     m.begin().descriptor(18000, 6000).op(0xC1, pts({{0, 0}, {18000, 6000}})).graphics().end();
     ASSERT_EQ(import(m.b), kMetImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 1u);
     const double k = pageW / 18000.0;
     ASSERT_LT(k, 1.0);

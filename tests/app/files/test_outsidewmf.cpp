@@ -16,6 +16,7 @@
 #include "layer/core/vyrrect.h"
 #include "app/files/drawfile_services.h"
 #include "tests/app/drawing/drawwin_fixture.h"
+#include "tests/support/picture_objects.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ protected:
         testpaths::writeFile(p, kSvg);
         return p;
     }
-    std::vector<const GraphicObject *> shapes() {
-        std::vector<const GraphicObject *> out;
-        for (int32_t i = 1, n = objListCount(doc_->objects, 1); i <= n; ++i) {
-            const auto *o = static_cast<const GraphicObject *>(objListGet(doc_->objects, i));
-            if (o->type != kObjGroup) out.push_back(o);
-        }
-        return out;
-    }
     static bool is(VyrRgb c, int r, int g, int b) { return c.red == r && c.green == g && c.blue == b; }
 
     // Every shape of the picture in its colour, size and place. The
@@ -61,7 +54,7 @@ protected:
         };
         Shape bar{255, 0, 0}, ring{0, 0, 255}, zigzag{0, 192, 0}, word{0, 0, 0};
         std::string text;
-        for (const GraphicObject *o : shapes()) {
+        for (const GraphicObject *o : testsupport::pictureShapes(doc_)) {
             if (o->type == kObjText) text += objectText(o);
             for (Shape *s : {&bar, &ring, &zigzag, &word}) {
                 const bool painted = (objFillKind(o) == 1 && is(o->fillRgb, s->r, s->g, s->b)) ||

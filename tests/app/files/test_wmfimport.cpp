@@ -14,10 +14,13 @@
 #include "layer/core/vyrfile.h"
 #include "tests/app/drawing/drawwin_fixture.h"
 #include "tests/support/bytes.h"
+#include "tests/support/picture_objects.h"
 
 namespace {
 
 using testsupport::Bytes;
+using testsupport::objectPoints;
+using testsupport::pictureShapes;
 
 struct Wmf {
     Bytes b;
@@ -60,19 +63,6 @@ protected:
         finishGroupEdit(doc_);
         return r;
     }
-    std::vector<const GraphicObject *> shapes() {
-        std::vector<const GraphicObject *> out;
-        for (int32_t i = 1, n = objListCount(doc_->objects, 1); i <= n; ++i) {
-            const auto *o = static_cast<const GraphicObject *>(objListGet(doc_->objects, i));
-            if (o->type != kObjGroup) out.push_back(o);
-        }
-        return out;
-    }
-    static std::vector<VyrPoint> points(const GraphicObject *o) {
-        std::vector<VyrPoint> p(static_cast<size_t>(o->value1 / 2 + 1));
-        p.resize(static_cast<size_t>(expandPoints(o, p.data()) + 1));
-        return p;
-    }
 };
 
 TEST_F(WmfImport, ThePlaceableHeadersUnitsGiveThePicturesSize) {
@@ -80,9 +70,9 @@ TEST_F(WmfImport, ThePlaceableHeadersUnitsGiveThePicturesSize) {
     Wmf w(1440);
     w.window(2880, 2880).rec(0x0325, {2, 0, 0, 1440, 0}).end();
     ASSERT_EQ(import(w.b), kWmfImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 1u);
-    const auto p = points(s[0]);
+    const auto p = objectPoints(s[0]);
     EXPECT_EQ(p[0].x, -1524);
     EXPECT_EQ(p[1].x, 0);
     EXPECT_EQ(p[0].y, -1524);
@@ -92,7 +82,7 @@ TEST_F(WmfImport, ALargeWindowWithoutPlaceableHeaderIsTenCentimetresOnItsLongerS
     Wmf w(0);
     w.window(20000, 10000).rec(0x0325, {2, 0, 0, 20000, 10000}).end();
     ASSERT_EQ(import(w.b), kWmfImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_NEAR(s[0]->bounds.w, 6000, 2) << "a scale of 0.3";
 }
@@ -101,7 +91,7 @@ TEST_F(WmfImport, ANegativeYExtentTurnsThePictureUpsideDown) {
     Wmf w;
     w.rec(0x020B, {0, 0}).rec(0x020C, {-1000, 1000}).rec(0x0325, {2, 0, 0, 0, -200}).end();
     ASSERT_EQ(import(w.b), kWmfImportRead);
-    const auto p = points(shapes().at(0));
+    const auto p = objectPoints(pictureShapes(doc_).at(0));
     EXPECT_GT(p[1].y, p[0].y) << "up in the file is down on the page";
 }
 
@@ -127,7 +117,7 @@ TEST_F(WmfImport, RecordsMakeTheirShapesWithTheSelectedObjects) {
     w.rec(0x0A32, ext);
     w.end();
     ASSERT_EQ(import(w.b), kWmfImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[0]->type, kObjRect);
     EXPECT_NEAR(s[0]->bounds.w, 400, 2);
@@ -139,7 +129,7 @@ TEST_F(WmfImport, RecordsMakeTheirShapesWithTheSelectedObjects) {
     EXPECT_EQ(s[2]->type, kObjRoundRect);
     EXPECT_EQ(s[3]->type, kObjLine);
     EXPECT_EQ(s[4]->type, kObjPath);
-    ASSERT_EQ(points(s[4]).size(), 7u);
+    ASSERT_EQ(objectPoints(s[4]).size(), 7u);
     EXPECT_EQ(pathFlags(s[4])[4], 2) << "the second polygon starts a figure";
     EXPECT_EQ(objOutlineMode(s[4]), 0);
     EXPECT_EQ(s[5]->type, kObjText);
@@ -154,7 +144,7 @@ TEST_F(WmfImport, ArcsRunFromTheirStartToTheirEndAngle) {
     Wmf w;
     w.window(1000, 1000).rec(0x0817, {100, 500, 500, 900, 900, 900, 100, 100}).end();
     ASSERT_EQ(import(w.b), kWmfImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0]->type, kObjArc);
     EXPECT_EQ(s[0]->value3, 0);
@@ -174,10 +164,10 @@ TEST_F(WmfImport, CountsThatDoNotFitTheirRecordMakeNoMoreThanTheRecordHolds) {
     w.rec(0x0A32, {0, 0, 200, 0, 0x4141});       // extended text past its record
     w.end();
     ASSERT_EQ(import(w.b), kWmfImportRead);
-    const auto s = shapes();
+    const auto s = pictureShapes(doc_);
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_EQ(points(s[0]).size(), 2u);
-    EXPECT_EQ(points(s[1]).size(), 2u);
+    EXPECT_EQ(objectPoints(s[0]).size(), 2u);
+    EXPECT_EQ(objectPoints(s[1]).size(), 2u);
 }
 
 TEST_F(WmfImport, FontsWithoutATerminatedFaceAndTablesOfNoObjectsAreRead) {
@@ -187,7 +177,7 @@ TEST_F(WmfImport, FontsWithoutATerminatedFaceAndTablesOfNoObjectsAreRead) {
     for (int i = 0; i < 20; ++i) font.push_back(0x4141);  // 40 letters, no zero
     w.rec(0x02FB, font).rec(0x012D, {0}).rec(0x0325, {2, 0, 0, 5, 5}).end();
     ASSERT_EQ(import(w.b), kWmfImportRead) << "no table: nothing is selected, the shapes still come";
-    EXPECT_EQ(shapes().size(), 1u);
+    EXPECT_EQ(pictureShapes(doc_).size(), 1u);
 
     Wmf f(1524, 2);
     f.window(1000, 1000).rec(0x02FB, font).rec(0x012D, {0});

@@ -162,6 +162,18 @@ void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD) {
         addPickEntry(id, kPickPart, 4, kElementChart);
 }
 
+void placeValueAxisOnFloor(ChartAxis &ay, double floorDepth, bool horizontal) {
+    ay.scaleExtra[0] = ay.placement[0];
+    ay.scaleExtra[1] = ay.placement[1];
+    if (!horizontal) {
+        ay.placement[2] = -floorDepth;
+        ay.scaleExtra[2] = -floorDepth;
+    } else {
+        ay.scaleExtra[2] = ay.placement[2] - floorDepth;
+        ay.ticksPositive = 0;
+    }
+}
+
 int32_t drawBarFloor(ChartDef *chart, double plotWidth, double depth, double plate) {
     const ChartAxis &ax = chart->axis(kAxisX), &ay = chart->axis(kAxisY);
     sceneSetPickId(frameElementOf(kAxisX), 0);
@@ -391,15 +403,7 @@ int16_t drawXyBarChart(ChartDef *chart, int16_t errorColumns, int16_t fromBase, 
     if (threeD) {
         sceneView.lighting = 1;
         floorDepth = ax.wallBox * gap + barDepth;
-        ay.scaleExtra[0] = ay.placement[0];
-        ay.scaleExtra[1] = ay.placement[1];
-        if (!horizontal) {
-            ay.placement[2] = -floorDepth;
-            ay.scaleExtra[2] = -floorDepth;
-        } else {
-            ay.scaleExtra[2] = ay.placement[2] - floorDepth;
-            ay.ticksPositive = 0;
-        }
+        placeValueAxisOnFloor(ay, floorDepth, horizontal);
         ay2.scaleExtra[0] = ax.placement[0];
         ay2.scaleExtra[1] = ay.placement[1];
         if (!horizontal) {

@@ -16,6 +16,10 @@ int16_t yColumnsHaveTwoValues(const ChartDef *chart);
 
 // The pick entries of a value axis and, where it can hold anything, its grid.
 void addBarAxisPicks(const ChartAxis &a, int16_t id, bool threeD);
+// A 3D chart's value axis at the back of its floor, floorDepth behind the
+// front: upright, or lying along the floor with its ticks inward when the
+// bars are horizontal.
+void placeValueAxisOnFloor(ChartAxis &ay, double floorDepth, bool horizontal);
 // The floor of 3D bars under the plot, depth back, from the Y axis less its
 // plate; its scene element (the link of the category labels), or 0.
 int32_t drawBarFloor(ChartDef *chart, double plotWidth, double depth, double plate);

@@ -333,15 +333,7 @@ int16_t drawColumnStatsChart(ChartDef *chart, int16_t mode, int16_t flag) {
     int32_t floor = 0;
     if (threeD) {
         sceneView.lighting = 1;
-        ay.scaleExtra[0] = ay.placement[0];
-        ay.scaleExtra[1] = ay.placement[1];
-        if (!horizontal) {
-            ay.placement[2] = -floorDepth;
-            ay.scaleExtra[2] = -floorDepth;
-        } else {
-            ay.scaleExtra[2] = ay.placement[2] - floorDepth;
-            ay.ticksPositive = 0;
-        }
+        placeValueAxisOnFloor(ay, floorDepth, horizontal);
         if (ax.gridLines || ax.wallBox) {
             double D = floorDepth;
             if (ay.wallBox && ay.farSideCopy) D += ay.wallThickness;

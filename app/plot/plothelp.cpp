@@ -33,6 +33,8 @@ double logOfKind(int16_t logKind, double x) {
 
 double axisScaled(const ChartAxis &a, double v) { return a.logarithmic ? logOfKind(a.logKind, v) : v; }
 
+double axisOffset(const ChartAxis &a, double v) { return axisScaled(a, v) - axisScaled(a, a.minimum); }
+
 double axisSpan(const ChartAxis &a) { return axisScaled(a, a.maximum) - axisScaled(a, a.minimum); }
 
 double axisScaleOf(const ChartAxis *a) {

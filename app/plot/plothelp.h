@@ -19,6 +19,8 @@ int16_t toPlotUnits(double centimetres);
 double logOfKind(int16_t kind, double x);
 // A value in its axis's own scale: its logarithm on a logarithmic axis.
 double axisScaled(const ChartAxis &axis, double v);
+// How far a value lies from the axis's lower end, in the axis's own scale.
+double axisOffset(const ChartAxis &axis, double v);
 // The axis's range in its own scale.
 double axisSpan(const ChartAxis &axis);
 // The axis's scale: centimetres per data unit, per log unit on a log axis;

@@ -38,11 +38,8 @@ bool isBarColumn(const ChartDef *c, int32_t column) {
 
 // The value's place on an axis of the scale, unclamped.
 double onAxis(const ChartAxis &a, double start, double scale, double v) {
-    if (a.logarithmic) {
-        if (!(v > 0.0)) return -HUGE_VAL;
-        return start + (logOfKind(a.logKind, v) - logOfKind(a.logKind, a.minimum)) * scale;
-    }
-    return start + (v - a.minimum) * scale;
+    if (a.logarithmic && !(v > 0.0)) return -HUGE_VAL;
+    return start + axisOffset(a, v) * scale;
 }
 
 int32_t slotOf(int32_t k) { return (k - 1) % kChartSeriesCount + 1; }

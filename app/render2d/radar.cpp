@@ -168,7 +168,6 @@ int16_t drawRadarChart(ChartDef *chart) {
     const double R0 = ay.length, r0 = std::max(0.0, ax2.length);
     ay.length = R0 - r0;
     if (ay.logarithmic && (!(ay.minimum > 0.0) || !checkLogAxisData(chart, kRoleY))) ay.logarithmic = 0;
-    const bool logAxis = ay.logarithmic != 0;
     // A range of no width puts every value on the inner ring.
     const double s = axisScaleOf(&ay);
 
@@ -212,12 +211,8 @@ int16_t drawRadarChart(ChartDef *chart) {
     ay.placement[1] = ay.scaleExtra[1] = My + r0;
     auto radiusOf = [&](double v, int32_t column, double *r) {
         if (chart->percentValues) v = percentOf(v, peaks[static_cast<size_t>(column)]);
-        if (logAxis) {
-            if (!(v > 0.0)) return false;
-            *r = (logOfKind(ay.logKind, v) - logOfKind(ay.logKind, ay.minimum)) * s + r0;
-        } else {
-            *r = (v - ay.minimum) * s + r0;
-        }
+        if (ay.logarithmic && !(v > 0.0)) return false;
+        *r = axisOffset(ay, v) * s + r0;
         return std::isfinite(*r);
     };
 

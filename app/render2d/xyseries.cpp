@@ -149,18 +149,15 @@ int16_t plotUnitsNear(double cm) {
 
 static double mapValue(double scale, double v, const ChartAxis *a, double origin) {
     if (!(v < kChartMissing)) return kChartMissing;
-    if (a->logarithmic) {
-        if (!(v > 0.0)) return kChartMissing;
-        return scale * (logOfKind(a->logKind, v) - logOfKind(a->logKind, a->minimum)) + origin;
-    }
-    return scale * (v - a->minimum) + origin;
+    if (a->logarithmic && !(v > 0.0)) return kChartMissing;
+    return scale * axisOffset(*a, v) + origin;
 }
 
 double mapXValue(double scale, double v, const ChartAxis *a) { return mapValue(scale, v, a, a->placement[0]); }
 double mapYValue(double scale, double v, const ChartAxis *a) { return mapValue(scale, v, a, a->placement[1]); }
 
 void polarToPlot(int16_t *x, int16_t *y, double r, double a, const SeriesRecord &s, const ChartAxis *angleAxis) {
-    if (angleAxis->logarithmic) a = logOfKind(angleAxis->logKind, a);
+    a = axisScaled(*angleAxis, a);
     // The sense turns the angles from the zero angle, as the grid counts them.
     const double t = s.polarZero * kPi / 1800.0 + angleToRadians(a, s.polarUnit) * (s.polarSense < 0 ? -1.0 : 1.0);
     *x = toPlotUnits(std::cos(t) * r + angleAxis->placement[0]);

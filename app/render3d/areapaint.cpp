@@ -26,8 +26,7 @@ int16_t drawAreaSeries3d(ChartDef *chart, int32_t last, int32_t first, int16_t l
     for (size_t i = 0; i < labels.size(); ++i) labels[i] = d.rowLabels[i].c_str();
     auto xAt = [&](int32_t row) {
         if (xColumn > 0) return valueToXAxis(sx, row, xColumn, chart);
-        if (ax.logarithmic) return X + (logOfKind(ax.logKind, row) - logOfKind(ax.logKind, ax.minimum)) * sx;
-        return X + (row - ax.minimum) * sx;
+        return X + axisOffset(ax, row) * sx;
     };
     auto label = [&](int32_t row, int32_t column, double x, double top, double base) {
         drawValueLabel(x, top - (top - base) / 2, z, Y, Y + ay.length, d.at(row, column), labelMode, 0, 0.0, row,

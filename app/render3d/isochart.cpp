@@ -29,7 +29,7 @@ double clampToAxisRange(const ChartAxis &a, double x) {
 }
 
 int16_t gridUnits(const ChartAxis &a, double scale, double v) {
-    const double g = std::round((axisScaled(a, clampToAxisRange(a, v)) - axisScaled(a, a.minimum)) * scale);
+    const double g = std::round(axisOffset(a, clampToAxisRange(a, v)) * scale);
     return static_cast<int16_t>(!(g > 0) ? 0 : g > kIsoGridUnits ? kIsoGridUnits : g);
 }
 
@@ -109,7 +109,7 @@ SheetPoints sheetPoints(const ChartDef *chart) {
 }
 
 double axisCm(const ChartAxis &a, double v, double origin) {
-    return origin + (axisScaled(a, v) - axisScaled(a, a.minimum)) * a.length / axisSpan(a);
+    return origin + axisOffset(a, v) * a.length / axisSpan(a);
 }
 
 // The scattered points the map was gridded from: a marker at each, and
@@ -346,7 +346,7 @@ int16_t drawIsoLineChart(ChartDef *chart, const double *const *rows, int32_t n, 
     for (int32_t k = 0; k < levelCount; ++k) {
         IsoLevel &l = table.levels[static_cast<size_t>(k)];
         l.value = levels[k];
-        const double g = std::round((axisScaled(av, levels[k]) - axisScaled(av, av.minimum)) * t.zScale);
+        const double g = std::round(axisOffset(av, levels[k]) * t.zScale);
         l.level = static_cast<int16_t>(g < -32000 ? -32000 : g > 32700 ? 32700 : g);
         l.labels = labels;
         l.ticks = ticks;

@@ -114,14 +114,11 @@ double valueToZDepth(const ChartDef *chart, int32_t row, int32_t column, double 
     const ChartAxis &a = chart->axis(kAxisZ);
     const double v = chart->data.at(row, column);
     if (!(v < kChartMissing)) return kChartMissing;
-    if (a.logarithmic) {
-        if (v < 1e-300) {
-            chart->data.noteHiddenLogValue(column, row);
-            return kChartMissing;
-        }
-        return (logOfKind(a.logKind, v) - logOfKind(a.logKind, a.minimum)) * scale - a.placement[2];
+    if (a.logarithmic && v < 1e-300) {
+        chart->data.noteHiddenLogValue(column, row);
+        return kChartMissing;
     }
-    return (v - a.minimum) * scale - a.placement[2];
+    return axisOffset(a, v) * scale - a.placement[2];
 }
 
 void addClippedErrorBar3d(const ChartAxis &axis, double x, double y, double z, double capWidth, double length) {
@@ -237,8 +234,7 @@ int16_t draw3dPoints(PointRun &run, int16_t rescaleX, int16_t rescaleY) {
     const double cap = chart->lengthOption;
     const bool markers = chart->optionBitsA & 1, stems = chart->optionBitsA >= 2, connect = chart->optionBitsB != 0;
     auto yOf = [&](double v) {
-        if (ay.logarithmic) return v > 0 ? (logOfKind(ay.logKind, v) - logOfKind(ay.logKind, ay.minimum)) * sy + Y : kChartMissing;
-        return (v - ay.minimum) * sy + Y;
+        return ay.logarithmic && !(v > 0) ? kChartMissing : axisOffset(ay, v) * sy + Y;
     };
     for (int32_t r = 1; r <= d.rowCount; ++r) {
         sceneCheckAbort();

@@ -119,14 +119,11 @@ double valueToSeriesAxis(const ChartDef *chart, int16_t axis, double scale, int3
     const double v = chart->data.at(row, column);
     if (!(v < kChartMissing)) return kChartMissing;
     const double origin = chart->axis(kAxisX).placement[1];
-    if (a.logarithmic) {
-        if (v < 1e-300) {
-            chart->data.noteHiddenLogValue(column, row);
-            return kChartMissing;
-        }
-        return (logOfKind(a.logKind, v) - logOfKind(a.logKind, a.minimum)) * scale + origin;
+    if (a.logarithmic && v < 1e-300) {
+        chart->data.noteHiddenLogValue(column, row);
+        return kChartMissing;
     }
-    return (v - a.minimum) * scale + origin;
+    return axisOffset(a, v) * scale + origin;
 }
 
 double interpolateAtX(double x0, double y0, double x1, double y1, double x) {

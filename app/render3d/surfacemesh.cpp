@@ -83,18 +83,18 @@ struct Mesh {
     double xOf(int32_t row) const {
         const ChartAxis &ax = chart->axis(kAxisX);
         const double v = xColumn ? rows[row][xColumn] : static_cast<double>(row);
-        return ax.placement[0] + (axisScaled(ax, v) - axisScaled(ax, ax.minimum)) * sx;
+        return ax.placement[0] + axisOffset(ax, v) * sx;
     }
     // Plot units; a missing height stays missing.
     double heightOf(int32_t row, int32_t k) const {
         const ChartAxis &ay = chart->axis(kAxisY);
         const double v = rows[row][columns[static_cast<size_t>(k)]];
         if (!(v < kChartMissing) || (ay.logarithmic && !(v > 0.0))) return kChartMissing;
-        return base + toPlotUnits((axisScaled(ay, v) - axisScaled(ay, ay.minimum)) * sy);
+        return base + toPlotUnits(axisOffset(ay, v) * sy);
     }
     double depthOf(int32_t k) const {
         const ChartAxis &az = chart->axis(kAxisZ);
-        return az.placement[2] + (axisScaled(az, zPos[static_cast<size_t>(k)]) - axisScaled(az, az.minimum)) * sz;
+        return az.placement[2] + axisOffset(az, zPos[static_cast<size_t>(k)]) * sz;
     }
 };
 

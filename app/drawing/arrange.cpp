@@ -41,7 +41,11 @@ bool orderChanges(const DrawingDoc *doc, int16_t toEnd) {
 
 // Moves the selected records in one pass, however many there are.
 void restack(DrawingDoc *doc, int16_t toEnd) {
-    if (!doc || !doc->objects || !orderChanges(doc, toEnd)) return;
+    if (!doc || !doc->objects) return;
+    if (!orderChanges(doc, toEnd)) {
+        if (doc->selectionCount > 0) vyrAlert(toEnd ? kAlertAlreadyInFront : kAlertAlreadyAtBack, 0);
+        return;
+    }
     const VyrWaitPointer wait;
     objListPartition(doc->objects, pickSelected, toEnd);
     doc->modified = 1;
@@ -113,6 +117,7 @@ void lockSelection(DrawingDoc *doc, int16_t repaint) {
     if (changed) doc->modified = 1;
     if (repaint) invalidateObjectRect(doc, &box);
     else refreshSelectionMarks(doc, nullptr);
+    if (!changed && doc->selectionCount > 0) vyrAlert(kAlertAlreadyLocked, 0);
 }
 
 void unlockSelection(DrawingDoc *doc, int16_t repaint) {
@@ -133,6 +138,7 @@ void unlockSelection(DrawingDoc *doc, int16_t repaint) {
     } else {
         refreshSelectionMarks(doc, nullptr);
     }
+    if (!changed && doc->selectionCount > 0) vyrAlert(kAlertNothingLocked, 0);
 }
 
 int compareByLeft(const void *a, const void *b) {

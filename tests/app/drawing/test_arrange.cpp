@@ -61,9 +61,10 @@ TEST_F(Arrange, ForwardAndBackMoveTheSelectionKeepingItsOrder) {
     EXPECT_EQ(lefts(), (std::vector<int16_t>{2000, 4000, 1000, 3000, 5000}));
 }
 
-// An arrange command whose result the drawing already has changes nothing
-// and so does not mark the drawing modified; one that does change it does.
-TEST_F(Arrange, ACommandThatChangesNothingLeavesTheDrawingUnmodified) {
+// An arrange command whose result the drawing already has changes nothing,
+// says so and does not mark the drawing modified; one that does change it
+// does, without a word.
+TEST_F(Arrange, ACommandThatChangesNothingSaysSoAndLeavesTheDrawingUnmodified) {
     struct Case {
         const char *what;
         std::vector<int> selected;  // 1-based, of three boxes in a row
@@ -92,9 +93,11 @@ TEST_F(Arrange, ACommandThatChangesNothingLeavesTheDrawingUnmodified) {
         }
         const std::string before = bytes();
         doc_->modified = 0;
+        boxes().clear();
         command(c.command);
         EXPECT_EQ(bytes() != before, c.changes);
         EXPECT_EQ(doc_->modified, c.changes ? 1 : 0);
+        EXPECT_EQ(boxes().size(), c.changes ? 0u : 1u);
     }
     // Aligning boxes whose tops are already level moves none.
     clearDrawing(doc_, 0);

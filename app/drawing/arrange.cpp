@@ -25,9 +25,27 @@ VyrRect visibleSelection(const DrawingDoc *doc) {
     return box;
 }
 
+// Whether a record that is not selected lies beyond a selected one on the
+// side the selection goes to: otherwise the order stays as it is.
+bool orderChanges(const DrawingDoc *doc, int16_t toEnd) {
+    bool passed = false;
+    for (int32_t i = 1, n = doc->objects->count; i <= n; ++i) {
+        const GraphicObject *o = liveObjectAt(doc->objects, i);
+        if (!o) continue;
+        const bool selected = pickSelected(o) != 0;
+        if (selected == (toEnd != 0)) passed = true;
+        else if (passed) return true;
+    }
+    return false;
+}
+
 // Moves the selected records in one pass, however many there are.
 void restack(DrawingDoc *doc, int16_t toEnd) {
     if (!doc || !doc->objects) return;
+    if (!orderChanges(doc, toEnd)) {
+        if (doc->selectionCount > 0) vyrAlert(toEnd ? kAlertAlreadyInFront : kAlertAlreadyAtBack, 0);
+        return;
+    }
     const VyrWaitPointer wait;
     objListPartition(doc->objects, pickSelected, toEnd);
     doc->modified = 1;
@@ -48,8 +66,10 @@ void moveMembers(DrawingDoc *doc, int16_t memberId, int16_t dx, int16_t dy, int 
     }
 }
 
-void distribute(DrawingDoc *doc, std::vector<GraphicObject *> objects, int horizontal, int32_t low, int32_t high) {
-    if (objects.size() < 3) return;
+// True when an object moved.
+bool distribute(DrawingDoc *doc, std::vector<GraphicObject *> objects, int horizontal, int32_t low, int32_t high) {
+    if (objects.size() < 3) return false;
+    bool moved = false;
     std::stable_sort(objects.begin(), objects.end(), [horizontal](const GraphicObject *a, const GraphicObject *b) {
         return (horizontal ? compareByLeft(&a, &b) : compareByTop(&a, &b)) < 0;
     });
@@ -59,8 +79,11 @@ void distribute(DrawingDoc *doc, std::vector<GraphicObject *> objects, int horiz
         GraphicObject *o = objects[static_cast<size_t>(k)];
         const int32_t centre = horizontal ? centreOf(o->bounds.x, o->bounds.w) : centreOf(o->bounds.y, o->bounds.h);
         const auto d = static_cast<int16_t>(std::clamp<int32_t>(step * k + low - centre, -32768, 32767));
+        if (d == 0) continue;
         moveObjectWithMembers(doc, o, horizontal ? d : int16_t{0}, horizontal ? int16_t{0} : d);
+        moved = true;
     }
+    return moved;
 }
 
 int16_t alignShift(int16_t choice, int16_t origin, int16_t size, int32_t reference, int16_t first) {
@@ -81,34 +104,41 @@ void lockSelection(DrawingDoc *doc, int16_t repaint) {
     if (!doc || !doc->objects) return;
     if (!repaint) refreshSelectionMarks(doc, nullptr);
     VyrRect box{0, 0, 0, 0};
+    bool changed = false;
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
         GraphicObject *o = liveObjectAt(doc->objects, i);
         if (!o || !isObjectSelected(o)) continue;
         VyrRect r;
         objectVisibleBounds(o, &r);
         vyrRectUnion(&box, &r);
+        if (!(o->flags & kObjLocked)) changed = true;
         o->flags |= kObjLocked;
     }
-    doc->modified = 1;
+    if (changed) doc->modified = 1;
     if (repaint) invalidateObjectRect(doc, &box);
     else refreshSelectionMarks(doc, nullptr);
+    if (!changed && doc->selectionCount > 0) vyrAlert(kAlertAlreadyLocked, 0);
 }
 
 void unlockSelection(DrawingDoc *doc, int16_t repaint) {
     if (!doc || !doc->objects) return;
     if (!repaint) refreshSelectionMarks(doc, nullptr);
+    bool changed = false;
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i) {
         GraphicObject *o = liveObjectAt(doc->objects, i);
-        if (o && (o->flags & (kObjSelected | kObjSelectedByGroup)) && (o->flags & kObjLocked))
+        if (o && (o->flags & (kObjSelected | kObjSelectedByGroup)) && (o->flags & kObjLocked)) {
             o->flags &= static_cast<uint8_t>(~kObjLocked);
+            changed = true;
+        }
     }
-    doc->modified = 1;
+    if (changed) doc->modified = 1;
     if (repaint) {
         const VyrRect box = visibleSelection(doc);
         invalidateObjectRect(doc, &box);
     } else {
         refreshSelectionMarks(doc, nullptr);
     }
+    if (!changed && doc->selectionCount > 0) vyrAlert(kAlertNothingLocked, 0);
 }
 
 int compareByLeft(const void *a, const void *b) {
@@ -173,17 +203,21 @@ void alignSelection(DrawingDoc *doc, int16_t horizontal, int16_t vertical) {
     std::vector<GraphicObject *> direct;
     for (int32_t i = 1, n = objListCount(doc->objects, 0); i <= n; ++i)
         if (GraphicObject *o = liveObjectAt(doc->objects, i); o && isObjectSelectedDirect(o)) direct.push_back(o);
+    bool moved = false;
     if (count > 2) {
-        if (horizontal == kDistributeX) distribute(doc, direct, 1, ref[0], ref[1]);
-        if (vertical == kDistributeY) distribute(doc, direct, 0, ref[2], ref[3]);
+        if (horizontal == kDistributeX) moved = distribute(doc, direct, 1, ref[0], ref[1]) || moved;
+        if (vertical == kDistributeY) moved = distribute(doc, direct, 0, ref[2], ref[3]) || moved;
     }
     if (!(horizontal == kDistributeX && vertical == kDistributeY)) {
         for (GraphicObject *o : direct) {
             const int16_t dx = alignShift(horizontal, o->bounds.x, o->bounds.w, ref[0], kAlignLeft);
             const int16_t dy = alignShift(vertical, o->bounds.y, o->bounds.h, ref[2], kAlignTop);
-            if (dx || dy) moveObjectWithMembers(doc, o, dx, dy);
+            if (!dx && !dy) continue;
+            moveObjectWithMembers(doc, o, dx, dy);
+            moved = true;
         }
     }
+    if (!moved) return;
     doc->modified = 1;
     const VyrRect after = visibleSelection(doc);
     vyrRectUnion(&box, &after);

@@ -76,8 +76,6 @@ bool readPasted(DrawingDoc *doc, Kind kind, const char *path) {
     return true;
 }
 
-int32_t liveObjects(DrawingDoc *doc) { return objListCount(doc->objects, 1); }
-
 }  // namespace
 
 int renderClipboardObjects() {
@@ -132,10 +130,10 @@ int pasteFromSystemClipboard(DrawingDoc *doc) {
         vyrAlert(kAlertClipboardNotAPicture, 0);
         return 1;
     }
-    const int32_t before = liveObjects(doc);
+    const int32_t before = drawingObjectCount(doc);
     if (!readPasted(doc, fetched->kind, path)) return 0;
     // A picture that left nothing behind has not changed the drawing.
-    if (liveObjects(doc) != before) doc->modified = 1;
+    if (drawingObjectCount(doc) != before) doc->modified = 1;
     vyrWinRedraw(doc->window, nullptr);
     return 1;
 }

@@ -59,6 +59,8 @@ int16_t filterPicture(const char *fileName, int16_t filterIndex) {
     return 0;
 }
 
+int32_t drawingObjectCount(DrawingDoc *doc) { return doc && doc->objects ? objListCount(doc->objects, 1) : 0; }
+
 int32_t removeUnfinishedGroups(DrawingDoc *doc) {
     if (!doc || !doc->objects) return 0;
     const int32_t n = objListCount(doc->objects, 0);
@@ -110,9 +112,9 @@ int importDrawingPictures(VyrWindow *window, DrawingDoc *doc, const char *fileNa
 
 }  // namespace
 
-int importPicture(VyrWindow *window, const char *fileName, FileType fileType, int16_t) {
-    DrawingDoc *doc = drawingDocOf(window);
-    if (!doc || !fileName) return 0;
+namespace {
+
+int readPictureFile(VyrWindow *window, DrawingDoc *doc, const char *fileName, FileType fileType) {
     OpenFile f;
     if (!vyrFileOpen(&f.file, fileName, 'r')) {
         vyrAlert(kAlertCannotOpenFile, 1, fileName);
@@ -140,8 +142,22 @@ int importPicture(VyrWindow *window, const char *fileName, FileType fileType, in
     }
     loadPageDefaults(doc);
     finishGroupEdit(doc);
-    doc->modified = 1;
     return 1;
+}
+
+}  // namespace
+
+int importPicture(VyrWindow *window, const char *fileName, FileType fileType, int16_t) {
+    DrawingDoc *doc = drawingDocOf(window);
+    if (!doc || !doc->objects || !fileName) return 0;
+    const int32_t before = drawingObjectCount(doc);
+    const int result = readPictureFile(window, doc, fileName, fileType);
+    // What a reading that failed made stays; a picture of nothing changes nothing.
+    if (drawingObjectCount(doc) != before) {
+        doc->modified = 1;
+        if (!result) vyrWinRedraw(window, nullptr);
+    }
+    return result;
 }
 
 int insertPictureCmd(DrawingDoc *doc) {
@@ -165,9 +181,6 @@ int insertPictureCmd(DrawingDoc *doc) {
         std::snprintf(settings.directory, static_cast<size_t>(settings.directorySize), "%s", directory);
     const std::string path = vyrPathChosen(std::string(directory), std::string(name));
     const int result = importPicture(doc->window, path.c_str(), vyrFileType(path.c_str()), 0);
-    if (result) {
-        doc->modified = 1;
-        vyrWinRedraw(doc->window, nullptr);
-    }
+    if (result) vyrWinRedraw(doc->window, nullptr);
     return result;
 }

@@ -8,6 +8,8 @@
 // 1 when the file is listed under the filter: 0 every picture kind, 1
 // drawings, 2 OS/2 metafiles, 3 Windows metafiles, 4 GEM pictures.
 int16_t filterPicture(const char *fileName, int16_t filterIndex);
+// The objects a drawing holds, the deleted ones gone.
+int32_t drawingObjectCount(DrawingDoc *doc);
 // Deletes the objects of groups still being built and the group records
 // that gather none; returns the number of records looked at.
 int32_t removeUnfinishedGroups(DrawingDoc *doc);

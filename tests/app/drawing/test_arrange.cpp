@@ -61,6 +61,56 @@ TEST_F(Arrange, ForwardAndBackMoveTheSelectionKeepingItsOrder) {
     EXPECT_EQ(lefts(), (std::vector<int16_t>{2000, 4000, 1000, 3000, 5000}));
 }
 
+// An arrange command whose result the drawing already has changes nothing,
+// says so and does not mark the drawing modified; one that does change it
+// does, without a word.
+TEST_F(Arrange, ACommandThatChangesNothingSaysSoAndLeavesTheDrawingUnmodified) {
+    struct Case {
+        const char *what;
+        std::vector<int> selected;  // 1-based, of three boxes in a row
+        bool lockedFirst;
+        int16_t command;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"to front of the front one", {3}, false, cmdToFront, false},
+        {"to back of the back one", {1}, false, cmdToBack, false},
+        {"to front of the back one", {1}, false, cmdToFront, true},
+        {"lock of a locked one", {2}, true, cmdLock, false},
+        {"unlock of an unlocked one", {2}, false, cmdUnlock, false},
+        {"unlock of a locked one", {2}, true, cmdUnlock, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDrawing(doc_, 0);
+        for (int16_t k = 0; k < 3; ++k) box(static_cast<int16_t>(k * 1000), 0, 100, 100);
+        deselectAll(doc_);
+        const auto all = live();
+        for (int k : c.selected) {
+            GraphicObject *o = all[static_cast<size_t>(k - 1)];
+            if (c.lockedFirst) o->flags |= kObjLocked;
+            selectObject(doc_, o, 1);
+        }
+        const std::string before = bytes();
+        doc_->modified = 0;
+        boxes().clear();
+        command(c.command);
+        EXPECT_EQ(bytes() != before, c.changes);
+        EXPECT_EQ(doc_->modified, c.changes ? 1 : 0);
+        EXPECT_EQ(boxes().size(), c.changes ? 0u : 1u);
+    }
+    // Aligning boxes whose tops are already level moves none.
+    clearDrawing(doc_, 0);
+    box(0, 500, 100, 100);
+    box(1000, 500, 300, 100);
+    selectAll(doc_);
+    const std::string level = bytes();
+    doc_->modified = 0;
+    alignSelection(doc_, kAlignKeepX, kAlignTop);
+    EXPECT_EQ(bytes(), level);
+    EXPECT_EQ(doc_->modified, 0);
+}
+
 TEST_F(Arrange, ForwardTakesAGroupsMembersAlong) {
     GraphicObject *a = box(0, 0, 100, 100);
     GraphicObject *b = box(200, 0, 100, 100);

@@ -175,6 +175,40 @@ TEST_F(PictureTrip, APictureNotReadToItsEndLeavesTheDrawingAsItWas) {
     EXPECT_EQ(doc_->currentGroupId, 0);
 }
 
+// A drawing counts as modified after an import only when the import left
+// objects in it: a picture of nothing leaves it as it was, a picture cut
+// short keeps what was read before the end and so changes it.
+TEST_F(PictureTrip, AnImportMarksTheDrawingModifiedOnlyWhenItLeavesObjects) {
+    testsupport::Bytes header, cut;
+    for (int16_t v : {-1, 15, 101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) header.le16(static_cast<uint16_t>(v));
+    cut.raw(header.s);
+    for (int16_t v : {5, 0, 2, 99, 102, 7}) cut.le16(static_cast<uint16_t>(v));
+    for (int16_t v : {114, 2, 0, 0, 10, 10, 300, 300}) cut.le16(static_cast<uint16_t>(v));
+    cut.le16(114);
+    testsupport::Bytes end(header);
+    end.le16(0xFFFF);
+    struct Case {
+        const char *what;
+        std::string bytes;
+        int result;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"a picture of nothing", end.s, 1, false},
+        {"a picture cut short after a box", cut.s, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDrawing(doc_, 0);
+        doc_->modified = 0;
+        const std::string path = testpaths::scratchDir() + "/picture.gem";
+        testpaths::writeFile(path, c.bytes);
+        EXPECT_EQ(importPicture(window_, path.c_str(), kFileTypeGem, 0), c.result);
+        EXPECT_EQ(!shapes(doc_).empty(), c.leaves);
+        EXPECT_EQ(doc_->modified, c.leaves ? 1 : 0);
+    }
+}
+
 // Copy in one drawing, paste in another: through the system clipboard, as
 // another run of the program would.
 TEST_F(PictureTrip, ADrawingCopiedIsPastedInAnotherDrawingFromTheSystemClipboard) {

@@ -37,32 +37,68 @@ void unite(VyrRect &box, const VyrRect &r) {
     if (r.w > 0 && r.h > 0) vyrRectUnion(&box, &r);
 }
 
+// Groups by their 16-bit id (a handle, or a temporary id while a batch is
+// built): walks that look up the group of every record index a table
+// rather than hash each record's id. The first group of an id wins.
+class GroupIndex {
+public:
+    struct Entry {
+        int16_t id;
+        GraphicObject *group;
+        int depth = 0;
+        bool hasMembers = false;
+    };
+    bool empty() const { return entries_.empty(); }
+    void add(int16_t id, GraphicObject *g) {
+        if (slots_.empty()) slots_.assign(size_t{1} << 16, -1);
+        int32_t &slot = slots_[static_cast<uint16_t>(id)];
+        if (slot >= 0) return;
+        slot = static_cast<int32_t>(entries_.size());
+        entries_.push_back({id, g});
+    }
+    Entry *find(int16_t id) {
+        if (slots_.empty()) return nullptr;
+        const int32_t slot = slots_[static_cast<uint16_t>(id)];
+        return slot < 0 ? nullptr : &entries_[static_cast<size_t>(slot)];
+    }
+    GraphicObject *groupOf(int16_t id) {
+        Entry *e = find(id);
+        return e ? e->group : nullptr;
+    }
+    std::vector<Entry> &entries() { return entries_; }
+
+private:
+    std::vector<int32_t> slots_;  // entry of each id, -1 none
+    std::vector<Entry> entries_;
+};
+
 // Bounds of the groups named in `groups` (member id -> group) from one walk
-// over the list; nested groups are finished before their parents take them in.
-void boundsOfGroups(const ObjectList *list, const std::unordered_map<int16_t, GraphicObject *> &groups) {
+// over the list; nested groups are finished before their parents take them
+// in. Members join in order of their group's depth, deepest first and in
+// list order within a depth: the deepest at once during the walk, the few
+// shallower ones after it.
+void boundsOfGroups(const ObjectList *list, GroupIndex &groups) {
     if (groups.empty()) return;
-    std::unordered_map<const GraphicObject *, int> depth;
-    auto depthOf = [&](GraphicObject *g) {
+    int deepest = 0;
+    for (GroupIndex::Entry &e : groups.entries()) {
+        e.group->bounds = VyrRect{0, 0, 0, 0};
         int d = 0;
         std::unordered_set<const GraphicObject *> seen;
-        for (GraphicObject *p = g; p && seen.insert(p).second; ++d) {
-            auto it = groups.find(p->groupId);
-            p = p->groupId != 0 && it != groups.end() ? it->second : nullptr;
-        }
-        return d;
-    };
-    std::vector<std::pair<int, GraphicObject *>> members;  // (depth of the group the member joins, member)
-    for (auto &[id, g] : groups) {
-        g->bounds = VyrRect{0, 0, 0, 0};
-        depth[g] = depthOf(g);
+        for (GraphicObject *p = e.group; p && seen.insert(p).second; ++d)
+            p = p->groupId != 0 ? groups.groupOf(p->groupId) : nullptr;
+        e.depth = d;
+        deepest = std::max(deepest, d);
     }
+    std::vector<std::vector<GraphicObject *>> shallower(static_cast<size_t>(deepest));  // by depth
     forEachLive(list, list->count, [&](GraphicObject *o) {
         if (o->groupId == 0) return;
-        auto it = groups.find(o->groupId);
-        if (it != groups.end() && it->second != o) members.emplace_back(depth[it->second], o);
+        GroupIndex::Entry *e = groups.find(o->groupId);
+        if (!e || e->group == o) return;
+        if (e->depth == deepest) unite(e->group->bounds, o->bounds);
+        else shallower[static_cast<size_t>(e->depth)].push_back(o);
     });
-    std::stable_sort(members.begin(), members.end(), [](auto &a, auto &b) { return a.first > b.first; });
-    for (auto &[d, o] : members) unite(groups.at(o->groupId)->bounds, o->bounds);
+    for (int d = deepest - 1; d >= 0; --d)
+        for (GraphicObject *o : shallower[static_cast<size_t>(d)]) unite(groups.groupOf(o->groupId)->bounds, o->bounds);
 }
 
 // Members whose group record is gone (or no group at all) leave it, so no
@@ -115,7 +151,7 @@ int32_t finishGroups(DrawingDoc *doc) {
     doc->currentGroupId = 0;
     const int32_t n = objListCount(list, 0);
     // Groups still being built, by their temporary id; the first one of an id wins.
-    std::unordered_map<int16_t, GraphicObject *> building;
+    GroupIndex building;
     forEachLive(list, n, [&](GraphicObject *g) {
         if (g->type != kObjGroup || groupMemberId(g) >= 0) return;
         if (groupMemberId(g) == g->groupId) {
@@ -123,16 +159,16 @@ int32_t finishGroups(DrawingDoc *doc) {
             vyrBeep();
             return;
         }
-        building.emplace(groupMemberId(g), g);
+        building.add(groupMemberId(g), g);
     });
     // Groups that would contain each other through their parents: the
     // ring is cut where it is found, as for a group that names itself.
-    for (auto &[id, g] : building) {
+    for (GroupIndex::Entry &e : building.entries()) {
+        GraphicObject *g = e.group;
         std::unordered_set<const GraphicObject *> seen{g};
         for (GraphicObject *p = g; p->groupId < 0;) {
-            auto it = building.find(p->groupId);
-            if (it == building.end()) break;
-            p = it->second;
+            p = building.groupOf(p->groupId);
+            if (!p) break;
             if (p == g) {
                 g->groupId = 0;
                 vyrBeep();
@@ -141,30 +177,27 @@ int32_t finishGroups(DrawingDoc *doc) {
             if (!seen.insert(p).second) break;
         }
     }
-    std::unordered_set<GraphicObject *> hasMembers;
+    // One walk finds which groups have members and relinks those members to
+    // their group's handle; a group without a handle keeps none and is
+    // dropped below with its members' ids.
     forEachLive(list, n, [&](GraphicObject *o) {
         if (o->groupId >= 0) return;
-        auto it = building.find(o->groupId);
-        if (it == building.end() || it->second == o) return;
-        hasMembers.insert(it->second);
+        GroupIndex::Entry *e = building.find(o->groupId);
+        if (!e || e->group == o) return;
+        e->hasMembers = true;
+        if (groupOwnHandle(e->group) > 0) o->groupId = groupOwnHandle(e->group);
     });
-    // Members are relinked and the groups' bounds found in one more walk.
-    std::unordered_map<int16_t, GraphicObject *> resolved;
-    for (auto &[id, g] : building) {
+    GroupIndex resolved;
+    for (GroupIndex::Entry &e : building.entries()) {
+        GraphicObject *g = e.group;
         const int16_t handle = groupOwnHandle(g);
-        if (!hasMembers.count(g) || handle <= 0) {
+        if (!e.hasMembers || handle <= 0) {
             g->lineWidth = 0;
             continue;
         }
-        resolved.emplace(handle, g);
+        resolved.add(handle, g);
     }
-    forEachLive(list, n, [&](GraphicObject *o) {
-        if (o->groupId >= 0) return;
-        auto it = building.find(o->groupId);
-        if (it != building.end() && it->second != o && groupMemberId(it->second) != 0)
-            o->groupId = groupOwnHandle(it->second);
-    });
-    for (auto &[handle, g] : resolved) g->lineWidth = handle;
+    for (GroupIndex::Entry &e : resolved.entries()) e.group->lineWidth = e.id;
     boundsOfGroups(list, resolved);
     forEachLive(list, n, [&](GraphicObject *o) {
         if (o->groupId < 0) {
@@ -301,13 +334,13 @@ void removeChartGroups(DrawingDoc *doc, int16_t repaint) {
     objListCount(list, 1);
     releaseOrphans(list);
     if (plainLost) {
-        std::unordered_map<int16_t, GraphicObject *> groups;
+        GroupIndex groups;
         forEachLive(list, list->count, [&](GraphicObject *g) {
-            if (g->type == kObjGroup && groupMemberId(g) != 0) groups.emplace(groupMemberId(g), g);
+            if (g->type == kObjGroup && groupMemberId(g) != 0) groups.add(groupMemberId(g), g);
         });
         boundsOfGroups(list, groups);
-        for (auto &[id, g] : groups)
-            if (g->bounds.w == 0 && g->bounds.h == 0) deleteObjectRecord(list, g);
+        for (GroupIndex::Entry &e : groups.entries())
+            if (e.group->bounds.w == 0 && e.group->bounds.h == 0) deleteObjectRecord(list, e.group);
     }
     if (repaint) invalidateObjectRect(doc, &box);
     objListCount(list, 1);
@@ -325,9 +358,9 @@ int16_t chartElementEditSlot(DrawingDoc *doc, GraphicObject *group, int16_t, int
 }
 
 void refreshSelectedGroupBounds(ObjectList *list) {
-    std::unordered_map<int16_t, GraphicObject *> groups;
+    GroupIndex groups;
     forEachLive(list, list->count, [&](GraphicObject *g) {
-        if (g->type == kObjGroup && isObjectSelected(g) && groupMemberId(g) != 0) groups.emplace(groupMemberId(g), g);
+        if (g->type == kObjGroup && isObjectSelected(g) && groupMemberId(g) != 0) groups.add(groupMemberId(g), g);
     });
     boundsOfGroups(list, groups);
 }

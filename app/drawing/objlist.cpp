@@ -1,5 +1,6 @@
 #include "app/drawing/objlist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,7 +44,8 @@ int ensureSlot(ObjectList *list, int32_t k) {
     ObjListPage &page = list->pages[p];
     if (i < page.capacity) return 1;
     int32_t capacity = page.capacity;
-    while (capacity <= i) capacity += kObjListSlotStep;
+    // Doubling: a page filled record by record is copied a few times, not forty.
+    while (capacity <= i) capacity += std::max(kObjListSlotStep, capacity);
     if (capacity > kObjListPageSlots) capacity = kObjListPageSlots;
     auto *slots = static_cast<void **>(vyrRealloc(page.slots, capacity * int32_t(sizeof(void *)),
                                                   page.capacity * int32_t(sizeof(void *))));

@@ -3,7 +3,10 @@
 // draws one chart, and the pick table of chart elements that become group
 // objects. Both are the chart thread's alone; at most one runs at a time.
 // Counts, element ids and pick ids are 32-bit in memory.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,109 @@ enum : uint8_t {
 
 struct ScenePoint {
     int16_t x, y, z, w;
+    bool operator==(const ScenePoint &) const = default;
+};
+
+// A primitive's points: up to four (a line, quad, marker or text) held in
+// the record itself, so a scene of many markers makes no allocation per
+// marker; longer polygons and curves go to the heap. Failed growth throws
+// std::bad_alloc, as a vector's does.
+class ScenePoints {
+public:
+    using value_type = ScenePoint;
+    using iterator = ScenePoint *;
+    using const_iterator = const ScenePoint *;
+
+    ScenePoints() = default;
+    ScenePoints(std::initializer_list<ScenePoint> points) { assign(points.begin(), points.end()); }
+    ScenePoints(const ScenePoints &o) { assign(o.begin(), o.end()); }
+    ScenePoints(ScenePoints &&o) noexcept { take(o); }
+    ScenePoints &operator=(const ScenePoints &o) {
+        if (this != &o) assign(o.begin(), o.end());
+        return *this;
+    }
+    ScenePoints &operator=(ScenePoints &&o) noexcept {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    ~ScenePoints() { release(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    ScenePoint *data() { return onHeap() ? heap_ : inline_; }
+    const ScenePoint *data() const { return onHeap() ? heap_ : inline_; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size_; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size_; }
+    ScenePoint &operator[](size_t i) { return data()[i]; }
+    const ScenePoint &operator[](size_t i) const { return data()[i]; }
+    ScenePoint &front() { return data()[0]; }
+    const ScenePoint &front() const { return data()[0]; }
+    ScenePoint &back() { return data()[size_ - 1]; }
+    const ScenePoint &back() const { return data()[size_ - 1]; }
+
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        auto *grown = new ScenePoint[n];
+        if (size_) std::memcpy(grown, data(), size_ * sizeof(ScenePoint));
+        if (onHeap()) delete[] heap_;
+        heap_ = grown;
+        capacity_ = static_cast<uint32_t>(n);
+    }
+    void push_back(const ScenePoint &q) {
+        if (size_ == capacity_) reserve(size_t{capacity_} * 2);
+        data()[size_++] = q;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+    void assign(std::initializer_list<ScenePoint> points) { assign(points.begin(), points.end()); }
+    void assign(const ScenePoint *first, const ScenePoint *last) {
+        const size_t n = static_cast<size_t>(last - first);
+        size_ = 0;
+        reserve(n);
+        if (n) std::memmove(data(), first, n * sizeof(ScenePoint));
+        size_ = static_cast<uint32_t>(n);
+    }
+    // Only at the end, the one place primitives are extended.
+    void insert(const_iterator at, const ScenePoint *first, const ScenePoint *last) {
+        (void)at;
+        const size_t n = static_cast<size_t>(last - first);
+        if (size_ + n > capacity_) reserve(std::max<size_t>(size_ + n, size_t{capacity_} * 2));
+        if (n) std::memcpy(data() + size_, first, n * sizeof(ScenePoint));
+        size_ += static_cast<uint32_t>(n);
+    }
+    bool operator==(const ScenePoints &o) const {
+        return size_ == o.size_ && (size_ == 0 || std::memcmp(data(), o.data(), size_ * sizeof(ScenePoint)) == 0);
+    }
+    operator std::vector<ScenePoint>() const { return {begin(), end()}; }
+
+    // Whether the points live on the heap rather than in the record.
+    bool onHeap() const { return capacity_ > kInline; }
+
+private:
+    static constexpr uint32_t kInline = 4;
+    void release() {
+        if (onHeap()) delete[] heap_;
+        size_ = 0;
+        capacity_ = kInline;
+    }
+    void take(ScenePoints &o) {
+        size_ = o.size_;
+        capacity_ = o.capacity_;
+        if (o.onHeap()) heap_ = o.heap_;
+        else std::memcpy(inline_, o.inline_, sizeof inline_);
+        o.size_ = 0;
+        o.capacity_ = kInline;
+    }
+    uint32_t size_ = 0, capacity_ = kInline;
+    union {
+        ScenePoint inline_[kInline];
+        ScenePoint *heap_;
+    };
 };
 
 struct ScenePrimitive {
@@ -35,7 +141,7 @@ struct ScenePrimitive {
     int32_t elementId = 0;
     int32_t link = 0;  // 1-based index of an owner primitive, 0 none
     bool deleted = false;
-    std::vector<ScenePoint> points;
+    ScenePoints points;
     std::string text;
 
     int32_t pointCount() const { return static_cast<int32_t>(points.size()); }
@@ -91,6 +197,10 @@ int32_t elementIdOf(int32_t a, int32_t b);
 int32_t seriesElementId(int32_t k, int16_t part);
 
 int16_t sceneReset();
+// Room for about `more` records beyond those written, asked for by a
+// renderer that knows it writes that many; without the room the list
+// still grows as it goes.
+void sceneReserve(int64_t more);
 void sceneFree();
 int16_t enableSceneRecording();
 void addPickEntry(int32_t a, int32_t b, int32_t subId, int32_t parentId);

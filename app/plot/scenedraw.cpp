@@ -70,7 +70,7 @@ void placeAxisText(const ChartDef *chart, int32_t axis, const ScenePrimitive &p,
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
-bool rectLike5(const std::vector<ScenePoint> &q) {
+bool rectLike5(const ScenePoints &q) {
     return (q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[3].y && q[2].y == q[1].y) ||
            (q[0].x == q[3].x && q[2].x == q[1].x && q[0].y == q[1].y && q[2].y == q[3].y);
 }

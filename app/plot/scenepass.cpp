@@ -183,19 +183,30 @@ void boxOf(const ScenePrimitive &p, int16_t box[4], bool countX) {
     for (const ScenePoint &q : p.points) extendBox(box, q.x, q.x, q.y, q.y, countX);
 }
 
-// Drawn records give their memory back every tenth of the scene.
+// Drawn records give their memory back every tenth of the scene: those
+// drawn since the last tenth, so the cost stays linear in the scene.
+// Points held in the record itself have nothing to give back.
 struct BatchFree {
     int32_t step, since = 0;
+    std::vector<int32_t> held;  // 0-based indexes of drawn records with heap memory
     explicit BatchFree(int32_t count) : step(std::max<int32_t>(1, count / 10)) {}
     void drawn(ScenePrimitive &p) {
         p.deleted = true;
+        if (p.points.onHeap() || p.text.capacity() > std::string().capacity()) {
+            try {
+                held.push_back(static_cast<int32_t>(&p - chartScene.list.data()));
+            } catch (const std::bad_alloc &) {
+                release(p);
+            }
+        }
         if (++since < step) return;
         since = 0;
-        for (ScenePrimitive &q : chartScene.list)
-            if (q.deleted && !q.points.empty()) {
-                std::vector<ScenePoint>().swap(q.points);
-                std::string().swap(q.text);
-            }
+        for (int32_t i : held) release(chartScene.list[static_cast<size_t>(i)]);
+        held.clear();
+    }
+    static void release(ScenePrimitive &q) {
+        q.points = ScenePoints();
+        std::string().swap(q.text);
     }
 };
 

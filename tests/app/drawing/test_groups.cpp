@@ -95,6 +95,39 @@ TEST_F(Groups, NestedGroupsGetTheirBoundsInEitherOrder) {
     expectNoDanglingMembers();
 }
 
+TEST_F(Groups, ThreeLevelsTakeInTheirMembersWhereverTheyLie) {
+    // A chart's shape: the outer group made last, members of every level
+    // spread through the list before and after their groups.
+    doc.currentGroupId = -2;
+    rect(300, 300);  // in the middle group before it is made
+    doc.currentGroupId = -3;
+    rect(1000, 1000, 20, 20);  // innermost
+    doc.currentGroupId = -2;
+    GraphicObject *inner = group(0, -3);
+    doc.currentGroupId = -3;
+    rect(900, 50);  // innermost again, after its group
+    doc.currentGroupId = -1;
+    GraphicObject *middle = group(0, -2);
+    rect(-40, 700);  // outermost's own member
+    doc.currentGroupId = 0;
+    GraphicObject *outer = group(0, -1);
+    finishGroups(&doc);
+    EXPECT_EQ(inner->groupId, groupOwnHandle(middle));
+    EXPECT_EQ(middle->groupId, groupOwnHandle(outer));
+    struct Want {
+        GraphicObject *g;
+        int16_t x, y, w, h;
+    };
+    for (const Want &c : {Want{inner, 900, 50, 121, 971}, Want{middle, 300, 50, 721, 971},
+                          Want{outer, -40, 50, 1061, 971}}) {
+        EXPECT_EQ(c.g->bounds.x, c.x);
+        EXPECT_EQ(c.g->bounds.y, c.y);
+        EXPECT_EQ(c.g->bounds.w, c.w);
+        EXPECT_EQ(c.g->bounds.h, c.h);
+    }
+    expectNoDanglingMembers();
+}
+
 TEST_F(Groups, AGroupThatWouldContainItselfIsLeftEmptyAndDroppedNextTime) {
     doc.currentGroupId = -1;
     GraphicObject *g = group(0, -1);

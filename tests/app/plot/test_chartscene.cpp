@@ -639,8 +639,43 @@ TEST_F(Scene, PrimitivesBecomeGroupedObjects) {
     EXPECT_EQ(target.made[3].points.size(), 456u);
     EXPECT_EQ(target.made[1].points.back(), target.made[2].points.front());
     EXPECT_EQ(target.made[9].elementId, 10022);
-    // The scene gave back its drawn records.
-    for (const ScenePrimitive &p : chartScene.list) EXPECT_TRUE(p.deleted);
+    // The scene gave back its drawn records, and the heap memory of their points.
+    for (const ScenePrimitive &p : chartScene.list) {
+        EXPECT_TRUE(p.deleted);
+        EXPECT_FALSE(p.points.onHeap());
+    }
+}
+
+TEST(ScenePoints, KeepTheirPointsAsTheyGrowPastTheRecordAndAreCopiedOrMoved) {
+    ScenePoints points;
+    std::vector<ScenePoint> want;
+    for (int16_t i = 0; i < 40; ++i) {
+        const ScenePoint q{i, static_cast<int16_t>(-i), static_cast<int16_t>(2 * i), 0};
+        points.push_back(q);
+        want.push_back(q);
+        ASSERT_EQ(std::vector<ScenePoint>(points), want) << i;
+        ScenePoints copy(points);
+        EXPECT_EQ(std::vector<ScenePoint>(copy), want) << i;
+        ScenePoints moved(std::move(copy));
+        EXPECT_EQ(std::vector<ScenePoint>(moved), want) << i;
+        EXPECT_TRUE(copy.empty());
+        ScenePoints assigned{{7, 7, 7, 7}};
+        assigned = moved;
+        EXPECT_TRUE(assigned == points) << i;
+        assigned = std::move(moved);
+        EXPECT_EQ(std::vector<ScenePoint>(assigned), want) << i;
+    }
+    // More points appended behind the first, as a polygon's buffered points are.
+    const ScenePoint more[3] = {{100, 0, 0, 0}, {101, 0, 0, 0}, {102, 0, 0, 0}};
+    ScenePoints line{{1, 2, 3, 0}, {4, 5, 6, 0}};
+    line.insert(line.end(), more, more + 3);
+    ASSERT_EQ(line.size(), 5u);
+    EXPECT_EQ(line.front().x, 1);
+    EXPECT_EQ(line[1].y, 5);
+    EXPECT_EQ(line.back().x, 102);
+    line.assign({{9, 9, 9, 9}});
+    EXPECT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].x, 9);
 }
 
 TEST_F(Scene, ColoursComeFromTheElement) {

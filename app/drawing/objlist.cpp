@@ -24,8 +24,51 @@ uint32_t sizeWordOf(const void *data) {
     return w;
 }
 
-void freeRecord(void *data) {
-    if (data) vyrFree(blockOf(data));
+// A chunk of small records: one allocation and one free for dozens of them.
+// A record's pad word holds its block's offset in its chunk, 0 for a block
+// of its own. Pieces are never reused: a chunk's memory goes back whole.
+struct Chunk {
+    int32_t live;  // records cut from it and not yet freed
+    int32_t used;  // bytes, the header included
+    int64_t align;
+};
+constexpr int32_t kChunkBytes = 8192;
+constexpr int32_t kChunkRecordMax = 512;  // larger blocks are allocated alone
+
+uint32_t &padWord(uint8_t *block) { return *reinterpret_cast<uint32_t *>(block); }
+
+uint8_t *newBlock(ObjectList *list, int32_t bytes) {
+    if (bytes > kChunkRecordMax) return static_cast<uint8_t *>(vyrMalloc(bytes));
+    const int32_t need = (bytes + 7) & ~7;
+    auto *c = static_cast<Chunk *>(list->chunk);
+    if (!c || c->used + need > kChunkBytes) {
+        // The chunk left behind lives on until its last record is freed.
+        c = static_cast<Chunk *>(vyrMalloc(kChunkBytes));
+        if (!c) return nullptr;
+        c->used = static_cast<int32_t>(sizeof(Chunk));
+        list->chunk = c;
+    } else if (vyrMemTakeFailure()) {
+        return nullptr;
+    }
+    uint8_t *block = reinterpret_cast<uint8_t *>(c) + c->used;
+    padWord(block) = static_cast<uint32_t>(c->used);
+    c->used += need;
+    ++c->live;
+    return block;
+}
+
+void freeRecord(ObjectList *list, void *data) {
+    if (!data) return;
+    uint8_t *block = blockOf(data);
+    const uint32_t offset = padWord(block);
+    if (offset == 0) {
+        vyrFree(block);
+        return;
+    }
+    auto *c = reinterpret_cast<Chunk *>(block - offset);
+    if (--c->live > 0) return;
+    if (list->chunk == c) list->chunk = nullptr;
+    vyrFree(c);
 }
 
 void *&slotAt(const ObjectList *list, int32_t k) { return list->pages[k >> 12].slots[k & 0xFFF]; }
@@ -83,7 +126,7 @@ void objListClear(ObjectList *list) {
     if (!list) return;
     for (int32_t p = 0; p < list->pageCount; ++p) {
         ObjListPage &page = list->pages[p];
-        for (int32_t i = 0; i < page.capacity; ++i) freeRecord(page.slots[i]);
+        for (int32_t i = 0; i < page.capacity; ++i) freeRecord(list, page.slots[i]);
         vyrFree(page.slots);
     }
     vyrFree(list->pages);
@@ -95,15 +138,16 @@ void objListClear(ObjectList *list) {
     list->handleSearchFrom = 0;
     list->count = 0;
     list->needsCompaction = 0;
+    list->chunk = nullptr;
 }
 
 void *objListInsert(ObjectList *list, int32_t dataSize, int32_t position) {
     if (!list || dataSize < 0 || dataSize > 0x7FFFFFFF - kBlockHeader - kSizeWordCounts) return nullptr;
     if (position < 0 || position > list->count) return nullptr;
-    auto *block = static_cast<uint8_t *>(vyrMalloc(dataSize + kBlockHeader));
+    uint8_t *block = newBlock(list, dataSize + kBlockHeader);
     if (!block) return nullptr;
     if (!ensureSlot(list, list->count)) {
-        vyrFree(block);
+        freeRecord(list, block + kBlockHeader);
         return nullptr;
     }
     for (int32_t k = list->count; k > position; --k) slotAt(list, k) = slotAt(list, k - 1);
@@ -148,8 +192,17 @@ int16_t objListResize(ObjectList *list, void **data, int32_t newDataSize) {
     list->resizeSearchFrom = k + 1;
     void *old = *data;
     const int32_t oldSize = objListDataSize(old);
-    auto *block = static_cast<uint8_t *>(vyrRealloc(blockOf(old), newDataSize + kBlockHeader, oldSize + kBlockHeader));
-    if (!block) return 0;
+    uint8_t *block;
+    if (padWord(blockOf(old)) != 0) {
+        // Out of its chunk into a block of its own, which can grow in place next time.
+        block = static_cast<uint8_t *>(vyrMalloc(newDataSize + kBlockHeader));
+        if (!block) return 0;
+        std::memcpy(block + kBlockHeader, old, static_cast<size_t>(std::min(oldSize, newDataSize)));
+        freeRecord(list, old);
+    } else {
+        block = static_cast<uint8_t *>(vyrRealloc(blockOf(old), newDataSize + kBlockHeader, oldSize + kBlockHeader));
+        if (!block) return 0;
+    }
     void *moved = block + kBlockHeader;
     slotAt(list, k) = moved;
     sizeWord(moved) = static_cast<uint32_t>(newDataSize + kSizeWordCounts);
@@ -196,7 +249,7 @@ void objListFreeDeleted(ObjectList *list) {
         if (k + 16 < list->count) __builtin_prefetch(slotAt(list, k + 16));
         void *&slot = slotAt(list, k);
         if (objListIsDeleted(slot)) {
-            freeRecord(slot);
+            freeRecord(list, slot);
             slot = nullptr;
         }
     }

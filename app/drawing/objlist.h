@@ -3,6 +3,8 @@
 // scene: variable-size records addressed by a 1-based index, deleted lazily.
 // A record's bytes never move except when that record is resized, so data
 // pointers stay valid across appends, deletions, compaction and reordering.
+// Small records are cut from chunks shared by a few dozen of them, each
+// chunk given back when its last record is freed.
 #include <cstdint>
 
 struct ObjListPage {
@@ -19,6 +21,7 @@ struct ObjectList {
     int16_t needsCompaction;
     int32_t handleSearchFrom;  // no empty handle entry lies before this one
     int32_t resizeSearchFrom;  // where the next resize looks for its record first
+    void *chunk;               // where the next small record is cut from, or null
 };
 
 constexpr int32_t kObjListPageSlots = 4096;

@@ -25,6 +25,8 @@ void *zeroedBlock(size_t size) {
 
 void vyrMemFailNext() { g_failNext = true; }
 
+int vyrMemTakeFailure() { return failThisCall() ? 1 : 0; }
+
 namespace {
 std::atomic<uint64_t> g_ceiling{0};
 }

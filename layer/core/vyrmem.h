@@ -19,6 +19,9 @@ void vyrFree2D(void *block);
 // Tests only: the next call of vyrMalloc, vyrRealloc or vyrAlloc2D that
 // would allocate fails as if memory were exhausted.
 void vyrMemFailNext();
+// For allocators that hand out memory they already hold: 1 when the next
+// allocation was asked to fail, and the request is used up as if it had.
+int vyrMemTakeFailure();
 // The most memory the process can hold (physical memory, or an address-space
 // limit). Tests may set it lower; 0 gives back the machine's.
 uint64_t vyrMemCeiling();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -52,7 +53,7 @@ struct PageCase {
 
 class ObjListPages : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(ObjListPages, GrowInStepsOfHundredUpToFullPages) {
+TEST_P(ObjListPages, GrowFromAHundredByDoublingUpToFullPages) {
     const PageCase c = GetParam();
     ListPtr l;
     fill(l.list, c.records);
@@ -66,6 +67,7 @@ TEST_P(ObjListPages, GrowInStepsOfHundredUpToFullPages) {
 
 INSTANTIATE_TEST_SUITE_P(Records, ObjListPages,
                          ::testing::Values(PageCase{100, 1, 100, 100}, PageCase{101, 1, 200, 200},
+                                           PageCase{201, 1, 400, 400}, PageCase{3201, 1, 4096, 4096},
                                            PageCase{4096, 1, 4096, 4096}, PageCase{4097, 2, 4096, 100},
                                            PageCase{8193, 3, 4096, 100}));
 
@@ -186,6 +188,53 @@ TEST(ObjList, FailedAllocationLeavesTheRecords) {
     auto *p = static_cast<int32_t *>(objListAppend(l.list, 4));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(objListCount(l.list, 1), 101);
+}
+
+// Records of many sizes, small ones sharing memory with their neighbours:
+// each keeps its own bytes while others are freed, resized and appended.
+TEST(ObjList, RecordsKeepTheirBytesWhileTheirNeighboursComeAndGo) {
+    ListPtr l;
+    auto sizeOf = [](int32_t i) { return 1 + (i * 37) % 700; };
+    auto stamp = [](void *p, int32_t size, int32_t i) { std::memset(p, i & 0xFF, static_cast<size_t>(size)); };
+    auto intact = [](const void *p, int32_t size, int32_t i) {
+        const auto *b = static_cast<const uint8_t *>(p);
+        for (int32_t k = 0; k < size; ++k)
+            if (b[k] != (i & 0xFF)) return false;
+        return true;
+    };
+    constexpr int32_t n = 3000;
+    std::vector<void *> made;
+    for (int32_t i = 0; i < n; ++i) {
+        void *p = objListAppend(l.list, sizeOf(i));
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << i;
+        for (int32_t k = 0; k < sizeOf(i); ++k) ASSERT_EQ(static_cast<uint8_t *>(p)[k], 0) << i;
+        stamp(p, sizeOf(i), i);
+        made.push_back(p);
+    }
+    for (int32_t i = 0; i < n; i += 2) objListMarkDeleted(l.list, made[static_cast<size_t>(i)]);
+    ASSERT_EQ(objListCount(l.list, 1), n / 2);
+    // Every third survivor grows and every fifth shrinks, out of its place.
+    for (int32_t k = 1; k <= n / 2; ++k) {
+        const int32_t i = 2 * k - 1;
+        void *p = objListGet(l.list, k);
+        ASSERT_EQ(p, made[static_cast<size_t>(i)]);
+        ASSERT_TRUE(intact(p, sizeOf(i), i)) << i;
+        const int32_t size = k % 3 == 0 ? sizeOf(i) + 900 : k % 5 == 0 ? 1 : 0;
+        if (size == 0) continue;
+        ASSERT_EQ(objListResize(l.list, &p, size), 1) << i;
+        ASSERT_TRUE(intact(p, std::min(size, sizeOf(i)), i)) << i;
+        for (int32_t b = sizeOf(i); b < size; ++b) ASSERT_EQ(static_cast<uint8_t *>(p)[b], 0) << i;
+        stamp(p, size, i);
+        made[static_cast<size_t>(i)] = p;
+    }
+    fill(l.list, 500);
+    for (int32_t k = 1; k <= n / 2; ++k) {
+        const int32_t i = 2 * k - 1;
+        const int32_t size = objListDataSize(objListGet(l.list, k));
+        EXPECT_TRUE(intact(objListGet(l.list, k), size, i)) << i;
+    }
+    EXPECT_EQ(*static_cast<int32_t *>(objListGet(l.list, n / 2 + 500)), 500);
 }
 
 TEST(ObjList, CopyRecordCopiesTheWholeRecord) {

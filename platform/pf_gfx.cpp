@@ -66,6 +66,22 @@ struct PfGfx {
     std::vector<std::vector<ShapeRun>> shapes;
     std::unordered_map<std::string, int> shapeNumbers;  // by points and flags
 
+    // Stamps: runs of a row in one colour, rows and columns from the centre.
+    struct StampRun {
+        int row, first, last;
+        QRgb colour;
+    };
+    struct Stamp {
+        std::vector<StampRun> runs;
+        QRect reach;  // what the drawing may have touched, from the centre
+    };
+    std::vector<Stamp> stamps;
+    unsigned stampEpoch = 0;
+    // While a stamp is drawn: the picture drawn on instead of the space.
+    bool recording = false;
+    int stampExtent = 0;
+    QImage stampImage;
+
     bool isWindow() const { return watch != nullptr; }
 };
 
@@ -89,6 +105,7 @@ private:
 
 QImage *imageOf(PfGfx *gfx) {
     if (!gfx) return nullptr;
+    if (gfx->recording) return &gfx->stampImage;
     if (gfx->isWindow()) {
         if (!gfx->widget) return nullptr;
         return &static_cast<PfClientWidget *>(gfx->widget.data())->backingImage();
@@ -100,6 +117,7 @@ QImage *imageOf(PfGfx *gfx) {
 // screen-sized image never drawn on, would be filled for nothing.
 QSize sizeOf(PfGfx *gfx) {
     if (gfx->target) return gfx->target->size();
+    if (gfx->recording) return gfx->stampImage.size();
     if (!gfx->isWindow()) return gfx->own.size();
     return gfx->widget ? static_cast<PfClientWidget *>(gfx->widget.data())->imageSize() : QSize(0, 0);
 }
@@ -158,7 +176,7 @@ QPainterPath pathOf(PfGfx *gfx, int h, int n, const uint8_t *flags, const PfGfxP
 }
 
 void applyMix(PfGfx *gfx) {
-    gfx->painter.setCompositionMode(gfx->mix == kPfMixXor ? QPainter::RasterOp_SourceXorDestination
+    gfx->painter.setCompositionMode(gfx->mix == kPfMixXor && !gfx->recording ? QPainter::RasterOp_SourceXorDestination
                                                           : QPainter::CompositionMode_SourceOver);
 }
 
@@ -166,6 +184,8 @@ void applyClip(PfGfx *gfx) {
     QPainter &p = gfx->painter;
     const int h = gfx->target->height();
     p.setClipping(false);
+    // A stamp is drawn whole: the clip is the stamp's when it is set down.
+    if (gfx->recording) return;
     if (gfx->clipRectOn) {
         const int16_t *r = gfx->clipRect;
         // x, y is the lower left pel: its row is the rectangle's bottom row.
@@ -183,7 +203,7 @@ void applyClip(PfGfx *gfx) {
 QPainter *begin(PfGfx *gfx) {
     if (!gfx) return nullptr;
     if (gfx->painter.isActive()) return &gfx->painter;
-    if (pfGfxLeftOut(gfx)) return nullptr;
+    if (!gfx->recording && pfGfxLeftOut(gfx)) return nullptr;
     QImage *img = imageOf(gfx);
     if (!img || img->isNull() || !gfx->painter.begin(img)) return nullptr;
     gfx->target = img;
@@ -201,7 +221,7 @@ void end(PfGfx *gfx) {
 }
 
 void touched(PfGfx *gfx, const QRect &r) {
-    if (!gfx->isWindow()) return;
+    if (!gfx->isWindow() || gfx->recording) return;
     // A hidden widget takes its resize later and may replace the image at any
     // call: its painter is not kept between operations.
     if (gfx->widget && !gfx->widget->isVisible()) end(gfx);
@@ -485,27 +505,33 @@ int pfGfxKeepShape(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *of
     return number;
 }
 
-bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
-    if (!gfx || shape < 0 || shape >= static_cast<int>(gfx->shapes.size())) return false;
+namespace {
+
+// Sets runs of pels down with their origin at (x, y), straight on the pixels
+// within the clip rectangle; false when exclusive-or or a clip path asks
+// for the drawing to be done as such, or when a reach from the origin is
+// given and the clip does not hold it whole. A transparent mix leaves
+// areas as overpaint does: it only spares the backgrounds of images and
+// text.
+template <typename Run, typename ColourOf>
+bool setRuns(PfGfx *gfx, const std::vector<Run> &runs, int x, int y, ColourOf colourOf, const QRect *reach = nullptr) {
     QPainter *p = begin(gfx);
-    if (!p) return true;  // nothing to draw on: nothing to fill the other way either
+    if (!p) return true;  // nothing to draw on: nothing to draw the other way either
     QImage *img = gfx->target;
-    // A transparent mix leaves areas as overpaint does: it only spares the
-    // backgrounds of images and text.
     QRect area;
     if (gfx->mix == kPfMixXor || !img || !directArea(gfx, img->rect(), &area)) return false;
-    const QRgb colour = gfx->fillColour.rgb();
     const int row0 = img->height() - 1 - y;
+    if (reach && !area.contains(reach->translated(x, row0))) return false;
     uchar *bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
     int top = area.bottom() + 1, bottom = -1, left = area.right() + 1, right = -1;
-    for (const PfGfx::ShapeRun &r : gfx->shapes[static_cast<size_t>(shape)]) {
+    for (const Run &r : runs) {
         const int row = row0 + r.row;
         if (row < area.top() || row > area.bottom()) continue;
         const int first = std::max(x + r.first, area.left()), last = std::min(x + r.last, area.right());
         if (first > last) continue;
         auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
-        std::fill(line + first, line + last + 1, colour);
+        std::fill(line + first, line + last + 1, colourOf(r));
         top = std::min(top, row);
         bottom = std::max(bottom, row);
         left = std::min(left, first);
@@ -513,6 +539,83 @@ bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
     }
     if (bottom >= 0) touched(gfx, QRect(QPoint(left, top), QPoint(right, bottom)));
     return true;
+}
+
+constexpr size_t kMaxStamps = 256;
+constexpr int kMaxStampExtent = 256;
+
+// The runs of what was drawn on a stamp's picture, rows and columns from its
+// centre; false when the drawing reached the picture's edge (it may have
+// been cut) or left a pel partly covered.
+bool stampRuns(const QImage &img, int extent, std::vector<PfGfx::StampRun> *runs, QRect *reach) {
+    *reach = QRect();
+    const int size = img.width();
+    for (int r = 0; r < size; ++r) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(r));
+        for (int c = 0; c < size;) {
+            const int alpha = qAlpha(line[c]);
+            if (alpha == 0) {
+                ++c;
+                continue;
+            }
+            if (alpha != 255 || r == 0 || r == size - 1 || c == 0 || c == size - 1) return false;
+            const int first = c;
+            const QRgb colour = line[c];
+            while (c < size && line[c] == colour) ++c;
+            runs->push_back({r - extent, first - extent, c - 1 - extent, colour});
+            *reach |= QRect(QPoint(first - extent, r - extent), QPoint(c - 1 - extent, r - extent));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y) {
+    if (!gfx || shape < 0 || shape >= static_cast<int>(gfx->shapes.size())) return false;
+    const QRgb colour = gfx->fillColour.rgb();
+    return setRuns(gfx, gfx->shapes[static_cast<size_t>(shape)], x, y,
+                   [colour](const PfGfx::ShapeRun &) { return colour; });
+}
+
+bool pfGfxStampBegin(PfGfx *gfx, int extent) {
+    if (!gfx || gfx->recording || extent < 1 || extent > kMaxStampExtent || pfGfxLeftOut(gfx)) return false;
+    const int size = 2 * extent + 1;
+    if (gfx->stampImage.width() != size) gfx->stampImage = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+    if (gfx->stampImage.isNull()) return false;
+    gfx->stampImage.fill(0);
+    end(gfx);
+    gfx->recording = true;
+    gfx->stampExtent = extent;
+    return true;
+}
+
+int pfGfxStampEnd(PfGfx *gfx) {
+    if (!gfx || !gfx->recording) return -1;
+    end(gfx);
+    gfx->recording = false;
+    PfGfx::Stamp stamp;
+    if (!stampRuns(gfx->stampImage, gfx->stampExtent, &stamp.runs, &stamp.reach)) return -1;
+    // A line the clip cuts is drawn from where the cut puts its ends, and
+    // may then take other pels near the cut than the whole line: a stamp is
+    // set down only where the clip holds it with room to spare.
+    stamp.reach.adjust(-2, -2, 2, 2);
+    if (gfx->stamps.size() >= kMaxStamps) {
+        gfx->stamps.clear();
+        ++gfx->stampEpoch;
+    }
+    gfx->stamps.push_back(std::move(stamp));
+    return static_cast<int>(gfx->stamps.size()) - 1;
+}
+
+unsigned pfGfxStampEpoch(PfGfx *gfx) { return gfx ? gfx->stampEpoch : 0; }
+
+bool pfGfxStampsSound(PfGfx *gfx) { return gfx && gfx->mix != kPfMixXor && !gfx->clipPathOn; }
+
+bool pfGfxStamp(PfGfx *gfx, int stamp, int x, int y) {
+    if (!gfx || gfx->recording || stamp < 0 || stamp >= static_cast<int>(gfx->stamps.size())) return false;
+    const PfGfx::Stamp &st = gfx->stamps[static_cast<size_t>(stamp)];
+    return setRuns(gfx, st.runs, x, y, [](const PfGfx::StampRun &r) { return r.colour; }, &st.reach);
 }
 
 void pfGfxFillShape(PfGfx *gfx, int x, int y, int n, const uint8_t *flags, const PfGfxPoint *offsets) {

@@ -83,6 +83,25 @@ void pfGfxFillShapeAsPath(PfGfx *gfx, int x, int y, int n, const uint8_t *flags,
 // path asks for the shape to be filled as such.
 int pfGfxKeepShape(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint *offsets);
 bool pfGfxFillKeptShape(PfGfx *gfx, int shape, int x, int y);
+// Stamps: a small drawing done once and then set down, pel for pel, at many
+// places. pfGfxStampBegin turns the space's drawing onto a clear picture of
+// 2 * extent + 1 pels square whose centre pel is (extent, extent), without
+// the space's clip and mix (false when the space cannot: an extent beyond
+// 256, a space left out, a stamp already begun). pfGfxStampEnd turns it back
+// and gives the number the space keeps what was drawn under: -1 when it
+// reached the picture's edge. When the space has kept too many, it drops
+// them all first and counts the drop in pfGfxStampEpoch: a number taken
+// before is then no longer valid.
+bool pfGfxStampBegin(PfGfx *gfx, int extent);
+int pfGfxStampEnd(PfGfx *gfx);
+unsigned pfGfxStampEpoch(PfGfx *gfx);
+// Whether stamps are set down as they were drawn now: not in exclusive-or,
+// nor within a clip path.
+bool pfGfxStampsSound(PfGfx *gfx);
+// A kept stamp set down with its centre on (x, y); false when it is not
+// sound now, or when the clip rectangle or the space's edge comes near it
+// (a line cut there may take other pels): the caller draws it as such.
+bool pfGfxStamp(PfGfx *gfx, int stamp, int x, int y);
 void pfGfxBox(PfGfx *gfx, int x1, int y1, int x2, int y2);  // filled, both corners inside
 void pfGfxPixels(PfGfx *gfx, int n, const PfGfxPoint *points);  // one pel each, line colour
 

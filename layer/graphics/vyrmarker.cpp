@@ -1,7 +1,9 @@
 #include "layer/graphics/vyrmarker.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "layer/core/vyrmem.h"
@@ -177,10 +179,14 @@ void vyrMarkerEmulate(VyrVgc *vgc) {
     vyrDrawMarker(vgc, p.x, p.y, vgc->markerType, vgc->markerSize);
 }
 
+int vyrMarkerFilledKind(int16_t type) {
+    Symbol sym;
+    return symbolOf(type, 0, 0, 2, &sym) && !sym.open && sym.kind != Kind::Lines ? 1 : 0;
+}
+
 int vyrMarkerFilledShapes(const VyrVgc *vgc, int16_t type, int16_t size, VyrMarkerShapes *out) {
     Symbol sym;
-    if (!vgc || !out || size == 0 || !symbolOf(type, 0, 0, size, &sym) || sym.open || sym.kind == Kind::Lines)
-        return 0;
+    if (!vgc || !out || size == 0 || !vyrMarkerFilledKind(type) || !symbolOf(type, 0, 0, size, &sym)) return 0;
     *out = {};
     if (sym.kind == Kind::Circle) {
         // The full ellipse of vyrArcPoints in device units: 13 points.
@@ -215,6 +221,27 @@ int vyrMarkerDrawnFilled(const VyrVgc *vgc) {
     return circle && withinPel(vgc, static_cast<int16_t>(vgc->markerSize / 2)) ? 0 : 1;
 }
 
+VyrMarkerLook vyrMarkerLookOf(const VyrVgc *vgc) {
+    static_assert(sizeof(VyrFillAttr) == 20 && sizeof(VyrLineAttr) == 16 &&
+                  sizeof(VyrMarkerLook) == 11 * sizeof(int16_t) + sizeof(VyrFillAttr) + sizeof(VyrLineAttr));
+    VyrMarkerLook k;
+    std::memset(&k, 0, sizeof k);
+    k.type = vgc->markerType;
+    k.size = vgc->markerSize;
+    k.numX = vgc->numX;
+    k.numY = vgc->numY;
+    k.denX = vgc->denX;
+    k.denY = vgc->denY;
+    k.landscape = vgc->landscape;
+    k.flipY = vgc->flipY;
+    k.outlineOnly = vgc->outlineOnly;
+    k.mix = vgc->mix;
+    k.deviceLineWidth = vgc->deviceLineWidth;
+    k.fill = vgc->fill;
+    k.line = vgc->line;
+    return k;
+}
+
 void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {
     if (!vgc || size == 0) return;
     Symbol sym;
@@ -244,6 +271,35 @@ void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size
     drawFilled(vgc, sym, x, y, f);
     if (sym.open) drawOutline(vgc, sym, x, y, f);
     vgc->fill = saved;
+}
+
+int vyrDrawMarkerAt(VyrVgc *vgc, int16_t x, int16_t y) {
+    if (!vgc) return 0;
+    // Drawn at a world point of whole steps of the mapping, far enough from
+    // 0 that every point of the symbol is positive: the mapping rounds
+    // halves away from 0, so that a symbol comes out alike at all such
+    // points but not about 0. The device offset alone then puts it on (x, y).
+    const int32_t reach = std::abs(int32_t{vgc->markerSize}) + 2;
+    auto exact = [reach](int16_t step) {
+        const int32_t den = std::abs(int32_t{step}) < 1 ? 1 : std::abs(int32_t{step});
+        return (reach + den - 1) / den * den;
+    };
+    const int32_t wx = exact(vgc->landscape ? vgc->denY : vgc->denX);
+    const int32_t wy = exact(vgc->landscape ? vgc->denX : vgc->denY);
+    if (wx + reach > INT16_MAX || wy + reach > INT16_MAX) return 0;
+    const int16_t wox = vgc->worldOffsetX, woy = vgc->worldOffsetY;
+    const int16_t dox = vgc->deviceOffsetX, doy = vgc->deviceOffsetY;
+    vgc->worldOffsetX = vgc->worldOffsetY = 0;
+    int16_t cx = 0, cy = 0;
+    vyrVgcMap(vgc, 0, static_cast<int16_t>(wx), static_cast<int16_t>(wy), &cx, &cy);
+    vgc->deviceOffsetX = static_cast<int16_t>(dox + x - cx);
+    vgc->deviceOffsetY = static_cast<int16_t>(vgc->flipY ? doy - (y - cy) : doy + (y - cy));
+    vyrDrawMarker(vgc, static_cast<int16_t>(wx), static_cast<int16_t>(wy), vgc->markerType, vgc->markerSize);
+    vgc->worldOffsetX = wox;
+    vgc->worldOffsetY = woy;
+    vgc->deviceOffsetX = dox;
+    vgc->deviceOffsetY = doy;
+    return 1;
 }
 
 void vyrDrawMarkerOutline(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {

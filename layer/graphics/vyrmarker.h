@@ -4,13 +4,18 @@
 #include <cstdint>
 
 #include "layer/core/vyrrect.h"
-
-struct VyrVgc;
+#include "layer/graphics/vyrvgc.h"
 
 constexpr int16_t kVyrMarkerCount = 15;
 
 // One symbol of the given type (1-15) and size; size 0 draws nothing.
 void vyrDrawMarker(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size);
+// The context's symbol drawn as vyrDrawMarker draws it, centred on a device
+// point: as it comes out at any point of positive world coordinates that
+// the mapping meets exactly, so that a device may draw it once and set it
+// down at many points. 0, drawing nothing, for a mapping whose steps leave
+// no such point in range.
+int vyrDrawMarkerAt(VyrVgc *vgc, int16_t x, int16_t y);
 // The same symbol as outlines only, changing no attribute (ghost outlines).
 void vyrDrawMarkerOutline(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size);
 
@@ -27,6 +32,8 @@ struct VyrMarkerShapes {
 // of a size in world units on the context's device; 0 for the other types
 // and for size 0.
 int vyrMarkerFilledShapes(const VyrVgc *vgc, int16_t type, int16_t size, VyrMarkerShapes *out);
+// 1 for the types drawn as filled shapes (those above), 0 for the others.
+int vyrMarkerFilledKind(int16_t type);
 // Whether a driver's marker slot may draw the context's symbol from its
 // filled shapes: not in outlines only, not in a fill the device emulates,
 // and not a circle of a pel's size, which is drawn as the dot it becomes.
@@ -34,3 +41,13 @@ int vyrMarkerDrawnFilled(const VyrVgc *vgc);
 // For a driver's marker slot that does not draw the kind it is handed: the
 // symbol vyrVgcMarker is drawing, drawn as a device without the slot gets it.
 void vyrMarkerEmulate(VyrVgc *vgc);
+
+// What the context's symbol looks like on its device: its kind and size, the
+// mapping's scale and turn, and every attribute its drawing takes. Two
+// symbols of equal looks (compared as bytes: no padding) differ only in place.
+struct VyrMarkerLook {
+    int16_t type, size, numX, numY, denX, denY, landscape, flipY, outlineOnly, mix, deviceLineWidth;
+    VyrFillAttr fill;
+    VyrLineAttr line;
+};
+VyrMarkerLook vyrMarkerLookOf(const VyrVgc *vgc);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
@@ -29,6 +30,34 @@ VyrPsState *stateOf(VyrVgc *vgc) {
 }
 
 void fail(VyrVgc *vgc, int16_t how) { vyrDevFail(vgc->driver, how); }
+
+// While a symbol's procedure is made, what its drawing does is taken down
+// here instead of written: each fill or stroke with its points (device
+// offsets from the symbol's centre), and what it paints with.
+struct MarkOp {
+    bool stroke = false;
+    bool flagged = false;  // a path of flags (m, l and c); else a polyline's points
+    std::vector<VyrPoint> points;
+    std::vector<uint8_t> flags;
+    VyrRgb colour{};
+    int16_t lineWidth = 0;
+};
+struct MarkRecord {
+    std::vector<MarkOp> ops;
+    bool unsound = false;  // something a procedure does not repeat as it was
+};
+thread_local MarkRecord *g_marking = nullptr;
+
+void takeDown(bool stroke, int16_t n, const uint8_t *flags, const VyrPoint *points, VyrRgb colour, int16_t width) {
+    MarkOp op;
+    op.stroke = stroke;
+    op.flagged = flags != nullptr;
+    op.points.assign(points, points + n);
+    if (flags) op.flags.assign(flags, flags + n);
+    op.colour = colour;
+    op.lineWidth = width;
+    g_marking->ops.push_back(std::move(op));
+}
 
 // Hands the gathered lines to the file; after a failed write nothing more.
 void flush(VyrVgc *vgc) {
@@ -286,6 +315,10 @@ void psDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
 void psClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     VyrPsState *s = stateOf(vgc);
     if (!s) return;
+    if (g_marking) {
+        g_marking->unsound = true;
+        return;
+    }
     s->markerColourSet = 0;  // a grestore brings back the colour of its gsave
     if (n <= 0 || !points) {
         put(vgc, "grestore\r\n");
@@ -299,6 +332,11 @@ void psClipPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *po
 void psFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
     VyrPsState *s = stateOf(vgc);
     if (!s || n <= 0 || !points) return;
+    if (g_marking) {
+        const std::vector<uint8_t> zeros(static_cast<size_t>(n), 0);
+        takeDown(false, n, flags ? flags : zeros.data(), points, rgbOf(vgc->fill.rgb), 0);
+        return;
+    }
     path(vgc, n, flags, points);
     fill(vgc, s);
 }
@@ -307,6 +345,12 @@ void psStrokePath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *
     VyrPsState *s = stateOf(vgc);
     if (!s || n <= 0 || !points) return;
     lineState(vgc, s);
+    if (g_marking) {
+        const std::vector<uint8_t> zeros(static_cast<size_t>(n), 0);
+        takeDown(true, n, flags ? flags : zeros.data(), points, s->lineColour, s->lineWidth);
+        g_marking->unsound |= s->lineStyle != 0;
+        return;
+    }
     s->dashStyle = 0;  // what follows a path starts its dashes afresh
     path(vgc, n, flags, points);
     stroke(vgc, s);
@@ -318,6 +362,13 @@ void psPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     VyrPsState *s = stateOf(vgc);
     if (!s || n < 2 || !points) return;
     lineState(vgc, s);
+    if (g_marking) {
+        takeDown(true, n, nullptr, points, s->lineColour, s->lineWidth);
+        // Dashes that go on from the line before and round ends are not a
+        // procedure's to repeat.
+        g_marking->unsound |= s->lineStyle != 0 || s->startEnd == 2 || s->endEnd == 2;
+        return;
+    }
     const double done = dashesGoOn(s, n, points);
     polylinePath(vgc, n, points);
     stroke(vgc, s, done);
@@ -328,6 +379,10 @@ void psPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
 void psPolygon(VyrVgc *vgc, int16_t n, const VyrPoint *points, int16_t) {
     VyrPsState *s = stateOf(vgc);
     if (!s || n < 2 || !points) return;
+    if (g_marking) {
+        takeDown(false, n, nullptr, points, rgbOf(vgc->fill.rgb), 0);
+        return;
+    }
     polylinePath(vgc, n, points);
     fill(vgc, s);
 }
@@ -340,6 +395,10 @@ void psBox(VyrVgc *vgc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void psDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
     VyrPsState *s = stateOf(vgc);
     if (!s || !text) return;
+    if (g_marking) {
+        g_marking->unsound = true;
+        return;
+    }
     s->markerColourSet = 0;
     s->textColour = rgbOf(vgc->text.rgb);
     s->fontSize = vgc->text.size;
@@ -411,18 +470,125 @@ int markerProcedureFor(VyrVgc *vgc, VyrPsState *s) {
     return s->markerProcCount;
 }
 
-// Filled symbols of a solid fill are procedures; the others, outlines and
-// the dot a circle of a pel's size becomes, are drawn as their shapes.
+// The procedure of a symbol's drawing as taken down: x y on the stack, each
+// fill and stroke from relative moves along the path its slot writes, in
+// the colours and line it was drawn in, so that the picture is the one its
+// shapes make and the page holds one short line per symbol.
+std::string shapeProcedure(int number, const MarkRecord &record) {
+    std::string out = "/Ms" + std::to_string(number) + " {";
+    VyrPoint at{0, 0};
+    auto rel = [&out, &at](const VyrPoint &q) {
+        out += ' ';
+        appendPoint(out, VyrPoint{static_cast<int16_t>(q.x - at.x), static_cast<int16_t>(q.y - at.y)});
+    };
+    auto moveTo = [&](const VyrPoint &q) {
+        rel(q);
+        out += " rmoveto";
+        at = q;
+    };
+    auto lineTo = [&](const VyrPoint &q) {
+        rel(q);
+        out += " rlineto";
+        at = q;
+    };
+    for (size_t k = 0; k < record.ops.size(); ++k) {
+        const MarkOp &op = record.ops[k];
+        const VyrPoint *p = op.points.data();
+        const auto n = static_cast<int>(op.points.size());
+        out += k + 1 < record.ops.size() ? " 2 copy moveto" : " moveto";
+        at = VyrPoint{0, 0};
+        moveTo(p[0]);
+        if (!op.flagged) {
+            for (int i = 1; i < n; ++i) lineTo(p[i]);
+        } else {
+            // As path() writes it: every point after the first move again,
+            // and curves through the three that follow a flagged one.
+            int i = 0;
+            while (i < n) {
+                if (op.flags[i] & kVyrPathMove) moveTo(p[i]);
+                else lineTo(p[i]);
+                if ((op.flags[i] & kVyrPathBezier) && i + 3 < n) {
+                    rel(p[i + 1]);
+                    rel(p[i + 2]);
+                    rel(p[i + 3]);
+                    out += " rcurveto";
+                    at = p[i + 3];
+                    i += 3;
+                } else {
+                    ++i;
+                }
+            }
+        }
+        if (op.stroke)
+            out += " ls1 " + coord(op.lineWidth) + " " + colour(op.colour) + (isGray(op.colour) ? " pg" : " pc");
+        else
+            out += " " + colour(op.colour) + (isGray(op.colour) ? " fg" : " fc");
+    }
+    out += " } bind def\r\n";
+    return out;
+}
+
+// The look's entry among the symbols drawn by their shapes' procedures,
+// made now when it is the first of its look; -1 when no more fit.
+int shapeLookFor(VyrVgc *vgc, VyrPsState *s) {
+    const VyrMarkerLook look = vyrMarkerLookOf(vgc);
+    const int last = s->lastShapeLook;
+    if (last < s->shapeLookCount && std::memcmp(&s->shapeLooks[last], &look, sizeof look) == 0) return last;
+    for (int i = 0; i < s->shapeLookCount; ++i)
+        if (std::memcmp(&s->shapeLooks[i], &look, sizeof look) == 0) return s->lastShapeLook = static_cast<int16_t>(i);
+    if (s->shapeLookCount >= kVyrPsMarkerProcs) return -1;
+    const int entry = s->shapeLookCount++;
+    s->shapeLooks[entry] = look;
+    s->shapeNumbers[entry] = 0;
+    s->lastShapeLook = static_cast<int16_t>(entry);
+    // Fills and lines the layer emulates are drawn in pieces of their own.
+    if (vyrVgcFillNeedsEmulation(vgc) || vyrVgcLineNeedsEmulation(vgc)) return entry;
+    MarkRecord record;
+    g_marking = &record;
+    const int drawn = vyrDrawMarkerAt(vgc, 0, 0);
+    g_marking = nullptr;
+    if (!drawn || record.unsound || record.ops.empty()) return entry;
+    bool strokes = false;
+    for (const MarkOp &op : record.ops) strokes |= op.stroke;
+    s->shapeNumbers[entry] = ++s->shapeProcCount;
+    s->shapeStrokes[entry] = strokes ? 1 : 0;
+    put(vgc, shapeProcedure(s->shapeProcCount, record));
+    return entry;
+}
+
+// Filled symbols of a solid fill are procedures that fill in the current
+// colour; the others are procedures of their shapes' drawing; where a
+// procedure would not repeat it (dashes, round or arrow ends, emulated
+// fills) or the procedures are used up, symbols are drawn as their shapes.
 void psMarker(VyrVgc *vgc, int16_t x, int16_t y) {
     VyrPsState *s = stateOf(vgc);
     if (!s) return;
-    const int number = vyrMarkerDrawnFilled(vgc) ? markerProcedureFor(vgc, s) : 0;
+    thread_local std::string line;
+    line.clear();
+    const bool filled = vyrMarkerDrawnFilled(vgc) && vyrMarkerFilledKind(vgc->markerType);
+    const int number = filled ? markerProcedureFor(vgc, s) : 0;
+    if (!filled) {
+        const int entry = shapeLookFor(vgc, s);
+        if (entry < 0 || s->shapeNumbers[entry] == 0) {
+            vyrMarkerEmulate(vgc);
+            return;
+        }
+        appendPoint(line, {x, y});
+        line += " Ms" + std::to_string(s->shapeNumbers[entry]) + "\r\n";
+        put(vgc, line);
+        // What the shapes' drawing leaves behind: its colours on the page,
+        // and a solid line, from which no dashes go on.
+        s->markerColourSet = 0;
+        if (s->shapeStrokes[entry]) {
+            lineState(vgc, s);
+            s->dashStyle = 0;
+        }
+        return;
+    }
     if (number == 0) {
         vyrMarkerEmulate(vgc);
         return;
     }
-    thread_local std::string line;
-    line.clear();
     const VyrRgb c = rgbOf(vgc->fill.rgb);
     if (!s->markerColourSet || !sameColour(c, s->markerColour)) {
         line += colour(c) + (isGray(c) ? " sg\r\n" : " sc\r\n");

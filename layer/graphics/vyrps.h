@@ -15,6 +15,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrmem.h"
 #include "layer/core/vyrrect.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrvgc.h"
 
 constexpr int kVyrPsNameMax = 32;  // 31 characters and the terminator
@@ -67,6 +68,13 @@ struct VyrPsState {
     int16_t markerProcCount;
     int16_t markerColourSet;  // the page's current colour is markerColour
     VyrRgb markerColour;
+    // The other symbols (outlines, open and line symbols) are procedures of
+    // their shapes' drawing with its colours, one per look, written at first
+    // use; number 0: a look drawn as its shapes.
+    VyrMarkerLook shapeLooks[kVyrPsMarkerProcs];
+    int16_t shapeNumbers[kVyrPsMarkerProcs];
+    int16_t shapeStrokes[kVyrPsMarkerProcs];  // 1: the procedure strokes lines
+    int16_t shapeLookCount, shapeProcCount, lastShapeLook;
     // Lines not yet handed to the file: a picture is millions of short lines.
     int32_t pending;
     char buffer[kVyrPsBufferSize];

@@ -79,6 +79,7 @@ VyrScreenState *newRecord(PfGfx *space) {
     s->useCount = 1;
     s->appliedClip = VyrRect{0, 0, -1, -1};
     s->symbol.filled = -1;
+    s->symbol.stampValid = 0;
     if (!vyrArrayInsert(&g_screens, g_screens.count, &s)) {
         gpiStateFree(&s->gpi);
         vyrFree(s);
@@ -557,12 +558,45 @@ const VyrMarkerShapes *keptShapes(VyrVgc *vgc, VyrKeptSymbol *k) {
 
 }  // namespace
 
+namespace {
+
+// The context's symbol drawn whole, as it is drawn anywhere, on a stamp of
+// the space, centred; -1 when the symbol cannot be a stamp.
+int recordStamp(VyrVgc *vgc) {
+    if (vgc->markerType < 1 || vgc->markerType > kVyrMarkerCount || vgc->markerSize == 0) return -1;
+    const auto f = static_cast<int16_t>(std::abs(vgc->markerSize / 2));
+    const int reach = std::max(std::abs(vyrVgcMapX(vgc, 0, f)), std::abs(vyrVgcMapY(vgc, 0, f)));
+    const int extent = reach + std::max<int>(vgc->deviceLineWidth, 1) + 2;
+    if (!pfGfxStampBegin(vgc->ps, extent)) return -1;
+    const int drawn = vyrDrawMarkerAt(vgc, static_cast<int16_t>(extent), static_cast<int16_t>(extent));
+    const int stamp = pfGfxStampEnd(vgc->ps);
+    return drawn ? stamp : -1;
+}
+
+// The symbol set down as a stamp; false when it is drawn as its shapes.
+bool stampMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, int16_t y) {
+    if (vyrVgcFillNeedsEmulation(vgc)) return false;
+    gpiSetMix(vgc, state);  // the space's mix is set only as it draws
+    if (!pfGfxStampsSound(vgc->ps)) return false;
+    const VyrMarkerLook key = vyrMarkerLookOf(vgc);
+    const unsigned epoch = pfGfxStampEpoch(vgc->ps);
+    if (!kept->stampValid || kept->stampEpoch != epoch || std::memcmp(&key, &kept->stampKey, sizeof key) != 0) {
+        kept->stamp = recordStamp(vgc);
+        kept->stampKey = key;
+        kept->stampEpoch = pfGfxStampEpoch(vgc->ps);
+        kept->stampValid = 1;
+    }
+    return kept->stamp >= 0 && pfGfxStamp(vgc->ps, kept->stamp, x, y);
+}
+
+}  // namespace
+
 void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, int16_t y) {
-    // Outlines and the dot a circle of a pel's size becomes are drawn as
-    // their shapes.
+    // Outlines and the dot a circle of a pel's size becomes are drawn whole
+    // as stamps, or as their shapes.
     const VyrMarkerShapes *shapes = vyrMarkerDrawnFilled(vgc) ? keptShapes(vgc, kept) : nullptr;
     if (!shapes) {
-        vyrMarkerEmulate(vgc);
+        if (!stampMarker(vgc, state, kept, x, y)) vyrMarkerEmulate(vgc);
         return;
     }
     gpiSetAreaAttrs(vgc, state);

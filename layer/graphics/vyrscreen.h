@@ -49,6 +49,12 @@ struct VyrKeptSymbol {
     int16_t filled;  // 1: shapes hold them; 0: drawn as shapes; -1: nothing kept
     VyrMarkerShapes shapes;
     int kept[2];  // the space's numbers of the shapes' pels, -1 none
+    // The last symbol drawn whole as a stamp: the space's number of it (-1:
+    // it cannot be one), valid while the key and the space's epoch hold.
+    int16_t stampValid;  // 0: none yet
+    VyrMarkerLook stampKey;
+    unsigned stampEpoch;
+    int stamp;
 };
 
 struct VyrScreenState {
@@ -110,8 +116,10 @@ void gpiPolygon(VyrVgc *vgc, VyrGpiState *state, int16_t n, const VyrPoint *poin
 void gpiBox(VyrVgc *vgc, VyrGpiState *state, const VyrBox *corners);
 void gpiText(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text);
 // A marker slot's symbol at device (x, y): a filled one of a solid fill from
-// the pels the space keeps per kind, the others handed back to be drawn as
-// their shapes. kept starts with filled -1.
+// the pels the space keeps per kind, the others as a stamp of the symbol
+// drawn whole once, or, where a stamp is not sound (exclusive-or, a clip
+// path), handed back to be drawn as their shapes. kept starts with filled
+// -1 and stampValid 0.
 void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, int16_t y);
 // offsets: one per character, each one's distance from (x, y) along the baseline.
 void gpiTextAdvances(VyrVgc *vgc, VyrGpiState *state, int16_t x, int16_t y, const char *text,

@@ -498,3 +498,124 @@ TEST_F(BitmapDevice, SymbolsLookAsTheirShapesDrawnOneByOne) {
     EXPECT_EQ(far(a, b), 0);
     EXPECT_EQ(far(b, a), 0);
 }
+
+// Symbols that are not filled shapes (outlines, open symbols with their white
+// inside, line symbols, the dot of a pel-sized circle, any kind in outlines
+// only) are set down as a stamp of the first one drawn whole: pel for pel as
+// each is drawn on its own, at any point the mapping meets exactly, across
+// the clip rectangle's edges and the bitmap's.
+TEST_F(BitmapDevice, StampedSymbolsMatchTheSymbolsDrawnOneByOne) {
+    struct Case {
+        const char *name;
+        int16_t num, den;  // device pels per world unit
+        int16_t size, lineWidth, outlineOnly;
+    };
+    const Case cases[] = {
+        {"one to one, small", 1, 1, 5, 0, 0},  {"one to one", 1, 1, 15, 0, 0},
+        {"one to one, wide", 1, 1, 12, 3, 0},  {"outlines only", 1, 1, 14, 0, 1},
+        {"reduced", 1, 3, 40, 0, 0},           {"reduced, pel-sized", 1, 3, 5, 0, 0},
+        {"reduced, wide", 1, 3, 36, 6, 0},     {"enlarged", 5, 2, 8, 2, 0},
+        {"enlarged, outlines only", 5, 2, 6, 0, 1},
+    };
+    constexpr int16_t kW = 160, kH = 120;
+    // Device centres: inside, across the clip's left and lower edges (x 6,
+    // y 5 up from the bottom) and across the bitmap's right and upper edges.
+    const int16_t centres[][2] = {{40, 60}, {90, 30}, {6, 60}, {7, 90}, {80, 5}, {120, 6},
+                                  {159, 70}, {157, 40}, {60, 119}, {100, 117}, {5, 4}, {159, 119}};
+    for (const Case &c : cases) {
+        for (int16_t type = 1; type <= kVyrMarkerCount; ++type) {
+            SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(type));
+            VyrVgc *stamped = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+            VyrVgc *direct = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+            ASSERT_TRUE(stamped && direct);
+            for (VyrVgc *v : {stamped, direct}) {
+                contexts_.push_back(v);
+                v->deviceHeight = kH;
+                const VyrRect rect{6, 5, kW, kH};
+                ASSERT_EQ(vyrBmpOpen(v, &rect, 4, 96), 1);
+                v->numX = v->numY = c.num;
+                v->denX = v->denY = c.den;
+                // A ground the white inside of open symbols shows on.
+                v->fill = vyrFillBlack;
+                v->fill.rgb = rgb4(kGreen);
+                const VyrBox all{0, 0, static_cast<int16_t>(kW * c.den / c.num), static_cast<int16_t>(kH * c.den / c.num)};
+                vyrVgcBar(v, &all);
+                v->fill.rgb = rgb4(kBlue);
+                v->line = vyrLineSolid;
+                v->line.rgb = rgb4(kRed);
+                v->line.width = c.lineWidth;
+                v->outlineOnly = c.outlineOnly;
+                v->markerType = type;
+                v->markerSize = c.size;
+            }
+            direct->driver->marker = nullptr;
+            if (vyrMarkerDrawnFilled(stamped)) continue;  // the kept filled shapes' own affair
+            for (const auto &d : centres) {
+                // World points on whole multiples of the mapping's step.
+                const auto wx = static_cast<int16_t>(d[0] / c.num * c.den);
+                const auto wy = static_cast<int16_t>((kH - 1 - d[1]) / c.num * c.den);
+                vyrVgcMarker(stamped, wx, wy);
+                vyrVgcMarker(direct, wx, wy);
+            }
+            VyrBmpImage a, b;
+            ASSERT_EQ(vyrBmpReadBack(stamped, &a), 1);
+            ASSERT_EQ(vyrBmpReadBack(direct, &b), 1);
+            int differing = 0, marked = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    differing += colourAt(a, x, y) != colourAt(b, x, y);
+                    marked += x >= 6 && y < kH - 5 && colourAt(a, x, y) != kGreen;
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(marked, 2 * 12);
+            close(stamped);
+            close(direct);
+        }
+    }
+}
+
+// A stamp is not sound where exclusive-or combines it with what is there or
+// a clip path cuts it: the symbols are drawn as their shapes, and a picture
+// of more kinds than a space keeps stamps of stays right past the drop.
+TEST_F(BitmapDevice, SymbolsAreDrawnAsShapesWhereAStampIsNotSound) {
+    enum { kXor, kClipPath, kManyKinds };
+    for (int mode : {kXor, kClipPath, kManyKinds}) {
+        SCOPED_TRACE(mode);
+        VyrVgc *stamped = open(200, 64, 4);
+        VyrVgc *direct = open(200, 64, 4);
+        ASSERT_TRUE(stamped && direct);
+        direct->driver->marker = nullptr;
+        for (VyrVgc *v : {stamped, direct}) {
+            v->line = vyrLineSolid;
+            v->line.rgb = rgb4(kRed);
+            v->fill = vyrFillBlack;
+            v->fill.rgb = rgb4(kBlue);
+            if (mode == kXor) v->mix = kVyrMixXor;
+            if (mode == kClipPath) {
+                const VyrPoint tri[] = {{0, 0}, {200, 10}, {30, 64}, {0, 0}};
+                const uint8_t flags[] = {0, 0, 0, 0};
+                vyrVgcClipPath(v, 4, flags, tri);
+            }
+            const int rounds = mode == kManyKinds ? 300 : mode == kXor ? 4 : 2;
+            for (int i = 0; i < rounds; ++i) {
+                v->markerType = static_cast<int16_t>(i % 2 ? 2 : 11);
+                v->markerSize = static_cast<int16_t>(mode == kManyKinds ? 4 + i / 2 % 150 : 15);
+                for (int16_t k = 0; k < 8; ++k)
+                    vyrVgcMarker(v, static_cast<int16_t>(12 + 24 * k), static_cast<int16_t>(20 + (i % 2) * 24));
+            }
+        }
+        VyrBmpImage a, b;
+        ASSERT_EQ(vyrBmpReadBack(stamped, &a), 1);
+        ASSERT_EQ(vyrBmpReadBack(direct, &b), 1);
+        int differing = 0, coloured = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 200; ++x) {
+                differing += colourAt(a, x, y) != colourAt(b, x, y);
+                coloured += colourAt(a, x, y) != kWhite;
+            }
+        EXPECT_EQ(differing, 0);
+        // Exclusive-or drawn twice gives the ground back.
+        if (mode == kXor) EXPECT_EQ(coloured, 0);
+        else EXPECT_GT(coloured, 100);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -343,20 +344,29 @@ TEST_F(PsDevice, FilledSymbolsAreProceduresWrittenAtTheirFirstUse) {
               "0.502 sg\r\n72.0 841.9 Mk2\r\n");
 }
 
-TEST_F(PsDevice, SymbolsWithoutAProcedureAreWrittenAsTheirShapes) {
+// The symbols that are not a fill in the current colour (outlines, open and
+// line symbols, the dot a pel-sized circle becomes) are procedures of their
+// shapes' drawing too, one per look, but not where a procedure would not
+// draw what the shapes do: fills the layer emulates, dashes, which go on
+// from the line before, and round ends.
+TEST_F(PsDevice, OtherSymbolsAreProceduresOfTheirShapesUnlessTheyCannotBe) {
     struct Case {
         const char *what;
-        int16_t type, size, outlineOnly, interior;
+        int16_t type, size, outlineOnly, interior, lineType, endEnd;
+        bool procedure;
     } cases[] = {
-        {"open square", 4, 60, 0, 1},
-        {"plus", 1, 60, 0, 1},
-        {"asterisk", 11, 60, 0, 1},
-        {"open circle", 6, 60, 0, 1},
-        {"filled square in outline view", 3, 60, 1, 1},
-        {"hatched square", 3, 60, 0, 3},
-        {"circle of a pel", 5, 4, 0, 1},
+        {"open square", 4, 60, 0, 1, 1, 0, true},
+        {"plus", 1, 60, 0, 1, 1, 0, true},
+        {"asterisk", 11, 60, 0, 1, 1, 0, true},
+        {"open circle", 6, 60, 0, 1, 1, 0, true},
+        {"filled square in outline view", 3, 60, 1, 1, 1, 0, true},
+        {"circle of a pel", 5, 4, 0, 1, 1, 0, true},
+        {"hatched square", 3, 60, 0, 3, 1, 0, false},
+        {"open square, dashed", 4, 60, 0, 1, 2, 0, false},
+        {"plus with round ends", 1, 60, 0, 1, 1, 2, false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         auto draw = [&c](bool withSlot) {
             return [&c, withSlot](VyrVgc *v) {
                 if (!withSlot) v->driver->marker = nullptr;
@@ -367,13 +377,74 @@ TEST_F(PsDevice, SymbolsWithoutAProcedureAreWrittenAsTheirShapes) {
                 v->fill.interior = c.interior;
                 v->fill.style = 2;
                 v->fill.rgb = rgb4(0x00FF00);
+                v->line.type = c.lineType;
+                v->line.endEnd = c.endEnd;
                 vyrVgcMarker(v, 1524, 1524);
                 vyrVgcMarker(v, 3048, 1524);
+                // Another look is a procedure of its own.
+                v->line.rgb = rgb4(0x0000FF);
+                vyrVgcMarker(v, 3048, 3048);
             };
         };
         const std::string shapes = drawn(draw(false));
-        EXPECT_FALSE(shapes.empty()) << c.what;
-        EXPECT_EQ(drawn(draw(true)), shapes) << c.what;
+        EXPECT_FALSE(shapes.empty());
+        const std::string out = drawn(draw(true));
+        if (!c.procedure) {
+            EXPECT_EQ(out, shapes);
+            continue;
+        }
+        const std::vector<std::string> l = lines(out);
+        ASSERT_EQ(l.size(), 5u) << out;
+        EXPECT_TRUE(l[0].starts_with("/Ms1 { ") && l[0].ends_with(" } bind def")) << l[0];
+        EXPECT_EQ(l[1], "72.0 769.9 Ms1");
+        EXPECT_EQ(l[2], "144.0 769.9 Ms1");
+        EXPECT_TRUE(l[3].starts_with("/Ms2 { ")) << l[3];
+        EXPECT_EQ(l[4], "144.0 697.9 Ms2");
+        // The procedure draws the shapes' path with their paint: every
+        // operator the shapes were written with is in it.
+        const std::string procedures = l[0] + l[3];
+        for (const std::string paint : {" fg", " fc", " pg", " pc"})
+            EXPECT_EQ(shapes.find(paint + "\r\n") != std::string::npos,
+                      procedures.find(paint + " ") != std::string::npos)
+                << paint;
+    }
+}
+
+// A symbol's procedure leaves the page as its shapes did: a filled symbol
+// after it sets its colour again, and the dashes of a line after it do not
+// go on from a dashed line before it, its solid outline being between them.
+TEST_F(PsDevice, WhatFollowsAShapesProcedureIsWrittenAsAfterItsShapes) {
+    auto draw = [](bool withSlot) {
+        return [withSlot](VyrVgc *v) {
+            v->deviceHeight = 8420;
+            v->line.rgb = rgb4(0xFF0000);
+            v->fill.rgb = rgb4(0xFF0000);
+            v->line.type = 2;
+            const VyrPoint before[] = {{0, 0}, {762, 762}};
+            vyrVgcPolyline(v, 2, before);
+            v->line.type = 1;
+            v->markerSize = 60;
+            v->markerType = 3;
+            vyrVgcMarker(v, 3048, 1524);
+            if (!withSlot) v->driver->marker = nullptr;
+            v->markerType = 4;
+            vyrVgcMarker(v, 1524, 1524);
+            v->driver->marker = vyrPsDriver.marker;
+            v->markerType = 3;
+            vyrVgcMarker(v, 3048, 1524);
+            v->line.type = 2;
+            const VyrPoint after[] = {{762, 762}, {3048, 1524}};
+            vyrVgcPolyline(v, 2, after);
+        };
+    };
+    const std::vector<std::string> followShapes = {"1.000 0.000 0.000 sc", "144.0 769.9 Mk1", "36.0 805.9 m",
+                                                   "144.0 769.9 l", "ls2 0.1 1.000 0.000 0.000 pc"};
+    for (const bool withSlot : {false, true}) {
+        SCOPED_TRACE(withSlot);
+        const std::vector<std::string> out = lines(drawn(draw(withSlot)));
+        ASSERT_GE(out.size(), followShapes.size());
+        EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<long>(followShapes.size()), out.end()), followShapes);
+        EXPECT_EQ(std::find(out.begin(), out.end(), "72.0 769.9 Ms1") != out.end(), withSlot);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
 #include "tests/layer/graphics/test_ps_support.h"
@@ -311,5 +312,58 @@ TEST_F(PsRender, SymbolsLookAsTheirShapesDidWhetherUprightOrTurned) {
         ASSERT_TRUE(clean(procedures)) << procedures.said;
         EXPECT_EQ(farFromTheirColour(procedures, shapes), 0) << "landscape " << landscape;
         EXPECT_EQ(farFromTheirColour(shapes, procedures), 0) << "landscape " << landscape;
+    }
+}
+
+// The procedures of the symbols drawn from their shapes (open and line
+// symbols, every kind in outlines only), in thin and wide lines, render pel
+// for pel as the shapes they stand for, wherever the mapping meets a
+// symbol's point exactly.
+TEST_F(PsRender, SymbolProceduresRenderAsTheirShapes) {
+    struct Case {
+        const char *what;
+        int16_t size, lineWidth, outlineOnly;
+    } cases[] = {
+        {"thin", 1100, 0, 0}, {"wide", 900, 60, 0}, {"outlines only", 1000, 20, 1}, {"small", 120, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = [&c](bool procedures) {
+            return [&c, procedures](VyrVgc *v) {
+                if (!procedures) v->driver->marker = nullptr;
+                v->deviceWidth = 5950;
+                v->deviceHeight = 8420;
+                v->line.rgb = rgb4(kBlack);
+                v->line.width = c.lineWidth;
+                v->outlineOnly = c.outlineOnly;
+                v->markerSize = c.size;
+                // A ground the white inside of open symbols shows on.
+                v->fill.rgb = rgb4(kBlue);
+                const VyrBox ground{0, 0, 12700, 17900};
+                vyrVgcBar(v, &ground);
+                for (int16_t type = 1; type <= 15; ++type) {
+                    // (Filled symbols fill a procedure's shapes of their own.)
+                    if (!c.outlineOnly && vyrMarkerFilledKind(type)) continue;
+                    v->markerType = type;
+                    v->fill.rgb = rgb4(type % 2 ? kRed : kBlack);
+                    for (int16_t k = 0; k < 2; ++k)
+                        vyrVgcMarker(v, static_cast<int16_t>(381 * (3 + (type - 1) % 5 * 6)),
+                                     static_cast<int16_t>(381 * (3 + (type - 1) / 5 * 6 + k * 19)));
+                }
+            };
+        };
+        const Rendered shapes = render([](VyrVgc *) {}, page(false));
+        const Rendered procedures = render([](VyrVgc *) {}, page(true));
+        ASSERT_TRUE(clean(shapes)) << shapes.said;
+        ASSERT_TRUE(clean(procedures)) << procedures.said;
+        int differing = 0, white = 0;
+        for (size_t i = 0; i < shapes.picture.rgb.size(); ++i) {
+            differing += shapes.picture.rgb[i] != procedures.picture.rgb[i];
+            white += procedures.picture.rgb[i] == kWhite;
+        }
+        EXPECT_EQ(differing, 0);
+        if (!c.outlineOnly && c.size > 200) {
+            EXPECT_GT(white, 100) << "the open symbols' white inside";
+        }
     }
 }

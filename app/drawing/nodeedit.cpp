@@ -947,10 +947,8 @@ int32_t nodeEditHandler(VyrWindow *w, int32_t event, intptr_t p1, intptr_t p2) {
     }
 }
 
-// Marks removed and the handler put back; the object. Every change was
-// written back as it was made and a drag still under way is not kept, so
-// closing leaves the object, and whether the drawing counts as changed, as
-// they are.
+// Marks removed, the path written back (so the drawing counts as changed),
+// the handler put back; the object.
 GraphicObject *closeNodeEditor() {
     std::unique_ptr<NodeEditor> e = std::move(g_editor);
     if (!e) return nullptr;
@@ -958,6 +956,9 @@ GraphicObject *closeNodeEditor() {
     if (e->banding) drawBand(*e);
     endGhost(*e);
     drawMarks(*e, false);
+    // A drag still under way is not kept.
+    if (e->dragging) loadPoints(*e, true);
+    writeBack(*e);
     vyrWinCapture(w, 0);
     vyrWinSetHandler(w, e->savedHandler);
     return e->object;

@@ -167,6 +167,31 @@ int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count) {
     return 1;
 }
 
+void vyrFileBlockStart(VyrFileBlock *block, VyrFile *file) {
+    block->file = file;
+    block->used = 0;
+    block->failed = 0;
+}
+
+int vyrFileBlockFlush(VyrFileBlock *block) {
+    if (block->failed) return 0;
+    if (block->used > 0 && !vyrFileWrite(block->file, block->bytes, block->used)) block->failed = 1;
+    block->used = 0;
+    return block->failed ? 0 : 1;
+}
+
+int vyrFileBlockWrite(VyrFileBlock *block, const void *bytes, int32_t count) {
+    if (block->failed || count < 0 || (count > 0 && !bytes)) return 0;
+    if (count > kVyrFileBlockSize - block->used && !vyrFileBlockFlush(block)) return 0;
+    if (count >= kVyrFileBlockSize) {
+        if (!vyrFileWrite(block->file, bytes, count)) block->failed = 1;
+        return block->failed ? 0 : 1;
+    }
+    std::memcpy(block->bytes + block->used, bytes, static_cast<size_t>(count));
+    block->used += count;
+    return 1;
+}
+
 int vyrFileWriteWordBE(VyrFile *file, uint16_t value) {
     const unsigned char b[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return vyrFileWrite(file, b, 2);

@@ -83,12 +83,27 @@ bool ready(const VyrVgc *vgc) { return vgc && vgc->driver && vgc->driverState; }
 
 int16_t modeOf(const VyrVgc *vgc) { return vgc->driver->deviceWord1; }
 
-bool putWord(VyrDriver *d, int16_t value) { return vyrDevWriteWord(d, static_cast<uint16_t>(value)) != 0; }
+// Bytes for the file through the output's block; once a write has failed
+// nothing more is taken.
+int emit(VyrVgc *vgc, const uint8_t *bytes, int32_t count) {
+    VyrDriver *d = vgc->driver;
+    if (vyrDevFailed(d)) return 0;
+    if (vyrFileBlockWrite(&stateOf(vgc)->out, bytes, count)) return 1;
+    vyrDevFail(d);
+    return 0;
+}
 
-// A record is handed to the file in one write: a picture of many small
-// objects is mostly records of a few words, and a write per word cost more
-// than the drawing. A record the file refuses is not tried again, and
-// nothing after it is written.
+// Hands the block's records to the file now.
+int handOver(VyrVgc *vgc) {
+    VyrDriver *d = vgc->driver;
+    if (vyrDevFailed(d)) return 0;
+    if (vyrFileBlockFlush(&stateOf(vgc)->out)) return 1;
+    vyrDevFail(d);
+    return 0;
+}
+
+// A record is put together whole before it goes to the block: a picture of
+// many small objects is mostly records of a few words.
 class Words {
 public:
     explicit Words(size_t count) {
@@ -100,7 +115,8 @@ public:
         bytes_[at_++] = static_cast<uint8_t>(v);
         bytes_[at_++] = static_cast<uint8_t>(v >> 8);
     }
-    int write(VyrDriver *d) const { return vyrDevWrite(d, bytes_, static_cast<int32_t>(at_)); }
+    int write(VyrVgc *vgc) const { return emit(vgc, bytes_, static_cast<int32_t>(at_)); }
+    int writeNow(VyrDriver *d) const { return vyrDevWrite(d, bytes_, static_cast<int32_t>(at_)); }
 
 private:
     static constexpr size_t kInline = 64;
@@ -122,7 +138,7 @@ int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::span<const VyrPoint> p
         words.put(p.y);
     }
     for (int16_t v : ints) words.put(v);
-    return words.write(vgc->driver);
+    return words.write(vgc);
 }
 
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::initializer_list<int16_t> ints) {
@@ -646,6 +662,7 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
     }
     if (mode != 0) copy->marker = nullptr;
     vyrArrayInit(&state->definedFonts, sizeof(int16_t));
+    vyrFileBlockStart(&state->out, &copy->outFile);
     return 1;
 }
 
@@ -693,9 +710,11 @@ int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], c
         -1,          kVyrGemHeaderWords, 101,        2,          extents->x1, extents->y1,
         extents->x2, extents->y2,        pageSize[0], pageSize[1], window->x1, window->y1,
         window->x2,  window->y2};
+    // Straight to the file, so that one that refuses writes shows here.
+    if (!handOver(vgc)) return 0;
     Words words(kVyrGemHeaderWords);
     for (int16_t word : header) words.put(word);
-    if (!words.write(d)) return 0;
+    if (!words.writeNow(d)) return 0;
     if (vgc->metaMode != 0) record(vgc, kOpEscape, kEscPrivate, {kVyrGemOwnCharset});
     record(vgc, kOpWritingMode, 0, {kVyrMixReplace});
     stateOf(vgc)->mix = kVyrMixReplace;
@@ -706,8 +725,11 @@ int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], c
     lineGroup(vgc);
     textGroup(vgc);
     fillGroup(vgc);
+    handOver(vgc);
     return 1;
 }
+
+int vyrGemFlush(VyrVgc *vgc) { return isGem(vgc) && handOver(vgc) ? 1 : 0; }
 
 int vyrGemClose(VyrVgc *vgc) {
     if (!isGem(vgc)) return 0;
@@ -715,7 +737,9 @@ int vyrGemClose(VyrVgc *vgc) {
     VyrGemState *st = stateOf(vgc);
     // The end word may still sit in the stream's buffer: a disk that fills
     // up shows only when it is flushed, and must not be reported as success.
-    putWord(d, -1);
+    const uint8_t end[2] = {0xFF, 0xFF};
+    emit(vgc, end, 2);
+    handOver(vgc);
     const int result = vyrDevFlush(d);
     vyrArrayFree(&st->definedFonts);
     vyrDevDetach(vgc);

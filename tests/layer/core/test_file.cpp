@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -267,6 +269,58 @@ TEST(FileCopyBytes, CopiesAcrossBlocksAndStopsOnShortSource) {
     EXPECT_EQ(out.error, kVyrFileOk);
     ASSERT_EQ(vyrFileClose(&out), 1);
     EXPECT_EQ(readFile(path), "head" + source);
+}
+
+// Writes of every size, across the block's edge and past its size, reach the
+// file whole and in order; held bytes go only when the block is flushed.
+TEST(FileBlock, WritesReachTheFileInOrderAcrossBlocks) {
+    const std::string path = scratchDir() + "/block.bin";
+    VyrFile f{};
+    ASSERT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+    auto block = std::make_unique<VyrFileBlock>();
+    vyrFileBlockStart(block.get(), &f);
+    std::string expected;
+    const int32_t sizes[] = {0, 1, 7, kVyrFileBlockSize - 9, 5, 4, kVyrFileBlockSize, 3, 2 * kVyrFileBlockSize + 1, 11};
+    for (int32_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::string chunk(static_cast<size_t>(size), '\0');
+        for (int32_t i = 0; i < size; ++i) chunk[static_cast<size_t>(i)] = static_cast<char>(expected.size() + i * 31);
+        ASSERT_EQ(vyrFileBlockWrite(block.get(), chunk.data(), size), 1);
+        expected += chunk;
+        // What the file has is the beginning of what was written.
+        ASSERT_EQ(std::fflush(f.stream), 0);
+        const std::string now = readFile(path);
+        EXPECT_EQ(now, expected.substr(0, now.size()));
+        EXPECT_EQ(now.size() + static_cast<size_t>(block->used), expected.size());
+    }
+    EXPECT_EQ(vyrFileBlockFlush(block.get()), 1);
+    EXPECT_EQ(block->used, 0);
+    ASSERT_EQ(vyrFileClose(&f), 1);
+    EXPECT_EQ(readFile(path), expected);
+}
+
+// A file that refuses the hand-over fails the block there; nothing is tried
+// again, and later writes fail without reaching the file.
+TEST(FileBlock, AFailedHandOverFailsEveryLaterWrite) {
+    ReadFile in("kept");
+    auto block = std::make_unique<VyrFileBlock>();
+    vyrFileBlockStart(block.get(), &in.file);
+    EXPECT_EQ(vyrFileBlockWrite(block.get(), "held", 4), 1) << "held, not yet written";
+    EXPECT_EQ(vyrFileBlockFlush(block.get()), 0);
+    EXPECT_EQ(in.file.error, kVyrFileWriteFailed);
+    EXPECT_EQ(block->failed, 1);
+    EXPECT_EQ(vyrFileBlockWrite(block.get(), "more", 4), 0);
+    const std::string large(static_cast<size_t>(kVyrFileBlockSize) + 1, 'x');
+    EXPECT_EQ(vyrFileBlockWrite(block.get(), large.data(), static_cast<int32_t>(large.size())), 0);
+    EXPECT_EQ(vyrFileBlockFlush(block.get()), 0);
+    EXPECT_EQ(block->used, 0);
+    EXPECT_EQ(readFile(in.path), "kept");
+
+    // A write too large for the block fails at once when the file refuses it.
+    ReadFile again("kept");
+    vyrFileBlockStart(block.get(), &again.file);
+    EXPECT_EQ(vyrFileBlockWrite(block.get(), large.data(), static_cast<int32_t>(large.size())), 0);
+    EXPECT_EQ(vyrFileBlockWrite(block.get(), "x", 1), 0);
 }
 
 TEST(FileOpen, ModesAndFailures) {

@@ -180,16 +180,12 @@ int vyrFileBlockFlush(VyrFileBlock *block) {
     return block->failed ? 0 : 1;
 }
 
-int vyrFileBlockWrite(VyrFileBlock *block, const void *bytes, int32_t count) {
-    if (block->failed || count < 0 || (count > 0 && !bytes)) return 0;
-    if (count > kVyrFileBlockSize - block->used && !vyrFileBlockFlush(block)) return 0;
-    if (count >= kVyrFileBlockSize) {
-        if (!vyrFileWrite(block->file, bytes, count)) block->failed = 1;
-        return block->failed ? 0 : 1;
-    }
-    std::memcpy(block->bytes + block->used, bytes, static_cast<size_t>(count));
+uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count) {
+    if (block->failed || count < 0 || count > kVyrFileBlockSize) return nullptr;
+    if (count > kVyrFileBlockSize - block->used && !vyrFileBlockFlush(block)) return nullptr;
+    uint8_t *room = block->bytes + block->used;
     block->used += count;
-    return 1;
+    return room;
 }
 
 int vyrFileWriteWordBE(VyrFile *file, uint16_t value) {

@@ -70,9 +70,10 @@ struct VyrFileBlock {
 };
 // An empty block in front of a file open for writing.
 void vyrFileBlockStart(VyrFileBlock *block, VyrFile *file);
-// 1 when the bytes were taken (held, or handed on with what was held before
-// them); 0 once a hand-over has failed.
-int vyrFileBlockWrite(VyrFileBlock *block, const void *bytes, int32_t count);
+// Room for count bytes at the block's end, counted as written: the caller
+// fills all of it. Null once a hand-over has failed, and for more than a
+// block.
+uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count);
 // Hands what the block holds to the file (its stream may still buffer
 // them). 1 while no hand-over has failed.
 int vyrFileBlockFlush(VyrFileBlock *block);

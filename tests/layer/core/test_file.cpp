@@ -271,8 +271,9 @@ TEST(FileCopyBytes, CopiesAcrossBlocksAndStopsOnShortSource) {
     EXPECT_EQ(readFile(path), "head" + source);
 }
 
-// Writes of every size, across the block's edge and past its size, reach the
-// file whole and in order; held bytes go only when the block is flushed.
+// Writes of every size up to a block's, across the block's edge, reach the
+// file whole and in order; held bytes go only when the block is full or
+// flushed, and more than a block is refused.
 TEST(FileBlock, WritesReachTheFileInOrderAcrossBlocks) {
     const std::string path = scratchDir() + "/block.bin";
     VyrFile f{};
@@ -280,19 +281,23 @@ TEST(FileBlock, WritesReachTheFileInOrderAcrossBlocks) {
     auto block = std::make_unique<VyrFileBlock>();
     vyrFileBlockStart(block.get(), &f);
     std::string expected;
-    const int32_t sizes[] = {0, 1, 7, kVyrFileBlockSize - 9, 5, 4, kVyrFileBlockSize, 3, 2 * kVyrFileBlockSize + 1, 11};
+    const int32_t sizes[] = {0, 1, 7, kVyrFileBlockSize - 9, 5, 4, kVyrFileBlockSize, 3, 11};
     for (int32_t size : sizes) {
         SCOPED_TRACE(size);
-        std::string chunk(static_cast<size_t>(size), '\0');
-        for (int32_t i = 0; i < size; ++i) chunk[static_cast<size_t>(i)] = static_cast<char>(expected.size() + i * 31);
-        ASSERT_EQ(vyrFileBlockWrite(block.get(), chunk.data(), size), 1);
-        expected += chunk;
+        uint8_t *room = vyrFileBlockRoom(block.get(), size);
+        ASSERT_NE(room, nullptr);
+        for (int32_t i = 0; i < size; ++i) {
+            room[i] = static_cast<uint8_t>(expected.size() + static_cast<size_t>(i) * 31);
+            expected += static_cast<char>(room[i]);
+        }
         // What the file has is the beginning of what was written.
         ASSERT_EQ(std::fflush(f.stream), 0);
         const std::string now = readFile(path);
         EXPECT_EQ(now, expected.substr(0, now.size()));
         EXPECT_EQ(now.size() + static_cast<size_t>(block->used), expected.size());
     }
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), kVyrFileBlockSize + 1), nullptr);
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), -1), nullptr);
     EXPECT_EQ(vyrFileBlockFlush(block.get()), 1);
     EXPECT_EQ(block->used, 0);
     ASSERT_EQ(vyrFileClose(&f), 1);
@@ -305,22 +310,24 @@ TEST(FileBlock, AFailedHandOverFailsEveryLaterWrite) {
     ReadFile in("kept");
     auto block = std::make_unique<VyrFileBlock>();
     vyrFileBlockStart(block.get(), &in.file);
-    EXPECT_EQ(vyrFileBlockWrite(block.get(), "held", 4), 1) << "held, not yet written";
+    uint8_t *room = vyrFileBlockRoom(block.get(), 4);
+    ASSERT_NE(room, nullptr) << "held, not yet written";
+    std::memcpy(room, "held", 4);
     EXPECT_EQ(vyrFileBlockFlush(block.get()), 0);
     EXPECT_EQ(in.file.error, kVyrFileWriteFailed);
     EXPECT_EQ(block->failed, 1);
-    EXPECT_EQ(vyrFileBlockWrite(block.get(), "more", 4), 0);
-    const std::string large(static_cast<size_t>(kVyrFileBlockSize) + 1, 'x');
-    EXPECT_EQ(vyrFileBlockWrite(block.get(), large.data(), static_cast<int32_t>(large.size())), 0);
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), 4), nullptr);
     EXPECT_EQ(vyrFileBlockFlush(block.get()), 0);
     EXPECT_EQ(block->used, 0);
     EXPECT_EQ(readFile(in.path), "kept");
 
-    // A write too large for the block fails at once when the file refuses it.
+    // A full block the file refuses fails the write that needed its room.
     ReadFile again("kept");
     vyrFileBlockStart(block.get(), &again.file);
-    EXPECT_EQ(vyrFileBlockWrite(block.get(), large.data(), static_cast<int32_t>(large.size())), 0);
-    EXPECT_EQ(vyrFileBlockWrite(block.get(), "x", 1), 0);
+    ASSERT_NE(vyrFileBlockRoom(block.get(), kVyrFileBlockSize), nullptr);
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), 1), nullptr);
+    EXPECT_EQ(block->failed, 1);
+    EXPECT_EQ(readFile(again.path), "kept");
 }
 
 TEST(FileOpen, ModesAndFailures) {

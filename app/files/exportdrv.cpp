@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
@@ -205,23 +205,27 @@ bool symbolPels(VyrVgc *vgc, const GraphicObject *o, FilledKinds &kinds, SymbolP
 void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
     const int32_t count = objListCount(objects, 1);
     FilledKinds kinds;
-    // The points of the run of like symbols drawn last: within it every pel
-    // a symbol sets has its colour and keeps it, so a symbol at a point the
-    // run has already drawn sets nothing new.
+    // Runs of like symbols, numbered, and the last run that drew at each
+    // point: within a run every pel a symbol sets has the run's colour and
+    // keeps it, so a symbol at a point its run has already drawn sets
+    // nothing new.
     SymbolPels run, next;
+    uint32_t runNumber = 0;
     bool inRun = false;
-    std::unordered_set<uint32_t> drawn;
+    std::unordered_map<uint32_t, uint32_t> drawnBy;
     for (int32_t i = 1; i <= count; ++i) {
         const GraphicObject *o = objectAt(objects, i);
         if (!o || objListIsDeleted(o)) continue;
         const bool pels = symbolPels(vgc, o, kinds, &next);
-        if (pels && inRun && next.sameKind(run)) {
-            if (!drawn.insert(next.point()).second) continue;
-        } else {
-            drawn.clear();
+        if (!pels || !inRun || !next.sameKind(run)) {
+            ++runNumber;
             inRun = pels;
             run = next;
-            if (pels) drawn.insert(next.point());
+        }
+        if (pels) {
+            uint32_t &by = drawnBy[next.point()];
+            if (by == runNumber) continue;
+            by = runNumber;
         }
         drawObject(vgc, o);
     }

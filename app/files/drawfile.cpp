@@ -205,12 +205,7 @@ int writePreview(DrawingDoc *doc, VyrFile *file, const char *path) {
         vyrVgcClose(vgc);
         return 0;
     }
-    ObjectList *list = doc->objects;
-    const int32_t n = list ? objListCount(list, 1) : 0;
-    for (int32_t i = 1; i <= n; ++i) {
-        auto *o = static_cast<const GraphicObject *>(objListGet(list, i));
-        if (o && !objListIsDeleted(o)) drawObject(vgc, o);
-    }
+    if (doc->objects) drawBitmapObjects(vgc, doc->objects);
     int ok = vyrBmpSaveBlock(vgc, file, path);
     ok = vyrVgcClose(vgc) && ok;
     return ok;

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
 #include "app/drawing/graphic.h"
+#include "app/drawing/objdraw.h"
 #include "app/drawing/objlist.h"
 #include "app/drawing/printdlg.h"
 #include "app/files/drawfile_services.h"
@@ -25,6 +27,7 @@
 #include "layer/graphics/vyrfont.h"
 #include "layer/graphics/vyrgem.h"
 #include "layer/graphics/vyrhpgl.h"
+#include "layer/graphics/vyrmarker.h"
 #include "layer/graphics/vyrmet.h"
 #include "layer/graphics/vyrprinter.h"
 #include "layer/graphics/vyrps.h"
@@ -151,6 +154,81 @@ int drawObjectList(VyrProgress *progress, const char *text, ObjectList *objects,
         if (c && c->draw) c->draw(vgc, o);
     }
     return 1;
+}
+
+namespace {
+
+// A filled symbol on a bitmap: the kind and colour of its pels, and the
+// device point they are set about.
+struct SymbolPels {
+    int16_t type = 0, size = 0, x = 0, y = 0;
+    VyrRgb4 rgb{};
+    bool sameKind(const SymbolPels &o) const {
+        return type == o.type && size == o.size && rgb.red == o.rgb.red && rgb.green == o.rgb.green &&
+               rgb.blue == o.rgb.blue;
+    }
+    uint32_t point() const { return uint32_t{static_cast<uint16_t>(x)} << 16 | static_cast<uint16_t>(y); }
+};
+
+// Whether a type and size are a filled symbol, asked once for a run of like ones.
+struct FilledKinds {
+    int16_t type = 0, size = 0;
+    bool known = false, filled = false;
+    bool of(const VyrVgc *vgc, int16_t t, int16_t s) {
+        if (!known || t != type || s != size) {
+            VyrMarkerShapes shapes;
+            filled = vyrMarkerFilledShapes(vgc, t, s, &shapes) != 0;
+            type = t;
+            size = s;
+            known = true;
+        }
+        return filled;
+    }
+};
+
+// A marker whose pels depend on its device point alone, with what it sets.
+bool symbolPels(VyrVgc *vgc, const GraphicObject *o, FilledKinds &kinds, SymbolPels *out) {
+    if (o->type != kObjMarker || o->value2 == 0) return false;
+    objectAttributesToVgc(vgc, o);
+    if (vgc->outlineOnly || vgc->fill.interior != 1 || vgc->mix != kVyrMixReplace || vyrVgcFillNeedsEmulation(vgc) ||
+        !kinds.of(vgc, o->value1, o->value2))
+        return false;
+    out->type = o->value1;
+    out->size = o->value2;
+    out->rgb = vgc->fill.rgb;
+    vyrVgcMap(vgc, 0, o->anchorX, o->anchorY, &out->x, &out->y);
+    return true;
+}
+
+}  // namespace
+
+void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
+    const int32_t count = objListCount(objects, 1);
+    FilledKinds kinds;
+    // Runs of like symbols, numbered, and the last run that drew at each
+    // point: within a run every pel a symbol sets has the run's colour and
+    // keeps it, so a symbol at a point its run has already drawn sets
+    // nothing new.
+    SymbolPels run, next;
+    uint32_t runNumber = 0;
+    bool inRun = false;
+    std::unordered_map<uint32_t, uint32_t> drawnBy;
+    for (int32_t i = 1; i <= count; ++i) {
+        const GraphicObject *o = objectAt(objects, i);
+        if (!o || objListIsDeleted(o)) continue;
+        const bool pels = symbolPels(vgc, o, kinds, &next);
+        if (!pels || !inRun || !next.sameKind(run)) {
+            ++runNumber;
+            inRun = pels;
+            run = next;
+        }
+        if (pels) {
+            uint32_t &by = drawnBy[next.point()];
+            if (by == runNumber) continue;
+            by = runNumber;
+        }
+        drawObject(vgc, o);
+    }
 }
 
 VyrProgress *openExportProgress(DrawingDoc *doc, const char *title, int32_t minimum) {

@@ -25,6 +25,13 @@ constexpr int32_t kExportProgressMinimum = 200;
 // reported for the objects whose bit 4 of i is clear. 1, or -1 cancelled.
 int drawObjectList(VyrProgress *progress, const char *text, ObjectList *objects, VyrVgc *vgc, int16_t percentScale,
                    int16_t withProgress);
+// The objects in list order on a bitmap context, as drawObject draws them
+// one by one, less the filled symbols that would set no pel anew: on a
+// bitmap a filled symbol of a solid fill is set from its kind's pels at its
+// device point, so within a run of like symbols in one colour, with a mix
+// that replaces, one at a point the run has drawn changes nothing. A small
+// picture of a chart of many symbols is mostly such.
+void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects);
 VyrProgress *openExportProgress(DrawingDoc *doc, const char *title, int32_t minimum);
 void closeExportProgress(VyrProgress *progress);
 // Union of the visible bounds; selectedOnly takes the selected, unlocked ones.

@@ -98,14 +98,8 @@ private:
         have_ -= at_;
         at_ = 0;
         const auto more = static_cast<int32_t>(std::min<int64_t>(kBlock - have_, left_ - have_));
-        const int32_t from = vyrFileTell(file_);
-        if (!vyrFileRead(file_, block_ + have_, more)) {
-            // A file cut short inside the picture: the bytes needed, as far as it has them.
-            if (from < 0 || !vyrFileSeek(file_, 0, from) || !vyrFileRead(file_, block_ + have_, need - have_))
-                throw Failed{kGemImportReadError};
-            have_ = need;
-            return;
-        }
+        // The picture ends within the file: a read short of it is the file failing.
+        if (!vyrFileRead(file_, block_ + have_, more)) throw Failed{kGemImportReadError};
         have_ += more;
     }
     // The file is left where the picture's reading stopped, not where it read ahead to.
@@ -113,9 +107,10 @@ private:
         if (have_ > at_) vyrFileSeek(file_, 1, -(have_ - at_));
         at_ = have_ = 0;
     }
+    static int16_t wordAt(const uint8_t *at) { return static_cast<int16_t>(at[0] | at[1] << 8); }
     int16_t word() {
         hold(2);
-        const auto v = static_cast<int16_t>(block_[at_] | block_[at_ + 1] << 8);
+        const int16_t v = wordAt(block_ + at_);
         at_ += 2;
         left_ -= 2;
         ++words_;
@@ -125,8 +120,7 @@ private:
         if (count <= 0) return;
         if (count > kBlock / 2) throw Failed{kGemImportReadError};
         hold(2 * count);
-        for (int32_t i = 0; i < count; ++i, at_ += 2)
-            out[i] = static_cast<int16_t>(block_[at_] | block_[at_ + 1] << 8);
+        for (int32_t i = 0; i < count; ++i, at_ += 2) out[i] = wordAt(block_ + at_);
         left_ -= int64_t{count} * 2;
         words_ += count;
     }
@@ -169,10 +163,17 @@ private:
         r.sub = head[2];
         if (n < 0 || m < 0 || (int64_t{n} * 2 + m) * 2 > left_) throw Failed{kGemImportReadError};
         if (n <= kMaxPoints && m <= kMaxValues) {
-            int16_t body[2 * kMaxPoints + kMaxValues];
-            words(body, 2 * n + m);
-            for (int32_t i = 0; i < n; ++i) r.points[i] = VyrPoint{body[2 * i], body[2 * i + 1]};
-            std::copy(body + 2 * n, body + 2 * n + m, r.values);
+            // Straight from the block into the record: most records are a few words.
+            const int32_t count = 2 * n + m;
+            if (count > 0) {
+                hold(2 * count);
+                const uint8_t *at = block_ + at_;
+                for (int32_t i = 0; i < n; ++i, at += 4) r.points[i] = VyrPoint{wordAt(at), wordAt(at + 2)};
+                for (int32_t i = 0; i < m; ++i, at += 2) r.values[i] = wordAt(at);
+                at_ += 2 * count;
+                left_ -= int64_t{count} * 2;
+                words_ += count;
+            }
             r.n = n;
             r.m = m;
             return true;
@@ -746,10 +747,12 @@ int32_t importGemMetafile(VyrWindow *window, VyrFile *file, const char *fileName
     if (!doc || !file) return kGemImportReadError;
     const int32_t start = vyrFileTell(file);
     if (start < 0) return kGemImportReadError;
-    if (limit < 0) {
-        if (!vyrFileSeek(file, 2, 0) || (limit = vyrFileTell(file)) < 0 || !vyrFileSeek(file, 0, start))
-            return kGemImportReadError;
-    }
+    // Nothing beyond the file's end is asked for: a chunk that claims more
+    // than the file holds is read as far as the file goes.
+    int32_t end = -1;
+    if (!vyrFileSeek(file, 2, 0) || (end = vyrFileTell(file)) < 0 || !vyrFileSeek(file, 0, start))
+        return kGemImportReadError;
+    if (limit < 0 || limit > end) limit = end;
     std::unique_ptr<Import> importer;
     try {
         importer = std::make_unique<Import>(window, doc, file, std::max<int64_t>(0, int64_t{limit} - start),

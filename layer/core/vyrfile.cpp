@@ -167,6 +167,27 @@ int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count) {
     return 1;
 }
 
+void vyrFileBlockStart(VyrFileBlock *block, VyrFile *file) {
+    block->file = file;
+    block->used = 0;
+    block->failed = 0;
+}
+
+int vyrFileBlockFlush(VyrFileBlock *block) {
+    if (block->failed) return 0;
+    if (block->used > 0 && !vyrFileWrite(block->file, block->bytes, block->used)) block->failed = 1;
+    block->used = 0;
+    return block->failed ? 0 : 1;
+}
+
+uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count) {
+    if (block->failed || count < 0 || count > kVyrFileBlockSize) return nullptr;
+    if (count > kVyrFileBlockSize - block->used && !vyrFileBlockFlush(block)) return nullptr;
+    uint8_t *room = block->bytes + block->used;
+    block->used += count;
+    return room;
+}
+
 int vyrFileWriteWordBE(VyrFile *file, uint16_t value) {
     const unsigned char b[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return vyrFileWrite(file, b, 2);

@@ -56,6 +56,28 @@ void vyrFileReleaseAside(int handle);
 // Copies count bytes from the source's position to the target's position.
 int vyrFileCopyBytes(VyrFile *target, VyrFile *source, int32_t count);
 
+// Writes of a few bytes gathered in a block of the writer's own and handed
+// to the file a block at a time: a writer of many small records pays one
+// call into the stream per block instead of one per record. The first
+// hand-over the file refuses ends the output: nothing after it is written,
+// what the block held is dropped, and every later write fails.
+constexpr int32_t kVyrFileBlockSize = 65536;
+struct VyrFileBlock {
+    VyrFile *file;
+    int32_t used;
+    uint8_t failed;
+    uint8_t bytes[kVyrFileBlockSize];
+};
+// An empty block in front of a file open for writing.
+void vyrFileBlockStart(VyrFileBlock *block, VyrFile *file);
+// Room for count bytes at the block's end, counted as written: the caller
+// fills all of it. Null once a hand-over has failed, and for more than a
+// block.
+uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count);
+// Hands what the block holds to the file (its stream may still buffer
+// them). 1 while no hand-over has failed.
+int vyrFileBlockFlush(VyrFileBlock *block);
+
 // Byte-order primitives: the name fixes the bytes on disk. BE = most
 // significant byte first; otherwise least significant byte first. Readers
 // store into the caller's variable only on success (doubles excepted).

@@ -83,46 +83,50 @@ bool ready(const VyrVgc *vgc) { return vgc && vgc->driver && vgc->driverState; }
 
 int16_t modeOf(const VyrVgc *vgc) { return vgc->driver->deviceWord1; }
 
-bool putWord(VyrDriver *d, int16_t value) { return vyrDevWriteWord(d, static_cast<uint16_t>(value)) != 0; }
+// Room for a record of `words` words in the output's block, filled by the
+// caller; null once a write has failed, and nothing more is taken then. A
+// record is put together in the block itself: a picture of many small
+// objects is mostly records of a few words.
+uint8_t *room(VyrVgc *vgc, size_t words) {
+    VyrDriver *d = vgc->driver;
+    if (vyrDevFailed(d)) return nullptr;
+    uint8_t *at = words <= static_cast<size_t>(kVyrFileBlockSize / 2)
+                      ? vyrFileBlockRoom(&stateOf(vgc)->out, static_cast<int32_t>(2 * words))
+                      : nullptr;
+    if (!at) vyrDevFail(d);
+    return at;
+}
 
-// A record is handed to the file in one write: a picture of many small
-// objects is mostly records of a few words, and a write per word cost more
-// than the drawing. A record the file refuses is not tried again, and
-// nothing after it is written.
-class Words {
-public:
-    explicit Words(size_t count) {
-        if (count > kInline) heap_.resize(2 * count);
-        bytes_ = count > kInline ? heap_.data() : inline_;
-    }
-    void put(int16_t value) {
-        const auto v = static_cast<uint16_t>(value);
-        bytes_[at_++] = static_cast<uint8_t>(v);
-        bytes_[at_++] = static_cast<uint8_t>(v >> 8);
-    }
-    int write(VyrDriver *d) const { return vyrDevWrite(d, bytes_, static_cast<int32_t>(at_)); }
+// Hands the block's records to the file now.
+int handOver(VyrVgc *vgc) {
+    VyrDriver *d = vgc->driver;
+    if (vyrDevFailed(d)) return 0;
+    if (vyrFileBlockFlush(&stateOf(vgc)->out)) return 1;
+    vyrDevFail(d);
+    return 0;
+}
 
-private:
-    static constexpr size_t kInline = 64;
-    uint8_t inline_[2 * kInline];
-    std::vector<uint8_t> heap_;
-    uint8_t *bytes_;
-    size_t at_ = 0;
-};
+uint8_t *put(uint8_t *at, int16_t value) {
+    const auto v = static_cast<uint16_t>(value);
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+    return at + 2;
+}
 
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::span<const VyrPoint> points,
            std::span<const int16_t> ints) {
-    Words words(4 + 2 * points.size() + ints.size());
-    words.put(opcode);
-    words.put(static_cast<int16_t>(points.size()));
-    words.put(static_cast<int16_t>(ints.size()));
-    words.put(sub);
+    uint8_t *at = room(vgc, 4 + 2 * points.size() + ints.size());
+    if (!at) return 0;
+    at = put(at, opcode);
+    at = put(at, static_cast<int16_t>(points.size()));
+    at = put(at, static_cast<int16_t>(ints.size()));
+    at = put(at, sub);
     for (const VyrPoint &p : points) {
-        words.put(p.x);
-        words.put(p.y);
+        at = put(at, p.x);
+        at = put(at, p.y);
     }
-    for (int16_t v : ints) words.put(v);
-    return words.write(vgc->driver);
+    for (int16_t v : ints) at = put(at, v);
+    return 1;
 }
 
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::initializer_list<int16_t> ints) {
@@ -646,6 +650,7 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode) {
     }
     if (mode != 0) copy->marker = nullptr;
     vyrArrayInit(&state->definedFonts, sizeof(int16_t));
+    vyrFileBlockStart(&state->out, &copy->outFile);
     return 1;
 }
 
@@ -688,14 +693,16 @@ uint8_t vyrGemCharFromFile(uint8_t c) { return kGemCharset.fromFile[c]; }
 
 int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], const VyrBox *window) {
     if (!isGem(vgc) || !extents || !pageSize || !window) return 0;
-    VyrDriver *d = vgc->driver;
     const int16_t header[kVyrGemHeaderWords] = {
         -1,          kVyrGemHeaderWords, 101,        2,          extents->x1, extents->y1,
         extents->x2, extents->y2,        pageSize[0], pageSize[1], window->x1, window->y1,
         window->x2,  window->y2};
-    Words words(kVyrGemHeaderWords);
-    for (int16_t word : header) words.put(word);
-    if (!words.write(d)) return 0;
+    // Handed over at once, so that a file that refuses writes shows here.
+    if (!handOver(vgc)) return 0;
+    uint8_t *at = room(vgc, kVyrGemHeaderWords);
+    if (!at) return 0;
+    for (int16_t word : header) at = put(at, word);
+    if (!handOver(vgc)) return 0;
     if (vgc->metaMode != 0) record(vgc, kOpEscape, kEscPrivate, {kVyrGemOwnCharset});
     record(vgc, kOpWritingMode, 0, {kVyrMixReplace});
     stateOf(vgc)->mix = kVyrMixReplace;
@@ -706,8 +713,11 @@ int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], c
     lineGroup(vgc);
     textGroup(vgc);
     fillGroup(vgc);
+    handOver(vgc);
     return 1;
 }
+
+int vyrGemFlush(VyrVgc *vgc) { return isGem(vgc) && handOver(vgc) ? 1 : 0; }
 
 int vyrGemClose(VyrVgc *vgc) {
     if (!isGem(vgc)) return 0;
@@ -715,7 +725,8 @@ int vyrGemClose(VyrVgc *vgc) {
     VyrGemState *st = stateOf(vgc);
     // The end word may still sit in the stream's buffer: a disk that fills
     // up shows only when it is flushed, and must not be reported as success.
-    putWord(d, -1);
+    if (uint8_t *at = room(vgc, 1)) put(at, -1);
+    handOver(vgc);
     const int result = vyrDevFlush(d);
     vyrArrayFree(&st->definedFonts);
     vyrDevDetach(vgc);

@@ -41,6 +41,9 @@ struct VyrGemState {
     int16_t textValid;
     int16_t markerType, markerSize;
     int16_t markerValid;
+    // The records on their way to the file: a picture is mostly records of
+    // a few words, handed over a block at a time.
+    VyrFileBlock out;
 };
 
 // The static record; each output works on its own copy of it.
@@ -56,8 +59,10 @@ int vyrGemOpen(VyrVgc *vgc, const VyrFile *file, int16_t mode);
 
 // Writes the header (extents and window as passed, pageSize width and height
 // in tenths of a millimetre), resets the context's line, fill and text to the
-// defaults and writes their records. 0 when a header word could not be
-// written or an earlier write had failed.
+// defaults and writes their records, both handed to the file before it
+// returns. 0 when a header word could not be written or an earlier write had
+// failed. The picture's records after it reach the file a block at a time,
+// the rest when the output closes.
 int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], const VyrBox *window);
 
 // Texts of exported GEM files (modes other than 0) are in the GEM character
@@ -68,6 +73,10 @@ int vyrGemBegin(VyrVgc *vgc, const VyrBox *extents, const int16_t pageSize[2], c
 constexpr int16_t kVyrGemOwnCharset = 121;
 uint8_t vyrGemCharToFile(uint8_t c);
 uint8_t vyrGemCharFromFile(uint8_t c);
+
+// Hands the records held so far to the file, for a caller that looks at the
+// file before the output ends. 1 while no write has failed.
+int vyrGemFlush(VyrVgc *vgc);
 
 // Writes the end word unless a write failed, then releases the driver copy
 // and the state; the context is left without a device and may be closed.

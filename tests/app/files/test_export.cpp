@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/graphic.h"
 #include "app/drawing/objcreate.h"
+#include "app/drawing/objdraw.h"
 #include "app/drawing/objgeom.h"
 #include "app/drawing/objlist.h"
 #include "app/files/exportdlg.h"
@@ -18,7 +20,9 @@
 #include "app/files/exportdrv.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrprogress.h"
+#include "layer/graphics/vyrbitmap.h"
 #include "layer/graphics/vyrps.h"
+#include "layer/graphics/vyrvgc.h"
 #include "platform/pf_form.h"
 #include "resources/zelk_ids.h"
 #include "tests/app/drawing/drawwin_fixture.h"
@@ -139,6 +143,91 @@ TEST_F(Export, TheGemHeaderBoundsTheSelectionAndEveryObjectGetsItsVdiColour) {
     const std::string none = testpaths::readFile(dir_ + "/none.GEM");
     ASSERT_GE(none.size(), 48u);
     EXPECT_EQ(none.substr(8, 8), std::string(8, '\0')) << "nothing selected: empty extents";
+}
+
+// A small picture of many symbols leaves out those that would set the pels
+// the one before set; the picture is pel for pel the one drawn object by
+// object, whatever lies between like symbols and however they are filled.
+TEST_F(Export, ASmallPictureLeavesOutOnlySymbolsThatChangeNothing) {
+    const VyrRgb red{200, 0, 0}, green{0, 150, 0}, blue{0, 0, 200};
+    auto marker = [&](int16_t x, int16_t y, int16_t type, int16_t size, VyrRgb colour, int mix = 1, int fill = 1) {
+        ASSERT_EQ(createMarkerObject(window_, x, y, 0), 1);
+        auto *o = static_cast<GraphicObject *>(objListGet(doc_->objects, objListCount(doc_->objects, 1)));
+        o->value1 = type;
+        o->value2 = size;
+        o->fillRgb = o->lineRgb = colour;
+        setObjMixMode(o, mix);
+        setObjFillKind(o, fill);
+    };
+    // Runs of like symbols a page unit or three apart: the same pel.
+    for (int16_t i = 0; i < 20; ++i) marker(static_cast<int16_t>(-3000 + i), 0, 5, 20, red);       // dots
+    for (int16_t i = 0; i < 20; ++i) marker(static_cast<int16_t>(-2000 + 3 * i), 0, 3, 1500, red);  // squares
+    for (int16_t i = 0; i < 120; ++i) marker(static_cast<int16_t>(i), static_cast<int16_t>(i / 3), 7, 1500, green);
+    // Open symbols, lines and hatched fills are drawn from their points in
+    // page units: within a pel their edges fall on other pels.
+    for (int16_t i = 0; i < 6; ++i) marker(static_cast<int16_t>(1500 + 7 * i), 1500, 4, 1500, red);
+    for (int16_t i = 0; i < 6; ++i) marker(static_cast<int16_t>(2500 + 7 * i), 1500, 1, 1500, red);
+    for (int16_t i = 0; i < 6; ++i) marker(static_cast<int16_t>(-2500 + 7 * i), 1500, 3, 1500, red, 1, 3);
+    // A shape over a symbol, then the same symbol again.
+    marker(-1000, -1500, 3, 1500, red);
+    const VyrBox over{-1400, -1900, -600, -1100};
+    ASSERT_EQ(createRectObject(window_, &over), 1);
+    marker(-1000, -1500, 3, 1500, red);
+    // Other colours at the same pel.
+    marker(0, -1500, 5, 1500, red);
+    marker(1, -1500, 5, 1500, blue);
+    marker(2, -1500, 5, 1500, red);
+    marker(3, -1500, 5, 1500, blue);
+    // Back and forth over a few pels in one colour, then a symbol of another
+    // colour over them, then the first colour at two of them again.
+    for (int16_t i = 0; i < 30; ++i) marker(static_cast<int16_t>(-1500 + 40 * (i % 3)), -2500, 3, 1500, green);
+    marker(-1540, -2500, 3, 1500, blue);
+    marker(-1460, -2500, 3, 1500, green);
+    marker(-1500, -2500, 3, 1500, green);
+    // Another kind, another size at the same pel.
+    marker(-2500, -1500, 7, 1500, red);
+    marker(-2499, -1500, 3, 1500, red);
+    marker(-2500, 2500, 3, 800, red);
+    marker(-2499, 2500, 3, 1600, red);
+    // Mixes that do not replace: twice cancels, once does not.
+    marker(1500, -1500, 5, 1500, green, 3);
+    marker(1501, -1500, 5, 1500, green, 3);
+    marker(2500, -1500, 3, 1500, green, 3);
+    marker(2501, -1500, 3, 1500, green, 3);
+    marker(2502, -1500, 3, 1500, green, 3);
+
+    const std::string path = dir_ + "/pels.bin";
+    auto picture = [&](bool leaveOut) {
+        VyrVgc *vgc = vyrVgcOpen(kVyrDevBitmap, 0, nullptr, 0);
+        EXPECT_NE(vgc, nullptr);
+        if (!vgc) return std::string();
+        const double scale = 0.025;
+        vgc->scaleX = vgc->scaleY = vgc->textScaleX = vgc->textScaleY = scale;
+        vyrVgcRatio(scale, &vgc->numX, &vgc->denX);
+        vyrVgcRatio(scale, &vgc->numY, &vgc->denY);
+        vyrVgcRatio(scale, &vgc->textNumX, &vgc->textDenX);
+        vyrVgcRatio(scale, &vgc->textNumY, &vgc->textDenY);
+        vgc->worldOffsetX = 4000;
+        vgc->worldOffsetY = 3000;
+        vgc->deviceHeight = 150;
+        const VyrRect rect{0, 0, 224, 150};
+        EXPECT_EQ(vyrBmpOpen(vgc, &rect, 2, 72), 1);
+        if (leaveOut) {
+            drawBitmapObjects(vgc, doc_->objects);
+        } else {
+            for (int32_t i = 1; i <= objListCount(doc_->objects, 1); ++i)
+                drawObject(vgc, static_cast<const GraphicObject *>(objListGet(doc_->objects, i)));
+        }
+        VyrFile f{};
+        EXPECT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+        EXPECT_EQ(vyrBmpSaveBlock(vgc, &f, path.c_str()), 1);
+        vyrFileClose(&f);
+        vyrVgcClose(vgc);
+        return testpaths::readFile(path);
+    };
+    const std::string each = picture(false);
+    ASSERT_GT(each.size(), 1000u);
+    EXPECT_EQ(picture(true), each);
 }
 
 TEST_F(Export, ThePreviewBlockOfADrawingFitsItsFrame) {

@@ -3,6 +3,10 @@
 // neither crash nor read past their limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,56 @@ TEST_F(GemImport, APictureCutShortReadsTheRecordsItHolds) {
     const std::string sound = ownPicture().rec(6, 0, {{0, 0}, {1, 1}}, {}).end().b;
     EXPECT_EQ(import(sound + std::string(5000, 'x'), kCx, kCy, 0, -1, &at), static_cast<int32_t>(sound.size() / 2));
     EXPECT_EQ(at, static_cast<int32_t>(sound.size()));
+}
+
+// A stream over bytes in memory that counts what is read from it.
+struct CountedBytes {
+    std::string bytes;
+    size_t at = 0;
+    size_t delivered = 0;
+};
+
+ssize_t countedRead(void *cookie, char *buffer, size_t size) {
+    auto *c = static_cast<CountedBytes *>(cookie);
+    const size_t n = std::min(size, c->bytes.size() - std::min(c->at, c->bytes.size()));
+    std::memcpy(buffer, c->bytes.data() + c->at, n);
+    c->at += n;
+    c->delivered += n;
+    return static_cast<ssize_t>(n);
+}
+
+int countedSeek(void *cookie, off64_t *offset, int whence) {
+    auto *c = static_cast<CountedBytes *>(cookie);
+    const auto base = static_cast<off64_t>(whence == SEEK_SET ? 0 : whence == SEEK_CUR ? c->at : c->bytes.size());
+    if (base + *offset < 0) return -1;
+    c->at = static_cast<size_t>(base + *offset);
+    *offset = static_cast<off64_t>(c->at);
+    return 0;
+}
+
+// A chunk that claims far more than the file holds: the picture's records
+// are read once, not the file's tail again for every record after it.
+TEST_F(GemImport, AClaimBeyondTheFileReadsTheFileOnce) {
+    Gem g = ownPicture();
+    for (int i = 0; i < 30000; ++i) g.rec(32, 0, {}, {1});
+    const std::string bytes = g.end().b.s;
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended);
+        CountedBytes counted{ended ? bytes : bytes.substr(0, bytes.size() - 2)};
+        cookie_io_functions_t io{};
+        io.read = countedRead;
+        io.seek = countedSeek;
+        VyrFile f{};
+        f.stream = fopencookie(&counted, "r", io);
+        ASSERT_NE(f.stream, nullptr);
+        f.open = 1;
+        const int32_t r = importGemMetafile(window_, &f, nullptr, kCx, kCy, 0, 1, INT32_MAX);
+        EXPECT_EQ(r, ended ? static_cast<int32_t>(bytes.size() / 2) : kGemImportReadError);
+        EXPECT_LE(counted.delivered, 2 * bytes.size() + 65536) << "the tail was read again and again";
+        std::fclose(f.stream);
+        loadPageDefaults(doc_);
+        finishGroupEdit(doc_);
+    }
 }
 
 TEST_F(GemImport, AShapeOfTooManyPointsIsCutOnlyWhenTheUserAgrees) {

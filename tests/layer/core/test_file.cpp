@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -267,6 +269,65 @@ TEST(FileCopyBytes, CopiesAcrossBlocksAndStopsOnShortSource) {
     EXPECT_EQ(out.error, kVyrFileOk);
     ASSERT_EQ(vyrFileClose(&out), 1);
     EXPECT_EQ(readFile(path), "head" + source);
+}
+
+// Writes of every size up to a block's, across the block's edge, reach the
+// file whole and in order; held bytes go only when the block is full or
+// flushed, and more than a block is refused.
+TEST(FileBlock, WritesReachTheFileInOrderAcrossBlocks) {
+    const std::string path = scratchDir() + "/block.bin";
+    VyrFile f{};
+    ASSERT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+    auto block = std::make_unique<VyrFileBlock>();
+    vyrFileBlockStart(block.get(), &f);
+    std::string expected;
+    const int32_t sizes[] = {0, 1, 7, kVyrFileBlockSize - 9, 5, 4, kVyrFileBlockSize, 3, 11};
+    for (int32_t size : sizes) {
+        SCOPED_TRACE(size);
+        uint8_t *room = vyrFileBlockRoom(block.get(), size);
+        ASSERT_NE(room, nullptr);
+        for (int32_t i = 0; i < size; ++i) {
+            room[i] = static_cast<uint8_t>(expected.size() + static_cast<size_t>(i) * 31);
+            expected += static_cast<char>(room[i]);
+        }
+        // What the file has is the beginning of what was written.
+        ASSERT_EQ(std::fflush(f.stream), 0);
+        const std::string now = readFile(path);
+        EXPECT_EQ(now, expected.substr(0, now.size()));
+        EXPECT_EQ(now.size() + static_cast<size_t>(block->used), expected.size());
+    }
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), kVyrFileBlockSize + 1), nullptr);
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), -1), nullptr);
+    EXPECT_EQ(vyrFileBlockFlush(block.get()), 1);
+    EXPECT_EQ(block->used, 0);
+    ASSERT_EQ(vyrFileClose(&f), 1);
+    EXPECT_EQ(readFile(path), expected);
+}
+
+// A file that refuses the hand-over fails the block there; nothing is tried
+// again, and later writes fail without reaching the file.
+TEST(FileBlock, AFailedHandOverFailsEveryLaterWrite) {
+    ReadFile in("kept");
+    auto block = std::make_unique<VyrFileBlock>();
+    vyrFileBlockStart(block.get(), &in.file);
+    uint8_t *room = vyrFileBlockRoom(block.get(), 4);
+    ASSERT_NE(room, nullptr) << "held, not yet written";
+    std::memcpy(room, "held", 4);
+    EXPECT_EQ(vyrFileBlockFlush(block.get()), 0);
+    EXPECT_EQ(in.file.error, kVyrFileWriteFailed);
+    EXPECT_EQ(block->failed, 1);
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), 4), nullptr);
+    EXPECT_EQ(vyrFileBlockFlush(block.get()), 0);
+    EXPECT_EQ(block->used, 0);
+    EXPECT_EQ(readFile(in.path), "kept");
+
+    // A full block the file refuses fails the write that needed its room.
+    ReadFile again("kept");
+    vyrFileBlockStart(block.get(), &again.file);
+    ASSERT_NE(vyrFileBlockRoom(block.get(), kVyrFileBlockSize), nullptr);
+    EXPECT_EQ(vyrFileBlockRoom(block.get(), 1), nullptr);
+    EXPECT_EQ(block->failed, 1);
+    EXPECT_EQ(readFile(again.path), "kept");
 }
 
 TEST(FileOpen, ModesAndFailures) {

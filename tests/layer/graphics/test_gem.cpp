@@ -167,8 +167,9 @@ public:
         mark = words();
         return result;
     }
-    // Words written so far.
+    // Words written so far, the records the output still holds included.
     size_t words() {
+        if (vgc) vyrGemFlush(vgc);
         std::fflush(file.stream);
         return sink.bytes.size() / 2;
     }
@@ -179,9 +180,12 @@ public:
         vgc = nullptr;
         return result;
     }
-    Metafile read() const { return parse(sink.bytes); }
+    Metafile read() {
+        words();
+        return parse(sink.bytes);
+    }
     // The records after those vyrGemBegin wrote.
-    std::vector<std::string> drawn() const { return read().strs(mark); }
+    std::vector<std::string> drawn() { return read().strs(mark); }
     int16_t errorFlag() const { return vgc->driver->deviceWord2; }
 
     Sink sink;
@@ -793,9 +797,11 @@ TEST(GemDriver, OpenRefusesWhatItCannotServeAndAttachesNothing) {
     EXPECT_EQ(vyrVgcClose(vgc), 1);
 }
 
-// The first failed write stops all output at the record it falls in,
-// whichever it is; nothing is written after it, not even the end word.
-TEST(GemWriteErrors, OutputStopsAtTheFirstFailedRecord) {
+// The first failed write stops all output at the hand-over it falls in,
+// whichever it is; nothing is written after it, not even the end word. The
+// header and the records vyrGemBegin writes reach the file before it
+// returns; a picture this small is then held until the output closes.
+TEST(GemWriteErrors, OutputStopsAtTheFirstFailedWrite) {
     const auto draw = [](VyrVgc *vgc) {
         vyrVgcDefineFont(vgc, 4, "Nimbus");
         vgc->line.rgb = kRed;
@@ -815,10 +821,8 @@ TEST(GemWriteErrors, OutputStopsAtTheFirstFailedRecord) {
     const long words = static_cast<long>(full.size() / 2);
     const auto beginWords = static_cast<long>(whole.mark);
     // Where each of the output's writes begins, in words: the header, the
-    // records, the end word.
-    std::vector<long> starts = {0};
-    for (const Record &r : whole.read().records) starts.push_back(static_cast<long>(r.offset));
-    starts.push_back(words - 1);
+    // rest of what vyrGemBegin wrote, the picture with the end word.
+    const std::vector<long> starts = {0, kVyrGemHeaderWords, beginWords};
 
     for (long accepted = 0; accepted < words; ++accepted) {
         SCOPED_TRACE(accepted);
@@ -826,10 +830,10 @@ TEST(GemWriteErrors, OutputStopsAtTheFirstFailedRecord) {
         EXPECT_EQ(vyrGemBegin(out.vgc, &kExtents, kPage, &kWindow), accepted >= kVyrGemHeaderWords ? 1 : 0);
         EXPECT_EQ(out.errorFlag(), accepted < beginWords ? 1 : 0);
         draw(out.vgc);
-        EXPECT_EQ(out.errorFlag(), accepted < words - 1 ? 1 : 0) << "only the end word is left";
+        EXPECT_EQ(out.errorFlag(), accepted < beginWords ? 1 : 0) << "the picture is held until the close";
         EXPECT_EQ(out.vgc->driver->outFile.stream, out.file.stream);
         EXPECT_EQ(out.close(), 0);
-        // What reached the file is the output's beginning, up to the record
+        // What reached the file is the output's beginning, up to the write
         // the failure fell in (of which the stream may have passed on a
         // byte before the refusal).
         const std::string &got = out.sink.bytes;
@@ -837,10 +841,45 @@ TEST(GemWriteErrors, OutputStopsAtTheFirstFailedRecord) {
         EXPECT_EQ(got, full.substr(0, got.size()));
         EXPECT_GE(static_cast<long>(got.size()), 2 * failed);
         EXPECT_LE(static_cast<long>(got.size()), 2 * accepted);
-        // The stream itself may retry the failing record once; a driver that
-        // went on would be refused at every later record.
+        // The stream itself may retry the failing write once; a driver that
+        // went on would be refused at every later one.
         EXPECT_LE(out.sink.refused, 2) << "nothing is tried after the first failure";
     }
+}
+
+// A picture larger than the output's block reaches the file a block at a
+// time, long before it ends; a block the file refuses stops the output at
+// once, and nothing of it or after it follows.
+TEST(GemWriteErrors, ARefusedBlockStopsALongPictureThere) {
+    const long budget = 3 * long{kVyrFileBlockSize} / 2;
+    GemOutput out(0, budget);
+    ASSERT_EQ(out.begin(), 1);
+    const size_t begun = out.sink.bytes.size();
+    int lines = 0;
+    for (; out.errorFlag() == 0 && lines < 40000; ++lines) {
+        vyrVgcPolyline(out.vgc, 2, kSegment);
+        if (lines == 5000) {
+            EXPECT_GT(out.sink.bytes.size(), begun) << "a block went to the file before the close";
+        }
+    }
+    ASSERT_EQ(out.errorFlag(), 1);
+    // The first block whole (short of a record), perhaps a byte of the second.
+    const std::string reached = out.sink.bytes;
+    EXPECT_GE(reached.size(), begun + kVyrFileBlockSize - 64);
+    EXPECT_LE(reached.size(), begun + kVyrFileBlockSize + 1);
+    for (int i = 0; i < 1000; ++i) vyrVgcPolyline(out.vgc, 2, kSegment);
+    EXPECT_EQ(out.close(), 0);
+    EXPECT_EQ(out.sink.bytes, reached) << "nothing follows the refused block, not even the end word";
+    EXPECT_LE(out.sink.refused, 2);
+
+    GemOutput whole(0);
+    whole.begin();
+    for (int i = 0; i < lines; ++i) vyrVgcPolyline(whole.vgc, 2, kSegment);
+    ASSERT_EQ(whole.close(), 1);
+    EXPECT_EQ(reached, whole.sink.bytes.substr(0, reached.size()));
+    // It stopped when the second block was full, not before or later.
+    EXPECT_GE(whole.sink.bytes.size(), begun + 2 * kVyrFileBlockSize - 64);
+    EXPECT_LE(whole.sink.bytes.size(), begun + 2 * kVyrFileBlockSize + 64);
 }
 
 TEST(GemWriteErrors, AFileThatRefusesWritesFailsAtBeginAndClose) {

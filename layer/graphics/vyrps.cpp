@@ -41,6 +41,7 @@ struct MarkOp {
     std::vector<uint8_t> flags;
     VyrRgb colour{};
     int16_t lineWidth = 0;
+    bool roundStart = false, roundEnd = false;  // a polyline's round ends
 };
 struct MarkRecord {
     std::vector<MarkOp> ops;
@@ -364,9 +365,11 @@ void psPolyline(VyrVgc *vgc, int16_t n, const VyrPoint *points) {
     lineState(vgc, s);
     if (g_marking) {
         takeDown(true, n, nullptr, points, s->lineColour, s->lineWidth);
-        // Dashes that go on from the line before and round ends are not a
-        // procedure's to repeat.
-        g_marking->unsound |= s->lineStyle != 0 || s->startEnd == 2 || s->endEnd == 2;
+        g_marking->ops.back().roundStart = s->startEnd == 2;
+        g_marking->ops.back().roundEnd = s->endEnd == 2;
+        // Dashes that go on from the line before are not a procedure's to
+        // repeat.
+        g_marking->unsound |= s->lineStyle != 0;
         return;
     }
     const double done = dashesGoOn(s, n, points);
@@ -472,8 +475,9 @@ int markerProcedureFor(VyrVgc *vgc, VyrPsState *s) {
 
 // The procedure of a symbol's drawing as taken down: x y on the stack, each
 // fill and stroke from relative moves along the path its slot writes, in
-// the colours and line it was drawn in, so that the picture is the one its
-// shapes make and the page holds one short line per symbol.
+// the colours and line it was drawn in, round ends at their points from
+// x y, so that the picture is the one its shapes make and the page holds
+// one short line per symbol.
 std::string shapeProcedure(int number, const MarkRecord &record) {
     std::string out = "/Ms" + std::to_string(number) + " {";
     VyrPoint at{0, 0};
@@ -495,7 +499,7 @@ std::string shapeProcedure(int number, const MarkRecord &record) {
         const MarkOp &op = record.ops[k];
         const VyrPoint *p = op.points.data();
         const auto n = static_cast<int>(op.points.size());
-        out += k + 1 < record.ops.size() ? " 2 copy moveto" : " moveto";
+        out += " 2 copy moveto";
         at = VyrPoint{0, 0};
         moveTo(p[0]);
         if (!op.flagged) {
@@ -523,8 +527,17 @@ std::string shapeProcedure(int number, const MarkRecord &record) {
             out += " ls1 " + coord(op.lineWidth) + " " + colour(op.colour) + (isGray(op.colour) ? " pg" : " pc");
         else
             out += " " + colour(op.colour) + (isGray(op.colour) ? " fg" : " fc");
+        auto roundEnd = [&out](const VyrPoint &q) {
+            out += " 2 copy exch ";
+            appendCoord(out, q.x);
+            out += " add exch ";
+            appendCoord(out, q.y);
+            out += " add 2 copy rnd";
+        };
+        if (op.roundStart) roundEnd(p[0]);
+        if (op.roundEnd) roundEnd(p[n - 1]);
     }
-    out += " } bind def\r\n";
+    out += " pop pop } bind def\r\n";
     return out;
 }
 
@@ -558,8 +571,8 @@ int shapeLookFor(VyrVgc *vgc, VyrPsState *s) {
 
 // Filled symbols of a solid fill are procedures that fill in the current
 // colour; the others are procedures of their shapes' drawing; where a
-// procedure would not repeat it (dashes, round or arrow ends, emulated
-// fills) or the procedures are used up, symbols are drawn as their shapes.
+// procedure would not repeat it (dashes, arrow ends, emulated fills) or the
+// procedures are used up, symbols are drawn as their shapes.
 void psMarker(VyrVgc *vgc, int16_t x, int16_t y) {
     VyrPsState *s = stateOf(vgc);
     if (!s) return;

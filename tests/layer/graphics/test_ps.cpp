@@ -348,7 +348,7 @@ TEST_F(PsDevice, FilledSymbolsAreProceduresWrittenAtTheirFirstUse) {
 // line symbols, the dot a pel-sized circle becomes) are procedures of their
 // shapes' drawing too, one per look, but not where a procedure would not
 // draw what the shapes do: fills the layer emulates, dashes, which go on
-// from the line before, and round ends.
+// from the line before, and arrow heads.
 TEST_F(PsDevice, OtherSymbolsAreProceduresOfTheirShapesUnlessTheyCannotBe) {
     struct Case {
         const char *what;
@@ -363,7 +363,8 @@ TEST_F(PsDevice, OtherSymbolsAreProceduresOfTheirShapesUnlessTheyCannotBe) {
         {"circle of a pel", 5, 4, 0, 1, 1, 0, true},
         {"hatched square", 3, 60, 0, 3, 1, 0, false},
         {"open square, dashed", 4, 60, 0, 1, 2, 0, false},
-        {"plus with round ends", 1, 60, 0, 1, 1, 2, false},
+        {"plus with round ends", 1, 60, 0, 1, 1, 2, true},
+        {"open diamond with an arrow head", 2, 60, 0, 1, 1, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,7 +404,7 @@ TEST_F(PsDevice, OtherSymbolsAreProceduresOfTheirShapesUnlessTheyCannotBe) {
         // The procedure draws the shapes' path with their paint: every
         // operator the shapes were written with is in it.
         const std::string procedures = l[0] + l[3];
-        for (const std::string paint : {" fg", " fc", " pg", " pc"})
+        for (const std::string paint : {" fg", " fc", " pg", " pc", " rnd"})
             EXPECT_EQ(shapes.find(paint + "\r\n") != std::string::npos,
                       procedures.find(paint + " ") != std::string::npos)
                 << paint;

@@ -316,15 +316,16 @@ TEST_F(PsRender, SymbolsLookAsTheirShapesDidWhetherUprightOrTurned) {
 }
 
 // The procedures of the symbols drawn from their shapes (open and line
-// symbols, every kind in outlines only), in thin and wide lines, render pel
-// for pel as the shapes they stand for, wherever the mapping meets a
-// symbol's point exactly.
+// symbols, every kind in outlines only), in thin and wide lines and with
+// round ends, render pel for pel as the shapes they stand for, wherever the
+// mapping meets a symbol's point exactly.
 TEST_F(PsRender, SymbolProceduresRenderAsTheirShapes) {
     struct Case {
         const char *what;
-        int16_t size, lineWidth, outlineOnly;
+        int16_t size, lineWidth, outlineOnly, ends;
     } cases[] = {
-        {"thin", 1100, 0, 0}, {"wide", 900, 60, 0}, {"outlines only", 1000, 20, 1}, {"small", 120, 0, 0},
+        {"thin", 1100, 0, 0, 0},          {"wide", 900, 60, 0, 0},   {"outlines only", 1000, 20, 1, 0},
+        {"small", 120, 0, 0, 0},          {"round ends", 700, 40, 0, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,6 +336,7 @@ TEST_F(PsRender, SymbolProceduresRenderAsTheirShapes) {
                 v->deviceHeight = 8420;
                 v->line.rgb = rgb4(kBlack);
                 v->line.width = c.lineWidth;
+                v->line.startEnd = v->line.endEnd = c.ends;
                 v->outlineOnly = c.outlineOnly;
                 v->markerSize = c.size;
                 // A ground the white inside of open symbols shows on.

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "app/drawing/drawcoord.h"
 #include "app/drawing/drawdoc.h"
@@ -200,6 +204,104 @@ bool symbolPels(VyrVgc *vgc, const GraphicObject *o, FilledKinds &kinds, SymbolP
     return true;
 }
 
+// What a symbol drawn as its shapes hands its device, call by call: the
+// slot, its values and device points, and the context's attributes at the
+// call. Two symbols that hand over the same calls set the same pels; when
+// every call replaces what it covers, the second of two in a row changes
+// nothing.
+struct DeviceCalls {
+    std::vector<uint8_t> bytes;
+    size_t used = 0;
+    bool replacing = true;  // false: a call that may not replace what it covers, or one not kept
+
+    void clear() {
+        used = 0;
+        replacing = true;
+    }
+    bool same(const DeviceCalls &o) const { return used == o.used && std::memcmp(bytes.data(), o.bytes.data(), used) == 0; }
+    void raw(const void *from, size_t n) {
+        if (used + n > bytes.size()) bytes.resize(std::max(2 * bytes.size(), used + n + 256));
+        std::memcpy(bytes.data() + used, from, n);
+        used += n;
+    }
+    void call(const VyrVgc *vgc, int16_t slot, std::initializer_list<int16_t> values, int16_t n = 0,
+              const VyrPoint *points = nullptr, const uint8_t *flags = nullptr) {
+        struct Head {
+            int16_t slot, n, values[7];
+            VyrFillAttr fill;
+            VyrLineAttr line;
+            int16_t deviceLineWidth, mix, outlineOnly;
+            VyrRect clip;
+        } head;
+        std::memset(&head, 0, sizeof head);  // the bytes compared are the values alone
+        head.slot = slot;
+        head.n = n;
+        std::copy(values.begin(), values.begin() + std::min<size_t>(values.size(), 7), head.values);
+        head.fill = vgc->fill;
+        head.line = vgc->line;
+        head.deviceLineWidth = vgc->deviceLineWidth;
+        head.mix = vgc->mix;
+        head.outlineOnly = vgc->outlineOnly;
+        head.clip = vgc->clip;
+        raw(&head, sizeof head);
+        if (n > 0 && points) raw(points, sizeof(VyrPoint) * static_cast<size_t>(n));
+        if (n > 0 && flags) raw(flags, static_cast<size_t>(n));
+        if (vgc->mix != kVyrMixReplace) replacing = false;
+    }
+};
+
+thread_local DeviceCalls *t_calls = nullptr;
+
+// The context's driver with its drawing slots keeping their calls instead
+// of drawing; slots the driver lacks stay empty, so that the layer draws
+// through the same slots. Null for a driver that does more than draw in an
+// object's bracket.
+std::optional<VyrDriver> keepingDriver(const VyrDriver &d) {
+    if (d.beginArea || d.endArea || d.setTag) return std::nullopt;
+    VyrDriver k = d;
+    using P = const VyrPoint *;
+    using F = const uint8_t *;
+    if (k.clipPath) k.clipPath = [](VyrVgc *v, int16_t n, F f, P p) { t_calls->call(v, 1, {}, n, p, f); };
+    if (k.fillPath) k.fillPath = [](VyrVgc *v, int16_t n, F f, P p) { t_calls->call(v, 2, {}, n, p, f); };
+    if (k.strokePath) k.strokePath = [](VyrVgc *v, int16_t n, F f, P p) { t_calls->call(v, 3, {}, n, p, f); };
+    if (k.polyline) k.polyline = [](VyrVgc *v, int16_t n, P p) { t_calls->call(v, 4, {}, n, p); };
+    if (k.polygon) k.polygon = [](VyrVgc *v, int16_t n, P p, int16_t z) { t_calls->call(v, 5, {z}, n, p); };
+    if (k.box) k.box = [](VyrVgc *v, int16_t a, int16_t b, int16_t c, int16_t e) { t_calls->call(v, 6, {a, b, c, e}); };
+    if (k.roundBox)
+        k.roundBox = [](VyrVgc *v, int16_t a, int16_t b, int16_t c, int16_t e) { t_calls->call(v, 7, {a, b, c, e}); };
+    if (k.fillRoundBox)
+        k.fillRoundBox = [](VyrVgc *v, int16_t a, int16_t b, int16_t c, int16_t e) { t_calls->call(v, 8, {a, b, c, e}); };
+    if (k.arcPie)
+        k.arcPie = [](VyrVgc *v, int16_t pie, int16_t cx, int16_t cy, int16_t rx, int16_t ry, int16_t s, int16_t e) {
+            t_calls->call(v, 9, {pie, cx, cy, rx, ry, s, e});
+        };
+    // Texts, images and the slots that answer are not kept: such a symbol is drawn.
+    if (k.drawText) k.drawText = [](VyrVgc *, int16_t, int16_t, const char *) { t_calls->replacing = false; };
+    if (k.markedText) k.markedText = [](VyrVgc *, int16_t, int16_t, const char *) { t_calls->replacing = false; };
+    if (k.textAdvances)
+        k.textAdvances = [](VyrVgc *, int16_t, int16_t, const char *, const int16_t *) { t_calls->replacing = false; };
+    if (k.bitmap) k.bitmap = [](VyrVgc *, int16_t, int16_t, const uint8_t *, int32_t) { t_calls->replacing = false; };
+    if (k.polymarker)
+        k.polymarker = [](VyrVgc *, int16_t, P, int16_t) -> int16_t {
+            t_calls->replacing = false;
+            return 0;
+        };
+    if (k.pixels)
+        k.pixels = [](VyrVgc *, int16_t, P) -> int16_t {
+            t_calls->replacing = false;
+            return 0;
+        };
+    // A bitmap's slot hands every symbol that is not a filled one back to be
+    // drawn as its shapes.
+    if (k.marker) k.marker = [](VyrVgc *v, int16_t, int16_t) { vyrMarkerEmulate(v); };
+    return k;
+}
+
+// A marker the device draws as its shapes: not a filled symbol.
+bool drawnAsShapes(const VyrVgc *vgc, const GraphicObject *o, FilledKinds &kinds) {
+    return o->type == kObjMarker && o->value2 != 0 && !kinds.of(vgc, o->value1, o->value2);
+}
+
 }  // namespace
 
 void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
@@ -213,6 +315,11 @@ void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
     uint32_t runNumber = 0;
     bool inRun = false;
     std::unordered_map<uint32_t, uint32_t> drawnBy;
+    // The calls of the object drawn last when it was a symbol drawn as its shapes.
+    VyrDriver *device = vgc->driver;
+    std::optional<VyrDriver> keeping = keepingDriver(*device);
+    DeviceCalls calls, lastCalls;
+    bool lastKept = false;
     for (int32_t i = 1; i <= count; ++i) {
         const GraphicObject *o = objectAt(objects, i);
         if (!o || objListIsDeleted(o)) continue;
@@ -223,9 +330,22 @@ void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
             run = next;
         }
         if (pels) {
+            lastKept = false;
             uint32_t &by = drawnBy[next.point()];
             if (by == runNumber) continue;
             by = runNumber;
+        } else if (keeping && drawnAsShapes(vgc, o, kinds)) {
+            calls.clear();
+            t_calls = &calls;
+            vgc->driver = &*keeping;
+            drawObject(vgc, o);
+            vgc->driver = device;
+            t_calls = nullptr;
+            if (lastKept && calls.replacing && calls.same(lastCalls)) continue;
+            std::swap(calls, lastCalls);
+            lastKept = lastCalls.replacing;
+        } else {
+            lastKept = false;
         }
         drawObject(vgc, o);
     }

@@ -26,11 +26,14 @@ constexpr int32_t kExportProgressMinimum = 200;
 int drawObjectList(VyrProgress *progress, const char *text, ObjectList *objects, VyrVgc *vgc, int16_t percentScale,
                    int16_t withProgress);
 // The objects in list order on a bitmap context, as drawObject draws them
-// one by one, less the filled symbols that would set no pel anew: on a
-// bitmap a filled symbol of a solid fill is set from its kind's pels at its
-// device point, so within a run of like symbols in one colour, with a mix
-// that replaces, one at a point the run has drawn changes nothing. A small
-// picture of a chart of many symbols is mostly such.
+// one by one, less the symbols that would set no pel anew. On a bitmap a
+// filled symbol of a solid fill is set from its kind's pels at its device
+// point, so within a run of like symbols in one colour, with a mix that
+// replaces, one at a point the run has drawn changes nothing; any other
+// symbol is drawn as its shapes, and one that hands the device the very
+// calls of the symbol drawn just before, each replacing what it covers,
+// changes nothing either. A small picture of a chart of many symbols is
+// mostly such.
 void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects);
 VyrProgress *openExportProgress(DrawingDoc *doc, const char *title, int32_t minimum);
 void closeExportProgress(VyrProgress *progress);

@@ -189,6 +189,33 @@ TEST_F(Export, ASmallPictureLeavesOutOnlySymbolsThatChangeNothing) {
     marker(-2499, -1500, 3, 1500, red);
     marker(-2500, 2500, 3, 800, red);
     marker(-2499, 2500, 3, 1600, red);
+    // Symbols drawn as their shapes, a page unit apart: mostly the very
+    // shapes of the one before. Once back at a pel after another symbol,
+    // once over a shape, once dashed.
+    for (int16_t type : {1, 2, 4, 6, 8, 10, 11}) {
+        for (int16_t i = 0; i < 12; ++i)
+            marker(static_cast<int16_t>(-3500 + 600 * (type % 6) + i), static_cast<int16_t>(-2800 + 300 * (type / 6)),
+                   type, 400, type % 3 ? red : blue);
+    }
+    marker(500, 2000, 4, 1500, red);
+    marker(700, 2000, 4, 1500, blue);
+    marker(501, 2000, 4, 1500, red);
+    const VyrBox box{900, 1700, 1300, 2300};
+    marker(1100, 2000, 2, 1500, green);
+    ASSERT_EQ(createRectObject(window_, &box), 1);
+    marker(1100, 2000, 2, 1500, green);
+    for (int16_t i = 0; i < 4; ++i) {
+        marker(static_cast<int16_t>(2000 + i), 2000, 6, 1500, blue);
+        setObjLineType(static_cast<GraphicObject *>(objListGet(doc_->objects, objListCount(doc_->objects, 1))), 3);
+    }
+    for (int16_t i = 0; i < 2; ++i) marker(3000, 2000, 8, 1500, green, 3);
+    // The same shapes in another line colour; the same shapes after a
+    // filled symbol over them.
+    marker(3500, -2000, 4, 1500, red);
+    marker(3500, -2000, 4, 1500, blue);
+    marker(3500, -1000, 10, 1500, red);
+    marker(3500, -1000, 3, 1500, green);
+    marker(3500, -1000, 10, 1500, red);
     // Mixes that do not replace: twice cancels, once does not.
     marker(1500, -1500, 5, 1500, green, 3);
     marker(1501, -1500, 5, 1500, green, 3);

@@ -3,6 +3,7 @@
 // a percentage, a line of text and Cancel), also following the position in
 // a file being read or written; and the character table of the forms.
 #include <cstdint>
+#include <cstring>
 
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
@@ -33,12 +34,9 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
 // form owes paint.
 int vyrProgressSetChanged(VyrProgress *progress, int16_t percent, const char *text);
 // Whether text begins with the text shown (as much of it as the record
-// holds). Its known length bounds the loop; a shorter text differs at its
-// end, and nothing past that is read.
+// holds); nothing of text past its end is read.
 inline bool vyrProgressShowsText(const VyrProgress *p, const char *text) {
-    for (int i = 0; i <= p->textLength; ++i)
-        if (text[i] != p->text[i]) return i == sizeof p->text - 1;
-    return true;
+    return std::strncmp(text, p->text, sizeof p->text - 1) == 0;
 }
 // 1 to go on, 0 once the user has cancelled; 1 for a null record. Inline: a
 // long job may call it a million times a second with nothing changed, and

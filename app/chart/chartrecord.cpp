@@ -6,6 +6,7 @@
 #include "app/chart/chartrecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -40,6 +41,21 @@ public:
     void w(int16_t v) { ok_ = ok_ && vyrFileWriteWordBE(f_, static_cast<uint16_t>(v)); }
     void l(int32_t v) { ok_ = ok_ && vyrFileWriteLongBE(f_, static_cast<uint32_t>(v)); }
     void d(double v) { ok_ = ok_ && vyrFileWriteDouble(f_, v); }
+    // Doubles in the bytes vyrFileWriteDouble writes, gathered into blocks:
+    // a data matrix holds hundreds of thousands of them.
+    template <typename Value>
+    void doubles(int64_t count, Value value) {
+        std::vector<unsigned char> block;
+        block.reserve(static_cast<size_t>(std::min<int64_t>(count, 8192)) * 8);
+        for (int64_t i = 0; i < count && ok_; ++i) {
+            const auto bits = std::bit_cast<uint64_t>(static_cast<double>(value(i)));
+            for (int k = 0; k < 8; ++k) block.push_back(static_cast<unsigned char>(bits >> (8 * k)));
+            if (block.size() >= 65536 || i + 1 == count) {
+                ok_ = vyrFileWrite(f_, block.data(), static_cast<int32_t>(block.size())) != 0;
+                block.clear();
+            }
+        }
+    }
     void c(VyrRgb v) {
         const uint8_t b[4] = {v.red, v.green, v.blue, 0};
         ok_ = ok_ && vyrFileWrite(f_, b, 4);
@@ -254,8 +270,10 @@ void writeData(Out &o, const ChartDef &c) {
     o.w(static_cast<int16_t>(lines));
     o.w(static_cast<int16_t>(columns));
     o.w(static_cast<int16_t>(d.nameWidth));
-    for (int32_t r = 0; r <= lines; ++r)
-        for (int32_t col = 0; col <= columns; ++col) o.d(have ? d.at(r, col) : 0.0);
+    const int64_t across = int64_t{columns} + 1;
+    o.doubles((int64_t{lines} + 1) * across, [&](int64_t i) {
+        return have ? d.at(static_cast<int32_t>(i / across), static_cast<int32_t>(i % across)) : 0.0;
+    });
     for (int32_t i = 0; i <= lines; ++i)
         o.fixed(i < static_cast<int32_t>(d.rowLabels.size()) ? d.rowLabels[static_cast<size_t>(i)] : "", d.nameWidth);
     for (int32_t i = 0; i <= columns; ++i)

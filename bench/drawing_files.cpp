@@ -1,4 +1,4 @@
-// bench-libs: app_shell
+// bench-libs: bench_support
 // Drawings at scale, each case the whole zelk process on a macro, run in turn
 // with its peers (five alternating runs, medians):
 // - a line chart of 10 series x 32,000 points with its symbols, made from a
@@ -39,7 +39,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
 
 #include "app/chart/chartdef.h"
 #include "app/chart/chartdrawing.h"
@@ -52,14 +51,8 @@
 #include "app/files/drawfile.h"
 #include "app/files/exportdlg.h"
 #include "app/drawing/objlist.h"
-#include "app/shell/hooks.h"
-#include "app/shell/startup.h"
-#include "layer/graphics/vyrps.h"
-#include "layer/graphics/vyrvgc.h"
-#include "layer/core/vyrapp.h"
-#include "layer/core/vyrfile.h"
-#include "layer/core/vyrrsrc.h"
 #include "layer/core/vyrwin.h"
+#include "bench/support/session.h"
 #include "platform/pf_window.h"
 
 namespace {
@@ -68,42 +61,21 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kRows = 32000, kSeries = 10;
 
-int32_t deskCallback(VyrWindow *, int32_t, intptr_t, intptr_t) { return 1; }
-
 double waveValue(int32_t c, double x) { return std::sin(x * (0.5 + 0.3 * c)) * (c + 1) + c * 3; }
 
 struct Session {
-    VyrWindow *desk = nullptr;
-    VyrVgc *deskVgc = nullptr;
     fs::path dir, bin;
     std::string python;
     Session() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("ZELK_MESSAGES", "stderr", 0);
-        vyrAppInit("Zelk");
+        // The program as it starts, with a folder of the run's own.
+        benchsupport::startProgram("drawings");
+        dir = benchsupport::workFolder();
         bin = fs::canonical("/proc/self/exe").parent_path() / ".." / "bin";
-        vyrRsrcOpen((bin / "ZELK.LIB").string().c_str());
-        vyrDirSet(bin.string().c_str());  // the program works in its own folder
-        vyrPsSetStartDirectory(bin.string().c_str());
-        dir = fs::temp_directory_path() / ("zelk-bench-drawings-" + std::to_string(getpid()));
-        fs::create_directories(dir / "config");
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all);
-        if (std::getenv("ZELK_BENCH_KEEP")) std::fprintf(stderr, "files in %s\n", dir.string().c_str());
-        // Started as the program starts, with settings of the run's own.
-        setenv("XDG_CONFIG_HOME", path("config").c_str(), 1);
-        installApplicationHooks();
-        desk = vyrWinCreate(nullptr, 0, 0, 0, "", deskCallback);
-        // The desk's context binds the screen's fonts, as the program's start does.
-        deskVgc = vyrVgcOpen(0, 5, desk, 0);
-        setUpProgram();
         writeStyleSheet();
         writeData();
-        for (const char *p : {"python3", "/usr/bin/python3"})
-            if (std::system((std::string(p) + " -c 'import matplotlib' >/dev/null 2>&1").c_str()) == 0) {
-                python = p;
-                break;
-            }
+        python = benchsupport::pythonWith("matplotlib");
     }
     // A line chart with its default symbols, as the Save as style sheet writes it.
     void writeStyleSheet() {
@@ -172,31 +144,8 @@ Session &session() {
     return s;
 }
 
-// The files go, and the window system ends before the process does: from
-// an exit handler it would outlive statics of Qt's own.
-void endSession() {
-    Session &s = session();
-    std::error_code ec;
-    if (!std::getenv("ZELK_BENCH_KEEP")) fs::remove_all(s.dir, ec);
-    if (s.deskVgc) vyrVgcClose(s.deskVgc);
-    if (s.desk) vyrWinDelete(s.desk);
-    tearDownProgram();
-    vyrRsrcClose();
-    vyrAppExit();
-}
-
-// Wall seconds of a shell command, -1 when it failed.
-double secondsOf(const std::string &command) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchsupport::median;
+using benchsupport::secondsOf;
 
 // The commands run in turn, `runs` times; their medians in milliseconds by
 // name, or empty when one failed (named in `failed`).
@@ -490,10 +439,4 @@ BENCHMARK(BM_LargeDrawingOpenAndSave)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_TenThousandObjectSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SavedChartExportBesidePeers)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    endSession();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -100,8 +100,10 @@ void pfFormEndModal(PfWindow *client);
 bool pfFormInModal(PfWindow *client);
 // Delivers what is pending now, without waiting.
 void pfFormPoll(PfWindow *client);
-// As pfFormPoll for a loop that polls at every step: what was posted is
-// delivered at once, the window system's input every few milliseconds. A
+// As pfFormPoll for a loop that polls at every step: what was posted to the
+// form itself and the calls other threads handed over are delivered at once,
+// the rest of the queue and the window system's input every few
+// milliseconds. A
 // step with nothing posted only counts, inline: such a loop may take a
 // million steps a second, and the form should cost it nothing.
 namespace pfdetail {

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -41,20 +42,28 @@ public:
     void w(int16_t v) { ok_ = ok_ && vyrFileWriteWordBE(f_, static_cast<uint16_t>(v)); }
     void l(int32_t v) { ok_ = ok_ && vyrFileWriteLongBE(f_, static_cast<uint32_t>(v)); }
     void d(double v) { ok_ = ok_ && vyrFileWriteDouble(f_, v); }
-    // Doubles in the bytes vyrFileWriteDouble writes, gathered into blocks:
-    // a data matrix holds hundreds of thousands of them.
+    // A matrix's doubles in the bytes vyrFileWriteDouble writes, gathered
+    // in the file layer's block: a data matrix holds hundreds of thousands.
     template <typename Value>
-    void doubles(int64_t count, Value value) {
-        std::vector<unsigned char> block;
-        block.reserve(static_cast<size_t>(std::min<int64_t>(count, 8192)) * 8);
-        for (int64_t i = 0; i < count && ok_; ++i) {
-            const auto bits = std::bit_cast<uint64_t>(static_cast<double>(value(i)));
-            for (int k = 0; k < 8; ++k) block.push_back(static_cast<unsigned char>(bits >> (8 * k)));
-            if (block.size() >= 65536 || i + 1 == count) {
-                ok_ = vyrFileWrite(f_, block.data(), static_cast<int32_t>(block.size())) != 0;
-                block.clear();
-            }
+    void matrix(int32_t rows, int32_t columns, Value value) {
+        std::unique_ptr<VyrFileBlock> block(new (std::nothrow) VyrFileBlock);
+        if (!block) {
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t col = 0; col < columns; ++col) d(value(r, col));
+            return;
         }
+        vyrFileBlockStart(block.get(), f_);
+        for (int32_t r = 0; r < rows && ok_; ++r)
+            for (int32_t col = 0; col < columns && ok_; ++col) {
+                uint8_t *at = vyrFileBlockRoom(block.get(), 8);  // hands a full block over
+                if (!at) {
+                    ok_ = false;
+                    break;
+                }
+                const auto bits = std::bit_cast<uint64_t>(static_cast<double>(value(r, col)));
+                for (int k = 0; k < 8; ++k) at[k] = static_cast<uint8_t>(bits >> (8 * k));
+            }
+        ok_ = vyrFileBlockFlush(block.get()) && ok_;
     }
     void c(VyrRgb v) {
         const uint8_t b[4] = {v.red, v.green, v.blue, 0};
@@ -270,10 +279,7 @@ void writeData(Out &o, const ChartDef &c) {
     o.w(static_cast<int16_t>(lines));
     o.w(static_cast<int16_t>(columns));
     o.w(static_cast<int16_t>(d.nameWidth));
-    const int64_t across = int64_t{columns} + 1;
-    o.doubles((int64_t{lines} + 1) * across, [&](int64_t i) {
-        return have ? d.at(static_cast<int32_t>(i / across), static_cast<int32_t>(i % across)) : 0.0;
-    });
+    o.matrix(lines + 1, columns + 1, [&](int32_t r, int32_t col) { return have ? d.at(r, col) : 0.0; });
     for (int32_t i = 0; i <= lines; ++i)
         o.fixed(i < static_cast<int32_t>(d.rowLabels.size()) ? d.rowLabels[static_cast<size_t>(i)] : "", d.nameWidth);
     for (int32_t i = 0; i <= columns; ++i)

@@ -50,14 +50,24 @@ public:
     };
     bool empty() const { return entries_.empty(); }
     void add(int16_t id, GraphicObject *g) {
-        if (slots_.empty()) slots_.assign(size_t{1} << 16, -1);
-        int32_t &slot = slots_[static_cast<uint16_t>(id)];
-        if (slot >= 0) return;
-        slot = static_cast<int32_t>(entries_.size());
+        if (find(id)) return;
         entries_.push_back({id, g});
+        // A handful of groups (a move with a group selected) is looked up
+        // in its list; the table of every id is made only for more.
+        if (entries_.size() == kListed + 1) {
+            slots_.assign(size_t{1} << 16, -1);
+            for (size_t i = 0; i < entries_.size(); ++i)
+                slots_[static_cast<uint16_t>(entries_[i].id)] = static_cast<int32_t>(i);
+        } else if (!slots_.empty()) {
+            slots_[static_cast<uint16_t>(id)] = static_cast<int32_t>(entries_.size() - 1);
+        }
     }
     Entry *find(int16_t id) {
-        if (slots_.empty()) return nullptr;
+        if (slots_.empty()) {
+            for (Entry &e : entries_)
+                if (e.id == id) return &e;
+            return nullptr;
+        }
         const int32_t slot = slots_[static_cast<uint16_t>(id)];
         return slot < 0 ? nullptr : &entries_[static_cast<size_t>(slot)];
     }
@@ -68,7 +78,8 @@ public:
     std::vector<Entry> &entries() { return entries_; }
 
 private:
-    std::vector<int32_t> slots_;  // entry of each id, -1 none
+    static constexpr size_t kListed = 8;
+    std::vector<int32_t> slots_;  // entry of each id, -1 none; empty while few
     std::vector<Entry> entries_;
 };
 

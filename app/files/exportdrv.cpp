@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -220,7 +221,16 @@ struct DeviceCalls {
     }
     bool same(const DeviceCalls &o) const { return used == o.used && std::memcmp(bytes.data(), o.bytes.data(), used) == 0; }
     void raw(const void *from, size_t n) {
-        if (used + n > bytes.size()) bytes.resize(std::max(2 * bytes.size(), used + n + 256));
+        // Called from inside a driver slot: out of memory, the calls are
+        // only not kept, and the symbol is drawn as ever.
+        if (used + n > bytes.size()) {
+            try {
+                bytes.resize(std::max(2 * bytes.size(), used + n + 256));
+            } catch (const std::bad_alloc &) {
+                replacing = false;
+                return;
+            }
+        }
         std::memcpy(bytes.data() + used, from, n);
         used += n;
     }

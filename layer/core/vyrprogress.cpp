@@ -77,7 +77,6 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
     p->percent = -1;  // the first vyrProgressSet paints the bar
     p->paintOwings = ~pfFormPaintOwings();  // the first vyrProgressSet looks
     p->text[0] = 0;
-    p->textLength = 0;
     if (!vyrRsrcLoadCopy(&p->block, kBlock)) {
         vyrFree(p);
         return nullptr;
@@ -115,7 +114,6 @@ int vyrProgressSetChanged(VyrProgress *p, int16_t percent, const char *text) {
     }
     if (text && !vyrProgressShowsText(p, text)) {
         std::snprintf(p->text, sizeof p->text, "%s", text);
-        p->textLength = static_cast<uint8_t>(std::strlen(p->text));
         vyrObjSetText(&p->form, kProgressMessage, p->text);
         vyrObjFlushPaint(&p->form, kProgressMessage);
     }

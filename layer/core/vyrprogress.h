@@ -16,7 +16,6 @@ struct VyrWindow;
 struct VyrProgress {
     int16_t percent;
     char text[82];           // texts of at most 81 characters
-    uint8_t textLength;
     VyrLibEntry block;       // a private copy of "RSCVYR"
     VyrObject *tree;         // its tree 1
     VyrForm form;            // its user data points back here

@@ -114,7 +114,8 @@ int vyrBmpOpen(VyrVgc *vgc, const VyrRect *rect, int16_t kind, int32_t resolutio
     s->driver.close = bitmapClose;
     s->driver.marker = bitmapMarker;
     s->symbol.filled = -1;
-    s->symbol.stampValid = 0;
+    s->symbol.stampCount = 0;
+    s->symbol.stampNext = 0;
     s->driver.maxLineWidth = 1;
     vgc->driverState = s;
     vgc->driver = &s->driver;

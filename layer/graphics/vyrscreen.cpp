@@ -79,7 +79,8 @@ VyrScreenState *newRecord(PfGfx *space) {
     s->useCount = 1;
     s->appliedClip = VyrRect{0, 0, -1, -1};
     s->symbol.filled = -1;
-    s->symbol.stampValid = 0;
+    s->symbol.stampCount = 0;
+    s->symbol.stampNext = 0;
     if (!vyrArrayInsert(&g_screens, g_screens.count, &s)) {
         gpiStateFree(&s->gpi);
         vyrFree(s);
@@ -580,13 +581,30 @@ bool stampMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x
     if (!pfGfxStampsSound(vgc->ps)) return false;
     const VyrMarkerLook key = vyrMarkerLookOf(vgc);
     const unsigned epoch = pfGfxStampEpoch(vgc->ps);
-    if (!kept->stampValid || kept->stampEpoch != epoch || std::memcmp(&key, &kept->stampKey, sizeof key) != 0) {
-        kept->stamp = recordStamp(vgc);
-        kept->stampKey = key;
-        kept->stampEpoch = pfGfxStampEpoch(vgc->ps);
-        kept->stampValid = 1;
+    if (kept->stampEpoch != epoch) {
+        kept->stampCount = kept->stampNext = 0;
+        kept->stampEpoch = epoch;
     }
-    return kept->stamp >= 0 && pfGfxStamp(vgc->ps, kept->stamp, x, y);
+    const VyrKeptStamp *found = nullptr;
+    for (int i = 0; i < kept->stampCount && !found; ++i)
+        if (std::memcmp(&key, &kept->stamps[i].key, sizeof key) == 0) found = &kept->stamps[i];
+    if (!found) {
+        const int stamp = recordStamp(vgc);
+        if (pfGfxStampEpoch(vgc->ps) != kept->stampEpoch) {  // the space's full store started again
+            kept->stampCount = kept->stampNext = 0;
+            kept->stampEpoch = pfGfxStampEpoch(vgc->ps);
+        }
+        int slot = kept->stampCount;
+        if (slot < kVyrKeptStamps) {
+            ++kept->stampCount;
+        } else {
+            slot = kept->stampNext;
+            kept->stampNext = static_cast<int16_t>((slot + 1) % kVyrKeptStamps);
+        }
+        kept->stamps[slot] = VyrKeptStamp{key, stamp};
+        found = &kept->stamps[slot];
+    }
+    return found->stamp >= 0 && pfGfxStamp(vgc->ps, found->stamp, x, y);
 }
 
 }  // namespace

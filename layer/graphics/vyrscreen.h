@@ -42,21 +42,29 @@ struct VyrGpiState {
     int16_t appliedLineType;
 };
 
-// The screen's record adds the space it shares between the contexts of one window.
-// The last symbol's shapes on a space, for the many like it that follow.
+// A symbol drawn whole as a stamp: its look and the space's number of the
+// stamp (-1: it cannot be one).
+struct VyrKeptStamp {
+    VyrMarkerLook key;
+    int stamp;
+};
+constexpr int kVyrKeptStamps = 16;
+
+// The last symbol's shapes on a space, for the many like it that follow, and
+// the stamps of the looks drawn lately, valid while the space's epoch holds:
+// a drawing whose symbols take turns between looks records each once.
 struct VyrKeptSymbol {
     int16_t type, size, numX, numY, denX, denY, landscape;
     int16_t filled;  // 1: shapes hold them; 0: drawn as shapes; -1: nothing kept
     VyrMarkerShapes shapes;
     int kept[2];  // the space's numbers of the shapes' pels, -1 none
-    // The last symbol drawn whole as a stamp: the space's number of it (-1:
-    // it cannot be one), valid while the key and the space's epoch hold.
-    int16_t stampValid;  // 0: none yet
-    VyrMarkerLook stampKey;
+    int16_t stampCount;  // 0: none yet
+    int16_t stampNext;   // the entry the next look takes once all are used
     unsigned stampEpoch;
-    int stamp;
+    VyrKeptStamp stamps[kVyrKeptStamps];
 };
 
+// The screen's record adds the space it shares between the contexts of one window.
 struct VyrScreenState {
     VyrGpiState gpi;  // first, so that the shared drawing code can take either
     PfGfx *space;

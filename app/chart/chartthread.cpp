@@ -115,7 +115,7 @@ void drawChart(VyrWindow *window, ChartDef *chart) {
     chart->lastSubkind = chart->subkind;
     chart->dataReplaced = 0;
     if (ChartDrawingTarget *target = g_services.target ? g_services.target(window) : nullptr)
-        renderScene(chart, *target);
+        renderScene(chart, *target, SceneDrawn::Consumed);
     if (chartCoordOverflow) vyrAlert(kAlertChartOverflow, 0);
     if (chartOutOfMemory) vyrAlert(kAlertNoMemory, 0);
     sceneFree();

@@ -6,8 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <compare>
 #include <initializer_list>
+#include <iterator>
+#include <new>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/chart/chartdef.h"
@@ -131,20 +137,225 @@ private:
     };
 };
 
+// A text primitive's characters. Most records are no text: they keep one
+// null pointer here rather than the room of a string. Failed allocation
+// throws std::bad_alloc.
+class SceneText {
+public:
+    SceneText() = default;
+    SceneText(const SceneText &o) { assign(o.c_str(), o.size()); }
+    SceneText(SceneText &&o) noexcept : chars_(o.chars_) { o.chars_ = nullptr; }
+    SceneText &operator=(const SceneText &o) {
+        if (this != &o) assign(o.c_str(), o.size());
+        return *this;
+    }
+    SceneText &operator=(SceneText &&o) noexcept {
+        if (this != &o) {
+            delete[] chars_;
+            chars_ = o.chars_;
+            o.chars_ = nullptr;
+        }
+        return *this;
+    }
+    ~SceneText() { delete[] chars_; }
+
+    void assign(const char *text, size_t n) {
+        char *copy = nullptr;
+        if (n) {
+            copy = new char[n + 1];
+            std::memcpy(copy, text, n);
+            copy[n] = '\0';
+        }
+        delete[] chars_;
+        chars_ = copy;
+    }
+    void clear() {
+        delete[] chars_;
+        chars_ = nullptr;
+    }
+    const char *c_str() const { return chars_ ? chars_ : ""; }
+    size_t size() const { return chars_ ? std::strlen(chars_) : 0; }
+    bool empty() const { return !chars_; }
+    bool onHeap() const { return chars_ != nullptr; }
+    std::string_view view() const { return c_str(); }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    size_t find(std::string_view what, size_t from = 0) const { return view().find(what, from); }
+    size_t find(char c, size_t from = 0) const { return view().find(c, from); }
+    size_t rfind(std::string_view what, size_t from = std::string_view::npos) const { return view().rfind(what, from); }
+    std::string substr(size_t from, size_t n = std::string_view::npos) const { return std::string(view().substr(from, n)); }
+    char back() const { return view().back(); }
+    bool operator==(std::string_view o) const { return view() == o; }
+    bool operator==(const SceneText &o) const { return view() == o.view(); }
+    friend std::ostream &operator<<(std::ostream &out, const SceneText &t) { return out << t.view(); }
+
+private:
+    char *chars_ = nullptr;  // null for no text
+};
+
 struct ScenePrimitive {
+    int32_t elementId = 0;
+    int32_t link = 0;       // 1-based index of an owner primitive, 0 none
     int16_t attribute = 0;  // meaning by kind
     int16_t mode = 0;
+    int16_t value = 0;   // pen width, outline code or font face
     uint8_t kind = 0;    // 0 hidden
     uint8_t style = 0;   // style byte
     uint8_t flags = 0;   // flag pair
-    int16_t value = 0;   // pen width, outline code or font face
-    int32_t elementId = 0;
-    int32_t link = 0;  // 1-based index of an owner primitive, 0 none
     bool deleted = false;
     ScenePoints points;
-    std::string text;
+    SceneText text;
 
     int32_t pointCount() const { return static_cast<int32_t>(points.size()); }
+};
+
+// The scene's records, in blocks of a fixed count: a record never moves
+// once written (references stay valid while the list grows), growing
+// touches only the block being filled, and a draw that consumes the scene
+// gives each block back once its records are drawn, so that the objects it
+// makes can take that memory. Failed growth throws std::bad_alloc.
+class SceneList {
+public:
+    static constexpr size_t kBlockRecords = 1024;
+
+    template <bool Const>
+    class Iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = ScenePrimitive;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const ScenePrimitive *, ScenePrimitive *>;
+        using reference = std::conditional_t<Const, const ScenePrimitive &, ScenePrimitive &>;
+        using List = std::conditional_t<Const, const SceneList, SceneList>;
+
+        Iterator() = default;
+        Iterator(List *list, size_t i) : list_(list), i_(i) {}
+        operator Iterator<true>() const
+            requires(!Const)
+        {
+            return {list_, i_};
+        }
+        reference operator*() const { return (*list_)[i_]; }
+        pointer operator->() const { return &(*list_)[i_]; }
+        reference operator[](difference_type n) const { return (*list_)[i_ + static_cast<size_t>(n)]; }
+        Iterator &operator++() { return ++i_, *this; }
+        Iterator operator++(int) { return {list_, i_++}; }
+        Iterator &operator--() { return --i_, *this; }
+        Iterator operator--(int) { return {list_, i_--}; }
+        Iterator &operator+=(difference_type n) { return i_ += static_cast<size_t>(n), *this; }
+        Iterator &operator-=(difference_type n) { return i_ -= static_cast<size_t>(n), *this; }
+        friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
+        friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
+        friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const Iterator &a, const Iterator &b) {
+            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+        }
+        bool operator==(const Iterator &o) const { return i_ == o.i_; }
+        auto operator<=>(const Iterator &o) const { return i_ <=> o.i_; }
+
+    private:
+        List *list_ = nullptr;
+        size_t i_ = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+    using value_type = ScenePrimitive;
+
+    SceneList() = default;
+    SceneList(const SceneList &o) { append(o); }
+    SceneList(SceneList &&o) noexcept { take(o); }
+    SceneList &operator=(const SceneList &o) {
+        if (this != &o) {
+            SceneList copy(o);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    SceneList &operator=(SceneList &&o) noexcept {
+        if (this != &o) {
+            clear();
+            take(o);
+        }
+        return *this;
+    }
+    ~SceneList() { clear(); }
+    operator std::vector<ScenePrimitive>() const { return std::vector<ScenePrimitive>(begin(), end()); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Records of whole blocks in the table reserved so far.
+    size_t capacity() const { return blocks_.capacity() * kBlockRecords; }
+    ScenePrimitive &operator[](size_t i) { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
+    const ScenePrimitive &operator[](size_t i) const { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
+    ScenePrimitive &front() { return (*this)[0]; }
+    const ScenePrimitive &front() const { return (*this)[0]; }
+    ScenePrimitive &back() { return (*this)[size_ - 1]; }
+    const ScenePrimitive &back() const { return (*this)[size_ - 1]; }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, size_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    // Room in the block table for n records; the blocks come as they fill.
+    void reserve(size_t n) { blocks_.reserve((n + kBlockRecords - 1) / kBlockRecords); }
+    ScenePrimitive &emplace_back() {
+        if (size_ == blocks_.size() * kBlockRecords) {
+            if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<size_t>(16, 2 * blocks_.size()));
+            blocks_.push_back(static_cast<ScenePrimitive *>(::operator new(kBlockRecords * sizeof(ScenePrimitive))));
+        }
+        ScenePrimitive *p = new (&(*this)[size_]) ScenePrimitive();
+        ++size_;
+        return *p;
+    }
+    void push_back(const ScenePrimitive &p) {
+        ScenePrimitive copy(p);  // p may be a record of this list
+        emplace_back() = std::move(copy);
+    }
+    void pop_back() {
+        back().~ScenePrimitive();
+        if (--size_ % kBlockRecords == 0) {
+            ::operator delete(blocks_.back());
+            blocks_.pop_back();
+        }
+    }
+    void clear() {
+        for (size_t b = 0; b < blocks_.size(); ++b) releaseBlock(b);
+        blocks_.clear();
+        blocks_.shrink_to_fit();
+        size_ = 0;
+        released_ = 0;
+    }
+    // Gives back every whole block of records before index n (0-based). The
+    // records there are gone: only clear() or the list's end may follow for
+    // them, as a draw that consumes the scene does.
+    void releaseBefore(size_t n) {
+        for (; (released_ + 1) * kBlockRecords <= std::min(n, size_); ++released_) releaseBlock(released_);
+    }
+
+private:
+    void releaseBlock(size_t b) {
+        ScenePrimitive *block = blocks_[b];
+        if (!block) return;
+        const size_t used = std::min(kBlockRecords, size_ - b * kBlockRecords);
+        for (size_t i = 0; i < used; ++i) block[i].~ScenePrimitive();
+        ::operator delete(block);
+        blocks_[b] = nullptr;
+    }
+    void append(const SceneList &o) {
+        reserve(o.size_);
+        for (const ScenePrimitive &p : o) emplace_back() = p;
+    }
+    void take(SceneList &o) {
+        blocks_ = std::move(o.blocks_);
+        size_ = o.size_;
+        released_ = o.released_;
+        o.blocks_.clear();
+        o.size_ = 0;
+        o.released_ = 0;
+    }
+    std::vector<ScenePrimitive *> blocks_;
+    size_t size_ = 0;
+    size_t released_ = 0;  // leading blocks given back
 };
 
 // Outline codes of curve and polygon primitives: the pen width up to the
@@ -163,7 +374,7 @@ struct PickEntry {
 };
 
 struct ChartScene {
-    std::vector<ScenePrimitive> list;  // record i (1-based) is list[i - 1]
+    SceneList list;  // record i (1-based) is list[i - 1]
     bool listExists = false;
     std::vector<PickEntry> picks;  // entry 0 unused; size is the capacity
     int32_t pickCount = 0;

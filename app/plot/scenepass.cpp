@@ -188,25 +188,25 @@ void boxOf(const ScenePrimitive &p, int16_t box[4], bool countX) {
 // Points held in the record itself have nothing to give back.
 struct BatchFree {
     int32_t step, since = 0;
-    std::vector<int32_t> held;  // 0-based indexes of drawn records with heap memory
+    std::vector<ScenePrimitive *> held;  // drawn records with heap memory
     explicit BatchFree(int32_t count) : step(std::max<int32_t>(1, count / 10)) {}
     void drawn(ScenePrimitive &p) {
         p.deleted = true;
-        if (p.points.onHeap() || p.text.capacity() > std::string().capacity()) {
+        if (p.points.onHeap() || p.text.onHeap()) {
             try {
-                held.push_back(static_cast<int32_t>(&p - chartScene.list.data()));
+                held.push_back(&p);
             } catch (const std::bad_alloc &) {
                 release(p);
             }
         }
         if (++since < step) return;
         since = 0;
-        for (int32_t i : held) release(chartScene.list[static_cast<size_t>(i)]);
+        for (ScenePrimitive *q : held) release(*q);
         held.clear();
     }
     static void release(ScenePrimitive &q) {
         q.points = ScenePoints();
-        std::string().swap(q.text);
+        q.text.clear();
     }
 };
 
@@ -516,12 +516,12 @@ void shadeFaceIn(const SceneView &view, ScenePrimitive *p) {
     p->attribute = static_cast<int16_t>(std::clamp<int32_t>(t, 0, 255));
 }
 
-void drawScene(ChartDef *chart, ChartDrawingTarget &target) {
-    drawSceneObjects(chart, target);
+void drawScene(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn drawn) {
+    drawSceneObjects(chart, target, drawn);
     if (!chartCoordOverflow) createPickGroups(target);
 }
 
-void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
+void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn drawn) {
     SceneView &v = sceneView;
     v.f3x = v.distance != 0.0 ? v.eyeX / v.distance : 0.0;
     v.f3y = v.distance != 0.0 ? v.eyeY / v.distance : 0.0;
@@ -590,6 +590,22 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
     BatchFree batch(chartScene.count());
     if (isPieColumnsKind(chart->kind, chart->subkind)) {
         drawPieSceneOrdered(chart, target, batch);
+    } else if (drawn == SceneDrawn::Consumed) {
+        // Also when a draw is given up: the list holds blocks already gone.
+        struct Drained {
+            ~Drained() { chartScene.list.clear(); }
+        } drained;
+        SceneList &list = chartScene.list;
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            sceneCheckAbort();
+            const ScenePrimitive &p = list[i];
+            if (visible(p)) {
+                target.currentGroup = -p.elementId;
+                drawPrimitive(chart, target, p, sceneView.cx);
+            }
+            if ((i + 1) % SceneList::kBlockRecords == 0) list.releaseBefore(i + 1);
+        }
     } else {
         for (ScenePrimitive &p : chartScene.list) {
             sceneCheckAbort();
@@ -598,14 +614,14 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target) {
     }
 }
 
-void renderScene(ChartDef *chart, ChartDrawingTarget &target) {
+void renderScene(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn drawn) {
     try {
         ChartFpeScope scope;
         fitScene(chart);
         if (chartCoordOverflow) return;
         rotateScene(chart, 1, chartScene.count());
         if (chartCoordOverflow) return;
-        drawScene(chart, target);
+        drawScene(chart, target, drawn);
     } catch (const ChartFpeFault &) {
         // A value that is not finite cannot be placed on the page.
         chartCoordOverflow = 1;

@@ -30,13 +30,19 @@ extern SceneView sceneView;
 // plot units, projection mode, angles in radians, empty extents.
 void setupSceneView(const ChartDef *chart);
 
-void renderScene(ChartDef *chart, ChartDrawingTarget &target);
+// What the draw leaves of the scene: its records as they were drawn
+// (projected, shaded, marked deleted), or nothing, each block of records
+// given back as soon as it is drawn so that the objects made next can take
+// its memory.
+enum class SceneDrawn : uint8_t { Kept, Consumed };
+
+void renderScene(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn drawn = SceneDrawn::Kept);
 int32_t fitScene(ChartDef *chart);
 void rotateScene(const ChartDef *chart, int32_t first, int32_t last);
 void translateScene(double dx, double dy, double dz, int32_t first, int32_t last);
-void drawScene(ChartDef *chart, ChartDrawingTarget &target);
+void drawScene(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn drawn = SceneDrawn::Kept);
 // drawScene without the pick table's group objects.
-void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target);
+void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn drawn = SceneDrawn::Kept);
 
 void rotatePoint(ScenePoint *point);
 void projectPoint(ScenePoint *point);

@@ -646,6 +646,128 @@ TEST_F(Scene, PrimitivesBecomeGroupedObjects) {
     }
 }
 
+// A scene of several blocks of records, of every kind a series chart makes.
+void recordBlocksOfMarkers(ChartDef *chart) {
+    sceneSetPickId(1, 0);
+    sceneAddLine(0, 0, 0, 9000, 0, 0);
+    for (int s = 0; s < 3; ++s) {
+        sceneSetPickId(22 + s, 0);
+        sceneSetFilled(0);
+        scenePolylinePoint(0, 0, 0, 0);
+        for (int i = 0; i < 1500; ++i) scenePolylinePoint(static_cast<int16_t>(i * 6), static_cast<int16_t>(i % 50 + 100 * s), 0, 1);
+        scenePolylinePoint(0, 0, 0, 2);
+        sceneSetMarkerType(static_cast<int16_t>(s + 2));
+        for (int i = 0; i < 1100; ++i) sceneAddMarker(static_cast<int16_t>(i * 8), static_cast<int16_t>(i % 50 + 100 * s), 0, 0.2);
+    }
+    sceneSetPickId(10022, 0);
+    sceneSetTextFont(chart, 0, 12, 0);
+    sceneAddText(chart, 100, 5000, 0, "Series 1");
+}
+
+std::vector<std::string> madeList(const RecordingTarget &t) {
+    std::vector<std::string> v;
+    for (const Made &m : t.made) {
+        std::string s = m.what + ":" + std::to_string(m.group);
+        for (const ChartPagePoint &q : m.points) s += " " + std::to_string(q.x) + "," + std::to_string(q.y);
+        v.push_back(s);
+    }
+    return v;
+}
+
+// Asks for the chart to be given up at its 2000th object.
+class GivingUpTarget : public RecordingTarget {
+public:
+    void createMarker(ChartPagePoint at) override {
+        RecordingTarget::createMarker(at);
+        if (made.size() == 2000) sceneRequestAbort(true);
+    }
+};
+
+TEST_F(Scene, AConsumedSceneDrawsWhatAKeptOneDrawsAndHoldsNothingAfterwards) {
+    chart.kind = 1;
+    chart.subkind = 1;
+    ASSERT_TRUE(chart.data.allocate(2, 3));
+    sizeElementTables(&chart);
+    sceneView.lighting = 0;
+    recordBlocksOfMarkers(&chart);
+    const int32_t records = chartScene.count();
+    ASSERT_GT(records, 3 * static_cast<int32_t>(SceneList::kBlockRecords));
+    RecordingTarget kept;
+    setupSceneView(&chart);
+    sceneView.lighting = 0;
+    renderScene(&chart, kept);
+    ASSERT_EQ(chartScene.count(), records);
+
+    ASSERT_EQ(sceneReset(), 1);
+    recordBlocksOfMarkers(&chart);
+    RecordingTarget consumed;
+    setupSceneView(&chart);
+    sceneView.lighting = 0;
+    renderScene(&chart, consumed, SceneDrawn::Consumed);
+    EXPECT_EQ(chartCoordOverflow, 0);
+    EXPECT_EQ(madeList(consumed), madeList(kept));
+    EXPECT_EQ(chartScene.count(), 0);
+
+    // Given up half way: the blocks already given back are not freed again.
+    ASSERT_EQ(sceneReset(), 1);
+    recordBlocksOfMarkers(&chart);
+    GivingUpTarget givenUp;
+    setupSceneView(&chart);
+    sceneView.lighting = 0;
+    bool aborted = false;
+    try {
+        renderScene(&chart, givenUp, SceneDrawn::Consumed);
+    } catch (const ChartAborted &) {
+        aborted = true;
+    }
+    sceneRequestAbort(false);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(chartScene.count(), 0);
+    sceneFree();
+}
+
+TEST(SceneList, RecordsStayInPlaceAcrossBlocksAndCopiesOwnTheirPointsAndTexts) {
+    SceneList list;
+    constexpr size_t kCount = 2 * SceneList::kBlockRecords + 5;
+    std::vector<const ScenePrimitive *> places;
+    for (size_t i = 0; i < kCount; ++i) {
+        ScenePrimitive &p = list.emplace_back();
+        p.elementId = static_cast<int32_t>(i);
+        p.points.assign({{static_cast<int16_t>(i), 0, 0, 0}});
+        if (i % 100 == 0) {
+            const std::string t = "text " + std::to_string(i);
+            p.text.assign(t.c_str(), t.size());
+        }
+        places.push_back(&p);
+    }
+    ASSERT_EQ(list.size(), kCount);
+    for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(&list[i], places[i]) << i;
+    // A record copied onto the end of its own list.
+    list.push_back(list[100]);
+    EXPECT_EQ(list.back().text, "text 100");
+    EXPECT_NE(list.back().text.c_str(), list[100].text.c_str());
+    SceneList copy = list;
+    list[200].text.assign("changed", 7);
+    EXPECT_EQ(copy[200].text, "text 200");
+    EXPECT_EQ(copy[kCount - 1].points[0].x, static_cast<int16_t>(kCount - 1));
+    // Back below a block boundary and up again.
+    while (copy.size() > 2 * SceneList::kBlockRecords - 1) copy.pop_back();
+    copy.emplace_back().elementId = -1;
+    EXPECT_EQ(copy.back().elementId, -1);
+    EXPECT_EQ(copy[2 * SceneList::kBlockRecords - 2].elementId, static_cast<int32_t>(2 * SceneList::kBlockRecords - 2));
+    const std::vector<ScenePrimitive> flat = copy;
+    ASSERT_EQ(flat.size(), copy.size());
+    EXPECT_EQ(flat[1000].text, "text 1000");
+    int32_t sum = 0;
+    for (const ScenePrimitive &p : copy) sum += p.elementId > 0 ? 1 : 0;
+    EXPECT_EQ(sum, static_cast<int32_t>(copy.size()) - 2);
+    // Given back block by block, then cleared.
+    list.releaseBefore(SceneList::kBlockRecords + 3);
+    EXPECT_EQ(list[SceneList::kBlockRecords].elementId, static_cast<int32_t>(SceneList::kBlockRecords));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(ScenePoints, KeepTheirPointsAsTheyGrowPastTheRecordAndAreCopiedOrMoved) {
     ScenePoints points;
     std::vector<ScenePoint> want;

@@ -75,7 +75,7 @@ protected:
             double d = std::fabs(std::remainder(std::atan2(my, mx) * 180.0 / kPi - degrees, 360.0));
             if (d < bestD) bestD = d, best = p;
         }
-        return best ? best->text : "";
+        return best ? std::string(best->text) : "";
     }
     ChartAxis angle;
 };

@@ -2,7 +2,9 @@
 // A long job calling its progress form 10^6 times with the percentage and
 // the text unchanged, beside the same loop without a form (a null record,
 // as a job too short for a form runs). form_over_none near 1: the form
-// costs nothing measurable while nothing on it changes.
+// costs nothing measurable while nothing on it changes. The text is one the
+// compiler sees, as most jobs pass; then one from the resource library, as
+// the import and export pass theirs; then a file followed by its form.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "layer/core/vyralert.h"
 #include "layer/core/vyrapp.h"
+#include "layer/core/vyrfile.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/core/vyrrsrc.h"
 
@@ -38,12 +42,13 @@ struct Session {
 };
 
 // The job's loop: a little work per step, and the form told of it.
-double loop(VyrProgress *p) {
+template <typename Step>
+double loop(Step step) {
     volatile double sum = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i) {
         sum = sum + i * 0.5;
-        if (!vyrProgressSet(p, 50, "Saving")) break;
+        if (!step()) break;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -51,6 +56,22 @@ double loop(VyrProgress *p) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Five runs of each loop, in turn.
+template <typename FormStep, typename NoneStep>
+void compare(benchmark::State &state, FormStep formStep, NoneStep noneStep) {
+    std::vector<double> form, none;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            form.push_back(loop(formStep));
+            none.push_back(loop(noneStep));
+        }
+    }
+    state.counters["form_ms"] = median(form) * 1e3;
+    state.counters["none_ms"] = median(none) * 1e3;
+    state.counters["form_over_none"] = median(form) / median(none);
+    state.counters["ns_per_call"] = (median(form) - median(none)) * 1e9 / kCalls;
 }
 
 void BM_UnchangedProgressBesideNoForm(benchmark::State &state) {
@@ -61,21 +82,54 @@ void BM_UnchangedProgressBesideNoForm(benchmark::State &state) {
         return;
     }
     vyrProgressSet(p, 50, "Saving");
-    std::vector<double> form, none;
-    for (auto _ : state) {
-        // Five runs of each, in turn.
-        for (int run = 0; run < 5; ++run) {
-            form.push_back(loop(p));
-            none.push_back(loop(nullptr));
-        }
+    compare(
+        state, [p] { return vyrProgressSet(p, 50, "Saving"); },
+        [] { return vyrProgressSet(nullptr, 50, "Saving"); });
+    vyrProgressClose(p);
+}
+
+void BM_UnchangedProgressLibraryText(benchmark::State &state) {
+    static Session session;
+    VyrProgress *p = vyrProgressOpen(nullptr, "Saving", 0);
+    if (!p) {
+        state.SkipWithError("no progress form");
+        return;
+    }
+    const char *text = vyrGetString(kAlertProgressFileText);
+    vyrProgressSet(p, 50, text);
+    compare(
+        state, [p, text] { return vyrProgressSet(p, 50, text); },
+        [text] { return vyrProgressSet(nullptr, 50, text); });
+    vyrProgressClose(p);
+}
+
+void BM_UnchangedProgressOfAFile(benchmark::State &state) {
+    static Session session;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zelk-bench-progress.bin";
+    VyrFile file{};
+    const std::vector<char> bytes(100000, 'z');
+    if (!vyrFileCreate(&file, path.string().c_str()) ||
+        !vyrFileWrite(&file, bytes.data(), static_cast<int32_t>(bytes.size())) || !vyrFileClose(&file) ||
+        !vyrFileOpen(&file, path.string().c_str(), 'r') || !vyrFileSeek(&file, 0, 50000)) {
+        state.SkipWithError("no scratch file");
+        vyrFileClose(&file);
+        std::filesystem::remove(path);
+        return;
+    }
+    VyrProgress *p = vyrProgressOpenFile(nullptr, &file, path.string().c_str(), 0);
+    if (!p) {
+        state.SkipWithError("no progress form");
+    } else {
+        compare(
+            state, [p] { return vyrProgressFile(p); }, [] { return vyrProgressFile(nullptr); });
     }
     vyrProgressClose(p);
-    state.counters["form_ms"] = median(form) * 1e3;
-    state.counters["none_ms"] = median(none) * 1e3;
-    state.counters["form_over_none"] = median(form) / median(none);
-    state.counters["ns_per_call"] = (median(form) - median(none)) * 1e9 / kCalls;
+    vyrFileClose(&file);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
 
 BENCHMARK(BM_UnchangedProgressBesideNoForm)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnchangedProgressLibraryText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnchangedProgressOfAFile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -30,12 +30,14 @@
 #include <QWindow>
 #include <qdrawutil.h>
 
-#include <time.h>
-
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/pf_form_qt.h"
 #include "platform/pf_text_qt.h"
@@ -704,28 +706,69 @@ void pfFormPoll(PfWindow *client) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+namespace {
+
+// Raises pollWanted every few milliseconds while a loop polls often, so that
+// the loop's steps need not read a clock. It ends once no poll has come for
+// a while (the loop is done, or no longer polls often) and leaves a poll due
+// then, so the next step starts it again.
+constexpr auto kPollTick = std::chrono::milliseconds(4);
+constexpr int kTickerIdleTicks = 64;
+std::atomic<bool> g_tickerRuns{false};
+unsigned g_pollHandOffsSeen = 0;
+
+void runTicker() {
+    int idle = 0;
+    for (;;) {
+        std::this_thread::sleep_for(kPollTick);
+        if (pfdetail::pollWanted.load() == pfdetail::pollSeen.load()) {
+            pfdetail::pollWanted.fetch_add(1);
+            idle = 0;
+            continue;
+        }
+        if (++idle < kTickerIdleTicks) continue;
+        g_tickerRuns.store(false);
+        // A poll that came meanwhile may have found this ticker still running.
+        if (pfdetail::pollWanted.load() != pfdetail::pollSeen.load() || g_tickerRuns.exchange(true)) return;
+        idle = 0;
+    }
+}
+
+// Whether a ticker runs now.
+bool startTicker() {
+    if (g_tickerRuns.load() || g_tickerRuns.exchange(true)) return true;
+    try {
+        std::thread(runTicker).detach();
+        return true;
+    } catch (const std::system_error &) {
+        g_tickerRuns.store(false);
+        return false;
+    }
+}
+
+}  // namespace
+
 void pfFormPollOftenDue(PfWindow *client) {
     if (!QCoreApplication::instance()) return;
+    pfdetail::pollSeen.store(pfdetail::pollWanted.load(std::memory_order_acquire));
+    // Without a ticker every step comes here and the clock below decides.
+    if (!startTicker()) pfdetail::pollSeen.fetch_sub(1);
     // What was posted to the form itself (its buttons' messages) and what
     // other threads handed to this one (their alerts) is delivered at once;
     // the rest of the queue waits for the next poll.
     const unsigned posted = pfHandOffCount();
-    if (posted != pfdetail::pollHandOffsSeen) {
-        pfdetail::pollHandOffsSeen = posted;
+    if (posted != g_pollHandOffsSeen) {
+        g_pollHandOffsSeen = posted;
         PfWindow *own = pfClientOf(client);
         if (own && own->widget) QCoreApplication::sendPostedEvents(own->widget);
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     }
-    // Asking the window system costs a system call each time: a loop that
-    // polls this often asks it every few milliseconds, which keeps a Cancel
-    // button as much at hand. The kernel's coarse clock is read without
-    // entering it, and its few milliseconds are fine enough here.
-    static int64_t askedMs = 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    const int64_t nowMs = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-    if (nowMs - askedMs < 4) return;
-    askedMs = nowMs;
+    // Asking the window system costs a system call: a burst of posts asks it
+    // once, the ticker's polls each time.
+    static std::chrono::steady_clock::time_point asked{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - asked < kPollTick / 2) return;
+    asked = now;
     pfFormPoll(client);
 }
 

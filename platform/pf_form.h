@@ -2,11 +2,10 @@
 // Forms: a dialog window whose client holds controls addressed by id, the
 // modal loop that runs it, and what the controls tell their form. No Qt type
 // shows here; a form's frame and client are ordinary platform windows.
-#include <atomic>
 #include <cstdint>
 #include <string>
 
-#include "platform/pf_thread.h"
+#include "platform/pf_form_poll.h"
 #include "platform/pf_window.h"
 
 // Messages the form client's procedure receives beyond the window's own.
@@ -98,26 +97,9 @@ bool pfFormWindowEnabled(PfWindow *frame);
 int pfFormRunModal(PfWindow *client);
 void pfFormEndModal(PfWindow *client);
 bool pfFormInModal(PfWindow *client);
-// Delivers what is pending now, without waiting.
+// Delivers what is pending now, without waiting. A loop that polls at every
+// step calls pfFormPollOften (platform/pf_form_poll.h) instead.
 void pfFormPoll(PfWindow *client);
-// As pfFormPoll for a loop that polls at every step: what was posted to the
-// form itself and the calls other threads handed over are delivered at once,
-// the rest of the queue and the window system's input every few
-// milliseconds. A
-// step with nothing posted only counts, inline: such a loop may take a
-// million steps a second, and the form should cost it nothing.
-namespace pfdetail {
-inline unsigned pollHandOffsSeen = 0;
-inline unsigned pollSteps = 0;
-inline std::atomic<unsigned> paintOwings{0};
-}  // namespace pfdetail
-void pfFormPollOftenDue(PfWindow *client);
-inline void pfFormPollOften(PfWindow *client) {
-    // Every 64th step looks at the clock: even at a million steps a second
-    // that is far finer than the few milliseconds a poll waits for.
-    if (pfHandOffCount() != pfdetail::pollHandOffsSeen || (++pfdetail::pollSteps & 63u) == 0)
-        pfFormPollOftenDue(client);
-}
 
 // Controls, by their form's client and their id. Calls for an id without a
 // control do nothing and give 0, false or an empty text.
@@ -151,11 +133,9 @@ void pfCtlClick(PfWindow *client, int id);
 void pfCtlInvalidate(PfWindow *client, int id, const PfRect *rect);
 void pfCtlRepaintNow(PfWindow *client, int id);
 void pfCtlFlushPaint(PfWindow *client, int id);
-// Whether any control of the form owes paint.
+// Whether any control of the form owes paint (pfFormPaintOwings tells when
+// to ask).
 bool pfFormOwesPaint(PfWindow *client);
-// Changes whenever a control of any form is left owing paint: a loop that
-// polls at every step asks pfFormOwesPaint only when it has changed.
-inline unsigned pfFormPaintOwings() { return pfdetail::paintOwings.load(std::memory_order_relaxed); }
 PfRect pfCtlRect(PfWindow *client, int id);  // client coordinates
 // Moves a control to a place given as pfCtlRect gives it.
 void pfCtlMove(PfWindow *client, int id, int x, int y);

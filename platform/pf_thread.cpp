@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/pf_form_poll.h"
+
 namespace {
 std::atomic<int> g_refuse{0};
 
@@ -68,5 +70,9 @@ bool pfPostToGuiThread(PfThreadFunc fn, void *argument) {
         Qt::QueuedConnection);
 }
 
-void pfHandOffPublish() { pfdetail::handOffs.fetch_add(1, std::memory_order_release); }
+void pfHandOffPublish() {
+    pfdetail::handOffs.fetch_add(1, std::memory_order_release);
+    // A loop polling often delivers it at its next step.
+    pfdetail::pollWanted.fetch_add(1, std::memory_order_release);
+}
 void pfHandOffReceive() { (void)pfdetail::handOffs.load(std::memory_order_acquire); }

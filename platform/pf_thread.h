@@ -24,8 +24,7 @@ bool pfPostToGuiThread(PfThreadFunc fn, void *argument);
 void pfHandOffPublish();
 void pfHandOffReceive();
 // Counts the posts so far (each publishes once): a loop that polls at every
-// step looks at the queue only when it has grown. Inline, as such a loop
-// asks at every step.
+// step looks at the queue only when it has grown.
 namespace pfdetail {
 inline std::atomic<unsigned> handOffs{0};
 }

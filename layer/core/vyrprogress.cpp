@@ -102,22 +102,20 @@ VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value)
     return p;
 }
 
-int vyrProgressSetChanged(VyrProgress *p, int16_t percent, const char *text) {
-    if (!p) return 1;
-    if (p->form.open) {
-        const uint32_t owings = pfFormPaintOwings();
-        if (owings != p->paintOwings) {
-            if (pfFormOwesPaint(p->form.clientWindow)) flushAll(p);
-            // What could not paint yet (a hidden form) is asked again next time.
-            if (!pfFormOwesPaint(p->form.clientWindow)) p->paintOwings = owings;
-        }
+void vyrProgressUpdate(VyrProgress *p, int16_t percent, const char *text) {
+    const uint32_t owings = pfFormPaintOwings();
+    if (owings != p->paintOwings) {
+        const bool open = p->form.open;
+        if (open && pfFormOwesPaint(p->form.clientWindow)) flushAll(p);
+        // What could not paint yet (a hidden form) is asked again next time.
+        if (!open || !pfFormOwesPaint(p->form.clientWindow)) p->paintOwings = owings;
     }
     if (text && !vyrProgressShowsText(p, text)) {
         std::snprintf(p->text, sizeof p->text, "%s", text);
+        p->showsFileText = false;
         vyrObjSetText(&p->form, kProgressMessage, p->text);
         vyrObjFlushPaint(&p->form, kProgressMessage);
     }
-    if (p->updates < INT16_MAX) ++p->updates;
     if (percent != p->percent) {
         p->percent = percent;
         p->updates = 0;
@@ -127,7 +125,6 @@ int vyrProgressSetChanged(VyrProgress *p, int16_t percent, const char *text) {
     } else if (p->updates > 100 && p->form.clientWindow) {
         pfFormPollOften(p->form.clientWindow);
     }
-    return p->cancelled ? 0 : 1;
 }
 
 void vyrProgressClose(VyrProgress *p) {
@@ -168,5 +165,9 @@ int vyrProgressFile(VyrProgress *p) {
     if (at < 0) at = 0;
     int32_t percent = at / (p->fileSize / 100 + 1);
     if (percent > 100) percent = 100;
-    return vyrProgressSet(p, static_cast<int16_t>(percent), vyrGetString(kAlertProgressFileText));
+    // The message is looked up once, and again only after the owner showed another.
+    const int r = vyrProgressSet(p, static_cast<int16_t>(percent),
+                                 p->showsFileText ? nullptr : vyrGetString(kAlertProgressFileText));
+    p->showsFileText = true;
+    return r;
 }

@@ -8,7 +8,7 @@
 #include "layer/core/vyrfile.h"
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrrsrc.h"
-#include "platform/pf_form.h"
+#include "platform/pf_form_poll.h"
 
 struct VyrWindow;
 
@@ -24,31 +24,39 @@ struct VyrProgress {
     int16_t cancelled;
     int16_t updates;         // calls since the percentage last changed
     uint32_t paintOwings;    // the platform's count when the form last owed no paint
+    bool showsFileText;      // the text is vyrProgressFile's own
     VyrWindow *owner;        // kept, not used
     int16_t value;
 };
 
 VyrProgress *vyrProgressOpen(VyrWindow *owner, const char *title, int16_t value);
-// What vyrProgressSet does when its call changes what the form shows, or the
-// form owes paint.
-int vyrProgressSetChanged(VyrProgress *progress, int16_t percent, const char *text);
-// Whether text begins with the text shown (as much of it as the record
-// holds); nothing of text past its end is read.
+// Whether text begins with the text shown, as much of it as the record
+// holds. By content even where the pointer is the last one: a caller may
+// have written another text into the same buffer. Nothing of text past its
+// end is read: a caller's buffer may be no longer than its text.
 inline bool vyrProgressShowsText(const VyrProgress *p, const char *text) {
+    // A text the compiler knows is compared whole, in a few instructions;
+    // its bytes are all there to read.
+    if (__builtin_constant_p(__builtin_strlen(text)) && __builtin_strlen(text) < sizeof p->text - 1)
+        return __builtin_memcmp(p->text, text, __builtin_strlen(text) + 1) == 0;
+    // The library's compare beats a byte loop, which costs a branch per byte.
     return std::strncmp(text, p->text, sizeof p->text - 1) == 0;
 }
-// 1 to go on, 0 once the user has cancelled; 1 for a null record. Inline: a
-// long job may call it a million times a second with nothing changed, and
-// such a call should cost it nothing.
+// The rest of a vyrProgressSet call once it has counted itself, when it
+// changes what the form shows, the form owes paint, or a poll is due.
+void vyrProgressUpdate(VyrProgress *progress, int16_t percent, const char *text);
+// 1 to go on, 0 once the user has cancelled; 1 for a null record. A null
+// text keeps the text shown. Inline: a long job may call it a million times
+// a second with nothing changed, and such a call should cost it nothing.
 inline int vyrProgressSet(VyrProgress *p, int16_t percent, const char *text) {
     if (!p) return 1;
-    if (percent != p->percent || (p->form.open && pfFormPaintOwings() != p->paintOwings) ||
-        (text && !vyrProgressShowsText(p, text)))
-        return vyrProgressSetChanged(p, percent, text);
     if (p->updates < INT16_MAX) ++p->updates;
-    // A Cancel and the window system's input are looked at every few
-    // milliseconds; a job that reports no change for a while still answers.
-    if (p->updates > 100 && p->form.clientWindow) pfFormPollOften(p->form.clientWindow);
+    // From the 101st call with the same percentage a call dispatches what
+    // the form's queue holds: a Cancel, or the window system's input every
+    // few milliseconds.
+    if (percent != p->percent || pfFormPaintOwings() != p->paintOwings || (text && !vyrProgressShowsText(p, text)) ||
+        (p->updates > 100 && pfFormPollDue()))
+        vyrProgressUpdate(p, percent, text);
     return p->cancelled ? 0 : 1;
 }
 // A null record only sets the arrow pointer.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -167,6 +168,31 @@ TEST_F(Progress, OnlyAChangedTextPaints) {
     vyrProgressClose(p);
 }
 
+// A job that writes its next text into the buffer it passed before, and one
+// that passes texts the compiler sees: the form goes by what the text says.
+TEST_F(Progress, TheTextIsComparedByWhatItSays) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "Line %d", 1);
+    vyrProgressSet(p, 10, buffer);
+    auto paints = [p] { return pfTestControlPaints(p->form.clientWindow, kProgressMessage); };
+    int before = paints();
+    std::snprintf(buffer, sizeof buffer, "Line %d", 2);
+    vyrProgressSet(p, 10, buffer);
+    EXPECT_EQ(text(p, kProgressMessage), "Line 2");
+    EXPECT_EQ(paints(), before + 1);
+    before = paints();
+    vyrProgressSet(p, 10, "Line 2");
+    EXPECT_EQ(paints(), before);
+    vyrProgressSet(p, 10, "Line ");
+    EXPECT_EQ(text(p, kProgressMessage), "Line ");
+    vyrProgressSet(p, 10, "Line 22");
+    EXPECT_EQ(text(p, kProgressMessage), "Line 22");
+    EXPECT_EQ(paints(), before + 2);
+    vyrProgressClose(p);
+}
+
 // Paint owed from elsewhere (the owner changing the title) is done at the
 // next call, however long the percentage has stayed the same.
 TEST_F(Progress, PaintOwedMeanwhileIsDoneAtTheNextCall) {
@@ -251,6 +277,47 @@ TEST_F(Progress, FilesGetAFormOnlyWhenWorthIt) {
     }
     VyrFile none{};
     EXPECT_EQ(vyrProgressOpenFile(nullptr, &none, (dir + "/missing").c_str(), 0), nullptr);
+}
+
+// The file's message is looked up once, yet comes back after the owner
+// showed a text of its own.
+TEST_F(Progress, AFileFormShowsItsMessageAgainAfterTheOwnersText) {
+    const std::string path = file("data.bin", 60000);
+    VyrFile f{};
+    ASSERT_EQ(vyrFileOpen(&f, path.c_str(), 'r'), 1);
+    VyrProgress *p = vyrProgressOpenFile(nullptr, &f, path.c_str(), 0);
+    ASSERT_NE(p, nullptr);
+    const std::string message = "Reading and writing the file...";
+    EXPECT_EQ(text(p, kProgressMessage), message);
+    vyrProgressSet(p, 0, "Checking");
+    EXPECT_EQ(text(p, kProgressMessage), "Checking");
+    EXPECT_EQ(vyrProgressFile(p), 1);
+    EXPECT_EQ(text(p, kProgressMessage), message);
+    const int before = pfTestControlPaints(p->form.clientWindow, kProgressMessage);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(vyrProgressFile(p), 1);
+    EXPECT_EQ(pfTestControlPaints(p->form.clientWindow, kProgressMessage), before);
+    vyrProgressClose(p);
+    vyrFileClose(&f);
+}
+
+// A job whose steps take milliseconds each answers Cancel within a few of
+// them, also after the form has not been polled for a while.
+TEST_F(Progress, CancelIsAnsweredWithinAFewSlowSteps) {
+    VyrProgress *p = vyrProgressOpen(nullptr, "Work", 0);
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i <= 100; ++i) vyrProgressSet(p, 50, "Saving");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    vyrProgressSet(p, 50, "Saving");
+    testsupport::boxAnswer() = 1;  // stop
+    pfTestPostClick(p->form.clientWindow, kProgressCancel);
+    int steps = 0;
+    while (steps < 10 && vyrProgressSet(p, 50, "Saving") == 1) {
+        ++steps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(steps, 10);
+    EXPECT_EQ(p->cancelled, 1);
+    vyrProgressClose(p);
 }
 
 // --- The character table ----------------------------------------------------

@@ -734,14 +734,18 @@ void runTicker() {
     }
 }
 
-// Whether a ticker runs now.
+// Whether a ticker runs now. A system that could not start one is not
+// asked again at every step.
 bool startTicker() {
+    static bool refused = false;
+    if (refused) return false;
     if (g_tickerRuns.load() || g_tickerRuns.exchange(true)) return true;
     try {
         std::thread(runTicker).detach();
         return true;
     } catch (const std::system_error &) {
         g_tickerRuns.store(false);
+        refused = true;
         return false;
     }
 }

@@ -180,7 +180,7 @@ int vyrFileBlockFlush(VyrFileBlock *block) {
     return block->failed ? 0 : 1;
 }
 
-uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count) {
+uint8_t *vyrFileBlockRoomAfterFlush(VyrFileBlock *block, int32_t count) {
     if (block->failed || count < 0 || count > kVyrFileBlockSize) return nullptr;
     if (count > kVyrFileBlockSize - block->used && !vyrFileBlockFlush(block)) return nullptr;
     uint8_t *room = block->bytes + block->used;

@@ -155,12 +155,28 @@ private:
 
     // Reads one record; false at the end record.
     bool readRecord(Record &r) {
-        r.opcode = word();
-        if (r.opcode == -1) return false;
-        int16_t head[3];
-        words(head, 3);
-        const int16_t n = head[0], m = head[1];
-        r.sub = head[2];
+        int16_t n, m;
+        if (have_ - at_ >= 8) {
+            // The record's four words of head straight from the block.
+            const uint8_t *at = block_ + at_;
+            r.opcode = wordAt(at);
+            const int32_t taken = r.opcode == -1 ? 1 : 4;
+            at_ += 2 * taken;
+            left_ -= 2 * taken;
+            words_ += taken;
+            if (r.opcode == -1) return false;
+            n = wordAt(at + 2);
+            m = wordAt(at + 4);
+            r.sub = wordAt(at + 6);
+        } else {
+            r.opcode = word();
+            if (r.opcode == -1) return false;
+            int16_t head[3];
+            words(head, 3);
+            n = head[0];
+            m = head[1];
+            r.sub = head[2];
+        }
         if (n < 0 || m < 0 || (int64_t{n} * 2 + m) * 2 > left_) throw Failed{kGemImportReadError};
         if (n <= kMaxPoints && m <= kMaxValues) {
             // Straight from the block into the record: most records are a few words.
@@ -264,6 +280,8 @@ private:
     }
 
     void mapRecord(Record &r) const {
+        // Sizes are scaled as positions are: a picture taken as it stands keeps both.
+        if (identity_) return;
         const int16_t op = r.opcode;
         if (op != 5 && op != 6 && op != 7 && op != 8 && op != 9 && op != 11 && op != 114 && op != 129) return;
         // In some shapes one point is a size, which is only scaled.

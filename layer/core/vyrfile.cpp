@@ -180,7 +180,7 @@ int vyrFileBlockFlush(VyrFileBlock *block) {
     return block->failed ? 0 : 1;
 }
 
-uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count) {
+uint8_t *vyrFileBlockRoomAfterFlush(VyrFileBlock *block, int32_t count) {
     if (block->failed || count < 0 || count > kVyrFileBlockSize) return nullptr;
     if (count > kVyrFileBlockSize - block->used && !vyrFileBlockFlush(block)) return nullptr;
     uint8_t *room = block->bytes + block->used;
@@ -274,10 +274,15 @@ int vyrFileWriteDouble(VyrFile *file, double value) {
 }
 
 int vyrFileReadDouble(VyrFile *file, double *value) {
-    unsigned char b[8] = {};
-    int ok = vyrFileRead(file, b, 8);
+    // A chart's data matrix is read a value at a time: the bytes go
+    // straight into the value where they are in its order already.
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= uint64_t{b[i]} << (8 * i);
+    const int ok = vyrFileRead(file, &bits, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) swapped = swapped << 8 | ((bits >> (8 * i)) & 0xFF);
+        bits = swapped;
+    }
     *value = std::bit_cast<double>(bits);
     return ok;
 }

@@ -72,8 +72,16 @@ struct VyrFileBlock {
 void vyrFileBlockStart(VyrFileBlock *block, VyrFile *file);
 // Room for count bytes at the block's end, counted as written: the caller
 // fills all of it. Null once a hand-over has failed, and for more than a
-// block.
-uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count);
+// block. Inline, for writers of a few bytes a call; a full block is handed
+// over out of line first.
+uint8_t *vyrFileBlockRoomAfterFlush(VyrFileBlock *block, int32_t count);
+inline uint8_t *vyrFileBlockRoom(VyrFileBlock *block, int32_t count) {
+    if (block->failed || count < 0 || count > kVyrFileBlockSize - block->used)
+        return vyrFileBlockRoomAfterFlush(block, count);
+    uint8_t *room = block->bytes + block->used;
+    block->used += count;
+    return room;
+}
 // Hands what the block holds to the file (its stream may still buffer
 // them). 1 while no hand-over has failed.
 int vyrFileBlockFlush(VyrFileBlock *block);

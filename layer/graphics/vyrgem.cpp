@@ -4,11 +4,14 @@
 #include "layer/graphics/vyrgem.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "layer/graphics/vyrcurve.h"
@@ -83,17 +86,27 @@ bool ready(const VyrVgc *vgc) { return vgc && vgc->driver && vgc->driverState; }
 
 int16_t modeOf(const VyrVgc *vgc) { return vgc->driver->deviceWord1; }
 
+// Ends the output: the device's flag and the block's both say so, and the
+// block alone is asked before each record.
+void fail(VyrVgc *vgc) {
+    vyrDevFail(vgc->driver);
+    stateOf(vgc)->out.failed = 1;
+}
+
 // Room for a record of `words` words in the output's block, filled by the
 // caller; null once a write has failed, and nothing more is taken then. A
 // record is put together in the block itself: a picture of many small
 // objects is mostly records of a few words.
 uint8_t *room(VyrVgc *vgc, size_t words) {
-    VyrDriver *d = vgc->driver;
-    if (vyrDevFailed(d)) return nullptr;
+    VyrGemState *st = stateOf(vgc);
     uint8_t *at = words <= static_cast<size_t>(kVyrFileBlockSize / 2)
-                      ? vyrFileBlockRoom(&stateOf(vgc)->out, static_cast<int32_t>(2 * words))
+                      ? vyrFileBlockRoom(&st->out, static_cast<int32_t>(2 * words))
                       : nullptr;
-    if (!at) vyrDevFail(d);
+    if (!at) {
+        fail(vgc);
+        return nullptr;
+    }
+    ++st->records;
     return at;
 }
 
@@ -102,7 +115,7 @@ int handOver(VyrVgc *vgc) {
     VyrDriver *d = vgc->driver;
     if (vyrDevFailed(d)) return 0;
     if (vyrFileBlockFlush(&stateOf(vgc)->out)) return 1;
-    vyrDevFail(d);
+    fail(vgc);
     return 0;
 }
 
@@ -127,6 +140,19 @@ int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::span<const VyrPoint> p
     }
     for (int16_t v : ints) at = put(at, v);
     return 1;
+}
+
+// A record of a few words known whole, in their order in the file: the
+// brackets and the symbol each object of a large picture writes.
+template <size_t N>
+void wordsRecord(VyrVgc *vgc, const std::array<int16_t, N> &words) {
+    uint8_t *at = room(vgc, N);
+    if (!at) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, words.data(), sizeof words);
+    } else {
+        for (int16_t v : words) at = put(at, v);
+    }
 }
 
 int record(VyrVgc *vgc, int16_t opcode, int16_t sub, std::initializer_list<int16_t> ints) {
@@ -192,6 +218,7 @@ void styleRecord(VyrVgc *vgc, int16_t style) {
 
 void lineGroup(VyrVgc *vgc) {
     VyrGemState *st = stateOf(vgc);
+    st->markerSteady = 0;
     const VyrLineAttr &line = vgc->line;
     writingMode(vgc);
     const bool valid = st->lineValid;
@@ -221,6 +248,7 @@ void lineGroup(VyrVgc *vgc) {
 
 void fillGroup(VyrVgc *vgc) {
     VyrGemState *st = stateOf(vgc);
+    st->markerSteady = 0;
     const VyrFillAttr &fill = vgc->fill;
     const int16_t mode = modeOf(vgc);
     if (fill.interior != st->lineInterior) st->fillValid = 0;
@@ -283,6 +311,7 @@ int16_t fontValue(VyrVgc *vgc, int16_t font) {
 
 void textGroup(VyrVgc *vgc) {
     VyrGemState *st = stateOf(vgc);
+    st->markerSteady = 0;
     const VyrTextAttr &text = vgc->text;
     writingMode(vgc);
     const bool valid = st->textValid;
@@ -472,13 +501,14 @@ void gemDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
     // A list that could not grow would shift every later position: the
     // output is lost either way, so it fails as a whole.
     if (!vyrArrayInsert(&st->definedFonts, st->definedFonts.count, &font)) {
-        vyrDevFail(vgc->driver);
+        fail(vgc);
         return;
     }
     ++st->nextFont;
     // A font record written before the list existed named a font, not a
     // position: the next text must state its font again.
     st->textValid = 0;
+    st->markerSteady = 0;
     int16_t ints[1 + kVyrGemFaceNameMax];
     ints[0] = kPrivFont;
     size_t n = 0;
@@ -488,15 +518,16 @@ void gemDefineFont(VyrVgc *vgc, int16_t font, const char *faceName) {
 }
 
 void gemBeginArea(VyrVgc *vgc) {
-    if (ready(vgc) && vgc->metaMode == 0) record(vgc, kOpEscape, kEscPrivate, {kPrivBeginArea});
+    if (ready(vgc) && vgc->metaMode == 0)
+        wordsRecord<5>(vgc, {kOpEscape, 0, 1, kEscPrivate, kPrivBeginArea});
 }
 
 void gemEndArea(VyrVgc *vgc) {
-    if (ready(vgc) && vgc->metaMode == 0) record(vgc, kOpEscape, kEscPrivate, {kPrivEndArea});
+    if (ready(vgc) && vgc->metaMode == 0) wordsRecord<5>(vgc, {kOpEscape, 0, 1, kEscPrivate, kPrivEndArea});
 }
 
 void gemSetTag(VyrVgc *vgc, int16_t tag) {
-    if (ready(vgc) && vgc->metaMode != 3) record(vgc, kOpEscape, kEscPrivate, {kPrivTag, tag});
+    if (ready(vgc) && vgc->metaMode != 3) wordsRecord<6>(vgc, {kOpEscape, 0, 2, kEscPrivate, kPrivTag, tag});
 }
 
 void gemFillPath(VyrVgc *vgc, int16_t n, const uint8_t *flags, const VyrPoint *points) {
@@ -581,24 +612,38 @@ void gemDrawText(VyrVgc *vgc, int16_t x, int16_t y, const char *text) {
     record(vgc, kOpGdp, kGdpText, points, {ints, 2 + n});
 }
 
+VyrGemMarkerLook markerLookOf(const VyrVgc *vgc) {
+    return VyrGemMarkerLook{vgc->fill, vgc->line, vgc->mix, vgc->deviceLineWidth, vgc->markerType, vgc->markerSize};
+}
+
+// Compared as bytes: every byte is a field.
+static_assert(std::has_unique_object_representations_v<VyrGemMarkerLook>);
+
 void gemMarker(VyrVgc *vgc, int16_t x, int16_t y) {
     if (!ready(vgc)) return;
     VyrGemState *st = stateOf(vgc);
-    fillGroup(vgc);
-    lineGroup(vgc);
-    if (!st->markerValid || vgc->markerType != st->markerType) {
-        record(vgc, kOpMarkerType, 0, {vgc->markerType});
-        st->markerType = vgc->markerType;
+    // The groups' records follow from the look and the state alone: a call
+    // that wrote none changed no state, so a next one of the same look,
+    // with no other attributes stated between, writes none either.
+    const VyrGemMarkerLook look = markerLookOf(vgc);
+    if (!st->markerSteady || std::memcmp(&look, &st->markerLook, sizeof look) != 0) {
+        const uint32_t before = st->records;
+        fillGroup(vgc);
+        lineGroup(vgc);
+        if (!st->markerValid || vgc->markerType != st->markerType) {
+            record(vgc, kOpMarkerType, 0, {vgc->markerType});
+            st->markerType = vgc->markerType;
+        }
+        if (!st->markerValid || vgc->markerSize != st->markerSize) {
+            const VyrPoint height[1] = {{0, vgc->markerSize}};
+            record(vgc, kOpMarkerHeight, 0, height, {});
+            st->markerSize = vgc->markerSize;
+        }
+        st->markerValid = 1;
+        st->markerSteady = st->records == before ? 1 : 0;
+        st->markerLook = look;
     }
-    if (!st->markerValid || vgc->markerSize != st->markerSize) {
-        const VyrPoint height[1] = {{0, vgc->markerSize}};
-        record(vgc, kOpMarkerHeight, 0, height, {});
-        st->markerSize = vgc->markerSize;
-    }
-    const VyrPoint at[1] = {{x, y}};
-    const int16_t kind[1] = {kPrivMarker};
-    record(vgc, kOpEscape, kEscPrivate, at, kind);
-    st->markerValid = 1;
+    wordsRecord<7>(vgc, {kOpEscape, 1, 1, kEscPrivate, x, y, kPrivMarker});
 }
 
 }  // namespace

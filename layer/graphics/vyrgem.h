@@ -17,6 +17,13 @@ constexpr int kVyrGemHeaderWords = 24;
 constexpr int kVyrGemTextMax = 1021;     // characters of one text record
 constexpr int kVyrGemFaceNameMax = 31;  // characters of one font definition
 
+// What a symbol's attribute records are made from.
+struct VyrGemMarkerLook {
+    VyrFillAttr fill;
+    VyrLineAttr line;
+    int16_t mix, deviceLineWidth, markerType, markerSize;
+};
+
 // The context's driver state; every cache counts only while its group's
 // valid flag is set.
 struct VyrGemState {
@@ -41,6 +48,12 @@ struct VyrGemState {
     int16_t textValid;
     int16_t markerType, markerSize;
     int16_t markerValid;
+    uint32_t records;  // records written so far
+    // Set while the last symbol found its attributes written as they stand
+    // and nothing else has stated attributes since: a symbol of the same
+    // look writes no attribute record, and need not ask every group.
+    int16_t markerSteady;
+    VyrGemMarkerLook markerLook;
     // The records on their way to the file: a picture is mostly records of
     // a few words, handed over a block at a time.
     VyrFileBlock out;

@@ -378,6 +378,39 @@ TEST(GemAttributes, LikeObjectsStateTheirAttributesOnce) {
             << drawn[k];
 }
 
+TEST(GemAttributes, ASymbolAfterOtherObjectsStatesWhatTheyChanged) {
+    // Each symbol after the first states only what differs from the
+    // attributes last written, whoever wrote them.
+    GemOutput out(0);
+    out.begin();
+    const VyrRgb4 blue{0, 0, 255, 0};
+    out.vgc->line.rgb = out.vgc->fill.rgb = kRed;
+    out.vgc->markerType = 3;
+    out.vgc->markerSize = 120;
+    vyrVgcMarker(out.vgc, 1, 1);
+    vyrVgcMarker(out.vgc, 2, 2);
+    out.vgc->line.rgb = blue;
+    vyrVgcPolyline(out.vgc, 2, kSegment);
+    out.vgc->line.rgb = kRed;
+    vyrVgcMarker(out.vgc, 3, 3);
+    out.vgc->fill.rgb = blue;
+    vyrVgcPolygon(out.vgc, 3, kTriangle);
+    out.vgc->fill.rgb = kRed;
+    vyrVgcMarker(out.vgc, 4, 4);
+    out.vgc->markerSize = 60;
+    vyrVgcMarker(out.vgc, 5, 5);
+    vyrVgcMarker(out.vgc, 6, 6);
+    out.close();
+    const auto drawn = out.drawn();
+    const std::vector<std::string> symbolsOnly(drawn.begin() + static_cast<std::ptrdiff_t>(indexOf(drawn, "5/99")),
+                                               drawn.end());
+    EXPECT_EQ(symbolsOnly, (std::vector<std::string>{
+                               "5/99 (1,1) : 107", "5/99 (2,2) : 107", "138/2 : 0 0 1000", "6 (0,0) (10,0)",
+                               "138/2 : 1000 0 0", "5/99 (3,3) : 107", "138/1 : 0 0 1000", "9 (0,0) (10,0) (5,8)",
+                               "138/1 : 1000 0 0", "5/99 (4,4) : 107", "19 (0,60)", "5/99 (5,5) : 107",
+                               "5/99 (6,6) : 107"}));
+}
+
 TEST(GemAttributes, LineGroupStatesWhatChanged) {
     GemOutput out(0);
     out.begin();

@@ -302,8 +302,16 @@ std::optional<VyrDriver> keepingDriver(const VyrDriver &d) {
             return 0;
         };
     // A bitmap's slot hands every symbol that is not a filled one back to be
-    // drawn as its shapes.
-    if (k.marker) k.marker = [](VyrVgc *v, int16_t, int16_t) { vyrMarkerEmulate(v); };
+    // drawn as its shapes, unless it sets it down as a stamp: its look and
+    // device point are kept with the shapes, so that like calls are like pels
+    // either way.
+    if (k.marker)
+        k.marker = [](VyrVgc *v, int16_t x, int16_t y) {
+            const VyrMarkerLook look = vyrMarkerLookOf(v);
+            t_calls->raw(&look, sizeof look);
+            t_calls->call(v, 10, {x, y});
+            vyrMarkerEmulate(v);
+        };
     return k;
 }
 
@@ -325,11 +333,14 @@ void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
     uint32_t runNumber = 0;
     bool inRun = false;
     std::unordered_map<uint32_t, uint32_t> drawnBy;
-    // The calls of the object drawn last when it was a symbol drawn as its shapes.
+    // The calls of the object drawn last when it was a symbol drawn as its
+    // shapes. They are kept only while the device draws such symbols as
+    // shapes: one it sets down as a stamp is cheaper drawn than kept, and the
+    // same stamp again at the same point is known without them.
     VyrDriver *device = vgc->driver;
     std::optional<VyrDriver> keeping = keepingDriver(*device);
     DeviceCalls calls, lastCalls;
-    bool lastKept = false;
+    bool lastKept = false, lastMarker = false, stamps = true;
     for (int32_t i = 1; i <= count; ++i) {
         const GraphicObject *o = objectAt(objects, i);
         if (!o || objListIsDeleted(o)) continue;
@@ -339,12 +350,15 @@ void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
             inRun = pels;
             run = next;
         }
+        const bool shapes = !pels && drawnAsShapes(vgc, o, kinds);
         if (pels) {
             lastKept = false;
             uint32_t &by = drawnBy[next.point()];
             if (by == runNumber) continue;
             by = runNumber;
-        } else if (keeping && drawnAsShapes(vgc, o, kinds)) {
+        } else if (shapes && lastMarker && vyrMarkerRepeatsStamp(vgc, o->anchorX, o->anchorY, o->value1, o->value2)) {
+            continue;
+        } else if (shapes && keeping && !stamps) {
             calls.clear();
             t_calls = &calls;
             vgc->driver = &*keeping;
@@ -358,6 +372,8 @@ void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
             lastKept = false;
         }
         drawObject(vgc, o);
+        lastMarker = o->type == kObjMarker;
+        if (shapes) stamps = vyrMarkerStamped(vgc) != 0;
     }
 }
 

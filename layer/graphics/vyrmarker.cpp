@@ -129,9 +129,21 @@ bool tinyOnDevice(const VyrVgc *vgc, int16_t f) {
 // give back (vyrMarkerEmulate).
 struct Pending {
     VyrVgc *vgc = nullptr;
-    int16_t x = 0, y = 0;
+    int16_t x = 0, y = 0;    // world
+    int16_t dx = 0, dy = 0;  // device
 };
 thread_local Pending g_pending;
+
+// The last symbol handed to a marker slot when the slot set it down as a
+// stamp: what decides its pels.
+struct Stamped {
+    const VyrVgc *vgc = nullptr;  // null: the last symbol was not a stamp
+    const VyrDriver *driver = nullptr;
+    VyrMarkerLook look;
+    int16_t dx = 0, dy = 0;
+    VyrRect clip{};
+};
+thread_local Stamped g_stamped;
 
 // A length scaled alike either way from the centre, as the two sides of a
 // symbol mapped point by point come out.
@@ -164,7 +176,8 @@ void vyrVgcMarker(VyrVgc *vgc, int16_t x, int16_t y) {
         int16_t dx, dy;
         vyrVgcMap(vgc, 0, x, y, &dx, &dy);
         const Pending outer = g_pending;
-        g_pending = {vgc, x, y};
+        g_pending = {vgc, x, y, dx, dy};
+        vyrMarkerForgetStamp();
         d->marker(vgc, dx, dy);
         g_pending = outer;
         return;
@@ -177,6 +190,35 @@ void vyrMarkerEmulate(VyrVgc *vgc) {
     const Pending p = g_pending;
     g_pending = {};  // once: a slot handing it back twice draws it once
     vyrDrawMarker(vgc, p.x, p.y, vgc->markerType, vgc->markerSize);
+}
+
+void vyrMarkerSetAsStamp(VyrVgc *vgc) {
+    if (!vgc || g_pending.vgc != vgc) return;
+    g_stamped = {vgc, vgc->driver, vyrMarkerLookOf(vgc), g_pending.dx, g_pending.dy, vgc->clip};
+}
+
+void vyrMarkerForgetStamp() { g_stamped.vgc = nullptr; }
+
+int vyrMarkerStamped(const VyrVgc *vgc) { return vgc && g_stamped.vgc == vgc && g_stamped.driver == vgc->driver; }
+
+int vyrMarkerRepeatsStamp(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size) {
+    if (!vyrMarkerStamped(vgc)) return 0;
+    const VyrRect &c = vgc->clip, &k = g_stamped.clip;
+    if (c.x != k.x || c.y != k.y || c.w != k.w || c.h != k.h) return 0;
+    // The look as vyrVgcMarker hands the symbol over, the context left as it was.
+    const int16_t oldType = vgc->markerType, oldSize = vgc->markerSize, oldWidth = vgc->deviceLineWidth;
+    const uint16_t oldPattern = vgc->line.pattern;
+    vgc->markerType = type;
+    vgc->markerSize = size;
+    vyrVgcLineSetup(vgc);
+    const VyrMarkerLook look = vyrMarkerLookOf(vgc);
+    vgc->markerType = oldType;
+    vgc->markerSize = oldSize;
+    vgc->deviceLineWidth = oldWidth;
+    vgc->line.pattern = oldPattern;
+    int16_t dx, dy;
+    vyrVgcMap(vgc, 0, x, y, &dx, &dy);
+    return dx == g_stamped.dx && dy == g_stamped.dy && std::memcmp(&look, &g_stamped.look, sizeof look) == 0;
 }
 
 int vyrMarkerFilledKind(int16_t type) {

@@ -41,6 +41,20 @@ int vyrMarkerDrawnFilled(const VyrVgc *vgc);
 // For a driver's marker slot that does not draw the kind it is handed: the
 // symbol vyrVgcMarker is drawing, drawn as a device without the slot gets it.
 void vyrMarkerEmulate(VyrVgc *vgc);
+// For a driver's marker slot that set the symbol vyrVgcMarker is handing it
+// down whole as a stamp: pels that its look and device point alone decide.
+void vyrMarkerSetAsStamp(VyrVgc *vgc);
+// For a device releasing the space it sets stamps down on: the symbol last
+// set down is forgotten, so that no context made later is taken for it.
+void vyrMarkerForgetStamp();
+// 1 when the last symbol handed to the context's marker slot was set down as
+// a stamp.
+int vyrMarkerStamped(const VyrVgc *vgc);
+// 1 when the last symbol handed to the context's marker slot was set down as
+// a stamp and a symbol of the type and size at the world point would be the
+// same stamp at the same device point: on pels nothing has touched since, it
+// would change none. Changes nothing on the context.
+int vyrMarkerRepeatsStamp(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16_t size);
 
 // What the context's symbol looks like on its device: its kind and size, the
 // mapping's scale and turn, and every attribute its drawing takes. Two

@@ -479,6 +479,7 @@ void gpiStateInit(VyrGpiState *state, int16_t recycle, int16_t highestSlot, doub
 }
 
 void gpiStateFree(VyrGpiState *state) {
+    vyrMarkerForgetStamp();
     if (state) vyrArrayFree(&state->fontIds);
 }
 
@@ -614,7 +615,8 @@ void gpiMarker(VyrVgc *vgc, VyrGpiState *state, VyrKeptSymbol *kept, int16_t x, 
     // as stamps, or as their shapes.
     const VyrMarkerShapes *shapes = vyrMarkerDrawnFilled(vgc) ? keptShapes(vgc, kept) : nullptr;
     if (!shapes) {
-        if (!stampMarker(vgc, state, kept, x, y)) vyrMarkerEmulate(vgc);
+        if (stampMarker(vgc, state, kept, x, y)) vyrMarkerSetAsStamp(vgc);
+        else vyrMarkerEmulate(vgc);
         return;
     }
     gpiSetAreaAttrs(vgc, state);

@@ -216,6 +216,23 @@ TEST_F(Export, ASmallPictureLeavesOutOnlySymbolsThatChangeNothing) {
     marker(3500, -1000, 10, 1500, red);
     marker(3500, -1000, 3, 1500, green);
     marker(3500, -1000, 10, 1500, red);
+    // Symbols set down as stamps: the same one again at one point; between
+    // two like ones there one of another colour, one of another kind and a
+    // line over it; and at another point one of another colour last.
+    for (int16_t i = 0; i < 6; ++i) marker(4600, -2000, 4, 400, red);
+    marker(4600, -2000, 4, 400, blue);
+    marker(4600, -2000, 4, 400, red);
+    marker(4600, -2000, 2, 400, green);
+    marker(4600, -2000, 4, 400, red);
+    const VyrPoint across[2] = {{4300, -2000}, {4900, -2000}};
+    ASSERT_EQ(createPolylineObject(window_, across, 4), 1);
+    marker(4600, -2000, 4, 400, red);
+    marker(4600, -2500, 4, 400, red);
+    marker(4600, -2500, 4, 400, blue);
+    // Two whose corners fall on the same pels while their centres are a pel
+    // apart: alike as shapes, not as stamps.
+    marker(4299, 1000, 4, 420, red);
+    marker(4301, 1000, 4, 420, red);
     // Mixes that do not replace: twice cancels, once does not.
     marker(1500, -1500, 5, 1500, green, 3);
     marker(1501, -1500, 5, 1500, green, 3);

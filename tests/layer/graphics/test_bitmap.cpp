@@ -619,3 +619,75 @@ TEST_F(BitmapDevice, SymbolsAreDrawnAsShapesWhereAStampIsNotSound) {
         else EXPECT_GT(coloured, 100);
     }
 }
+
+// A symbol set down as a stamp is known again only as the very stamp at the
+// very device point; one drawn as its shapes, or from its filled shapes, is
+// not known at all. Asking changes nothing on the context.
+TEST_F(BitmapDevice, AStampedSymbolIsKnownAgainOnlyAsTheSameStampAtItsPoint) {
+    VyrVgc *v = open(200, 64, 4);
+    ASSERT_TRUE(v);
+    auto ground = [v] {
+        v->line = vyrLineSolid;
+        v->line.rgb = rgb4(kRed);
+        v->line.type = 2;
+        v->fill = vyrFillBlack;
+        v->fill.rgb = rgb4(kBlue);
+        v->mix = kVyrMixReplace;
+    };
+    ground();
+    v->markerType = 4;
+    v->markerSize = 15;
+    vyrVgcMarker(v, 40, 30);
+    ASSERT_EQ(vyrMarkerStamped(v), 1);
+    struct Case {
+        const char *what;
+        void (*change)(VyrVgc *);
+        int16_t x, y, type, size;
+        int repeats;
+    } cases[] = {
+        {"the same", [](VyrVgc *) {}, 40, 30, 4, 15, 1},
+        {"a pel aside", [](VyrVgc *) {}, 41, 30, 4, 15, 0},
+        {"another size", [](VyrVgc *) {}, 40, 30, 4, 16, 0},
+        {"another kind", [](VyrVgc *) {}, 40, 30, 2, 15, 0},
+        {"another line colour", [](VyrVgc *c) { c->line.rgb = rgb4(kGreen); }, 40, 30, 4, 15, 0},
+        {"a wider line", [](VyrVgc *c) { c->line.width = 3; }, 40, 30, 4, 15, 0},
+        {"another mix", [](VyrVgc *c) { c->mix = kVyrMixTransparent; }, 40, 30, 4, 15, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ground();
+        c.change(v);
+        v->markerType = 9;
+        v->markerSize = 3;
+        const VyrLineAttr line = v->line;
+        const int16_t width = v->deviceLineWidth;
+        EXPECT_EQ(vyrMarkerRepeatsStamp(v, c.x, c.y, c.type, c.size), c.repeats);
+        EXPECT_EQ(v->markerType, 9);
+        EXPECT_EQ(v->markerSize, 3);
+        EXPECT_EQ(v->deviceLineWidth, width);
+        EXPECT_EQ(v->line.pattern, line.pattern);
+    }
+    // Drawn otherwise, the symbol before it is not known again either.
+    struct Other {
+        const char *what;
+        void (*change)(VyrVgc *);
+        int16_t type;
+    } others[] = {
+        {"exclusive-or", [](VyrVgc *c) { c->mix = kVyrMixXor; }, 4},
+        {"a filled symbol", [](VyrVgc *) {}, 3},
+    };
+    for (const Other &o : others) {
+        SCOPED_TRACE(o.what);
+        ground();
+        v->markerType = 4;
+        v->markerSize = 15;
+        vyrVgcMarker(v, 40, 30);
+        ASSERT_EQ(vyrMarkerRepeatsStamp(v, 40, 30, 4, 15), 1);
+        o.change(v);
+        v->markerType = o.type;
+        vyrVgcMarker(v, 100, 30);
+        EXPECT_EQ(vyrMarkerStamped(v), 0);
+        ground();
+        EXPECT_EQ(vyrMarkerRepeatsStamp(v, 40, 30, 4, 15), 0);
+    }
+}

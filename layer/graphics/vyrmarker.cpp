@@ -205,6 +205,9 @@ int vyrMarkerRepeatsStamp(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16
     if (!vyrMarkerStamped(vgc)) return 0;
     const VyrRect &c = vgc->clip, &k = g_stamped.clip;
     if (c.x != k.x || c.y != k.y || c.w != k.w || c.h != k.h) return 0;
+    int16_t dx, dy;
+    vyrVgcMap(vgc, 0, x, y, &dx, &dy);
+    if (dx != g_stamped.dx || dy != g_stamped.dy) return 0;
     // The look as vyrVgcMarker hands the symbol over, the context left as it was.
     const int16_t oldType = vgc->markerType, oldSize = vgc->markerSize, oldWidth = vgc->deviceLineWidth;
     const uint16_t oldPattern = vgc->line.pattern;
@@ -216,9 +219,7 @@ int vyrMarkerRepeatsStamp(VyrVgc *vgc, int16_t x, int16_t y, int16_t type, int16
     vgc->markerSize = oldSize;
     vgc->deviceLineWidth = oldWidth;
     vgc->line.pattern = oldPattern;
-    int16_t dx, dy;
-    vyrVgcMap(vgc, 0, x, y, &dx, &dy);
-    return dx == g_stamped.dx && dy == g_stamped.dy && std::memcmp(&look, &g_stamped.look, sizeof look) == 0;
+    return std::memcmp(&look, &g_stamped.look, sizeof look) == 0;
 }
 
 int vyrMarkerFilledKind(int16_t type) {

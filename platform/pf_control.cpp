@@ -106,6 +106,9 @@ private:
         if (!g_paintHook) return false;
         Owner o = ownerOf(watched);
         if (!o.client) return false;
+        // A form no one can see is not drawn: a long job's progress form
+        // would spend its time on pels nobody looks at.
+        if (pfNoOneSees()) return true;
         auto *w = static_cast<QWidget *>(watched);
         if (w->width() <= 0 || w->height() <= 0) return false;
         QRect r = e->rect();

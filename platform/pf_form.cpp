@@ -40,6 +40,7 @@
 #include <thread>
 
 #include "platform/pf_form_qt.h"
+#include "platform/pf_system.h"
 #include "platform/pf_text_qt.h"
 #include "platform/pf_thread.h"
 
@@ -996,19 +997,29 @@ void pfCtlInvalidate(PfWindow *client, int id, const PfRect *rect) {
     QWidget *w = controlOf(client, id);
     if (!w) return;
     formClient(client)->owePaint(w);
+    if (pfNoOneSees()) return;  // settled by the next flush, without a paint
     if (rect) w->update(rect->x, rect->y, rect->w, rect->h);
     else w->update();
 }
 
+namespace {
+// A control's paint where no one can see its form: owed no more, drawn never.
+bool paintLeftOut(PfWindow *client, QWidget *w) {
+    if (!pfNoOneSees()) return false;
+    if (PfFormClient *c = formClient(client)) c->painted(w);
+    return true;
+}
+}  // namespace
+
 void pfCtlRepaintNow(PfWindow *client, int id) {
     QWidget *w = controlOf(client, id);
-    if (w && w->isVisible()) w->repaint();
+    if (w && w->isVisible() && !paintLeftOut(client, w)) w->repaint();
 }
 
 void pfCtlFlushPaint(PfWindow *client, int id) {
     PfFormClient *c = formClient(client);
     QWidget *w = c ? c->control(id) : nullptr;
-    if (w && c->owesPaint(w) && w->isVisible()) w->repaint();
+    if (w && c->owesPaint(w) && w->isVisible() && !paintLeftOut(client, w)) w->repaint();
 }
 
 bool pfFormOwesPaint(PfWindow *client) {

@@ -261,6 +261,36 @@ TEST_F(PfFormTest, SettingTheCheckStateRepaintsAPaintedControl) {
     pfWindowShow(frame, false);
 }
 
+// Where no one can see a form, a control's paint is settled without drawing
+// it, so that a job polling its progress form at every step finds no paint
+// owed; watched again, the control paints as ever.
+TEST_F(PfFormTest, NoOneSeeingSettlesAControlsPaintWithoutDrawingIt) {
+    add(PfControlKind::Plain, 1);
+    pfSetPlainControlHooks(notePaint, nullptr);
+    pfWindowShow(frame, true);
+    for (int i = 0; i < 3; ++i) pfProcessEvents();
+    setenv("ZELK_MESSAGES", "stderr", 1);
+    ASSERT_TRUE(pfNoOneSees());
+    g_painted.clear();
+    for (int step = 0; step < 3; ++step) {
+        pfCtlInvalidate(client, 1, nullptr);
+        pfCtlFlushPaint(client, 1);
+        EXPECT_FALSE(pfFormOwesPaint(client));
+        pfCtlRepaintNow(client, 1);
+        pfProcessEvents();
+    }
+    EXPECT_EQ(paintsOf(1), 0);
+    unsetenv("ZELK_MESSAGES");
+    ASSERT_FALSE(pfNoOneSees());
+    pfCtlInvalidate(client, 1, nullptr);
+    EXPECT_TRUE(pfFormOwesPaint(client));
+    pfCtlFlushPaint(client, 1);
+    EXPECT_FALSE(pfFormOwesPaint(client));
+    EXPECT_GE(paintsOf(1), 1);
+    pfSetPlainControlHooks(nullptr, nullptr);
+    pfWindowShow(frame, false);
+}
+
 void endLoop(void *client) { pfFormEndModal(static_cast<PfWindow *>(client)); }
 void quit(void *) { pfPostQuit(); }
 

@@ -232,8 +232,8 @@ void recordToObjectFill(GraphicObject *o, const VyrFillAttr *fill) {
     o->fillColourIndex = static_cast<uint8_t>(fill->colourIndex);
 }
 
-void applyCurrentAttributes(DrawingDoc *doc, GraphicObject *o) {
-    const DrawAttr &a = doc->attrs;
+namespace {
+void applyAttributesOf(const DrawAttr &a, GraphicObject *o) {
     recordToObjectFill(o, &a.fill);
     o->lineRgb = rgbOf(a.lineColour);
     setObjLineType(o, a.lineType);
@@ -244,10 +244,15 @@ void applyCurrentAttributes(DrawingDoc *doc, GraphicObject *o) {
     else if (a.outlineMode == 0 || a.outlineMode == 1) setObjOutlineMode(o, a.outlineMode);
     setObjMixMode(o, a.mixMode);
 }
+}  // namespace
 
+void applyCurrentAttributes(DrawingDoc *doc, GraphicObject *o) { applyAttributesOf(doc->attrs, o); }
+
+// The document's attributes are left as they are: a chart's symbols come
+// in their hundreds of thousands, each from a copy rather than a change
+// and its undoing.
 void applyMarkerAttributes(DrawingDoc *doc, GraphicObject *o) {
-    const DrawAttr saved = doc->attrs;
-    DrawAttr &a = doc->attrs;
+    DrawAttr a = doc->attrs;
     a.lineType = 1;
     a.startKind = a.endKind = 2;
     a.fill.interior = 1;
@@ -256,8 +261,7 @@ void applyMarkerAttributes(DrawingDoc *doc, GraphicObject *o) {
     case 2: case 4: case 6: case 8: case 10: a.fill.rgb = vyrRgbWhite; break;
     default: break;
     }
-    applyCurrentAttributes(doc, o);
-    doc->attrs = saved;
+    applyAttributesOf(a, o);
 }
 
 void applyCurrentTextAttributes(DrawingDoc *doc, GraphicObject *o) {

@@ -1,6 +1,7 @@
 #include "app/drawing/objcreate.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,32 @@ bool fits16(int32_t v) { return v >= -32768 && v <= 32767; }
 
 // Point objects hold an even count of at least one point, in a 16-bit field.
 bool pointCountOk(int32_t n) { return n >= 2 && n <= kObjMaxCoords && n % 2 == 0; }
+
+// The attributes of the last symbol made on this thread and the fields they
+// gave it: a chart's symbols come by the hundred thousand, mostly alike,
+// and a new record is all zero, so an equal look gives equal fields.
+struct MarkerLook {
+    bool valid = false;
+    int16_t markerAttributes = 0;
+    DrawAttr attrs;
+    uint8_t fields[sizeof(GraphicObject) - offsetof(GraphicObject, lineColourIndex)];
+};
+thread_local MarkerLook lastMarkerLook;
+
+void applyMarkerLook(DrawingDoc *doc, GraphicObject *o, int16_t markerAttributes) {
+    MarkerLook &m = lastMarkerLook;
+    auto *fields = reinterpret_cast<uint8_t *>(o) + offsetof(GraphicObject, lineColourIndex);
+    if (m.valid && m.markerAttributes == markerAttributes && std::memcmp(&m.attrs, &doc->attrs, sizeof(DrawAttr)) == 0) {
+        std::memcpy(fields, m.fields, sizeof m.fields);
+        return;
+    }
+    if (markerAttributes) applyMarkerAttributes(doc, o);
+    else applyCurrentAttributes(doc, o);
+    std::memcpy(&m.attrs, &doc->attrs, sizeof(DrawAttr));
+    std::memcpy(m.fields, fields, sizeof m.fields);
+    m.markerAttributes = markerAttributes;
+    m.valid = true;
+}
 
 }  // namespace
 
@@ -134,8 +161,7 @@ int16_t createMarkerObject(VyrWindow *window, int16_t x, int16_t y, int16_t mark
     o->anchorY = y;
     o->value1 = doc->attrs.markerSymbol;
     o->value2 = doc->attrs.markerSize;
-    if (markerAttributes) applyMarkerAttributes(doc, o);
-    else applyCurrentAttributes(doc, o);
+    applyMarkerLook(doc, o, markerAttributes);
     updateObjectBounds(doc, o);
     return 1;
 }

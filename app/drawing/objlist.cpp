@@ -221,11 +221,6 @@ int32_t objListCount(ObjectList *list, int16_t compact) {
     return list->count;
 }
 
-void *objListGet(const ObjectList *list, int32_t index) {
-    if (!list || index < 1 || index > list->count) return nullptr;
-    return slotAt(list, index - 1);
-}
-
 void objListMarkDeleted(ObjectList *list, void *data) {
     if (!list || !data) return;
     sizeWord(data) |= kDeletedBit;

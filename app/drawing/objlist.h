@@ -42,8 +42,12 @@ void *objListAppend(ObjectList *list, int32_t dataSize);
 int16_t objListResize(ObjectList *list, void **data, int32_t newDataSize);
 int32_t objListCount(ObjectList *list, int16_t compact);
 // Null for an index outside 1..count. Records marked deleted are still
-// returned until the next compaction.
-void *objListGet(const ObjectList *list, int32_t index);
+// returned until the next compaction. Inline: walks over a whole drawing
+// make no call per record.
+inline void *objListGet(const ObjectList *list, int32_t index) {
+    if (!list || index < 1 || index > list->count) return nullptr;
+    return list->pages[(index - 1) / kObjListPageSlots].slots[(index - 1) % kObjListPageSlots];
+}
 void objListMarkDeleted(ObjectList *list, void *data);
 int objListIsDeleted(const void *data);
 // Size of the record's data in bytes.

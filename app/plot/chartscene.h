@@ -5,6 +5,7 @@
 // Counts, element ids and pick ids are 32-bit in memory.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <compare>
 #include <initializer_list>
@@ -77,11 +78,19 @@ public:
     ScenePoint &back() { return data()[size_ - 1]; }
     const ScenePoint &back() const { return data()[size_ - 1]; }
 
+    // Heap points grow in place where the allocator can: a long polygon's
+    // pages are moved, not copied and touched afresh, at each doubling.
     void reserve(size_t n) {
         if (n <= capacity_) return;
-        auto *grown = new ScenePoint[n];
-        if (size_) std::memcpy(grown, data(), size_ * sizeof(ScenePoint));
-        if (onHeap()) delete[] heap_;
+        ScenePoint *grown;
+        if (onHeap()) {
+            grown = static_cast<ScenePoint *>(std::realloc(heap_, n * sizeof(ScenePoint)));
+            if (!grown) throw std::bad_alloc();
+        } else {
+            grown = static_cast<ScenePoint *>(std::malloc(n * sizeof(ScenePoint)));
+            if (!grown) throw std::bad_alloc();
+            if (size_) std::memcpy(grown, inline_, size_ * sizeof(ScenePoint));
+        }
         heap_ = grown;
         capacity_ = static_cast<uint32_t>(n);
     }
@@ -118,7 +127,7 @@ public:
 private:
     static constexpr uint32_t kInline = 4;
     void release() {
-        if (onHeap()) delete[] heap_;
+        if (onHeap()) std::free(heap_);
         size_ = 0;
         capacity_ = kInline;
     }

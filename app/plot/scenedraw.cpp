@@ -33,6 +33,7 @@ VyrRgb textColourOf(const ChartDef *c, int32_t id) {
 }
 
 VyrRgb tinted(VyrRgb rgb, int16_t tint) {
+    if (tint == 255) return rgb;  // full strength: the colour itself, as the tint computes it
     VyrRgb out{};
     vyrRgbTint(&out, rgb, tint);
     return out;

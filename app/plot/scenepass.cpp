@@ -180,7 +180,15 @@ void boxOf(const ScenePrimitive &p, int16_t box[4], bool countX) {
         extendBox(box, c.x - p.attribute, c.x + p.attribute, c.y - p.attribute, c.y + p.attribute, countX);
         return;
     }
-    for (const ScenePoint &q : p.points) extendBox(box, q.x, q.x, q.y, q.y, countX);
+    if (p.points.empty()) return;
+    int32_t x0 = p.points[0].x, x1 = x0, y0 = p.points[0].y, y1 = y0;
+    for (const ScenePoint &q : p.points) {
+        x0 = std::min<int32_t>(x0, q.x);
+        x1 = std::max<int32_t>(x1, q.x);
+        y0 = std::min<int32_t>(y0, q.y);
+        y1 = std::max<int32_t>(y1, q.y);
+    }
+    extendBox(box, x0, x1, y0, y1, countX);
 }
 
 // Drawn records give their memory back every tenth of the scene: those
@@ -548,7 +556,11 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn dr
         if (chartCoordOverflow) return;
     }
 
+    // One walk moves each record and counts it into both boxes: the titles'
+    // extents and the plot box of the kinds that have one.
     int16_t extents[4] = {-32700, 32700, -32700, 32700};
+    int16_t plot[4] = {-32767, 32767, -32767, 32767};
+    const bool plotBox = hasPlotBox(chart);
     const bool wideWhole = whole || (isBubble(chart->kind, chart->subkind) && chart->elementOption == 0) ||
                            isBoxPlotKind(chart->kind, chart->subkind);
     const bool radar = isRadar(chart->kind, chart->subkind);
@@ -561,30 +573,23 @@ void drawSceneObjects(ChartDef *chart, ChartDrawingTarget &target, SceneDrawn dr
                        (chart->kindOption && a >= axisTitleElementOf(kElementYAxisFirst));
         if (chart->kind == kKindProfile && isSeriesPartElement(a)) counted = true;
         if (chart->kind == kKindProfile && chart->kindOption && a == kAxisX) counted = false;
-        if (!counted) continue;
-        const bool countX = p.kind != kPrimText && (!isYAxisElement(a) || chart->kindOption || radar);
-        boxOf(p, extents, countX);
-    }
-    int16_t box[4] = {extents[0], extents[1], extents[2], extents[3]};
-    if (hasPlotBox(chart)) {
-        box[0] = -32767;
-        box[1] = 32767;
-        box[2] = -32767;
-        box[3] = 32767;
-        for (const ScenePrimitive &p : chartScene.list) {
-            if (!visible(p)) continue;
-            const int32_t a = std::abs(p.elementId);
-            bool counted = a < kElementSeriesPartFirst || isSurfacePartElement(a) ||
-                           (a >= kElementAxisTitleFirst && a <= axisTitleElementOf(kElementXAxisLast)) ||
-                           chart->kind == kKindProfile;
-            if (whole) counted = true;
-            if (radar) counted = a < kElementSeriesPartFirst;
-            if (!counted) continue;
-            bool countX = true;
-            if (p.kind == kPrimText && (radar || (chart->kind == kKindPolar && a < kElementSeriesLast))) countX = false;
-            boxOf(p, box, countX);
+        if (counted) {
+            const bool countX = p.kind != kPrimText && (!isYAxisElement(a) || chart->kindOption || radar);
+            boxOf(p, extents, countX);
         }
+        if (!plotBox) continue;
+        bool inPlot = a < kElementSeriesPartFirst || isSurfacePartElement(a) ||
+                      (a >= kElementAxisTitleFirst && a <= axisTitleElementOf(kElementXAxisLast)) ||
+                      chart->kind == kKindProfile;
+        if (whole) inPlot = true;
+        if (radar) inPlot = a < kElementSeriesPartFirst;
+        if (!inPlot) continue;
+        bool countX = true;
+        if (p.kind == kPrimText && (radar || (chart->kind == kKindPolar && a < kElementSeriesLast))) countX = false;
+        boxOf(p, plot, countX);
     }
+    int16_t box[4];
+    std::copy(plotBox ? plot : extents, (plotBox ? plot : extents) + 4, box);
     drawChartTitles(chart, target, box);
 
     BatchFree batch(chartScene.count());

@@ -13,7 +13,9 @@ namespace {
 
 std::atomic<bool> g_failNext{false};
 
-bool failThisCall() { return g_failNext.exchange(false); }
+// Read before it is taken: the locked exchange only when a failure is armed,
+// not at every one of a drawing's hundreds of thousands of allocations.
+bool failThisCall() { return g_failNext.load(std::memory_order_relaxed) && g_failNext.exchange(false); }
 
 // The one place the runtime's allocator is called.
 void *zeroedBlock(size_t size) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +140,49 @@ TEST_F(Graphic, MarkerOfAnOpenSymbolIsFilledWhite) {
     EXPECT_EQ(doc.lastCreated, nullptr);
     EXPECT_EQ(m->bounds.x, -60);
     EXPECT_EQ(m->bounds.w, 120);
+}
+
+// Symbols made one after another, their looks changing in between and
+// coming back: each gets the fields its own look gives a lone symbol.
+TEST_F(Graphic, SymbolsInTurnTakeEachTheLookOfTheirOwnAttributes) {
+    const struct {
+        int16_t symbol, lineWidth, outline;
+        VyrRgb4 line, fill;
+        int16_t markerAttributes;
+    } cases[] = {
+        {3, 6, 1, {200, 0, 0, 0}, {0, 0, 200, 0}, 1},
+        {3, 6, 1, {200, 0, 0, 0}, {0, 0, 200, 0}, 1},
+        {3, 6, 1, {200, 0, 0, 0}, {0, 0, 200, 0}, 0},  // the document's own line type and fill
+        {4, 6, 1, {200, 0, 0, 0}, {0, 0, 200, 0}, 1},  // open: filled white
+        {3, 18, 1, {200, 0, 0, 0}, {0, 0, 200, 0}, 1},
+        {3, 18, -1, {200, 0, 0, 0}, {0, 0, 200, 0}, 1},
+        {3, 18, -1, {0, 90, 0, 0}, {0, 0, 200, 0}, 1},
+        {3, 18, -1, {0, 90, 0, 0}, {7, 7, 7, 0}, 1},
+        {3, 6, 1, {200, 0, 0, 0}, {0, 0, 200, 0}, 1},
+    };
+    doc.attrs.lineType = 3;
+    doc.attrs.fill.interior = 3;
+    doc.attrs.fill.style = 5;
+    int32_t made = 0;
+    for (const auto &c : cases) {
+        doc.attrs.markerSymbol = c.symbol;
+        doc.attrs.lineWidth = c.lineWidth;
+        doc.attrs.outlineMode = c.outline;
+        doc.attrs.lineColour = c.line;
+        doc.attrs.fill.rgb = c.fill;
+        ASSERT_EQ(createMarkerObject(&window, 10, 10, c.markerAttributes), 1);
+        GraphicObject want{};
+        want.type = kObjMarker;
+        if (c.markerAttributes) applyMarkerAttributes(&doc, &want);
+        else applyCurrentAttributes(&doc, &want);
+        const GraphicObject *m = obj(++made);
+        EXPECT_EQ(std::memcmp(&m->lineColourIndex, &want.lineColourIndex,
+                              sizeof(GraphicObject) - offsetof(GraphicObject, lineColourIndex)),
+                  0)
+            << "symbol " << made;
+        EXPECT_EQ(m->lineWidth, c.lineWidth) << made;
+        EXPECT_EQ(m->fillRgb.red, c.symbol == 4 ? 255 : c.fill.red) << made;
+    }
 }
 
 TEST_F(Graphic, OutlineModeFromTheDocument) {

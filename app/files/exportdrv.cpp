@@ -435,21 +435,85 @@ void keepVgcTransform(VyrVgc *vgc) {
     vgc->textDenY = vgc->denY;
 }
 
-int writeGemHeader(VyrVgc *vgc, ObjectList *objects, const VyrRect *area) {
-    Span span;
-    const int32_t n = objListCount(objects, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        const GraphicObject *o = objectAt(objects, i);
-        if (!o || !(o->flags & kObjSelected)) continue;
-        const VyrRect &r = o->bounds;
-        span.add(r);
-    }
-    const VyrBox extents{clamp16(span.x1), clamp16(span.y1), clamp16(span.x2), clamp16(span.y2)};
+namespace {
+
+// The header of the objects whose selected flag is set.
+int gemHeaderOf(VyrVgc *vgc, const Span &selected, const VyrRect *area) {
+    const VyrBox extents{clamp16(selected.x1), clamp16(selected.y1), clamp16(selected.x2), clamp16(selected.y2)};
     const int16_t pageSize[2] = {clamp16(std::lround(unitsToWorld(area->w) * 100)),
                                  clamp16(std::lround(unitsToWorld(area->h) * 100))};
     const VyrBox window{area->x, clamp16(int32_t{area->y} + area->h - 1), clamp16(int32_t{area->x} + area->w - 1),
                         area->y};
     return vyrGemBegin(vgc, &extents, pageSize, &window) ? 1 : 0;
+}
+
+void addIfSelected(Span &span, const GraphicObject *o) {
+    if (o->flags & kObjSelected) span.add(o->bounds);
+}
+
+// An object's line and fill colours as VDI indices. Objects in a row mostly
+// share their colours: the last one found is kept for the next.
+class VdiColours {
+public:
+    void map(GraphicObject *o) {
+        o->lineColourIndex = line_.of(o->lineRgb);
+        const GraphicClass *c = classOf(o);
+        if (c && c->fillable) o->fillColourIndex = fill_.of(o->fillRgb);
+    }
+
+private:
+    struct Last {
+        VyrRgb rgb{};
+        uint8_t index = 0;
+        bool any = false;
+        uint8_t of(const VyrRgb &c) {
+            if (!any || c.red != rgb.red || c.green != rgb.green || c.blue != rgb.blue) {
+                rgb = c;
+                index = static_cast<uint8_t>(nearestVdiColour(c.red, c.green, c.blue));
+                any = true;
+            }
+            return index;
+        }
+    } line_, fill_;
+};
+
+// The fonts of the texts in the order they first come, each once: the
+// context keeps the first definition of a font and ignores the rest.
+class TextFonts {
+public:
+    void note(const GraphicObject *o) {
+        if (o->type != kObjText) return;
+        const int16_t font = textFont(o);
+        if (std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) fonts_.push_back(font);
+    }
+    // Each font that exists, then the symbol font.
+    void define(VyrVgc *vgc) const {
+        for (int16_t font : fonts_) defineIfKnown(vgc, font);
+        defineIfKnown(vgc, vyrSymbolFontIndex());
+    }
+
+private:
+    static void defineIfKnown(VyrVgc *vgc, int16_t font) {
+        VyrFontEntry entry{};
+        if (vyrFontGet(font, &entry) == 0) vyrVgcDefineFont(vgc, font, entry.faceName);
+    }
+    std::vector<int16_t> fonts_;
+};
+
+// Every object, once each, with f.
+template <typename F>
+void forEachObject(ObjectList *objects, F f) {
+    const int32_t n = objListCount(objects, 1);
+    for (int32_t i = 1; i <= n; ++i)
+        if (GraphicObject *o = objectAt(objects, i)) f(o);
+}
+
+}  // namespace
+
+int writeGemHeader(VyrVgc *vgc, ObjectList *objects, const VyrRect *area) {
+    Span span;
+    forEachObject(objects, [&](const GraphicObject *o) { addIfSelected(span, o); });
+    return gemHeaderOf(vgc, span, area);
 }
 
 int16_t nearestVdiColour(uint8_t r, uint8_t g, uint8_t b) {
@@ -467,44 +531,16 @@ int16_t nearestVdiColour(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 void mapVdiColours(ObjectList *objects) {
-    // Objects in a row mostly share their colours: the last one found is
-    // kept for the next.
-    struct Last {
-        VyrRgb rgb{};
-        uint8_t index = 0;
-        bool any = false;
-        uint8_t of(const VyrRgb &c) {
-            if (!any || c.red != rgb.red || c.green != rgb.green || c.blue != rgb.blue) {
-                rgb = c;
-                index = static_cast<uint8_t>(nearestVdiColour(c.red, c.green, c.blue));
-                any = true;
-            }
-            return index;
-        }
-    } line, fill;
     // Every object: a colour index left stale on an unselected one would
     // show in the file as another colour than the drawing's.
-    const int32_t n = objListCount(objects, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        GraphicObject *o = objectAt(objects, i);
-        if (!o) continue;
-        o->lineColourIndex = line.of(o->lineRgb);
-        const GraphicClass *c = classOf(o);
-        if (c && c->fillable) o->fillColourIndex = fill.of(o->fillRgb);
-    }
+    VdiColours colours;
+    forEachObject(objects, [&](GraphicObject *o) { colours.map(o); });
 }
 
 void defineTextFonts(VyrVgc *vgc, ObjectList *objects) {
-    const int32_t n = objListCount(objects, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        const GraphicObject *o = objectAt(objects, i);
-        VyrFontEntry entry{};
-        if (o && o->type == kObjText && vyrFontGet(textFont(o), &entry) == 0)
-            vyrVgcDefineFont(vgc, textFont(o), entry.faceName);
-    }
-    VyrFontEntry symbol{};
-    const int16_t s = vyrSymbolFontIndex();
-    if (vyrFontGet(s, &symbol) == 0) vyrVgcDefineFont(vgc, s, symbol.faceName);
+    TextFonts fonts;
+    forEachObject(objects, [&](const GraphicObject *o) { fonts.note(o); });
+    fonts.define(vgc);
 }
 
 int bitmapExtentFits(const VyrRect *bounds, int32_t resolution, int16_t depthCode, int32_t *w, int32_t *h) {
@@ -533,12 +569,21 @@ int exportGemMetafile(DrawingDoc *doc, const VyrRect *area, VyrFile *file, int16
     }
     if (!vyrGemOpen(c.vgc, file, flavour)) return 0;
     c.vgc->metaMode = flavour;
-    if (!writeGemHeader(c.vgc, objects, area)) {
+    // The header's extents, the VDI colours and the fonts in one walk of a
+    // drawing that may hold 100,000 objects, each in a block of its own.
+    Span selected;
+    VdiColours colours;
+    TextFonts fonts;
+    forEachObject(objects, [&](GraphicObject *o) {
+        addIfSelected(selected, o);
+        colours.map(o);
+        fonts.note(o);
+    });
+    if (!gemHeaderOf(c.vgc, selected, area)) {
         vyrGemClose(c.vgc);
         return 0;
     }
-    mapVdiColours(objects);
-    if (flavour == 0) defineTextFonts(c.vgc, objects);
+    if (flavour == 0) fonts.define(c.vgc);
     int result = drawObjectList(progress.form, "", objects, c.vgc, 100, 1);
     if (!vyrGemClose(c.vgc)) result = 0;
     if (!c.close()) result = 0;

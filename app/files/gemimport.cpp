@@ -155,31 +155,39 @@ private:
 
     // Reads one record; false at the end record.
     bool readRecord(Record &r) {
-        int16_t n, m;
-        if (have_ - at_ >= 8) {
-            // The record's four words of head straight from the block.
+        // Most records are a few words that the block holds whole: taken
+        // straight from it, the rest word by word.
+        const int32_t held = have_ - at_;
+        if (held >= 8) {
             const uint8_t *at = block_ + at_;
-            r.opcode = wordAt(at);
-            const int32_t taken = r.opcode == -1 ? 1 : 4;
-            at_ += 2 * taken;
-            left_ -= 2 * taken;
-            words_ += taken;
-            if (r.opcode == -1) return false;
-            n = wordAt(at + 2);
-            m = wordAt(at + 4);
-            r.sub = wordAt(at + 6);
-        } else {
-            r.opcode = word();
-            if (r.opcode == -1) return false;
-            int16_t head[3];
-            words(head, 3);
-            n = head[0];
-            m = head[1];
-            r.sub = head[2];
+            const int16_t opcode = wordAt(at), n = wordAt(at + 2), m = wordAt(at + 4);
+            const int32_t bytes = 8 + 2 * (2 * int32_t{n} + m);
+            if (opcode != -1 && n >= 0 && m >= 0 && n <= kMaxPoints && m <= kMaxValues && held >= bytes) {
+                r.opcode = opcode;
+                r.sub = wordAt(at + 6);
+                at += 8;
+                for (int32_t i = 0; i < n; ++i, at += 4) r.points[i] = VyrPoint{wordAt(at), wordAt(at + 2)};
+                for (int32_t i = 0; i < m; ++i, at += 2) r.values[i] = wordAt(at);
+                r.n = n;
+                r.m = m;
+                at_ += bytes;
+                left_ -= bytes;
+                words_ += bytes / 2;
+                return true;
+            }
         }
+        return readRecordInWords(r);
+    }
+
+    bool readRecordInWords(Record &r) {
+        r.opcode = word();
+        if (r.opcode == -1) return false;
+        int16_t head[3];
+        words(head, 3);
+        const int16_t n = head[0], m = head[1];
+        r.sub = head[2];
         if (n < 0 || m < 0 || (int64_t{n} * 2 + m) * 2 > left_) throw Failed{kGemImportReadError};
         if (n <= kMaxPoints && m <= kMaxValues) {
-            // Straight from the block into the record: most records are a few words.
             const int32_t count = 2 * n + m;
             if (count > 0) {
                 hold(2 * count);

@@ -21,6 +21,8 @@
 #include "layer/core/vyrform.h"
 #include "layer/core/vyrprogress.h"
 #include "layer/graphics/vyrbitmap.h"
+#include "layer/graphics/vyrfont.h"
+#include "layer/graphics/vyrgem.h"
 #include "layer/graphics/vyrps.h"
 #include "layer/graphics/vyrvgc.h"
 #include "platform/pf_form.h"
@@ -422,6 +424,52 @@ TEST_F(Export, GemFilesKeepEveryCharacterOfTheirTexts) {
         d->modified = 0;
         vyrWinDelete(w);
     }
+}
+
+// The program's own GEM picture names each font of its texts once, in the
+// order the texts first use them, then the symbol font; an index the font
+// list does not hold is not named.
+TEST_F(Export, AGemPictureNamesEachFontOfItsTextsOnceInTheOrderTheyCome) {
+    ASSERT_GE(vyrFontCount(), 3);
+    VyrFontEntry entry{};
+    std::vector<int16_t> usable;  // fonts other than the symbol font
+    for (int16_t f = 0; f < vyrFontCount() && usable.size() < 2; ++f)
+        if (f != vyrSymbolFontIndex() && vyrFontGet(f, &entry) == 0) usable.push_back(f);
+    ASSERT_EQ(usable.size(), 2u);
+    const int16_t first = usable[1], second = usable[0], missing = static_cast<int16_t>(vyrFontCount() + 5);
+    for (int16_t font : {first, missing, second, first, second}) {
+        GraphicObject *t = createTextObject(window_, 0, 0, "f");
+        ASSERT_NE(t, nullptr);
+        t->value4 = font;
+    }
+    const std::string path = dir_ + "/fonts.gem";
+    VyrFile f{};
+    ASSERT_EQ(vyrFileCreate(&f, path.c_str()), 1);
+    VyrRect area;
+    pageInnerRect(doc_, &area);
+    ASSERT_EQ(exportGemMetafile(doc_, &area, &f, 0, 0), 1);
+    vyrFileClose(&f);
+    const std::string bytes = testpaths::readFile(path);
+    auto word = [&](size_t i) {
+        return static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    };
+    std::vector<std::string> named;
+    for (size_t at = 24; 2 * at + 8 <= bytes.size() && word(at) != -1;) {
+        const size_t n = static_cast<size_t>(word(at + 1)), m = static_cast<size_t>(word(at + 2));
+        const size_t values = at + 4 + 2 * n;
+        if (word(at) == 5 && word(at + 3) == 99 && m >= 1 && word(values) == 120) {
+            std::string face;
+            for (size_t k = 1; k < m; ++k) face.push_back(static_cast<char>(word(values + k)));
+            named.push_back(face);
+        }
+        at = values + m;
+    }
+    std::vector<std::string> expected;
+    for (int16_t font : {first, second, vyrSymbolFontIndex()}) {
+        ASSERT_EQ(vyrFontGet(font, &entry), 0);
+        expected.emplace_back(std::string(entry.faceName).substr(0, kVyrGemFaceNameMax));
+    }
+    EXPECT_EQ(named, expected);
 }
 
 // Clicks Cancel of the progress form once it shows a percentage above 0;

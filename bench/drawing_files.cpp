@@ -202,8 +202,9 @@ void BM_SymbolChartSavedByMacro(benchmark::State &state) {
     state.counters["file_MB"] = static_cast<double>(fs::file_size(zgf)) / 1e6;
 }
 
-// Open, and open and save, of a drawing of some 100,000 objects: its work
-// beyond the program's start beside the import of a CSV file of its size.
+// Open, and open and save, of a drawing of some 100,000 objects beside the
+// import of a CSV file of its size: the work beyond the program's start, and
+// the whole processes.
 void BM_LargeDrawingOpenAndSave(benchmark::State &state) {
     Session &s = session();
     const std::string big = s.path("big.zgf"), again = s.path("again.zgf");
@@ -247,6 +248,9 @@ void BM_LargeDrawingOpenAndSave(benchmark::State &state) {
         const double importWork = std::max(1.0, ms.at("import") - ms.at("empty"));
         state.counters["open_over_import"] = (ms.at("open") - ms.at("empty")) / importWork;
         state.counters["save_over_import"] = (ms.at("open_save") - ms.at("open")) / importWork;
+        // The same as whole processes: the user's wait from the command to its end.
+        state.counters["open_whole_over_import"] = ms.at("open") / ms.at("import");
+        state.counters["open_save_whole_over_import"] = ms.at("open_save") / ms.at("import");
     }
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }

@@ -335,6 +335,11 @@ public:
         left_ -= 8;
         return v;
     }
+    void doubles(double *out, int32_t n) {
+        need(int64_t{n} * 8);
+        if (n > 0 && !vyrFileReadDoubles(f_, out, n)) fail();
+        left_ -= int64_t{n} * 8;
+    }
     VyrRgb c() {
         uint8_t b[4];
         raw(b, 4);
@@ -636,8 +641,7 @@ public:
         ChartData &d = c.data;
         if (!d.allocate(lines, columns)) throw RecordFailed{true};
         d.nameWidth = width;
-        for (int32_t r = 0; r <= lines; ++r)
-            for (int32_t col = 0; col <= columns; ++col) d.rows[static_cast<size_t>(r)][col] = in_.d();
+        for (int32_t r = 0; r <= lines; ++r) in_.doubles(d.rows[static_cast<size_t>(r)], columns + 1);
         for (int32_t i = 0; i <= lines; ++i) d.rowLabels[static_cast<size_t>(i)] = in_.fixed(width);
         for (int32_t i = 0; i <= columns; ++i) d.columnNames[static_cast<size_t>(i)] = in_.fixed(width);
         ChartGrid &g = c.grid;

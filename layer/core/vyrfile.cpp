@@ -287,6 +287,19 @@ int vyrFileReadDouble(VyrFile *file, double *value) {
     return ok;
 }
 
+int vyrFileReadDoubles(VyrFile *file, double *values, int32_t count) {
+    if (count <= 0 || count > INT32_MAX / 8 || !values) return fail(file, kVyrFileReadFailed);
+    const int ok = vyrFileRead(file, values, count * 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (int32_t i = 0; i < count; ++i) {
+            uint64_t bits = std::bit_cast<uint64_t>(values[i]), swapped = 0;
+            for (int b = 0; b < 8; ++b) swapped = swapped << 8 | ((bits >> (8 * b)) & 0xFF);
+            values[i] = std::bit_cast<double>(swapped);
+        }
+    }
+    return ok;
+}
+
 int vyrFileReadDoubleBE(VyrFile *file, double *value) {
     unsigned char b[8] = {};
     int ok = vyrFileRead(file, b, 8);

@@ -105,6 +105,9 @@ int vyrFileReadLong(VyrFile *file, int32_t *value);
 // failed; the result tells.
 int vyrFileWriteDouble(VyrFile *file, double value);
 int vyrFileReadDouble(VyrFile *file, double *value);
+// count doubles as vyrFileReadDouble reads them, in one read: a data
+// matrix row at a time.
+int vyrFileReadDoubles(VyrFile *file, double *values, int32_t count);
 int vyrFileReadDoubleBE(VyrFile *file, double *value);
 // Four 16-bit big-endian values in field order; stops at the first failure.
 int vyrFileWriteRectBE(VyrFile *file, const VyrRect *rect);

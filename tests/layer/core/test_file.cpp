@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -146,6 +147,23 @@ TEST(FileByteOrder, DoublesBothWays) {
     EXPECT_EQ(d, 1.0);
     EXPECT_EQ(vyrFileReadDoubleBE(&in.file, &d), 1);
     EXPECT_EQ(d, 3.141592653589793);
+}
+
+// A row of doubles read at once holds what value-by-value reads hold; a row
+// the file is too short for fails.
+TEST(FileByteOrder, ARowOfDoublesReadsAsItsValues) {
+    const std::vector<double> row = {1.0, -0.0, 3.141592653589793, 1e-310, -2.5e300};
+    std::string content = written([&](VyrFile *f) {
+        for (double v : row) if (!vyrFileWriteDouble(f, v)) return 0;
+        return 1;
+    });
+    ReadFile in(content);
+    std::vector<double> back(row.size());
+    ASSERT_EQ(vyrFileReadDoubles(&in.file, back.data(), static_cast<int32_t>(back.size())), 1);
+    for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(std::bit_cast<uint64_t>(back[i]), std::bit_cast<uint64_t>(row[i]));
+    ReadFile shortFile(content.substr(0, content.size() - 1));
+    EXPECT_EQ(vyrFileReadDoubles(&shortFile.file, back.data(), static_cast<int32_t>(back.size())), 0);
+    EXPECT_EQ(vyrFileReadDoubles(&shortFile.file, back.data(), 0), 0);
 }
 
 TEST(FileByteOrder, RectsReadBack) {

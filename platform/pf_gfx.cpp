@@ -400,12 +400,77 @@ void pfGfxSetClipPath(PfGfx *gfx, int n, const uint8_t *flags, const PfGfxPoint 
     if (gfx->painter.isActive()) applyClip(gfx);
 }
 
+namespace {
+// A thin solid line covers its points' pels and the pels between them; a
+// point on the pel of the one before adds a segment of no length that covers
+// no other pel, and a replacing colour set twice on a pel is set once. Long
+// data lines on small spaces have many such points. Dashes count their
+// pattern along every segment and exclusive-or takes a pel set twice back,
+// so those keep their points.
+bool repeatsAddNoPel(const PfGfx *gfx) {
+    return gfx->lineWidth <= 1 && gfx->lineType == pfLineSolid && gfx->mix != kPfMixXor;
+}
+
+bool samePel(const PfGfxPoint &a, const PfGfxPoint &b) { return a.x == b.x && a.y == b.y; }
+
+// Where the painter cuts no segment: the space and the clips, less a margin.
+// Segments cut at an edge take their pels from where the cut left them, and
+// those may move with a segment of no length before them.
+struct Inside {
+    int x0, y0, x1, y1;
+    bool holds(const PfGfxPoint &p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+Inside insideOf(const PfGfx *gfx, int w, int h) {
+    constexpr int kMargin = 2;
+    Inside in{0, 0, w - 1, h - 1};
+    if (gfx->clipRectOn) {
+        const int16_t *r = gfx->clipRect;
+        in = {std::max(in.x0, int{r[0]}), std::max(in.y0, int{r[1]}), std::min(in.x1, r[0] + r[2] - 1),
+              std::min(in.y1, r[1] + r[3] - 1)};
+    }
+    if (gfx->clipPathOn && !gfx->clipPoints.empty()) {
+        int x0 = gfx->clipPoints[0].x, x1 = x0, y0 = gfx->clipPoints[0].y, y1 = y0;
+        for (const PfGfxPoint &p : gfx->clipPoints) {
+            x0 = std::min<int>(x0, p.x);
+            x1 = std::max<int>(x1, p.x);
+            y0 = std::min<int>(y0, p.y);
+            y1 = std::max<int>(y1, p.y);
+        }
+        in = {std::max(in.x0, x0), std::max(in.y0, y0), std::min(in.x1, x1), std::min(in.y1, y1)};
+    }
+    return {in.x0 + kMargin, in.y0 + kMargin, in.x1 - kMargin, in.y1 - kMargin};
+}
+
+QPolygonF thinPolygonOf(PfGfx *gfx, int w, int h, int n, const PfGfxPoint *points) {
+    const Inside in = insideOf(gfx, w, h);
+    QPolygonF poly;
+    int s = 0;
+    while (s < n) {
+        int e = s + 1;
+        while (e < n && samePel(points[e], points[s])) ++e;
+        int copies = e - s;
+        // The segments on either side of the run are left as they are.
+        if (copies > 1 && in.holds(points[s]) && (s == 0 || in.holds(points[s - 1])) &&
+            (e == n || in.holds(points[e])))
+            // The painter gives a first or last segment of no length that
+            // end's cap and then leaves the end's pel out: one repeat is kept.
+            copies = s == 0 || e == n ? 2 : 1;
+        const QPointF at = imagePoint(gfx, h, points[s]);
+        for (int i = 0; i < copies; ++i) poly << at;
+        s = e;
+    }
+    return poly;
+}
+}  // namespace
+
 void pfGfxPolyline(PfGfx *gfx, int n, const PfGfxPoint *points) {
     if (n < 2 || !points) return;
     QPainter *p = begin(gfx);
     if (!p) return;
     useLine(gfx);
-    const QPolygonF poly = polygonOf(gfx, gfx->target->height(), n, points);
+    const int w = gfx->target->width(), h = gfx->target->height();
+    const QPolygonF poly = repeatsAddNoPel(gfx) ? thinPolygonOf(gfx, w, h, n, points) : polygonOf(gfx, h, n, points);
     p->drawPolyline(poly);
     touched(gfx, boundsOf(poly, gfx->lineWidth));
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/pf_gfx.h"
@@ -614,5 +616,174 @@ TEST(GfxFillShape, EqualsTheShapeFilledInPlace) {
         pfGfxClose(kept);
         pfGfxClose(direct);
     }
+    pfGuiStop();
+}
+
+namespace {
+
+// Polylines of a data line on a small space: many points on each pel.
+struct PolylineCase {
+    const char *what;
+    std::vector<PfGfxPoint> points;
+    bool clipRect = false, clipPath = false;
+};
+
+std::vector<PolylineCase> polylineCases() {
+    constexpr int kW = 200, kH = 140;
+    auto pt = [](int x, int y) { return PfGfxPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}; };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    auto walk = [&](int x, int y, int n) {
+        std::vector<PfGfxPoint> v;
+        for (int i = 0; i < n; ++i) {
+            v.push_back(pt(x, y));
+            // Mostly standing still, as a dense line does on its pel.
+            if (next() % 3 == 0) {
+                x += static_cast<int>(next() % 3) - 1;
+                y += static_cast<int>(next() % 3) - 1;
+            }
+        }
+        return v;
+    };
+    std::vector<PolylineCase> cases;
+    cases.push_back({"random walk", walk(100, 70, 6000)});
+    cases.push_back({"random walk leaving the space", walk(2, kH - 3, 6000)});
+    std::vector<PfGfxPoint> wave;
+    for (int i = 0; i < 32000; ++i)
+        wave.push_back(pt(i * kW / 32000, static_cast<int>(70 + 60 * std::sin(i / 700.0) + (next() % 5) - 2)));
+    cases.push_back({"data line of 32,000 points", wave});
+    cases.push_back({"one pel twice", {pt(7, 9), pt(7, 9)}});
+    cases.push_back({"only repeats", std::vector<PfGfxPoint>(50, pt(120, 33))});
+    // An end's pel hangs on whether its segment has a length, in each direction.
+    const PfGfxPoint ends[][2] = {{pt(10, 10), pt(60, 30)}, {pt(60, 30), pt(10, 10)}, {pt(10, 10), pt(10, 60)},
+                                  {pt(10, 60), pt(10, 10)}, {pt(10, 10), pt(60, 10)}, {pt(60, 10), pt(10, 10)},
+                                  {pt(10, 10), pt(40, 40)}, {pt(40, 10), pt(10, 40)}, {pt(10, 10), pt(11, 40)}};
+    for (const auto &e : ends) {
+        const PfGfxPoint a = e[0], b = e[1], c = pt(b.x + 7, b.y - 13);
+        cases.push_back({"repeated first point", {a, a, b}});
+        cases.push_back({"repeated last point", {a, b, b}});
+        cases.push_back({"repeats at both ends", {a, a, a, b, b, b}});
+        cases.push_back({"repeats at both ends and between", {a, a, a, a, b, b, b, c, c, c, c}});
+        cases.push_back({"a repeat between", {a, b, b, c}});
+    }
+    cases.push_back({"back and forth",
+                     {pt(20, 20), pt(50, 60), pt(50, 60), pt(20, 20), pt(20, 20), pt(50, 60), pt(21, 20)}});
+    cases.push_back({"closed figure",
+                     {pt(30, 30), pt(30, 30), pt(90, 30), pt(90, 30), pt(90, 30), pt(90, 100), pt(30, 100), pt(30, 30),
+                      pt(30, 30)}});
+    cases.push_back({"along the edges",
+                     {pt(0, 0), pt(0, 0), pt(kW - 1, 0), pt(kW - 1, 0), pt(kW - 1, kH - 1), pt(kW - 1, kH - 1),
+                      pt(0, kH - 1), pt(0, kH - 1), pt(0, 0)}});
+    cases.push_back({"beyond the edges",
+                     {pt(-40, 70), pt(-40, 70), pt(-1, 70), pt(-1, 70), pt(0, 71), pt(kW, 71), pt(kW, 71),
+                      pt(kW + 30, -20), pt(kW + 30, -20), pt(100, kH + 5), pt(100, kH + 5)}});
+    cases.push_back({"random walk in a clip rectangle", walk(60, 40, 6000), true, false});
+    const PfGfxPoint corners[] = {pt(0, 0), pt(kW - 1, 0), pt(0, kH - 1), pt(kW - 1, kH - 1)};
+    for (const PfGfxPoint &at : corners) cases.push_back({"random walk about a corner", walk(at.x, at.y, 3000)});
+    cases.push_back({"random walk about the clip's corner", walk(40, 30, 3000), true, false});
+    cases.push_back({"random walk about the clip's far corner", walk(119, 89, 3000), true, false});
+    cases.push_back({"random walk about the clip path's corner", walk(80, 134, 3000), false, true});
+    cases.push_back({"random walk in a clip path", walk(110, 60, 6000), false, true});
+    cases.push_back({"repeats on the clip's edges",
+                     {pt(40, 30), pt(40, 30), pt(119, 30), pt(119, 30), pt(119, 89), pt(120, 90), pt(120, 90),
+                      pt(39, 29), pt(39, 29)},
+                     true, false});
+    return cases;
+}
+
+struct LineKind {
+    const char *what;
+    int mix, width;
+    PfLineType type;
+    bool roundEnds;
+};
+
+// Draws a case on a striped space the way the program does and the way the
+// painter draws every point it is given.
+void drawBoth(const PolylineCase &c, const LineKind &k, PfGfx *mine, PfGfx *painters) {
+    const PfGfxPoint triangle[] = {{10, 10}, {190, 40}, {80, 135}};
+    const int16_t rect[4] = {40, 30, 80, 60};
+    for (PfGfx *g : {mine, painters}) {
+        for (int i = 0; i < 20; ++i) {
+            pfGfxSetFillColour(g, 0x102030u * static_cast<uint32_t>(i + 1) & 0xFFFFFFu);
+            pfGfxBox(g, i * 10, 0, i * 10 + 9, pfGfxHeight(g) - 1);
+        }
+        pfGfxSetMix(g, k.mix);
+        pfGfxSetLine(g, 0xF0E0D0, k.width, k.type, k.roundEnds);
+        if (c.clipRect) pfGfxSetClipRect(g, rect);
+        if (c.clipPath) pfGfxSetClipPath(g, 3, nullptr, triangle);
+    }
+    pfGfxPolyline(mine, static_cast<int>(c.points.size()), c.points.data());
+    // The program's pen for such a line, without its own handling of points.
+    QPainter *p = pfGfxPainter(painters);
+    ASSERT_NE(p, nullptr);
+    QPen pen(QColor::fromRgb(0xF0E0D0));
+    pen.setWidth(k.width <= 1 ? 0 : k.width);
+    pen.setCapStyle(k.width <= 1 ? Qt::SquareCap : k.roundEnds ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    const QVector<qreal> dashes[] = {{}, {9, 3}, {1, 2}, {6, 2, 1, 2}, {4, 4}, {6, 2, 1, 2, 1, 2}, {1, 1}};
+    if (k.type != pfLineSolid) pen.setDashPattern(dashes[k.type]);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    QPolygonF poly;
+    const int h = pfGfxHeight(painters);
+    for (const PfGfxPoint &at : c.points) poly << QPointF(at.x + 0.5, h - 1 - at.y + 0.5);
+    p->drawPolyline(poly);
+    pfGfxFlush(mine);
+    pfGfxFlush(painters);
+}
+
+int differingPels(PfGfx *a, PfGfx *b) {
+    const QImage *ia = pfGfxImage(a), *ib = pfGfxImage(b);
+    int differing = 0;  // raw pels: pixel() would hide the alpha byte
+    for (int y = 0; y < ia->height(); ++y) {
+        const auto *pa = reinterpret_cast<const uint32_t *>(ia->constScanLine(y));
+        const auto *pb = reinterpret_cast<const uint32_t *>(ib->constScanLine(y));
+        for (int x = 0; x < ia->width(); ++x) differing += pa[x] != pb[x];
+    }
+    return differing;
+}
+
+void expectPolylinesAsThePaintersFor(const LineKind kinds[], size_t n) {
+    for (const PolylineCase &c : polylineCases())
+        for (size_t i = 0; i < n; ++i) {
+            PfGfx *mine = pfGfxOpenImage(200, 140), *painters = pfGfxOpenImage(200, 140);
+            ASSERT_TRUE(mine && painters);
+            drawBoth(c, kinds[i], mine, painters);
+            EXPECT_EQ(differingPels(mine, painters), 0) << c.what << ", " << kinds[i].what;
+            pfGfxClose(mine);
+            pfGfxClose(painters);
+        }
+}
+
+}  // namespace
+
+TEST(GfxPolyline, ThinSolidLinesWithRepeatedPointsSetThePaintersPels) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    const LineKind kinds[] = {
+        {"thin, overpaint", kPfMixOverpaint, 1, pfLineSolid, false},
+        {"thin, transparent mix", kPfMixTransparent, 1, pfLineSolid, false},
+        {"width 0, round ends", kPfMixOverpaint, 0, pfLineSolid, true},
+    };
+    expectPolylinesAsThePaintersFor(kinds, std::size(kinds));
+    pfGuiStop();
+}
+
+TEST(GfxPolyline, DashedWideAndExclusiveOrLinesSetThePaintersPels) {
+    ASSERT_TRUE(pfGuiStart("gfx test"));
+    const LineKind kinds[] = {
+        {"exclusive-or", kPfMixXor, 1, pfLineSolid, false},
+        {"long dash", kPfMixOverpaint, 1, pfLineLongDash, false},
+        {"dot", kPfMixOverpaint, 1, pfLineDot, false},
+        {"dash dot", kPfMixOverpaint, 1, pfLineDashDot, false},
+        {"short dash", kPfMixOverpaint, 1, pfLineShortDash, false},
+        {"dash double dot", kPfMixOverpaint, 1, pfLineDashDoubleDot, false},
+        {"alternate", kPfMixOverpaint, 1, pfLineAlternate, false},
+        {"dotted exclusive-or", kPfMixXor, 1, pfLineDot, false},
+        {"wide, flat ends", kPfMixOverpaint, 3, pfLineSolid, false},
+        {"wide, round ends", kPfMixOverpaint, 4, pfLineSolid, true},
+        {"wide, exclusive-or", kPfMixXor, 3, pfLineSolid, false},
+    };
+    expectPolylinesAsThePaintersFor(kinds, std::size(kinds));
     pfGuiStop();
 }

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "layer/core/vyralert.h"
@@ -40,6 +42,9 @@ struct Session {
         std::atexit(endSession);
     }
 };
+
+// One session for every benchmark of the run.
+void startSession() { static Session session; }
 
 // The job's loop: a little work per step, and the form told of it.
 template <typename Step>
@@ -74,14 +79,22 @@ void compare(benchmark::State &state, FormStep formStep, NoneStep noneStep) {
     state.counters["ns_per_call"] = (median(form) - median(none)) * 1e9 / kCalls;
 }
 
-void BM_UnchangedProgressBesideNoForm(benchmark::State &state) {
-    static Session session;
+// A form showing 50 % and the text, as a long job leaves it; null (the
+// benchmark skipped) when none opens.
+VyrProgress *formAtHalf(benchmark::State &state, const char *text) {
+    startSession();
     VyrProgress *p = vyrProgressOpen(nullptr, "Saving", 0);
     if (!p) {
         state.SkipWithError("no progress form");
-        return;
+        return nullptr;
     }
-    vyrProgressSet(p, 50, "Saving");
+    vyrProgressSet(p, 50, text);
+    return p;
+}
+
+void BM_UnchangedProgressBesideNoForm(benchmark::State &state) {
+    VyrProgress *p = formAtHalf(state, "Saving");
+    if (!p) return;
     compare(
         state, [p] { return vyrProgressSet(p, 50, "Saving"); },
         [] { return vyrProgressSet(nullptr, 50, "Saving"); });
@@ -89,14 +102,10 @@ void BM_UnchangedProgressBesideNoForm(benchmark::State &state) {
 }
 
 void BM_UnchangedProgressLibraryText(benchmark::State &state) {
-    static Session session;
-    VyrProgress *p = vyrProgressOpen(nullptr, "Saving", 0);
-    if (!p) {
-        state.SkipWithError("no progress form");
-        return;
-    }
+    startSession();
     const char *text = vyrGetString(kAlertProgressFileText);
-    vyrProgressSet(p, 50, text);
+    VyrProgress *p = formAtHalf(state, text);
+    if (!p) return;
     compare(
         state, [p, text] { return vyrProgressSet(p, 50, text); },
         [text] { return vyrProgressSet(nullptr, 50, text); });
@@ -104,8 +113,10 @@ void BM_UnchangedProgressLibraryText(benchmark::State &state) {
 }
 
 void BM_UnchangedProgressOfAFile(benchmark::State &state) {
-    static Session session;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zelk-bench-progress.bin";
+    startSession();
+    // A name of the run's own: a fixed one in the shared temporary folder could be another's file.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("zelk-bench-progress-" + std::to_string(std::random_device{}()) + ".bin");
     VyrFile file{};
     const std::vector<char> bytes(100000, 'z');
     if (!vyrFileCreate(&file, path.string().c_str()) ||

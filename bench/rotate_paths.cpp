@@ -28,6 +28,7 @@
 #include "app/drawing/selection.h"
 #include "app/drawing/transform.h"
 #include "bench/support/session.h"
+#include "layer/graphics/vyrscreen.h"
 #include "layer/core/vyrwin.h"
 #include "platform/pf_window.h"
 
@@ -110,6 +111,10 @@ void turnAndRepaint(benchmark::State &state, bool arcs) {
         DrawingDoc *doc = &d.drawing.doc;
         if (objListCount(doc->objects, 0) != n) {
             state.SkipWithError("the drawing's objects were not made");
+            break;
+        }
+        if (vyrVgcUnseen(doc->screenVgc)) {
+            state.SkipWithError("the window is not painted in this run: there is no repaint to time");
             break;
         }
         const auto from = std::chrono::steady_clock::now();

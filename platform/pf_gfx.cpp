@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -443,16 +444,19 @@ Inside insideOf(const PfGfx *gfx, int w, int h) {
 }
 
 QPolygonF thinPolygonOf(PfGfx *gfx, int w, int h, int n, const PfGfxPoint *points) {
-    const Inside in = insideOf(gfx, w, h);
+    // The edges are worked out at the first repeat: most lines have none.
+    std::optional<Inside> in;
     QPolygonF poly;
+    poly.reserve(n);
     int s = 0;
     while (s < n) {
         int e = s + 1;
         while (e < n && samePel(points[e], points[s])) ++e;
         int copies = e - s;
         // The segments on either side of the run are left as they are.
-        if (copies > 1 && in.holds(points[s]) && (s == 0 || in.holds(points[s - 1])) &&
-            (e == n || in.holds(points[e])))
+        if (copies > 1 && !in) in = insideOf(gfx, w, h);
+        if (copies > 1 && in->holds(points[s]) && (s == 0 || in->holds(points[s - 1])) &&
+            (e == n || in->holds(points[e])))
             // The painter gives a first or last segment of no length that
             // end's cap and then leaves the end's pel out: one repeat is kept.
             copies = s == 0 || e == n ? 2 : 1;

@@ -6,11 +6,9 @@
 #include "app/chart/chartrecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -42,29 +40,8 @@ public:
     void w(int16_t v) { ok_ = ok_ && vyrFileWriteWordBE(f_, static_cast<uint16_t>(v)); }
     void l(int32_t v) { ok_ = ok_ && vyrFileWriteLongBE(f_, static_cast<uint32_t>(v)); }
     void d(double v) { ok_ = ok_ && vyrFileWriteDouble(f_, v); }
-    // A matrix's doubles in the bytes vyrFileWriteDouble writes, gathered
-    // in the file layer's block: a data matrix holds hundreds of thousands.
-    template <typename Value>
-    void matrix(int32_t rows, int32_t columns, Value value) {
-        std::unique_ptr<VyrFileBlock> block(new (std::nothrow) VyrFileBlock);
-        if (!block) {
-            for (int32_t r = 0; r < rows; ++r)
-                for (int32_t col = 0; col < columns; ++col) d(value(r, col));
-            return;
-        }
-        vyrFileBlockStart(block.get(), f_);
-        for (int32_t r = 0; r < rows && ok_; ++r)
-            for (int32_t col = 0; col < columns && ok_; ++col) {
-                uint8_t *at = vyrFileBlockRoom(block.get(), 8);  // hands a full block over
-                if (!at) {
-                    ok_ = false;
-                    break;
-                }
-                const auto bits = std::bit_cast<uint64_t>(static_cast<double>(value(r, col)));
-                for (int k = 0; k < 8; ++k) at[k] = static_cast<uint8_t>(bits >> (8 * k));
-            }
-        ok_ = vyrFileBlockFlush(block.get()) && ok_;
-    }
+    // A row of a matrix in one write: a data matrix holds hundreds of thousands of values.
+    void doubles(const double *values, int32_t n) { ok_ = ok_ && vyrFileWriteDoubles(f_, values, n); }
     void c(VyrRgb v) {
         const uint8_t b[4] = {v.red, v.green, v.blue, 0};
         ok_ = ok_ && vyrFileWrite(f_, b, 4);
@@ -279,7 +256,11 @@ void writeData(Out &o, const ChartDef &c) {
     o.w(static_cast<int16_t>(lines));
     o.w(static_cast<int16_t>(columns));
     o.w(static_cast<int16_t>(d.nameWidth));
-    o.matrix(lines + 1, columns + 1, [&](int32_t r, int32_t col) { return have ? d.at(r, col) : 0.0; });
+    if (have) {
+        for (int32_t r = 0; r <= lines; ++r) o.doubles(d.rows[static_cast<size_t>(r)], columns + 1);
+    } else {
+        o.d(0.0);
+    }
     for (int32_t i = 0; i <= lines; ++i)
         o.fixed(i < static_cast<int32_t>(d.rowLabels.size()) ? d.rowLabels[static_cast<size_t>(i)] : "", d.nameWidth);
     for (int32_t i = 0; i <= columns; ++i)

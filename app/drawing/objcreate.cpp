@@ -30,6 +30,9 @@ struct MarkerLook {
     uint8_t fields[sizeof(GraphicObject) - offsetof(GraphicObject, lineColourIndex)];
 };
 thread_local MarkerLook lastMarkerLook;
+// The fields copied are the attributes alone, up to the record's end: a field
+// added after them would be copied from the last symbol too.
+static_assert(offsetof(GraphicObject, fillRgb2) + sizeof(GraphicObject::fillRgb2) == sizeof(GraphicObject));
 
 void applyMarkerLook(DrawingDoc *doc, GraphicObject *o, int16_t markerAttributes) {
     MarkerLook &m = lastMarkerLook;

@@ -43,19 +43,6 @@ int16_t sceneReset() {
     return 1;
 }
 
-void sceneReserve(int64_t more) {
-    // The titles, legend and axes written after the estimate fit in the slack.
-    constexpr int64_t kSlack = 4096;
-    if (!chartScene.recording || !chartScene.listExists || more <= 0) return;
-    const int64_t want = static_cast<int64_t>(chartScene.list.size()) + std::min<int64_t>(more, INT32_MAX) + kSlack;
-    if (want <= static_cast<int64_t>(chartScene.list.capacity())) return;
-    try {
-        chartScene.list.reserve(static_cast<size_t>(want));
-    } catch (const std::bad_alloc &) {
-        // The records are then asked for as they come.
-    }
-}
-
 void sceneFree() {
     chartScene.list = {};
     chartScene.listExists = false;

@@ -4,6 +4,7 @@
 // objects. Both are the chart thread's alone; at most one runs at a time.
 // Counts, element ids and pick ids are 32-bit in memory.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -95,8 +96,9 @@ public:
         capacity_ = static_cast<uint32_t>(n);
     }
     void push_back(const ScenePoint &q) {
+        const ScenePoint copy = q;  // q may be one of these points, moved by the growth
         if (size_ == capacity_) reserve(size_t{capacity_} * 2);
-        data()[size_++] = q;
+        data()[size_++] = copy;
     }
     void pop_back() { --size_; }
     void clear() { size_ = 0; }
@@ -109,8 +111,8 @@ public:
         size_ = static_cast<uint32_t>(n);
     }
     // Only at the end, the one place primitives are extended.
-    void insert(const_iterator at, const ScenePoint *first, const ScenePoint *last) {
-        (void)at;
+    void insert([[maybe_unused]] const_iterator at, const ScenePoint *first, const ScenePoint *last) {
+        assert(at == end());
         const size_t n = static_cast<size_t>(last - first);
         if (size_ + n > capacity_) reserve(std::max<size_t>(size_ + n, size_t{capacity_} * 2));
         if (n) std::memcpy(data() + size_, first, n * sizeof(ScenePoint));
@@ -292,8 +294,6 @@ public:
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    // Records of whole blocks in the table reserved so far.
-    size_t capacity() const { return blocks_.capacity() * kBlockRecords; }
     ScenePrimitive &operator[](size_t i) { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
     const ScenePrimitive &operator[](size_t i) const { return blocks_[i / kBlockRecords][i % kBlockRecords]; }
     ScenePrimitive &front() { return (*this)[0]; }
@@ -417,10 +417,6 @@ int32_t elementIdOf(int32_t a, int32_t b);
 int32_t seriesElementId(int32_t k, int16_t part);
 
 int16_t sceneReset();
-// Room for about `more` records beyond those written, asked for by a
-// renderer that knows it writes that many; without the room the list
-// still grows as it goes.
-void sceneReserve(int64_t more);
 void sceneFree();
 int16_t enableSceneRecording();
 void addPickEntry(int32_t a, int32_t b, int32_t subId, int32_t parentId);

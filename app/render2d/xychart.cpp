@@ -461,12 +461,6 @@ int16_t paintXySeries(XyDrawing &w) {
         }
         painted -= 2;
     }
-    // A symbol for each point of each series makes most of the scene: its
-    // room is asked for once rather than grown record by record.
-    if ((xysw::symbols(chart) & 1) && !xysw::fill(chart) && !w.isVector) {
-        const int32_t every = std::max<int32_t>(0, xysw::thinning(chart)) + 1;
-        sceneReserve(int64_t{painted} * ((int64_t{d.rowCount} + every - 1) / every));
-    }
     double z = w.depth + w.step;
     for (int32_t j = painted - 1; j >= 0; --j) {
         const int32_t c = yOrder[static_cast<size_t>(j)];

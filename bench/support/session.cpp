@@ -19,6 +19,7 @@
 #include "layer/core/vyrapp.h"
 #include "layer/core/vyrrsrc.h"
 #include "layer/graphics/vyrps.h"
+#include "platform/pf_system.h"
 #include "platform/pf_window.h"
 
 namespace benchsupport {
@@ -101,10 +102,16 @@ const fs::path &workFolder() { return g_program.folder; }
 
 VyrWindow *programDesk() { return g_program.desk; }
 
+// Boxes of a bare window's run answered as their default, at once: the
+// run counts as watched, so its windows paint as a person's do (a run with
+// no one to answer leaves their pixels out), and still none waits.
+static int answerDefault(const std::string &, const std::string &, const std::vector<std::string> &, int def) { return def; }
+
 BareWindow &bareWindow(const char *title) {
     if (!g_bareMade) {
         g_bareMade = true;
         vyrAppInit("Zelk");
+        pfSetMessageBoxHook(answerDefault);
         vyrDevInit();
         initGraphicClasses();
         initGraphicDefaults();

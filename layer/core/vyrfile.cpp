@@ -273,30 +273,38 @@ int vyrFileWriteDouble(VyrFile *file, double value) {
     return vyrFileWrite(file, b, 8);
 }
 
+int vyrFileWriteDoubles(VyrFile *file, const double *values, int32_t count) {
+    if (count <= 0 || count > INT32_MAX / 8 || !values) return fail(file, kVyrFileWriteFailed);
+    if constexpr (std::endian::native == std::endian::little) return vyrFileWrite(file, values, count * 8);
+    for (int32_t i = 0; i < count; ++i)
+        if (!vyrFileWriteDouble(file, values[i])) return 0;
+    return 1;
+}
+
+namespace {
+// The value of 8 bytes in the little-endian order the double writers use,
+// loaded as they lie in memory.
+uint64_t littleEndian(uint64_t loaded) {
+    if constexpr (std::endian::native == std::endian::little) return loaded;
+    uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped = swapped << 8 | ((loaded >> (8 * i)) & 0xFF);
+    return swapped;
+}
+}  // namespace
+
 int vyrFileReadDouble(VyrFile *file, double *value) {
-    // A chart's data matrix is read a value at a time: the bytes go
-    // straight into the value where they are in its order already.
     uint64_t bits = 0;
     const int ok = vyrFileRead(file, &bits, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) swapped = swapped << 8 | ((bits >> (8 * i)) & 0xFF);
-        bits = swapped;
-    }
-    *value = std::bit_cast<double>(bits);
+    *value = std::bit_cast<double>(littleEndian(bits));
     return ok;
 }
 
 int vyrFileReadDoubles(VyrFile *file, double *values, int32_t count) {
     if (count <= 0 || count > INT32_MAX / 8 || !values) return fail(file, kVyrFileReadFailed);
     const int ok = vyrFileRead(file, values, count * 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        for (int32_t i = 0; i < count; ++i) {
-            uint64_t bits = std::bit_cast<uint64_t>(values[i]), swapped = 0;
-            for (int b = 0; b < 8; ++b) swapped = swapped << 8 | ((bits >> (8 * b)) & 0xFF);
-            values[i] = std::bit_cast<double>(swapped);
-        }
-    }
+    if constexpr (std::endian::native != std::endian::little)
+        for (int32_t i = 0; i < count; ++i)
+            values[i] = std::bit_cast<double>(littleEndian(std::bit_cast<uint64_t>(values[i])));
     return ok;
 }
 

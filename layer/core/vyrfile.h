@@ -104,6 +104,8 @@ int vyrFileReadLong(VyrFile *file, int32_t *value);
 // IEEE 754 binary64. The readers store the 8 bytes read even when the read
 // failed; the result tells.
 int vyrFileWriteDouble(VyrFile *file, double value);
+// count doubles as vyrFileWriteDouble writes them, in one write.
+int vyrFileWriteDoubles(VyrFile *file, const double *values, int32_t count);
 int vyrFileReadDouble(VyrFile *file, double *value);
 // count doubles as vyrFileReadDouble reads them, in one read: a data
 // matrix row at a time.

@@ -358,7 +358,8 @@ void drawBitmapObjects(VyrVgc *vgc, ObjectList *objects) {
             by = runNumber;
         } else if (shapes && lastMarker && vyrMarkerRepeatsStamp(vgc, o->anchorX, o->anchorY, o->value1, o->value2)) {
             continue;
-        } else if (shapes && keeping && !stamps) {
+        } else if (shapes && keeping && !stamps && vgc->mix == kVyrMixReplace) {
+            // Only calls that replace what they cover can show a repeat: others are drawn unrecorded.
             calls.clear();
             t_calls = &calls;
             vgc->driver = &*keeping;

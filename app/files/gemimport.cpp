@@ -306,7 +306,7 @@ private:
             if (i == sizeIndex) {
                 p.x = sizeX(p.x);
                 if (both) p.y = sizeY(p.y);
-            } else if (!identity_) {
+            } else {
                 p.x = mapX(p.x);
                 p.y = mapY(p.y);
             }

@@ -67,7 +67,8 @@ shot() { import -window root "$out/shots/$1.png"; }
 # one given second; echoes its id.
 waitWindow() {
   local id=""
-  for _ in $(seq 150); do
+  # Up to a minute: a whole suite running beside can slow a start that long.
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -1)
     [ -n "$id" ] && break
     sleep 0.1

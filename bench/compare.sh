@@ -24,8 +24,9 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zelk-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export QT_QPA_PLATFORM=offscreen ZELK_MESSAGES=stderr XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$work/runtime" "$work/config"
+# The program's settings go to the scratch folder, not the user's.
+export QT_QPA_PLATFORM=offscreen ZELK_MESSAGES=stderr XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 csv=$work/table.csv
 ztf=$work/table.ztf
 
@@ -48,6 +49,9 @@ macro import "w = ZM_OPENTAB('$csv')" "call ZM_CLOSEWINDOW w"
 macro stats "w = ZM_OPENTAB('$small')" "s = ZM_STATISTICS(w)" "call ZM_CLOSEWINDOW s" "call ZM_CLOSEWINDOW w"
 macro save "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
 macro open "w = ZM_OPENTAB('$ztf')" "call ZM_CLOSEWINDOW w"
+# Saved again over the file saved before: the file system frees the old
+# file's blocks, which a save to a new name, and the copy, do not meet.
+macro resave "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$work/again.ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
 
 # The system's python where the first on the path has no pandas (Debian's
 # python3-pandas goes with /usr/bin/python3).
@@ -78,6 +82,7 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { pr
 
 # A first save makes the worksheet file the open case reads.
 "$zelk" "$work/save.zcd" >/dev/null 2>&1
+"$zelk" "$work/resave.zcd" >/dev/null 2>&1
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((i = 1; i <= runs; i++)); do
   echo "Run $i of $runs ..."
@@ -87,9 +92,14 @@ for ((i = 1; i <= runs; i++)); do
   run import "$zelk" "$work/import.zcd"
   run datamash datamash -t, mean 1-10 sstdev 1-10 median 1-10 q1 1-10 q3 1-10 < "$small"
   run stats "$zelk" "$work/stats.zcd"
+  # The save and the copy each make a new file: the one before is removed
+  # beforehand, its blocks freed outside the timing.
+  rm -f "$ztf"
   run save "$zelk" "$work/save.zcd"
+  run resave "$zelk" "$work/resave.zcd"
   run open "$zelk" "$work/open.zcd"
   run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
+  rm -f "$work/copied.ztf"
   run cp_ztf cp "$ztf" "$work/copied.ztf"
   if [ $have_pandas = 1 ]; then
     run pandas_start "$python" -c "import pandas"
@@ -123,7 +133,9 @@ stats_work=$((stats - empty))
 r=$(ratio "$stats_work" "$(ms datamash)")
 echo "import + statistics, 32,000 lines, beyond the empty program   $stats_work ms ($stats ms whole)   datamash $(ms datamash) ms   zelk/datamash $r (target <= 0.1: $(verdict "$r" "<=" 0.1))"
 r=$(ratio "$save_work" "$(ms cp_ztf)")
-echo "ZTF save (beyond import)    $save_work ms   cp of the $(awk -v b="$(stat -c %s "$ztf")" 'BEGIN { printf "%.1f", b / 1e6 }') MB file $(ms cp_ztf) ms   save/cp $r (target <= 1: $(verdict "$r" "<=" 1.0))"
+echo "ZTF save (beyond import)    $save_work ms   cp of the $(awk -v b="$(stat -c %s "$ztf")" 'BEGIN { printf "%.1f", b / 1e6 }') MB file $(ms cp_ztf) ms   save/cp $r (target <= 1: $(verdict "$r" "<=" 1.0); both to a new file)"
+resave_work=$(( $(ms resave) - import ))
+echo "ZTF save over its old file  $resave_work ms beyond the import (the file system frees the replaced file's blocks)"
 r=$(ratio "$import_work" "$save_work")
 echo "ZTF save beside the import  import work $import_work ms   import/save $r"
 r=$(ratio "$import_work" "$open_work")

@@ -280,9 +280,14 @@ void ungroupSelection(DrawingDoc *doc) {
     const int32_t n = objListCount(list, 1);
     refreshSelectionMarks(doc, nullptr);
     std::unordered_map<int16_t, GraphicObject *> dissolving;
-    int detached = 0, stopped = 0;
+    int detached = 0, stopped = 0, locked = 0;
     forEachLive(list, n, [&](GraphicObject *g) {
-        if (stopped || g->type != kObjGroup || !isObjectSelectedDirect(g)) return;
+        if (stopped || g->type != kObjGroup) return;
+        // A locked group stays whole; the user is told when only such are selected.
+        if (!isObjectSelectedDirect(g)) {
+            if (g->flags & kObjSelected) locked = 1;
+            return;
+        }
         if (isChartGroup(g) && groupElementId(g) != kElementChart) {
             const int16_t answer =
                 callHook(drawingChartHooks().confirmDetach, doc->window, groupElementId(g), groupSubId(g), cmdUngroup);
@@ -314,7 +319,7 @@ void ungroupSelection(DrawingDoc *doc) {
         });
     refreshSelectionMarks(doc, nullptr);
     vyrMouseRestore();
-    if (dissolving.empty() && !stopped) vyrAlert(kAlertNoGroupSelected, 0);
+    if (dissolving.empty() && !stopped) vyrAlert(locked ? kAlertGroupsLocked : kAlertNoGroupSelected, 0);
 }
 
 void removeChartGroups(DrawingDoc *doc, int16_t repaint) {

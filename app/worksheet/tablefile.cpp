@@ -1024,7 +1024,8 @@ private:
     struct Span {
         int64_t at = 0, bytes = 0;
     };
-    struct Buffer {
+    // A line each: the tasks fill theirs side by side.
+    struct alignas(64) Buffer {
         char *data = nullptr;
         int64_t at = 0;  // where its bytes go in the file
         size_t used = 0;
@@ -1161,12 +1162,16 @@ private:
         }
         const TableCellColumn &store = self->doc_->cells[g.column];
         int64_t laid = 0;  // bytes of the range in buffers queued
+        // Filled through locals: the buffer records are written when one is queued.
+        char *data = b->data;
+        size_t used = b->used;
         for (int32_t l = g.first; l < g.last; ++l) {
             const char *text = store.handles[l] ? cellHandleText(store, store.handles[l]) : "";
             const size_t n = std::strlen(text) + 1;
-            if (b->used + n > room) {
-                laid += static_cast<int64_t>(b->used);
-                const int64_t next = b->at + static_cast<int64_t>(b->used);
+            if (used + n > room) {
+                b->used = used;
+                laid += static_cast<int64_t>(used);
+                const int64_t next = b->at + static_cast<int64_t>(used);
                 // The counted size was passed: the texts changed under the writer.
                 if (n > room || laid + static_cast<int64_t>(n) > size) {
                     self->failed_ = true;
@@ -1177,11 +1182,13 @@ private:
                 if (self->failed_.load(std::memory_order_relaxed)) return;
                 b = self->take();
                 b->at = next;
-                b->used = 0;
+                data = b->data;
+                used = 0;
             }
-            std::memcpy(b->data + b->used, text, n);
-            b->used += n;
+            std::memcpy(data + used, text, n);
+            used += n;
         }
+        b->used = used;
         if (laid + static_cast<int64_t>(b->used) != size) {
             self->failed_ = true;
             self->release(b);

@@ -434,6 +434,13 @@ alert 0x16950091 kAlertNoGroupSelected {
   default 0
 }
 
+alert 0x16950094 kAlertGroupsLocked {
+  icon 1
+  text "The selected groups are locked: unlock them to ungroup them."
+  buttons "OK"
+  default 0
+}
+
 alert 0x16950092 kAlertNoPolygonSelected {
   icon 1
   text "Only polygons can be smoothed, and the selection holds none."

@@ -257,6 +257,51 @@ TEST_F(Groups, UngroupDissolvesOneLevelOfTheSelectedGroups) {
     expectNoDanglingMembers();
 }
 
+TEST_F(Groups, UngroupLeavesLockedGroupsWholeAndSaysWhenOnlySuchAreSelected) {
+    struct Case {
+        const char *name;
+        bool lockFirst, selectSecond;
+        int groupsLeft;
+        const char *box;  // the box shown, or null for none
+    } cases[] = {
+        {"only a locked group", true, false, 2, "locked: unlock them"},
+        {"a locked group beside a plain one", true, true, 1, nullptr},
+        {"no group at all", false, false, 2, "no group to ungroup"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        objListDestroy(doc.objects);
+        doc.objects = objListCreate();
+        doc.selectionCount = 0;
+        GraphicObject *a = rect(0, 0), *b = rect(50, 0), *d = rect(100, 0), *e = rect(150, 0);
+        a->flags = b->flags = kObjSelected;
+        doc.selectionCount = 2;
+        groupSelection(&doc);
+        GraphicObject *first = obj(5);
+        first->flags = 0;
+        d->flags = e->flags = kObjSelected;
+        doc.selectionCount = 2;
+        groupSelection(&doc);
+        GraphicObject *second = obj(6);
+        second->flags = c.selectSecond ? kObjSelected : 0;
+        if (c.lockFirst) first->flags = kObjSelected | kObjLocked;
+        doc.selectionCount = (c.lockFirst ? 1 : 0) + (c.selectSecond ? 1 : 0);
+        testsupport::clearBoxes();
+        ungroupSelection(&doc);
+        int groups = 0;
+        for (int32_t i = 1; i <= count(); ++i) groups += obj(i)->type == kObjGroup;
+        EXPECT_EQ(groups, c.groupsLeft);
+        if (c.lockFirst) EXPECT_EQ(a->groupId, groupOwnHandle(first));
+        if (c.box) {
+            ASSERT_EQ(drawtest::boxes().size(), 1u);
+            EXPECT_NE(drawtest::boxes()[0].find(c.box), std::string::npos) << drawtest::boxes()[0];
+        } else {
+            EXPECT_TRUE(drawtest::boxes().empty());
+        }
+        expectNoDanglingMembers();
+    }
+}
+
 TEST_F(Groups, UngroupingAChartPartAsksAndDetachesTheWholeChart) {
     // The question is the chart core's, asked through the program's hooks.
     setDrawingChartHooks(chartHooksForDrawings());

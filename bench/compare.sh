@@ -49,8 +49,8 @@ macro import "w = ZM_OPENTAB('$csv')" "call ZM_CLOSEWINDOW w"
 macro stats "w = ZM_OPENTAB('$small')" "s = ZM_STATISTICS(w)" "call ZM_CLOSEWINDOW s" "call ZM_CLOSEWINDOW w"
 macro save "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
 macro open "w = ZM_OPENTAB('$ztf')" "call ZM_CLOSEWINDOW w"
-# Saved again over the file saved before: the file system frees the old
-# file's blocks, which a save to a new name, and the copy, do not meet.
+# Saved again over the file saved before, as the copy over a copy: the file
+# system frees the old file's blocks, written to the disk beforehand.
 macro resave "w = ZM_OPENTAB('$csv')" "if ZM_SAVETAB(w, '$work/again.ztf') <> 1 then exit 1" "call ZM_CLOSEWINDOW w"
 
 # The system's python where the first on the path has no pandas (Debian's
@@ -83,6 +83,7 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{ v[NR] = $1 } END { pr
 # A first save makes the worksheet file the open case reads.
 "$zelk" "$work/save.zcd" >/dev/null 2>&1
 "$zelk" "$work/resave.zcd" >/dev/null 2>&1
+cp "$ztf" "$work/copied_over.ztf"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((i = 1; i <= runs; i++)); do
   echo "Run $i of $runs ..."
@@ -96,11 +97,14 @@ for ((i = 1; i <= runs; i++)); do
   # beforehand, its blocks freed outside the timing.
   rm -f "$ztf"
   run save "$zelk" "$work/save.zcd"
+  sync "$work/again.ztf"
   run resave "$zelk" "$work/resave.zcd"
   run open "$zelk" "$work/open.zcd"
   run awk_rewrite sh -c "awk -F, -v OFS=, '{ \$1 = \$1; print }' '$csv' > '$work/rewritten.csv'"
   rm -f "$work/copied.ztf"
   run cp_ztf cp "$ztf" "$work/copied.ztf"
+  sync "$work/copied_over.ztf"
+  run cp_over cp "$ztf" "$work/copied_over.ztf"
   if [ $have_pandas = 1 ]; then
     run pandas_start "$python" -c "import pandas"
     run pandas_pickle "$python" -c "import pandas; pandas.read_pickle('$work/table.pkl')"
@@ -135,7 +139,8 @@ echo "import + statistics, 32,000 lines, beyond the empty program   $stats_work 
 r=$(ratio "$save_work" "$(ms cp_ztf)")
 echo "ZTF save (beyond import)    $save_work ms   cp of the $(awk -v b="$(stat -c %s "$ztf")" 'BEGIN { printf "%.1f", b / 1e6 }') MB file $(ms cp_ztf) ms   save/cp $r (target <= 1: $(verdict "$r" "<=" 1.0); both to a new file)"
 resave_work=$(( $(ms resave) - import ))
-echo "ZTF save over its old file  $resave_work ms beyond the import (the file system frees the replaced file's blocks)"
+r=$(ratio "$resave_work" "$(ms cp_over)")
+echo "ZTF save over the old file  $resave_work ms   cp over a copy on the disk $(ms cp_over) ms   save/cp $r (the file system frees the old file's blocks in both)"
 r=$(ratio "$import_work" "$save_work")
 echo "ZTF save beside the import  import work $import_work ms   import/save $r"
 r=$(ratio "$import_work" "$open_work")

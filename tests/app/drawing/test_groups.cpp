@@ -291,7 +291,9 @@ TEST_F(Groups, UngroupLeavesLockedGroupsWholeAndSaysWhenOnlySuchAreSelected) {
         int groups = 0;
         for (int32_t i = 1; i <= count(); ++i) groups += obj(i)->type == kObjGroup;
         EXPECT_EQ(groups, c.groupsLeft);
-        if (c.lockFirst) EXPECT_EQ(a->groupId, groupOwnHandle(first));
+        if (c.lockFirst) {
+            EXPECT_EQ(a->groupId, groupOwnHandle(first));
+        }
         if (c.box) {
             ASSERT_EQ(drawtest::boxes().size(), 1u);
             EXPECT_NE(drawtest::boxes()[0].find(c.box), std::string::npos) << drawtest::boxes()[0];

@@ -217,11 +217,16 @@ void alignSelection(DrawingDoc *doc, int16_t horizontal, int16_t vertical) {
             moved = true;
         }
     }
-    if (!moved) return;
-    doc->modified = 1;
-    const VyrRect after = visibleSelection(doc);
-    vyrRectUnion(&box, &after);
-    invalidateObjectRect(doc, &box);
+    const bool distributing = horizontal == kDistributeX || vertical == kDistributeY;
+    if (moved) {
+        doc->modified = 1;
+        const VyrRect after = visibleSelection(doc);
+        vyrRectUnion(&box, &after);
+        invalidateObjectRect(doc, &box);
+    }
+    // Whatever was left undone is told, as the other arrange commands tell.
+    if (distributing && count <= 2) vyrAlert(kAlertDistributeNeedsThree, 0);
+    else if (!moved && !(horizontal == kAlignKeepX && vertical == kAlignKeepY)) vyrAlert(kAlertAlreadyAligned, 0);
 }
 
 void moveObjectWithMembers(DrawingDoc *doc, GraphicObject *object, int16_t dx, int16_t dy) {

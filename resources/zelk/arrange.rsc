@@ -28,3 +28,17 @@ alert 0x16950F47 kAlertNothingLocked {
   buttons "OK"
   default 0
 }
+
+alert 0x16950F48 kAlertAlreadyAligned {
+  icon 1
+  text "The selected objects are in place already."
+  buttons "OK"
+  default 0
+}
+
+alert 0x16950F49 kAlertDistributeNeedsThree {
+  icon 1
+  text "Distributing spaces out three objects or more: select at least three."
+  buttons "OK"
+  default 0
+}

@@ -105,10 +105,31 @@ TEST_F(Arrange, ACommandThatChangesNothingSaysSoAndLeavesTheDrawingUnmodified) {
     box(1000, 500, 300, 100);
     selectAll(doc_);
     const std::string level = bytes();
-    doc_->modified = 0;
-    alignSelection(doc_, kAlignKeepX, kAlignTop);
-    EXPECT_EQ(bytes(), level);
-    EXPECT_EQ(doc_->modified, 0);
+    // What aligning and distributing leave undone is told; asking for nothing is not.
+    struct Undone {
+        int16_t horizontal, vertical;
+        const char *box;  // a part of the box's text, or null for none
+    } undone[] = {
+        {kAlignKeepX, kAlignTop, "in place already"},
+        {kDistributeX, kAlignKeepY, "at least three"},
+        {kAlignKeepX, kAlignKeepY, nullptr},
+    };
+    for (const Undone &u : undone) {
+        SCOPED_TRACE(testing::Message() << u.horizontal << " " << u.vertical);
+        doc_->modified = 0;
+        boxes().clear();
+        alignSelection(doc_, u.horizontal, u.vertical);
+        EXPECT_EQ(bytes(), level);
+        EXPECT_EQ(doc_->modified, 0);
+        ASSERT_EQ(boxes().size(), u.box ? 1u : 0u);
+        if (u.box) EXPECT_NE(boxes()[0].find(u.box), std::string::npos) << boxes()[0];
+    }
+    // Aligned one way, too few to distribute the other: the move is made and the rest told.
+    boxes().clear();
+    alignSelection(doc_, kAlignLeft, kDistributeY);
+    EXPECT_EQ(doc_->modified, 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("at least three"), std::string::npos) << boxes()[0];
 }
 
 TEST_F(Arrange, ForwardTakesAGroupsMembersAlong) {

@@ -529,7 +529,7 @@ void storeRun(void *argument, int32_t task) {
 }
 
 // Threads a block is shared among, where the machine has them; the reading
-// thread runs beside them. More gained little, measured.
+// thread runs beside them. Bounded as the file threads are.
 int32_t importThreads() { return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 12u)); }
 
 // The table grown to the block's lines on the caller's thread while the

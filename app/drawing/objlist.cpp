@@ -71,11 +71,13 @@ void freeRecord(ObjectList *list, void *data) {
     vyrFree(c);
 }
 
-void *&slotAt(const ObjectList *list, int32_t k) { return list->pages[k >> 12].slots[k & 0xFFF]; }
+void *&slotAt(const ObjectList *list, int32_t k) {
+    return list->pages[k / kObjListPageSlots].slots[k % kObjListPageSlots];
+}
 
 // Makes the slot of 0-based position k addressable (k is at most the count).
 int ensureSlot(ObjectList *list, int32_t k) {
-    const int32_t p = k >> 12, i = k & 0xFFF;
+    const int32_t p = k / kObjListPageSlots, i = k % kObjListPageSlots;
     if (p >= kObjListMaxPages) return 0;
     if (p >= list->pageCount) {
         auto *pages = static_cast<ObjListPage *>(vyrRealloc(list->pages, (p + 1) * int32_t(sizeof(ObjListPage)),
@@ -96,11 +98,6 @@ int ensureSlot(ObjectList *list, int32_t k) {
     page.slots = slots;
     page.capacity = static_cast<int16_t>(capacity);
     return 1;
-}
-
-void *takeSlot(ObjectList *list, int32_t index) {
-    if (!list || index < 1 || index > list->count) return nullptr;
-    return slotAt(list, index - 1);
 }
 
 }  // namespace
@@ -290,14 +287,14 @@ void *objListCopyRecord(ObjectList *from, ObjectList *to, int32_t index) {
 }
 
 void objListMoveToEnd(ObjectList *list, int32_t index) {
-    void *moving = takeSlot(list, index);
+    void *moving = objListGet(list, index);
     if (!moving) return;
     for (int32_t k = index - 1; k < list->count - 1; ++k) slotAt(list, k) = slotAt(list, k + 1);
     slotAt(list, list->count - 1) = moving;
 }
 
 void objListMoveToFront(ObjectList *list, int32_t index) {
-    void *moving = takeSlot(list, index);
+    void *moving = objListGet(list, index);
     if (!moving) return;
     for (int32_t k = index - 1; k > 0; --k) slotAt(list, k) = slotAt(list, k - 1);
     slotAt(list, 0) = moving;
